@@ -1,0 +1,36 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+// Where the program keeps its files: the persistent data folder (preferences, the save file)
+// and the folder of static assets. Both can be fixed by the program's flags before first use.
+class DataFolder {
+public:
+    // Name of the program's own folder inside the user's data home.
+    static constexpr const char* FolderName = "armored-lanes";
+
+    // The persistent data folder: the one given to SetPersistentDataPath (the --data-dir flag),
+    // else $XDG_DATA_HOME/armored-lanes, else ~/.local/share/armored-lanes. The folder is
+    // created the first time it is asked for; a failure to create it is logged as an error and
+    // the path is still returned, so that the writes that follow report their own failures.
+    static std::filesystem::path PersistentDataPath();
+    // Fixes the persistent data folder; an empty path returns to the environment's choice.
+    static void SetPersistentDataPath(const std::filesystem::path& path);
+
+    // Chooses the persistent data folder from its three sources, without touching the disk.
+    // An empty or relative XDG_DATA_HOME is ignored (the XDG rule), as is an empty HOME. Returns
+    // nullopt when no source gives a folder.
+    static std::optional<std::filesystem::path> ResolvePersistentDataPath(
+        const std::filesystem::path& flag, const char* xdgDataHome, const char* home);
+
+    // The assets folder: the one given to SetAssetsPath, else $AL_ASSETS_DIR, else "assets"
+    // in the current directory. Resources live under AssetsPath()/Resources/.
+    static std::filesystem::path AssetsPath();
+    // Fixes the assets folder; an empty path returns to the environment's choice.
+    static void SetAssetsPath(const std::filesystem::path& path);
+};
+
+}  // namespace Engine

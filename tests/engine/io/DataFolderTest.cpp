@@ -1,0 +1,119 @@
+#include "engine/io/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::DataFolder;
+
+struct PrecedenceCase {
+    const char* name;
+    const char* flag;
+    const char* xdg;
+    const char* home;
+    std::optional<fs::path> expected;
+};
+
+class DataFolderPrecedenceTest : public ::testing::TestWithParam<PrecedenceCase> {};
+
+TEST_P(DataFolderPrecedenceTest, ChoosesTheFirstUsableSource) {
+    const PrecedenceCase& c = GetParam();
+    EXPECT_EQ(DataFolder::ResolvePersistentDataPath(c.flag, c.xdg, c.home), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DataFolderPrecedenceTest,
+    ::testing::Values(
+        PrecedenceCase{"FlagBeatsEverything", "/games/save", "/xdg", "/home/p", fs::path("/games/save")},
+        PrecedenceCase{"RelativeFlagIsKept", "saves", "/xdg", "/home/p", fs::path("saves")},
+        PrecedenceCase{"XdgBeatsHome", "", "/xdg", "/home/p", fs::path("/xdg/armored-lanes")},
+        PrecedenceCase{"XdgWithoutHome", "", "/xdg", nullptr, fs::path("/xdg/armored-lanes")},
+        PrecedenceCase{"EmptyXdgFallsToHome", "", "", "/home/p", fs::path("/home/p/.local/share/armored-lanes")},
+        PrecedenceCase{"RelativeXdgIsIgnored", "", "data", "/home/p", fs::path("/home/p/.local/share/armored-lanes")},
+        PrecedenceCase{"UnsetXdgFallsToHome", "", nullptr, "/home/p", fs::path("/home/p/.local/share/armored-lanes")},
+        PrecedenceCase{"EmptyHomeIsNoSource", "", nullptr, "", std::nullopt},
+        PrecedenceCase{"NothingGiven", "", nullptr, nullptr, std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Sets environment variables for one test and puts the old values and the folder choices back.
+class DataFolderEnvironmentTest : public ::testing::Test {
+protected:
+    void Set(const char* name, const std::optional<std::string>& value) {
+        if (!saved.count(name)) {
+            const char* old = std::getenv(name);
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        DataFolder::SetPersistentDataPath({});
+        DataFolder::SetAssetsPath({});
+    }
+
+    TestSupport::TempDir dir;
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+TEST_F(DataFolderEnvironmentTest, PersistentDataPathFollowsTheEnvironmentAndCreatesTheFolder) {
+    Set("XDG_DATA_HOME", dir.Path().string());
+    Set("HOME", (dir.Path() / "home").string());
+    EXPECT_EQ(DataFolder::PersistentDataPath(), dir.Path() / "armored-lanes");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "armored-lanes"));
+
+    Set("XDG_DATA_HOME", std::nullopt);
+    const fs::path underHome = dir.Path() / "home" / ".local" / "share" / "armored-lanes";
+    EXPECT_EQ(DataFolder::PersistentDataPath(), underHome);
+    EXPECT_TRUE(fs::is_directory(underHome));
+
+    const fs::path flagged = dir.Path() / "flag" / "deep";
+    DataFolder::SetPersistentDataPath(flagged);
+    EXPECT_EQ(DataFolder::PersistentDataPath(), flagged);
+    EXPECT_TRUE(fs::is_directory(flagged));
+
+    DataFolder::SetPersistentDataPath({});
+    EXPECT_EQ(DataFolder::PersistentDataPath(), underHome);
+}
+
+TEST_F(DataFolderEnvironmentTest, AFolderThatCannotBeCreatedIsLoggedOnce) {
+    TestSupport::LogCapture capture;
+    { std::ofstream blocker(dir.Path() / "file"); }
+    const fs::path impossible = dir.Path() / "file" / "data";
+    DataFolder::SetPersistentDataPath(impossible);
+    EXPECT_EQ(DataFolder::PersistentDataPath(), impossible);
+    EXPECT_EQ(DataFolder::PersistentDataPath(), impossible);
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_NE(capture.Errors()[0].find(impossible.string()), std::string::npos) << capture.Errors()[0];
+}
+
+TEST_F(DataFolderEnvironmentTest, AssetsPathPrefersTheSetterThenTheEnvironmentThenTheCurrentDirectory) {
+    Set("AL_ASSETS_DIR", std::nullopt);
+    EXPECT_EQ(DataFolder::AssetsPath(), fs::current_path() / "assets");
+    Set("AL_ASSETS_DIR", "");
+    EXPECT_EQ(DataFolder::AssetsPath(), fs::current_path() / "assets");
+    Set("AL_ASSETS_DIR", "/opt/al/assets");
+    EXPECT_EQ(DataFolder::AssetsPath(), fs::path("/opt/al/assets"));
+    DataFolder::SetAssetsPath(dir.Path());
+    EXPECT_EQ(DataFolder::AssetsPath(), dir.Path());
+    DataFolder::SetAssetsPath({});
+    EXPECT_EQ(DataFolder::AssetsPath(), fs::path("/opt/al/assets"));
+}
+
+}  // namespace
