@@ -37,7 +37,7 @@ void Log::Warning(std::string_view message, const Object* context) { Write(LogLe
 void Log::Error(std::string_view message, const Object* context) { Write(LogLevel::Error, message, context); }
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
-    LogEntry entry{level, std::string(message), context ? context->GetName() : std::string()};
+    LogEntry entry{level, std::string(message), context ? context->Name() : std::string()};
     std::vector<Sink> sinks;
     bool console;
     LogLevel consoleLevel;

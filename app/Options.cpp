@@ -1,0 +1,60 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace App {
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--real-time") {
+            options.realTime = true;
+        } else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (!v) return false;
+            long n = 0;
+            auto [end, ec] = std::from_chars(v, v + std::strlen(v), n);
+            if (ec != std::errc() || *end != '\0' || n < 0) {
+                error = "--frames takes a whole number of frames, not '" + std::string(v) + "'";
+                return false;
+            }
+            options.frames = n;
+        } else if (arg == "--data-dir") {
+            const char* v = value("--data-dir");
+            if (!v) return false;
+            options.dataDir = v;
+        } else if (arg == "--assets") {
+            const char* v = value("--assets");
+            if (!v) return false;
+            options.assetsDir = v;
+        } else {
+            error = "unknown flag '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UsageText() {
+    return "usage: armored-lanes [flags]\n"
+           "  --headless        run without a window\n"
+           "  --frames N        quit after N frames\n"
+           "  --real-time       pace a headless run at 60 frames per second\n"
+           "  --data-dir DIR    keep the save file and preferences in DIR\n"
+           "  --assets DIR      read the game data from DIR (default: the installed assets)\n"
+           "  --help            show this text\n";
+}
+
+}  // namespace App

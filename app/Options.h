@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace App {
+
+// The command line of armored-lanes.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    // Frames to run before quitting; negative runs until the game asks to quit.
+    long frames = -1;
+    // Headless runs as fast as they can unless --real-time paces them at the frame rate.
+    bool realTime = false;
+    std::string dataDir;
+    std::string assetsDir;
+};
+
+// Fills options from the arguments; false with a message for an unknown flag or a bad value.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string UsageText();
+// Points the engine's data and asset folders at the ones the options name.
+void ApplyPaths(const Options& options);
+
+}  // namespace App

@@ -1,0 +1,62 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+
+Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled) {}
+
+Component::~Component() {
+    if (Runtime* rt = Runtime::Current()) {
+        rt->RemoveFromFrameLists(this);
+        rt->StopRoutinesOf(this);
+    }
+}
+
+Transform* Component::GetTransform() const { return m_gameObject ? m_gameObject->GetTransform() : nullptr; }
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    Runtime* rt = Runtime::Current();
+    if (!rt || !m_gameObject || !m_gameObject->ActiveInHierarchy()) return;
+    if (enabled)
+        rt->ComponentBecameActive(this);
+    else
+        rt->ComponentBecameInactive(this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && m_gameObject && m_gameObject->ActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return {};
+    return rt->StartRoutineOn(this, std::move(routine), {});
+}
+
+RoutineHandle Component::StartRoutine(Routine routine, std::function<bool(const std::any&)> yieldObserver) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return {};
+    return rt->StartRoutineOn(this, std::move(routine), std::move(yieldObserver));
+}
+
+void Component::StopRoutine(const RoutineHandle& routine) {
+    if (auto s = routine.State().lock(); s && s->owner == this) s->Stop();
+}
+
+void Component::StopAllRoutines() {
+    if (Runtime* rt = Runtime::Current()) rt->StopRoutinesOf(this);
+}
+
+void Component::DestroySelfNow() {
+    if (Runtime* rt = Runtime::Current())
+        rt->DestroyComponentNow(this);
+    else if (m_gameObject)
+        m_gameObject->RemoveComponentEntry(this);
+}
+
+}  // namespace Engine

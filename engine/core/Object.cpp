@@ -1,0 +1,103 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+struct Table {
+    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: it is the null handle
+    std::vector<uint32_t> freeList;
+    std::size_t live = 0;
+    int64_t nextInstanceId = 1;
+};
+
+Table& TheTable() {
+    static Table table;
+    return table;
+}
+
+}  // namespace
+
+Object* ObjectTable::Lookup(uint32_t slot, uint32_t generation) {
+    auto& t = TheTable();
+    if (slot == 0 || slot >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
+
+std::size_t ObjectTable::LiveCount() { return TheTable().live; }
+
+uint32_t ObjectTable::Acquire(Object* object, uint32_t& generation) {
+    auto& t = TheTable();
+    uint32_t slot;
+    if (!t.freeList.empty()) {
+        slot = t.freeList.back();
+        t.freeList.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    }
+    t.slots[slot].object = object;
+    generation = t.slots[slot].generation;
+    ++t.live;
+    return slot;
+}
+
+void ObjectTable::Release(uint32_t slot) {
+    auto& t = TheTable();
+    Slot& s = t.slots[slot];
+    s.object = nullptr;
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    t.freeList.push_back(slot);
+    --t.live;
+}
+
+void Object::Register() {
+    m_slot = ObjectTable::Acquire(this, m_generation);
+    m_instanceId = TheTable().nextInstanceId++;
+}
+
+Object::Object() { Register(); }
+
+Object::Object(const Object& other) : m_name(other.m_name) { Register(); }
+
+Object& Object::operator=(const Object& other) {
+    m_name = other.m_name;
+    return *this;
+}
+
+Object::~Object() { ObjectTable::Release(m_slot); }
+
+void Object::DestroySelfNow() {}
+
+void Object::Destroy(Object* object, float delaySeconds) {
+    if (!object) return;
+    if (Runtime* rt = Runtime::Current()) {
+        if (delaySeconds > 0.0f) {
+            rt->ScheduleDestroy(object, delaySeconds);
+            return;
+        }
+        if (object->m_destroyPending) return;
+        object->m_destroyPending = true;
+        rt->QueueDestroy(object);
+    } else {
+        DestroyImmediate(object);
+    }
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (!object) return;
+    object->m_destroyPending = true;
+    object->DestroySelfNow();
+}
+
+}  // namespace Engine

@@ -1,0 +1,179 @@
+#pragma once
+#include <any>
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace Engine {
+
+class Component;
+struct RoutineState;
+
+// A routine: a C++20 coroutine resumed by the frame loop, owned by the component that
+// started it (Component::StartRoutine). Inside it:
+//   co_await NextFrame();                  resumes in the routine step of the next frame
+//   co_await WaitForSeconds(t);            t seconds of scaled time (stands still at scale 0)
+//   co_await WaitForSecondsRealtime(t);    t seconds of real time
+//   co_await WaitForEndOfFrame();          after the frame's drawing, before the destroy flush
+//   co_await WaitUntil(pred) / WaitWhile(pred)   checked at once, then once per frame
+//   co_await OtherRoutine();               runs the other routine to its end first
+//   co_await routineHandle;                waits until a started routine has ended
+//   co_yield value;                        publishes a value (see RoutineHandle) and waits a frame
+// An exception escaping a routine is logged as an error and ends that routine; from a
+// nested routine it passes to the awaiting one first.
+class Routine {
+public:
+    struct promise_type;
+    using CoHandle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(CoHandle handle) : m_handle(handle) {}
+    Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool Valid() const { return static_cast<bool>(m_handle); }
+    CoHandle Native() const { return m_handle; }
+
+    struct NestedAwaiter;
+    NestedAwaiter operator co_await() &&;
+
+private:
+    CoHandle m_handle;
+};
+
+// The scheduler's view of one started routine.
+enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, Until, While, Other };
+
+struct RoutineState {
+    Component* owner = nullptr;   // valid while the routine lives: the owner stops it when it goes
+    Routine root;
+    Routine::CoHandle leaf;
+    RoutineWait wait = RoutineWait::None;
+    int64_t waitFrame = 0;        // the frame in which the routine suspended
+    double waitUntil = 0.0;
+    std::function<bool()> predicate;
+    std::weak_ptr<RoutineState> other;
+    bool done = false;
+    bool running = false;
+    bool stopRequested = false;
+    std::any lastYield;
+    std::function<bool(const std::any&)> yieldObserver;
+
+    // Resumes the innermost coroutine; frees the frames once the routine has ended or was stopped.
+    void Resume();
+    void Stop();
+};
+
+// A weak reference to a started routine.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> state) : m_state(std::move(state)) {}
+    bool IsRunning() const;
+    explicit operator bool() const { return IsRunning(); }
+    // The value the routine published last with co_yield; empty when none.
+    std::any LastYield() const;
+    std::weak_ptr<RoutineState> State() const { return m_state; }
+
+    bool await_ready() const noexcept { return !IsRunning(); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> awaiting) const;
+    void await_resume() const noexcept {}
+
+private:
+    std::weak_ptr<RoutineState> m_state;
+};
+
+struct Routine::promise_type {
+    RoutineState* state = nullptr;
+    CoHandle parent;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(CoHandle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(CoHandle self) noexcept;
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    struct YieldAwaiter {
+        bool stop = false;
+        bool await_ready() noexcept { return false; }
+        void await_suspend(CoHandle self) noexcept;
+        void await_resume() noexcept {}
+    };
+    template <class T>
+    YieldAwaiter yield_value(T&& value) {
+        return PublishYield(std::any(std::forward<T>(value)));
+    }
+    YieldAwaiter PublishYield(std::any value);
+};
+
+struct Routine::NestedAwaiter {
+    Routine child;
+    bool await_ready() const noexcept { return !child.Valid(); }
+    std::coroutine_handle<> await_suspend(CoHandle awaiting) noexcept;
+    void await_resume();
+};
+
+inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{std::move(*this)}; }
+
+// Suspends the awaiting routine with the given wait; the scheduler resumes it.
+void SuspendRoutine(Routine::CoHandle awaiting, RoutineWait wait, double until = 0.0,
+                    std::function<bool()> predicate = {});
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const { SuspendRoutine(h, RoutineWait::NextFrame); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSeconds {
+    explicit WaitForSeconds(float duration) : seconds(duration) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+    explicit WaitForSecondsRealtime(float duration) : seconds(duration) {}
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitForEndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::CoHandle h) const { SuspendRoutine(h, RoutineWait::EndOfFrame); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> condition) : predicate(std::move(condition)) {}
+    std::function<bool()> predicate;
+    bool await_ready() const { return !predicate || predicate(); }
+    void await_suspend(Routine::CoHandle h) { SuspendRoutine(h, RoutineWait::Until, 0.0, std::move(predicate)); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> condition) : predicate(std::move(condition)) {}
+    std::function<bool()> predicate;
+    bool await_ready() const { return !predicate || !predicate(); }
+    void await_suspend(Routine::CoHandle h) { SuspendRoutine(h, RoutineWait::While, 0.0, std::move(predicate)); }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace Engine

@@ -1,0 +1,339 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
+
+namespace Engine {
+
+Runtime* Runtime::s_current = nullptr;
+
+Runtime* Runtime::Current() { return s_current; }
+
+Runtime::Runtime() : m_previous(s_current) {
+    s_current = this;
+    Scene* first = CreateScene("Untitled", -1);
+    m_activeScene = first;
+}
+
+Runtime::~Runtime() {
+    Teardown();
+    s_current = m_previous;
+}
+
+// The frame, in order. Every stage is named here and nowhere else.
+void Runtime::Step(float realDelta) {
+    RunHooks(FrameStage::Input);
+    m_time.Advance(realDelta);
+    ProcessSceneOps();
+    RunStarts();
+    RunHooks(FrameStage::Physics);
+    RunUpdateList(m_update, false);
+    RunHooks(FrameStage::Tweens);
+    ResumeRoutines(false);
+    RunHooks(FrameStage::Animators);
+    RunUpdateList(m_late, true);
+    RunHooks(FrameStage::Audio);
+    RunHooks(FrameStage::LateTweens);
+    RunHooks(FrameStage::Layout);
+    RunHooks(FrameStage::Draw);
+    ResumeRoutines(true);
+    FlushDestroys();
+}
+
+void Runtime::StepFrames(int frames, float realDelta) {
+    for (int i = 0; i < frames; ++i) Step(realDelta);
+}
+
+void Runtime::StepSeconds(float seconds, float realDelta) {
+    if (realDelta <= 0.0f) return;
+    double end = m_time.realtime + seconds - 1e-9;
+    while (m_time.realtime < end) Step(realDelta);
+}
+
+int Runtime::AddFrameHook(FrameStage stage, std::function<void()> hook) {
+    int id = m_nextHookId++;
+    m_hooks.push_back(FrameHook{id, stage, std::move(hook)});
+    return id;
+}
+
+void Runtime::RemoveFrameHook(int id) {
+    for (auto& h : m_hooks)
+        if (h.id == id) h.hook = nullptr;
+}
+
+void Runtime::RunHooks(FrameStage stage) {
+    std::size_t n = m_hooks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_hooks[i].stage != stage || !m_hooks[i].hook) continue;
+        auto hook = m_hooks[i].hook;
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Exception in a frame service: ") + e.what());
+        }
+    }
+    std::erase_if(m_hooks, [](const FrameHook& h) { return !h.hook; });
+}
+
+void Runtime::ReportHookError(Component* c, const char* hook, const char* what) {
+    std::string message = std::string("Exception in ") + hook + " of " + TypeNameOf(*c) + ": " + what;
+    Log::Error(message, c ? c->GetGameObject() : nullptr);
+}
+
+void Runtime::QueueStart(Component* c) {
+    if (c->m_startQueued) return;
+    c->m_startQueued = true;
+    m_startQueue.emplace_back(c);
+}
+
+void Runtime::RunStarts() {
+    if (m_startQueue.empty()) return;
+    std::vector<Handle<Component>> queue;
+    queue.swap(m_startQueue);
+    for (auto& h : queue) {
+        Component* c = h.Get();
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_enabledCalled) continue;
+        c->m_started = true;
+        SafeCall(c, "Start", [c] { c->Start(); });
+        if ((c = h.Get()) && c->m_enabledCalled) AddToFrameLists(c);
+    }
+}
+
+void Runtime::AddToFrameLists(Component* c) {
+    if (c->m_hooks.update && c->m_updateIndex < 0) {
+        c->m_updateIndex = static_cast<int32_t>(m_update.items.size());
+        m_update.items.push_back(c);
+    }
+    if (c->m_hooks.lateUpdate && c->m_lateIndex < 0) {
+        c->m_lateIndex = static_cast<int32_t>(m_late.items.size());
+        m_late.items.push_back(c);
+    }
+}
+
+void Runtime::RemoveFromFrameLists(Component* c) {
+    if (c->m_updateIndex >= 0) {
+        m_update.items[c->m_updateIndex] = nullptr;
+        ++m_update.holes;
+        c->m_updateIndex = -1;
+    }
+    if (c->m_lateIndex >= 0) {
+        m_late.items[c->m_lateIndex] = nullptr;
+        ++m_late.holes;
+        c->m_lateIndex = -1;
+    }
+}
+
+void Runtime::RunUpdateList(UpdateList& list, bool late) {
+    const std::size_t n = list.items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c) continue;
+        try {
+            if (late)
+                c->LateUpdate();
+            else
+                c->Update();
+        } catch (const std::exception& e) {
+            ReportHookError(c, late ? "LateUpdate" : "Update", e.what());
+        } catch (...) {
+            ReportHookError(c, late ? "LateUpdate" : "Update", "unknown exception");
+        }
+    }
+    if (list.holes > 0) CompactUpdateList(list, late);
+}
+
+void Runtime::CompactUpdateList(UpdateList& list, bool late) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        if (!c) continue;
+        list.items[out] = c;
+        (late ? c->m_lateIndex : c->m_updateIndex) = static_cast<int32_t>(out);
+        ++out;
+    }
+    list.items.resize(out);
+    list.holes = 0;
+}
+
+void Runtime::ComponentBecameActive(Component* c) {
+    if (m_deferDepth > 0) {
+        m_deferred.emplace_back(c->GetGameObject());
+        return;
+    }
+    Handle<Component> h(c);
+    if (!c->m_awake) {
+        c->m_awake = true;
+        SafeCall(c, "Awake", [c] { c->Awake(); });
+        if (!h || !c->IsActiveAndEnabled()) return;
+    }
+    if (c->m_enabled && !c->m_enabledCalled && c->GetGameObject()->ActiveInHierarchy()) {
+        c->m_enabledCalled = true;
+        SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
+        if (!h || !c->m_enabledCalled) return;
+        if (c->m_started)
+            AddToFrameLists(c);
+        else
+            QueueStart(c);
+    }
+}
+
+void Runtime::ComponentBecameInactive(Component* c) {
+    if (!c->m_enabledCalled) return;
+    c->m_enabledCalled = false;
+    RemoveFromFrameLists(c);
+    SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+namespace {
+void CollectTree(GameObject* root, std::vector<Handle<GameObject>>& out, bool onlyActiveSelf) {
+    out.emplace_back(root);
+    Transform* t = root->GetTransform();
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) {
+        GameObject* child = t->GetChild(i)->GetGameObject();
+        if (onlyActiveSelf && !child->ActiveSelf()) continue;
+        CollectTree(child, out, onlyActiveSelf);
+    }
+}
+}  // namespace
+
+void Runtime::ActivateTree(GameObject* root) {
+    std::vector<Handle<GameObject>> tree;
+    CollectTree(root, tree, true);
+    for (auto& h : tree) h->m_activeInHierarchy = true;
+    for (auto& h : tree) {
+        GameObject* go = h.Get();
+        if (!go || !go->m_activeInHierarchy) continue;
+        std::vector<Handle<Component>> components;
+        components.reserve(go->m_components.size());
+        for (auto& c : go->m_components) components.emplace_back(c.get());
+        for (auto& ch : components) {
+            Component* c = ch.Get();
+            if (c && go->m_activeInHierarchy) ComponentBecameActive(c);
+        }
+    }
+}
+
+void Runtime::DeactivateTree(GameObject* root, bool stopRoutines) {
+    std::vector<Handle<GameObject>> tree;
+    CollectTree(root, tree, true);
+    for (auto& h : tree) h->m_activeInHierarchy = false;
+    for (auto& h : tree) {
+        GameObject* go = h.Get();
+        if (!go) continue;
+        std::vector<Handle<Component>> components;
+        for (auto& c : go->m_components) components.emplace_back(c.get());
+        for (auto& ch : components) {
+            Component* c = ch.Get();
+            if (!c) continue;
+            if (stopRoutines) StopRoutinesOf(c);
+            ComponentBecameInactive(c);
+        }
+    }
+}
+
+RoutineHandle Runtime::StartRoutineOn(Component* owner, Routine routine,
+                                     std::function<bool(const std::any&)> yieldObserver) {
+    if (!routine.Valid()) return {};
+    if (!owner->GetGameObject() || !owner->GetGameObject()->ActiveInHierarchy()) {
+        Log::Error("Routine couldn't be started because the game object '" + owner->GetGameObject()->Name() +
+                       "' is inactive!",
+                   owner->GetGameObject());
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->owner = owner;
+    state->yieldObserver = std::move(yieldObserver);
+    state->leaf = routine.Native();
+    routine.Native().promise().state = state.get();
+    state->root = std::move(routine);
+    m_routines.push_back(state);
+    std::erase_if(owner->m_routines, [](const std::weak_ptr<RoutineState>& w) {
+        auto l = w.lock();
+        return !l || l->done;
+    });
+    owner->m_routines.push_back(state);
+    RoutineHandle handle{std::weak_ptr<RoutineState>(state)};
+    state->Resume();
+    return handle;
+}
+
+void Runtime::StopRoutinesOf(Component* owner) {
+    std::vector<std::weak_ptr<RoutineState>> owned;
+    owned.swap(owner->m_routines);
+    for (auto& w : owned)
+        if (auto s = w.lock()) s->Stop();
+}
+
+void Runtime::ResumeRoutines(bool endOfFrame) {
+    const std::size_t n = m_routines.size();
+    const int64_t frame = m_time.frameCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> s = m_routines[i];
+        if (s->done || s->stopRequested) continue;
+        bool due = false;
+        switch (s->wait) {
+            case RoutineWait::None: break;
+            case RoutineWait::NextFrame: due = !endOfFrame && frame > s->waitFrame; break;
+            case RoutineWait::ScaledTime: due = !endOfFrame && frame > s->waitFrame && m_time.scaledTime >= s->waitUntil; break;
+            case RoutineWait::RealTime: due = !endOfFrame && frame > s->waitFrame && m_time.realtime >= s->waitUntil; break;
+            case RoutineWait::EndOfFrame: due = endOfFrame; break;
+            case RoutineWait::Until:
+            case RoutineWait::While:
+                if (!endOfFrame && frame > s->waitFrame) {
+                    bool value = false;
+                    try {
+                        value = s->predicate && s->predicate();
+                    } catch (const std::exception& e) {
+                        Log::Error(std::string("Routine ended by an exception: ") + e.what());
+                        s->Stop();
+                        continue;
+                    }
+                    due = s->wait == RoutineWait::Until ? value : !value;
+                }
+                break;
+            case RoutineWait::Other: {
+                auto other = s->other.lock();
+                due = !endOfFrame && (!other || other->done);
+                break;
+            }
+        }
+        if (due) s->Resume();
+    }
+    if (!endOfFrame) std::erase_if(m_routines, [](const auto& s) { return s->done; });
+}
+
+void Runtime::QueueDestroy(Object* object) { m_destroyQueue.emplace_back(object); }
+
+void Runtime::ScheduleDestroy(Object* object, float delaySeconds) {
+    m_delayedDestroys.push_back(DelayedDestroy{HandleBase(object), m_time.scaledTime + delaySeconds});
+}
+
+void Runtime::FlushDestroys() {
+    if (!m_delayedDestroys.empty()) {
+        std::vector<DelayedDestroy> due;
+        std::erase_if(m_delayedDestroys, [&](const DelayedDestroy& d) {
+            if (m_time.scaledTime < d.due) return false;
+            due.push_back(d);
+            return true;
+        });
+        for (auto& d : due)
+            if (Object* o = d.target.GetObject()) Object::Destroy(o);
+    }
+    while (!m_destroyQueue.empty()) {
+        std::vector<HandleBase> queue;
+        queue.swap(m_destroyQueue);
+        for (auto& h : queue)
+            if (Object* o = h.GetObject()) o->DestroySelfNow();
+    }
+    std::erase_if(m_routines, [](const auto& s) { return s->done; });
+}
+
+}  // namespace Engine

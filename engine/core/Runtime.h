@@ -1,0 +1,218 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+class Component;
+class GameObject;
+
+// The points of a frame at which engine services (input, tweens, animators, interface
+// layout, drawing) plug in. The whole frame order is written once, in Runtime::Step.
+enum class FrameStage { Input, Physics, Tweens, Animators, Audio, LateTweens, Layout, Draw };
+
+// A per-runtime service, created on first use through Runtime::GetService and destroyed,
+// in reverse order of creation, before the runtime tears its scenes down.
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+};
+
+// Collects the game objects whose components were attached while activation was deferred,
+// and wakes them (Awake, OnEnable, start queued) when the outermost scope ends. Scene builds
+// and Instantiate use it, so that configured values are in place before Awake runs.
+class DeferActivation {
+public:
+    DeferActivation();
+    ~DeferActivation();
+    DeferActivation(const DeferActivation&) = delete;
+    DeferActivation& operator=(const DeferActivation&) = delete;
+};
+
+// The engine: objects, scenes, the frame loop, routines and time. One runtime is current at
+// a time (the program's, or a test's); the static facades (Time, SceneManager, Object::Destroy)
+// act on it.
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+
+    // Runs one frame whose real duration was realDelta seconds.
+    void Step(float realDelta);
+    void StepFrames(int frames, float realDelta);
+    // Steps frames of realDelta until at least seconds of real time have passed.
+    void StepSeconds(float seconds, float realDelta);
+
+    TimeState& GetTime() { return m_time; }
+
+    int AddFrameHook(FrameStage stage, std::function<void()> hook);
+    void RemoveFrameHook(int id);
+
+    template <class S>
+    S& GetService();
+
+    // Application notifications to every component of the loaded scenes.
+    void SetFocus(bool hasFocus);
+    void SetPaused(bool paused);
+    // Sends OnApplicationQuit to every component, then tears down every scene (OnDisable,
+    // OnDestroy). Runs once.
+    void Quit();
+    bool HasQuit() const { return m_quit; }
+    // Asks the program's loop to end after the current frame.
+    void RequestQuit() { m_quitRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+
+    // Every component of the loaded scenes: scenes in load order, roots in order, depth first,
+    // components in order. Inactive objects and disabled components only when asked.
+    void ForEachComponent(const std::function<void(Component*)>& visit, bool includeInactive) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    // Scenes, as SceneManager presents them.
+    Scene* ActiveScene() const { return m_activeScene.Get(); }
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* PersistentScene();
+
+    std::size_t RoutineCount() const { return m_routines.size(); }
+
+private:
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend class DeferActivation;
+
+    struct FrameHook {
+        int id;
+        FrameStage stage;
+        std::function<void()> hook;
+    };
+    struct PendingSceneOp {
+        enum class Kind { Load, Unload } kind;
+        int buildIndex = -1;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        Handle<Scene> scene;
+        std::shared_ptr<AsyncOperation> operation;
+    };
+    struct DelayedDestroy {
+        HandleBase target;
+        double due;
+    };
+    struct UpdateList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+
+    void RunHooks(FrameStage stage);
+    void RunStarts();
+    void RunUpdateList(UpdateList& list, bool late);
+    void CompactUpdateList(UpdateList& list, bool late);
+    void ResumeRoutines(bool endOfFrame);
+    void FlushDestroys();
+    void ProcessSceneOps();
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void ComponentBecameActive(Component* c);
+    void ComponentBecameInactive(Component* c);
+    void AddToFrameLists(Component* c);
+    void RemoveFromFrameLists(Component* c);
+    void QueueStart(Component* c);
+    void ActivateTree(GameObject* root);
+    void DeactivateTree(GameObject* root, bool stopRoutines);
+    void DestroyGameObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void DestroySceneNow(Scene* scene);
+    void QueueDestroy(Object* object);
+    void ScheduleDestroy(Object* object, float delaySeconds);
+    RoutineHandle StartRoutineOn(Component* owner, Routine routine, std::function<bool(const std::any&)> yieldObserver);
+    void StopRoutinesOf(Component* owner);
+    Scene* CreateScene(const std::string& name, int buildIndex);
+    Scene* TargetSceneForNewObjects();
+    Scene* TemplateScene();
+    void Teardown();
+
+    template <class F>
+    void SafeCall(Component* c, const char* hook, F&& f);
+    void ReportHookError(Component* c, const char* hook, const char* what);
+
+    static Runtime* s_current;
+    Runtime* m_previous = nullptr;
+
+    TimeState m_time;
+    std::vector<FrameHook> m_hooks;
+    int m_nextHookId = 1;
+    std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> m_services;
+
+    std::vector<Scene*> m_scenes;  // loaded scenes in load order (owning)
+    Handle<Scene> m_activeScene;
+    Handle<Scene> m_persistentScene;
+    Handle<Scene> m_buildingScene;
+    Scene* m_templateScene = nullptr;
+    std::vector<SceneBuildEntry> m_buildList;
+    std::vector<PendingSceneOp> m_sceneOps;
+    Event<Scene*, LoadSceneMode> m_sceneLoaded;
+    Event<Scene*> m_sceneUnloaded;
+    Event<Scene*, Scene*> m_activeSceneChanged;
+
+    UpdateList m_update;
+    UpdateList m_late;
+    std::vector<Handle<Component>> m_startQueue;
+    std::vector<std::shared_ptr<RoutineState>> m_routines;
+    std::vector<HandleBase> m_destroyQueue;
+    std::vector<DelayedDestroy> m_delayedDestroys;
+
+    int m_deferDepth = 0;
+    std::vector<Handle<GameObject>> m_deferred;
+
+    bool m_quit = false;
+    bool m_quitRequested = false;
+    bool m_tearingDown = false;
+};
+
+template <class S>
+S& Runtime::GetService() {
+    for (auto& [type, service] : m_services)
+        if (type == std::type_index(typeid(S))) return static_cast<S&>(*service);
+    auto created = std::make_unique<S>();
+    S& ref = *created;
+    m_services.emplace_back(std::type_index(typeid(S)), std::move(created));
+    return ref;
+}
+
+template <class F>
+inline void Runtime::SafeCall(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportHookError(c, hook, e.what());
+    } catch (...) {
+        ReportHookError(c, hook, "unknown exception");
+    }
+}
+
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachComponent(
+        [&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        },
+        includeInactive);
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,225 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+Transform::Transform(const Transform& other) : Component(other) { CopyPlacementFrom(other); }
+
+void Transform::CopyPlacementFrom(const Transform& other) {
+    m_localPosition = other.m_localPosition;
+    m_localRotation = other.m_localRotation;
+    m_localScale = other.m_localScale;
+    Changed();
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = nullptr;
+    if (m_parent) {
+        list = &m_parent->m_children;
+        auto it = std::find(list->begin(), list->end(), this);
+        return static_cast<int>(it - list->begin());
+    }
+    Scene* scene = GetGameObject()->GetScene();
+    if (!scene) return 0;
+    const auto& roots = scene->m_roots;
+    auto it = std::find(roots.begin(), roots.end(), GetGameObject());
+    return static_cast<int>(it - roots.begin());
+}
+
+namespace {
+template <class T>
+void MoveWithin(std::vector<T>& list, T item, int index) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, item);
+}
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+    if (m_parent)
+        MoveWithin(m_parent->m_children, this, index);
+    else if (Scene* scene = GetGameObject()->GetScene())
+        MoveWithin(scene->m_roots, GetGameObject(), index);
+    Changed();
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* current = this;
+    std::size_t start = 0;
+    while (current && start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (Transform* child : current->m_children)
+            if (child->GetGameObject()->Name() == name) {
+                next = child;
+                break;
+            }
+        current = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(current == this ? nullptr : current);
+}
+
+Transform* Transform::Root() const {
+    const Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->m_parent)
+        if (t == ancestor) return true;
+    return false;
+}
+
+void Transform::DetachFromParentOrScene() {
+    if (m_parent) {
+        std::erase(m_parent->m_children, this);
+        m_parent = nullptr;
+    } else if (Scene* scene = GetGameObject()->GetScene()) {
+        std::erase(scene->m_roots, GetGameObject());
+    }
+}
+
+void Transform::SetSceneRecursive(Scene* scene) {
+    GetGameObject()->m_scene = scene;
+    for (Transform* child : m_children) child->SetSceneRecursive(scene);
+}
+
+void Transform::MoveToScene(Scene* scene) {
+    if (m_parent || !scene) return;
+    DetachFromParentOrScene();
+    scene->m_roots.push_back(GetGameObject());
+    SetSceneRecursive(scene);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) return;
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error("Cannot make '" + GetGameObject()->Name() + "' a child of its own descendant '" +
+                       parent->GetGameObject()->Name() + "'",
+                   GetGameObject());
+        return;
+    }
+    Vector3 worldPosition = Position();
+    Quaternion worldRotation = Rotation();
+    Vector3 worldScale = LossyScale();
+    GameObject* go = GetGameObject();
+    bool wasActive = go->m_activeInHierarchy;
+
+    Scene* scene = go->GetScene();
+    DetachFromParentOrScene();
+    if (parent) {
+        parent->m_children.push_back(this);
+        m_parent = parent;
+        SetSceneRecursive(parent->GetGameObject()->GetScene());
+    } else if (scene) {
+        scene->m_roots.push_back(go);
+    }
+
+    if (worldPositionStays) {
+        m_localPosition = m_parent ? m_parent->InverseTransformPoint(worldPosition) : worldPosition;
+        m_localRotation = m_parent ? Quaternion::Inverse(m_parent->Rotation()) * worldRotation : worldRotation;
+        Vector3 parentScale = m_parent ? m_parent->LossyScale() : Vector3(1.0f, 1.0f, 1.0f);
+        auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        m_localScale = Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                               divide(worldScale.z, parentScale.z));
+    }
+    Changed();
+
+    bool parentActive = m_parent ? m_parent->GetGameObject()->m_activeInHierarchy : (go->GetScene() && !go->IsTemplate());
+    bool nowActive = go->m_activeSelf && parentActive;
+    if (Runtime* rt = Runtime::Current(); rt && nowActive != wasActive) {
+        if (nowActive)
+            rt->ActivateTree(go);
+        else
+            rt->DeactivateTree(go, true);
+    }
+    OnParentChanged();
+}
+
+Vector3 Transform::LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
+void Transform::SetLocalEulerAngles(Vector3 angles) { SetLocalRotation(Quaternion::Euler(angles)); }
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+    return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+
+Vector3 Transform::Position() const {
+    return m_parent ? m_parent->LocalToWorldMatrix().MultiplyPoint3x4(m_localPosition) : m_localPosition;
+}
+
+void Transform::SetPosition(Vector3 position) {
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    Changed();
+}
+
+Quaternion Transform::Rotation() const {
+    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+}
+
+void Transform::SetRotation(Quaternion rotation) {
+    m_localRotation = m_parent ? Quaternion::Inverse(m_parent->Rotation()) * rotation : rotation;
+    Changed();
+}
+
+Vector3 Transform::EulerAngles() const { return Rotation().EulerAngles(); }
+void Transform::SetEulerAngles(Vector3 angles) { SetRotation(Quaternion::Euler(angles)); }
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vector3 Transform::LossyScale() const {
+    if (!m_parent) return m_localScale;
+    Vector3 p = m_parent->LossyScale();
+    return Vector3(p.x * m_localScale.x, p.y * m_localScale.y, p.z * m_localScale.z);
+}
+
+Vector3 Transform::Forward() const { return Rotation() * Vector3(0.0f, 0.0f, 1.0f); }
+Vector3 Transform::Right() const { return Rotation() * Vector3(1.0f, 0.0f, 0.0f); }
+Vector3 Transform::Up() const { return Rotation() * Vector3(0.0f, 1.0f, 0.0f); }
+
+Vector3 Transform::TransformPoint(Vector3 point) const { return LocalToWorldMatrix().MultiplyPoint3x4(point); }
+Vector3 Transform::InverseTransformPoint(Vector3 point) const { return WorldToLocalMatrix().MultiplyPoint3x4(point); }
+Vector3 Transform::TransformDirection(Vector3 direction) const { return Rotation() * direction; }
+Vector3 Transform::InverseTransformDirection(Vector3 direction) const { return Quaternion::Inverse(Rotation()) * direction; }
+Vector3 Transform::TransformVector(Vector3 vector) const { return LocalToWorldMatrix().MultiplyVector(vector); }
+Vector3 Transform::InverseTransformVector(Vector3 vector) const { return WorldToLocalMatrix().MultiplyVector(vector); }
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    if (relativeTo == Space::World)
+        SetPosition(Position() + translation);
+    else
+        SetPosition(Position() + TransformDirection(translation));
+}
+
+void Transform::Rotate(Vector3 eulerAngles, Space relativeTo) {
+    Quaternion delta = Quaternion::Euler(eulerAngles);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(m_localRotation * delta);
+    else
+        SetRotation(delta * Rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    Vector3 forward = worldPosition - Position();
+    if (forward.SqrMagnitude() < 1e-10f) return;
+    SetRotation(Quaternion::LookRotation(forward, worldUp));
+}
+
+}  // namespace Engine

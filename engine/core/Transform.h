@@ -1,0 +1,104 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace Engine {
+
+class Scene;
+
+enum class Space { World, Self };
+
+// Placement in the hierarchy: the parent, the ordered children, and the local position,
+// rotation and scale relative to the parent. World values are derived from the chain of
+// parents on each read. Every game object has exactly one transform, its first component.
+class Transform : public Component {
+public:
+    Transform() = default;
+    // Copies the local placement only; the copy has no parent and no children.
+    Transform(const Transform& other);
+    ~Transform() override = default;
+
+    Transform* Parent() const { return m_parent; }
+    // Re-parents; with worldPositionStays the world placement is kept, else the local one.
+    // Null makes the object a root of its scene. Refuses a parent inside its own subtree.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return m_children.size(); }
+    Transform* GetChild(std::size_t index) const { return index < m_children.size() ? m_children[index] : nullptr; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    // A descendant by a path of names separated by '/', or null.
+    Transform* Find(const std::string& path) const;
+    Transform* Root() const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 position) { m_localPosition = position; Changed(); }
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion rotation) { m_localRotation = rotation; Changed(); }
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 scale) { m_localScale = scale; Changed(); }
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(Vector3 angles);
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 position);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion rotation);
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(Vector3 angles);
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+    // The world scale, as far as a vector can express it (exact without rotated non-uniform scale).
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const;
+    Vector3 Right() const;
+    Vector3 Up() const;
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 point) const;
+    Vector3 InverseTransformPoint(Vector3 point) const;
+    Vector3 TransformDirection(Vector3 direction) const;
+    Vector3 InverseTransformDirection(Vector3 direction) const;
+    Vector3 TransformVector(Vector3 vector) const;
+    Vector3 InverseTransformVector(Vector3 vector) const;
+
+    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    void Rotate(Vector3 eulerAngles, Space relativeTo = Space::Self);
+    // Turns the forward axis towards the world point, with the given world up.
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3(0.0f, 1.0f, 0.0f));
+
+    // Counts every change of the local placement; interface layout uses it to find dirty rects.
+    uint64_t Version() const { return m_version; }
+
+protected:
+    // Called after the parent changed (layout rects react to it).
+    virtual void OnParentChanged() {}
+    void Changed() { ++m_version; }
+    void CopyPlacementFrom(const Transform& other);
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class SceneManager;
+
+    void DetachFromParentOrScene();
+    void MoveToScene(Scene* scene);
+    void SetSceneRecursive(Scene* scene);
+
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
+    Quaternion m_localRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3 m_localScale{1.0f, 1.0f, 1.0f};
+    uint64_t m_version = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "support/EngineTest.h"
+
+using namespace Engine;
+
+namespace {
+
+class Configured : public Component {
+public:
+    void Awake() override { speedAtAwake = speed; }
+    int speed = 1;
+    int speedAtAwake = -1;
+};
+
+class Linked : public Component {
+public:
+    Handle<GameObject> target;
+    Handle<Configured> configured;
+};
+
+class SceneTest : public TestSupport::EngineTest {
+protected:
+    SceneTest() {
+        SceneManager::SetBuildList({
+            {"Start", [](Scene&) { GameObject::Create("StartObject"); }},
+            {"Meta",
+             [](Scene&) {
+                 auto* go = GameObject::Create("MetaObject");
+                 go->AddComponent<Configured>()->speed = 7;
+             }},
+            {"Extra", [](Scene&) { GameObject::Create("ExtraObject"); }},
+        });
+    }
+};
+
+std::vector<std::string> RootNames(Scene* scene) {
+    std::vector<std::string> names;
+    for (auto* go : scene->RootObjects()) names.push_back(go->Name());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, SingleLoadKeepsOnlyTheSurvivorsAndCompletesNextFrame) {
+    GameObject* keeper = GameObject::Create("Keeper");
+    SceneManager::DontDestroyOnLoad(keeper);
+    Handle<GameObject> dropped(GameObject::Create("Dropped"));
+    std::vector<std::string> loaded;
+    SceneManager::SceneLoaded().Add([&](Scene* s, LoadSceneMode) { loaded.push_back(s->Name()); });
+
+    auto op = SceneManager::LoadSceneAsync("Meta");
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_TRUE(dropped);
+    Step();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(dropped);
+    EXPECT_TRUE(Handle<GameObject>(keeper));
+    EXPECT_EQ(loaded, std::vector<std::string>{"Meta"});
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Meta");
+    EXPECT_EQ(RootNames(SceneManager::GetActiveScene()), std::vector<std::string>{"MetaObject"});
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+}
+
+TEST_F(SceneTest, SceneObjectsAwakeAfterTheBuilderConfiguredThem) {
+    SceneManager::LoadSceneAsync(1);
+    Step();
+    auto found = runtime.FindObjectsOfType<Configured>();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->speedAtAwake, 7);
+}
+
+TEST_F(SceneTest, AdditiveLoadAndUnloadKeepTheActiveScene) {
+    SceneManager::LoadSceneAsync("Start");
+    Step();
+    SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
+    Step();
+    EXPECT_EQ(SceneManager::SceneCount(), 2);
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Start");
+    SceneManager::UnloadSceneAsync(SceneManager::GetSceneByName("Extra"));
+    Step();
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+    EXPECT_EQ(GameObject::Find("ExtraObject"), nullptr);
+    EXPECT_NE(GameObject::Find("StartObject"), nullptr);
+}
+
+TEST_F(SceneTest, UnknownSceneIsRefusedWithAnError) {
+    EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+    EXPECT_EQ(SceneManager::LoadSceneAsync(9), nullptr);
+    EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST_F(SceneTest, InstantiateCopiesTheTreeAndRedirectsInnerHandles) {
+    GameObject* templ = GameObject::CreateTemplate("Card");
+    GameObject* child = GameObject::Create("Icon", templ->GetTransform());
+    child->AddComponent<Configured>()->speed = 3;
+    auto* linked = templ->AddComponent<Linked>();
+    linked->target = child;
+    linked->configured = child->GetComponent<Configured>();
+    GameObject* outside = GameObject::Create("Outside");
+    auto* toOutside = templ->AddComponent<Linked>();
+    toOutside->target = outside;
+    EXPECT_EQ(child->GetComponent<Configured>()->speedAtAwake, -1) << "template components never run";
+
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* copy = GameObject::Instantiate(templ, parent->GetTransform());
+    EXPECT_EQ(copy->Name(), "Card(Clone)");
+    EXPECT_EQ(copy->GetTransform()->Parent(), parent->GetTransform());
+    auto links = copy->GetComponents<Linked>();
+    ASSERT_EQ(links.size(), 2u);
+    GameObject* copiedChild = copy->GetTransform()->Find("Icon")->GetGameObject();
+    EXPECT_EQ(links[0]->target.Get(), copiedChild);
+    EXPECT_EQ(links[0]->configured.Get(), copiedChild->GetComponent<Configured>());
+    EXPECT_EQ(links[1]->target.Get(), outside);
+    EXPECT_EQ(copiedChild->GetComponent<Configured>()->speedAtAwake, 3);
+}
+
+TEST_F(SceneTest, ComponentEnumerationIsDepthFirstInSceneOrder) {
+    GameObject* a = GameObject::Create("A");
+    GameObject::Create("A1", a->GetTransform())->AddComponent<Configured>()->speed = 1;
+    GameObject::Create("B")->AddComponent<Configured>()->speed = 2;
+    a->AddComponent<Configured>()->speed = 0;
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->AddComponent<Configured>()->speed = 3;
+    hidden->SetActive(false);
+    std::vector<int> speeds;
+    for (auto* c : runtime.FindObjectsOfType<Configured>()) speeds.push_back(c->speed);
+    EXPECT_EQ(speeds, (std::vector<int>{0, 1, 2}));
+    speeds.clear();
+    for (auto* c : runtime.FindObjectsOfType<Configured>(true)) speeds.push_back(c->speed);
+    EXPECT_EQ(speeds, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndFollowsActivity) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->GetTransform()->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
+    parent->GetTransform()->SetLocalScale(Vector3(2.0f, 2.0f, 2.0f));
+    GameObject* child = GameObject::Create("Child");
+    child->GetTransform()->SetPosition(Vector3(12.0f, 4.0f, 0.0f));
+    child->GetTransform()->SetParent(parent->GetTransform());
+    Vector3 local = child->GetTransform()->LocalPosition();
+    EXPECT_FLOAT_EQ(local.x, 1.0f);
+    EXPECT_FLOAT_EQ(local.y, 2.0f);
+    EXPECT_FLOAT_EQ(child->GetTransform()->Position().x, 12.0f);
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    child->GetTransform()->SetParent(nullptr, false);
+    EXPECT_TRUE(child->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(child->GetTransform()->Position().x, 1.0f);
+    child->GetTransform()->SetParent(child->GetTransform());
+    EXPECT_EQ(child->GetTransform()->Parent(), nullptr);
+}
