@@ -133,7 +133,10 @@ void Runtime::RemoveFromFrameLists(Component* c) {
 
 void Runtime::RunUpdateList(UpdateList& list, bool late) {
     const std::size_t n = list.items.size();
+    // Components live scattered on the heap; fetching a few ahead hides most of the misses.
+    constexpr std::size_t kPrefetch = 8;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetch < n) __builtin_prefetch(list.items[i + kPrefetch]);
         Component* c = list.items[i];
         if (!c) continue;
         try {
@@ -275,8 +278,11 @@ void Runtime::StopRoutinesOf(Component* owner) {
 void Runtime::ResumeRoutines(bool endOfFrame) {
     const std::size_t n = m_routines.size();
     const int64_t frame = m_time.frameCount;
+    constexpr std::size_t kPrefetch = 8;
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = m_routines[i];
+        if (i + kPrefetch < n) __builtin_prefetch(m_routines[i + kPrefetch].get());
+        // States stay alive until the sweep below, even if a resumed routine stops them.
+        RoutineState* s = m_routines[i].get();
         if (s->done || s->stopRequested) continue;
         bool due = false;
         switch (s->wait) {
