@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Preferences.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ int RunHeadless(const App::Options& options) {
         if (options.realTime) std::this_thread::sleep_for(std::chrono::duration<float>(frame));
     }
     runtime.Quit();
+    Engine::Preferences::Save();
     return 0;
 }
 
