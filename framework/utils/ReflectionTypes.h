@@ -33,21 +33,21 @@ struct GenericOf<G<A...>> {
 };
 
 template <class T>
-struct IsSpecialNullable : std::false_type {};
+struct IsNullableTemplate : std::false_type {};
 template <class T>
-struct IsSpecialNullable<std::optional<T>> : std::true_type {};
+struct IsNullableTemplate<std::optional<T>> : std::true_type {};
 template <class T>
-struct IsSpecialNullable<std::shared_ptr<T>> : std::true_type {};
+struct IsNullableTemplate<std::shared_ptr<T>> : std::true_type {};
 template <class T>
-struct IsSpecialNullable<std::unique_ptr<T>> : std::true_type {};
+struct IsNullableTemplate<std::unique_ptr<T>> : std::true_type {};
 template <class T>
-struct IsSpecialNullable<std::weak_ptr<T>> : std::true_type {};
+struct IsNullableTemplate<std::weak_ptr<T>> : std::true_type {};
 template <class T>
-struct IsSpecialNullable<std::vector<T>> : std::true_type {};
+struct IsNullableTemplate<std::vector<T>> : std::true_type {};
 template <class T>
-struct IsSpecialNullable<std::function<T>> : std::true_type {};
+struct IsNullableTemplate<std::function<T>> : std::true_type {};
 template <class T>
-struct IsSpecialNullable<Engine::Handle<T>> : std::true_type {};
+struct IsNullableTemplate<Engine::Handle<T>> : std::true_type {};
 
 }  // namespace ReflectionDetail
 
@@ -57,7 +57,7 @@ struct IsSpecialNullable<Engine::Handle<T>> : std::true_type {};
 template <class T>
 inline constexpr bool IsTypeNullable =
     std::is_pointer_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, std::any> ||
-    std::is_null_pointer_v<T> || ReflectionDetail::IsSpecialNullable<std::remove_cv_t<T>>::value;
+    std::is_null_pointer_v<T> || ReflectionDetail::IsNullableTemplate<std::remove_cv_t<T>>::value;
 
 // T itself when it can be empty, else std::optional<T>. There is no nullable form of void.
 template <class T, class = void>
