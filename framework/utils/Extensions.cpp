@@ -3,6 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace VL::Utils {
 
@@ -112,6 +116,18 @@ std::mt19937& Extensions::Rng() {
     static std::mt19937 rng(static_cast<std::mt19937::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()));
     return rng;
+}
+
+std::string Extensions::GetSceneObjectPath(const Engine::GameObject* object) {
+    if (!object) return {};
+    std::vector<const Engine::Transform*> chain;
+    for (const Engine::Transform* t = object->GetTransform(); t; t = t->Parent()) chain.push_back(t);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += '/';
+        path += (*it)->GetGameObject()->Name();
+    }
+    return path;
 }
 
 }  // namespace VL::Utils

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace Engine {
+class GameObject;
+}
+
 namespace VL::Utils {
 
 // A type whose Clone() gives a new, independent copy of it.
@@ -33,6 +37,11 @@ public:
     // gives the empty string. std::out_of_range for NaN and for values beyond the range of a
     // time span (about 29,000 years).
     static std::string ToTimeFormatString(float time);
+
+    // "/" followed by the names of the object's ancestors from the root down and of the object
+    // itself, joined by "/": Button under Panel under the root Canvas gives "/Canvas/Panel/Button".
+    // The empty string for a null object.
+    static std::string GetSceneObjectPath(const Engine::GameObject* object);
 
     // Removes and returns the element at `index`; std::out_of_range outside the list.
     template <class T>
