@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace Desktop {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Armored Lanes";
+    bool vsync = true;
+    // A hidden window still renders; screenshots of headless test runs use it.
+    bool hidden = false;
+};
+
+// The game's window: an SDL2 window with an accelerated renderer (software when no GPU).
+// It turns window and keyboard events into engine input and notifications.
+class SdlWindow {
+public:
+    // Opens the window; null with a one-line reason when there is no display or SDL fails.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Handles the pending events: keys and text go to Engine::Input, focus and minimise to the
+    // runtime's focus and pause notifications, closing the window asks the runtime to quit.
+    void PumpEvents(Engine::Runtime& runtime);
+    void ToggleFullscreen();
+
+    SDL_Renderer* Renderer() const { return m_renderer; }
+    int Width() const;
+    int Height() const;
+    // Writes what the renderer holds now (after drawing, before presenting) to a PNG file.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+private:
+    SdlWindow() = default;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    bool m_fullscreen = false;
+};
+
+}  // namespace Desktop
