@@ -147,7 +147,8 @@ private:
     bool FireEvents(int layer, int state, double from, double to, bool includeFrom);
     bool Conditions(const AnimatorTransition& t) const;
     const AnimatorTransition* FindTransition(int layer, double fromNorm, double toNorm, bool fresh) const;
-    bool StillBound(const Handle<Animator>& self, uint64_t generation) const;
+    // Whether animator is still alive and bound as it was; never touches a destroyed animator.
+    static bool StillBound(const Animator* animator, const Handle<Animator>& self, uint64_t generation);
     void SweepRemovedBehaviours();
 
     std::shared_ptr<const AnimatorController> m_controller;

@@ -29,17 +29,20 @@ const char* HookName(int hook) {
 }
 }  // namespace
 
-bool Animator::StillBound(const Handle<Animator>& self, uint64_t generation) const {
-    return self.Get() == this && m_bindGeneration == generation;
+bool Animator::StillBound(const Animator* animator, const Handle<Animator>& self, uint64_t generation) {
+    const Animator* live = self.Get();
+    return live && live == animator && live->m_bindGeneration == generation;
 }
 
 void Animator::Advance(float deltaSeconds) {
     if (!m_controller) return;
+    // Held for the step: a hook may destroy the animator or change its controller.
+    const std::shared_ptr<const AnimatorController> controller = m_controller;
     const Handle<Animator> self(this);
     const uint64_t generation = m_bindGeneration;
     const double delta = std::isfinite(deltaSeconds) && deltaSeconds > 0.0f ? double(deltaSeconds) * m_speed : 0.0;
     for (int layer = 0; layer < LayerCount(); ++layer) {
-        if (!StepLayer(layer, delta) || !StillBound(self, generation)) return;
+        if (!StepLayer(layer, delta) || !StillBound(this, self, generation)) return;
     }
     SweepRemovedBehaviours();
 }
@@ -144,12 +147,12 @@ bool Animator::CallHooks(int layer, const Playhead& playhead, Hook hook) {
                 case Hook::Exit: b->OnStateExit(*this, info); break;
             }
         } catch (const std::exception& e) {
-            if (!StillBound(self, generation)) return false;
+            if (!StillBound(this, self, generation)) return false;
             Log::Error(std::string("Exception in ") + HookName(static_cast<int>(hook)) + " of state \"" +
                            std::string(info.name) + "\": " + e.what(),
                        GetGameObject());
         }
-        if (!StillBound(self, generation)) return false;
+        if (!StillBound(this, self, generation)) return false;
     }
     return true;
 }
@@ -157,12 +160,14 @@ bool Animator::CallHooks(int layer, const Playhead& playhead, Hook hook) {
 bool Animator::FireEvents(int layer, int state, double from, double to, bool includeFrom) {
     const AnimatorState* def = StateDef(layer, state);
     if (!def || !def->clip) return true;
+    const std::shared_ptr<const AnimationClip> clip = def->clip;
+    const std::string_view stateName = def->name;
     const Handle<Animator> self(this);
     const uint64_t generation = m_bindGeneration;
     bool alive = true;
-    def->clip->ForEachEventBetween(from, to, includeFrom, [&](const AnimationEvent& clipEvent) {
+    clip->ForEachEventBetween(from, to, includeFrom, [&](const AnimationEvent& clipEvent) {
         AnimationEvent event = clipEvent;
-        event.stateName = def->name;
+        event.stateName = stateName;
         event.layer = layer;
         GameObject* go = GetGameObject();
         for (std::size_t i = 0; go && i < go->ComponentCount(); ++i) {
@@ -173,12 +178,12 @@ bool Animator::FireEvents(int layer, int state, double from, double to, bool inc
             try {
                 receiver->OnAnimationEvent(event);
             } catch (const std::exception& e) {
-                if (!StillBound(self, generation)) break;
+                if (!StillBound(this, self, generation)) break;
                 Log::Error("Exception in OnAnimationEvent \"" + event.functionName + "\": " + e.what(), go);
             }
-            if (!StillBound(self, generation)) break;
+            if (!StillBound(this, self, generation)) break;
         }
-        alive = StillBound(self, generation);
+        alive = StillBound(this, self, generation);
         return alive;
     });
     return alive;
