@@ -81,6 +81,25 @@ TEST_F(AnimationEventTest, EventsAtTheStartAndTheEndOfAClipFire) {
     EXPECT_EQ(events->got, (Strings{"Begin", "End"}));
 }
 
+TEST_F(AnimationEventTest, EventOnAStepBoundaryFiresOnce) {
+    auto once = Clip("Once", 1.0f);
+    once->AddEvent(0.25f, "Quarter");
+    auto loop = Clip("Loop", 0.5f, true);
+    loop->AddEvent(0.0f, "Pass");
+    auto* onceGo = GameObject::Create("Once");
+    auto* onceEvents = onceGo->AddComponent<EventLog>();
+    Animator* a = Play(once, onceGo);
+    auto* loopGo = GameObject::Create("Loop");
+    auto* loopEvents = loopGo->AddComponent<EventLog>();
+    Animator* b = Play(loop, loopGo);
+    for (int i = 0; i < 4; ++i) {
+        a->Advance(0.25f);
+        b->Advance(0.5f);
+    }
+    EXPECT_EQ(onceEvents->got, (Strings{"Quarter"}));
+    EXPECT_EQ(loopEvents->got, (Strings{"Pass", "Pass", "Pass", "Pass", "Pass"})) << "at 0, 0.5, 1, 1.5 and 2 s";
+}
+
 TEST_F(AnimationEventTest, UnscaledAnimatorFiresAtTimeScaleZeroAndAScaledOneDoesNot) {
     Time::SetTimeScale(0.0f);
     auto* scaledGo = GameObject::Create("Scaled");
