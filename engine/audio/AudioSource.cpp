@@ -92,7 +92,7 @@ void AudioSource::Pause() {
 
 void AudioSource::UnPause() {
     m_paused = false;
-    // The voices resume at the next sync, which also honours the listener's pause.
+    // The voices go on at once unless the listener's pause still holds them.
     AudioSystem* system = AudioSystem::Find();
     if (!system) return;
     const bool held = system->ListenerPaused() && !m_ignoreListenerPause;
