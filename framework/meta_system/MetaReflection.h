@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <ranges>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -110,7 +111,7 @@ public:
     // throws MetaError with the same text; a handler's exception also ends the walk.
     // `targets` is a sequence of pointers, unique_ptrs or Handles; absent ones are passed over.
     static void InvokeMessage(Message message, IMetaTarget& target);
-    template <class Range>
+    template <std::ranges::range Range>
     static void InvokeMessage(Message message, const Range& targets) {
         InvokeMessageOn(message, Collect(targets));
     }
@@ -123,7 +124,7 @@ public:
     // new array of the mark's Count defaults; strings, lists and object references are left
     // as the asset (or the scene) holds them. Unregistered classes are logged and skipped.
     static void ResetData(IMetaTarget& target);
-    template <class Range>
+    template <std::ranges::range Range>
     static void ResetData(const Range& targets) {
         ResetDataOn(Collect(targets));
     }
@@ -132,7 +133,7 @@ public:
     // Groups the targets by exact class, in the order each class first occurs, and calls
     // `action` once per group of a registered class with the group in target order; a group of
     // an unregistered class is logged and skipped.
-    template <class Range>
+    template <std::ranges::range Range>
     static void ForeachType(const Range& targets, const GroupAction& action) {
         ForeachTypeOn(Collect(targets), action);
     }
