@@ -1,5 +1,8 @@
 #include "TestMetaClasses.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
 namespace MetaTests {
 namespace {
 
@@ -158,6 +161,22 @@ TEST_F(MetaReflectionTest, TargetsMayBeHandlesAndAbsentOnesArePassedOver) {
     gone.reset();
     MetaReflection::InvokeMessage(MetaMessage::Awake, handles);
     EXPECT_THAT(Journal(), ElementsAre("TestCar.Awake CarA"));
+}
+
+TEST_F(MetaReflectionTest, ComponentsOnTheHubsObjectAreTargetsFoundAsComponents) {
+    Engine::Runtime runtime;
+    Engine::GameObject* hubObject = Engine::GameObject::Create("Meta");
+    auto* fight = hubObject->AddComponent<TestFight>();
+    fight->m_State = TestMode::Hard;
+    std::vector<IMetaComponent*> components;
+    for (std::size_t i = 0; i < hubObject->ComponentCount(); ++i)
+        if (auto* component = dynamic_cast<IMetaComponent*>(hubObject->ComponentAt(i))) components.push_back(component);
+    ASSERT_EQ(components.size(), 1u);
+    EXPECT_EQ(components[0]->metaID(), "TestFight");
+    MetaReflection::ResetData(components);
+    MetaReflection::InvokeMessage(MetaMessage::Awake, components);
+    EXPECT_EQ(fight->m_State, TestMode::Normal);
+    EXPECT_THAT(Journal(), ElementsAre("TestFight.Awake"));
 }
 
 struct BadDefaults : MetaObject {
