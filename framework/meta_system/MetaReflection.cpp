@@ -1,5 +1,6 @@
 #include "framework/meta_system/MetaReflection.h"
 
+#include <algorithm>
 #include <typeindex>
 #include <unordered_map>
 

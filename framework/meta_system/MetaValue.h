@@ -36,7 +36,10 @@ public:
     MetaValue(float value) : m_data(value) {}
     MetaValue(bool value) : m_data(value) {}
     MetaValue(std::string value) : m_data(std::move(value)) {}
-    MetaValue(const char* value) : m_data(std::string(value)) {}
+    // A string; no value for a null pointer.
+    MetaValue(const char* value) {
+        if (value) m_data = std::string(value);
+    }
     MetaValue(MetaEnumValue value) : m_data(value) {}
     MetaValue(DateTime value) : m_data(value) {}
     MetaValue(TimeSpan value) : m_data(value) {}
