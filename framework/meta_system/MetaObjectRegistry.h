@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/meta_system/MetaObject.h"
+
+namespace VL::MetaSystem {
+
+// Finds meta objects by asset name: what the asset reader and the save file need to resolve
+// references. The hub implements it over the objects it has loaded.
+class IMetaObjectFinder {
+public:
+    virtual ~IMetaObjectFinder() = default;
+    // The first object in load order whose asset name equals `metaID` exactly (case
+    // included), or null.
+    virtual MetaObject* FindObject(std::string_view metaID) const = 0;
+};
+
+// Owns meta objects in the order they were added and finds them by name and by class.
+// Destroying an object (Clear, or the registry going away) makes every Handle to it absent.
+class MetaObjectRegistry : public IMetaObjectFinder {
+public:
+    // Takes the object and returns it. Asset names must be unique across all classes; a name
+    // already present is logged as an error, and look-ups by name keep finding the first.
+    MetaObject& Add(std::unique_ptr<MetaObject> object);
+
+    MetaObject* FindObject(std::string_view metaID) const override;
+    // Every object that is a T (derived classes included), in order; a new list each call.
+    template <class T>
+    std::vector<T*> FindObjects() const {
+        std::vector<T*> found;
+        for (const auto& object : m_objects)
+            if (T* typed = dynamic_cast<T*>(object.get())) found.push_back(typed);
+        return found;
+    }
+
+    const std::vector<std::unique_ptr<MetaObject>>& Objects() const { return m_objects; }
+    std::size_t Count() const { return m_objects.size(); }
+    // Destroys every object.
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<MetaObject>> m_objects;
+    std::unordered_map<std::string, MetaObject*> m_byName;
+};
+
+}  // namespace VL::MetaSystem
