@@ -57,8 +57,8 @@ void PhysicsWorld::Unregister(Collider* collider) {
     Handle<Collider> self(collider);
     for (const Handle<Collider>& other : others) {
         if (!self || !other) continue;
-        Deliver(collider, other.Get(), Message::Exit);
-        if (self && other) Deliver(other.Get(), collider, Message::Exit);
+        Deliver(other.Get(), collider, Message::Exit);
+        if (self && other) Deliver(collider, other.Get(), Message::Exit);
     }
 }
 
@@ -153,9 +153,15 @@ void PhysicsWorld::Step() {
         Collider* b = p.second.Get();
         if (!a || !b) continue;
         // A collider disabled by an earlier handler of this step has had its exits already.
-        if (p.message != Message::Exit && (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled())) continue;
+        auto stillMeets = [&p] {
+            Collider* first = p.first.Get();
+            Collider* second = p.second.Get();
+            if (!first || !second) return false;
+            return p.message == Message::Exit || (first->IsActiveAndEnabled() && second->IsActiveAndEnabled());
+        };
+        if (!stillMeets()) continue;
         Deliver(a, b, p.message);
-        if (p.first && p.second) Deliver(p.second.Get(), p.first.Get(), p.message);
+        if (stillMeets()) Deliver(p.second.Get(), p.first.Get(), p.message);
     }
 }
 

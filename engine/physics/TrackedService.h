@@ -14,11 +14,11 @@ namespace Engine {
 template <class T>
 class TrackedService : public RuntimeService {
 public:
-    TrackedService() : m_runtime(Runtime::Current()) { Registry().emplace_back(m_runtime, static_cast<T*>(this)); }
+    TrackedService() : m_runtime(Runtime::Current()) { Registry().emplace_back(m_runtime, this); }
     ~TrackedService() override {
         auto& registry = Registry();
         registry.erase(std::remove_if(registry.begin(), registry.end(),
-                                      [this](const auto& entry) { return entry.second == static_cast<T*>(this); }),
+                                      [this](const auto& entry) { return entry.second == this; }),
                        registry.end());
         for (int hook : m_hooks) m_runtime->RemoveFrameHook(hook);
     }
@@ -36,7 +36,7 @@ public:
     static T* Find() {
         Runtime* rt = Runtime::Current();
         for (auto& [owner, service] : Registry())
-            if (owner == rt) return service;
+            if (owner == rt) return static_cast<T*>(service);
         return nullptr;
     }
 
@@ -48,8 +48,9 @@ protected:
     }
 
 private:
-    static std::vector<std::pair<Runtime*, T*>>& Registry() {
-        static std::vector<std::pair<Runtime*, T*>> registry;
+    // Holds the base, since the registration runs before T is constructed.
+    static std::vector<std::pair<Runtime*, TrackedService*>>& Registry() {
+        static std::vector<std::pair<Runtime*, TrackedService*>> registry;
         return registry;
     }
 
