@@ -42,9 +42,8 @@ void ParticleSystem::Play(bool withChildren) {
                 s->m_emitting = true;
                 break;
             case State::Paused:
-                s->m_state = State::Playing;
-                break;
             case State::Playing:
+                s->m_state = State::Playing;
                 if (!s->m_emitting) {
                     s->m_time = 0.0f;
                     s->m_emitDebt = 0.0f;

@@ -55,8 +55,9 @@ public:
     const std::vector<ParticleBurst>& Bursts() const { return m_bursts; }
     void SetBursts(std::vector<ParticleBurst> bursts) { m_bursts = std::move(bursts); }
 
-    // Starts from the beginning when stopped, resumes when paused, starts emitting again from
-    // the beginning when it had stopped emitting; nothing while playing and emitting.
+    // Starts from the beginning when stopped and resumes when paused; a system that had stopped
+    // emitting (stopped with StopEmitting, or past the end of its duration) starts emitting
+    // again from the beginning. Nothing while playing and emitting.
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
     // Freezes a playing system where it is; Play resumes it.
