@@ -85,29 +85,25 @@ void PhysicsWorld::FindContacts(std::vector<Contact>& out) const {
     for (const Handle<Collider>& h : m_colliders) {
         Collider* c = h.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        ColliderShape shape = c->WorldShape();
-        m_proxies.push_back(Proxy{c, c->GetGameObject(), shape, shape.AxisAlignedBounds(), c->GetGameObject()->Layer(),
-                                  c->IsTrigger()});
+        const ColliderShape shape = c->WorldShape();
+        const Bounds bounds = shape.AxisAlignedBounds();
+        m_proxies.push_back(Proxy{c, c->GetGameObject(), shape, bounds.Min(), bounds.Max(),
+                                  c->GetGameObject()->Layer(), c->IsTrigger()});
     }
     m_order.resize(m_proxies.size());
     for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
-    std::sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
-        return m_proxies[a].bounds.Min().x < m_proxies[b].bounds.Min().x;
-    });
+    std::sort(m_order.begin(), m_order.end(),
+              [this](std::size_t a, std::size_t b) { return m_proxies[a].min.x < m_proxies[b].min.x; });
 
     m_active.clear();
     for (std::size_t i : m_order) {
         const Proxy& p = m_proxies[i];
-        const Vector3 pMin = p.bounds.Min();
-        const Vector3 pMax = p.bounds.Max();
-        std::erase_if(m_active, [&](std::size_t j) { return m_proxies[j].bounds.Max().x < pMin.x; });
+        std::erase_if(m_active, [&](std::size_t j) { return m_proxies[j].max.x < p.min.x; });
         for (std::size_t j : m_active) {
             const Proxy& q = m_proxies[j];
             if (!p.trigger && !q.trigger) continue;
             if (p.owner == q.owner) continue;
-            const Vector3 qMin = q.bounds.Min();
-            const Vector3 qMax = q.bounds.Max();
-            if (qMin.y > pMax.y || qMax.y < pMin.y || qMin.z > pMax.z || qMax.z < pMin.z) continue;
+            if (q.min.y > p.max.y || q.max.y < p.min.y || q.min.z > p.max.z || q.max.z < p.min.z) continue;
             if (GetIgnoreLayerCollision(p.layer, q.layer)) continue;
             if (!ColliderShape::Overlap(p.shape, q.shape)) continue;
             Collider* a = p.collider;
@@ -169,14 +165,14 @@ void PhysicsWorld::Deliver(Collider* receiver, Collider* other, Message message)
     Handle<GameObject> go(receiver->GetGameObject());
     if (!go || !go->ActiveInHierarchy()) return;
     Handle<Collider> otherHandle(other);
-    std::vector<Handle<Component>> components;
-    components.reserve(go->ComponentCount());
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) components.emplace_back(go->ComponentAt(i));
-    for (const Handle<Component>& h : components) {
-        Component* c = h.Get();
+    // Components are only taken off an object by the destroy flush, so walking by index stays
+    // valid while handlers run; components added meanwhile are not asked.
+    const std::size_t count = go->ComponentCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!otherHandle || !go || !go->ActiveInHierarchy() || i >= go->ComponentCount()) return;
+        Component* c = go->ComponentAt(i);
         auto* handler = dynamic_cast<ITriggerHandler*>(c);
         if (!handler) continue;
-        if (!otherHandle || !go || !go->ActiveInHierarchy()) return;
         try {
             switch (message) {
                 case Message::Enter: handler->OnTriggerEnter(other); break;

@@ -54,7 +54,8 @@ private:
         Collider* collider;
         GameObject* owner;
         ColliderShape shape;
-        Bounds bounds;
+        Vector3 min;  // of the axis-aligned box around the shape
+        Vector3 max;
         int32_t layer;
         bool trigger;
     };
