@@ -1,0 +1,168 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Plane.h"
+#include "engine/render/RenderWorld.h"
+
+namespace Engine {
+namespace {
+
+// Keeps a perspective divide finite for points in the camera's own plane.
+float SafeW(float w) {
+    constexpr float kTiny = 1e-7f;
+    if (std::fabs(w) >= kTiny) return w;
+    return w < 0.0f ? -kTiny : kTiny;
+}
+
+}  // namespace
+
+Camera* Camera::Main() {
+    RenderWorld* world = RenderWorld::Find();
+    if (!world) return nullptr;
+    Camera* first = nullptr;
+    for (const Handle<Camera>& h : world->Cameras()) {
+        Camera* c = h.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (c->m_tag == kMainCameraTag) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+std::vector<Camera*> Camera::AllCameras() {
+    std::vector<Camera*> out;
+    if (RenderWorld* world = RenderWorld::Find())
+        for (const Handle<Camera>& h : world->Cameras())
+            if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+
+float Camera::Aspect() const {
+    if (m_aspect) return *m_aspect;
+    const Rect r = PixelRect();
+    return r.height > 0.0f ? r.width / r.height : 1.0f;
+}
+
+Rect Camera::PixelRect() const {
+    if (RenderTexture* target = m_targetTexture.Get())
+        return {0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())};
+    return m_pixelRect;
+}
+
+Matrix4x4 Camera::WorldToCameraMatrix() const {
+    const Transform* t = GetTransform();
+    return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * Matrix4x4::Rotate(Quaternion::Inverse(t->Rotation())) *
+           Matrix4x4::Translate(-t->Position());
+}
+
+Matrix4x4 Camera::CameraToWorldMatrix() const {
+    const Transform* t = GetTransform();
+    return Matrix4x4::Translate(t->Position()) * Matrix4x4::Rotate(t->Rotation()) *
+           Matrix4x4::Scale({1.0f, 1.0f, -1.0f});
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    const float aspect = Aspect();
+    if (m_orthographic)
+        return Matrix4x4::Ortho(-m_orthographicSize * aspect, m_orthographicSize * aspect, -m_orthographicSize,
+                                m_orthographicSize, m_near, m_far);
+    return Matrix4x4::Perspective(m_fieldOfView, aspect, m_near, m_far);
+}
+
+Frustum Camera::GetFrustum() const { return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix()); }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 position) const {
+    const Vector3 view = WorldToCameraMatrix().MultiplyPoint3x4(position);
+    const Vector4 clip = ProjectionMatrix() * Vector4(view.x, view.y, view.z, 1.0f);
+    const float w = SafeW(clip.w);
+    return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 position) const {
+    const float distance = position.z;
+    const float aspect = Aspect();
+    float halfHeight;
+    if (m_orthographic)
+        halfHeight = m_orthographicSize;
+    else
+        halfHeight = std::tan(m_fieldOfView * 0.5f * Mathf::Deg2Rad) * distance;
+    const Vector3 local{(position.x * 2.0f - 1.0f) * halfHeight * aspect, (position.y * 2.0f - 1.0f) * halfHeight,
+                        distance};
+    const Transform* t = GetTransform();
+    return t->Position() + t->Rotation() * local;
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 position) const {
+    const Rect r = PixelRect();
+    return {r.x + position.x * r.width, r.y + position.y * r.height, position.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 position) const {
+    const Rect r = PixelRect();
+    const float x = r.width != 0.0f ? (position.x - r.x) / r.width : 0.0f;
+    const float y = r.height != 0.0f ? (position.y - r.y) / r.height : 0.0f;
+    return {x, y, position.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 position) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(position));
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 position) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(position));
+}
+
+Ray Camera::ViewportPointToRay(Vector3 position) const {
+    const Vector3 origin = ViewportToWorldPoint({position.x, position.y, m_near});
+    if (m_orthographic) return Ray(origin, GetTransform()->Forward());
+    return Ray(origin, origin - GetTransform()->Position());
+}
+
+Ray Camera::ScreenPointToRay(Vector3 position) const { return ViewportPointToRay(ScreenToViewportPoint(position)); }
+
+bool Camera::RaycastGroundPlane(const Ray& ray, float& enter) {
+    return Plane(Vector3::Up(), Vector3::Zero()).Raycast(ray, enter);
+}
+
+std::optional<Vector3> Camera::GroundPoint(const Ray& ray) {
+    float enter = 0.0f;
+    if (!RaycastGroundPlane(ray, enter)) return std::nullopt;
+    return ray.GetPoint(enter);
+}
+
+void Camera::Render() {
+    ++m_renderCount;
+    if (RenderTexture* target = m_targetTexture.Get()) target->RecordRender(Time::FrameCount());
+}
+
+void Camera::CopyFrom(const Camera& other) {
+    if (&other == this) return;
+    m_tag = other.m_tag;
+    m_orthographic = other.m_orthographic;
+    m_fieldOfView = other.m_fieldOfView;
+    m_orthographicSize = other.m_orthographicSize;
+    m_aspect = other.m_aspect;
+    m_near = other.m_near;
+    m_far = other.m_far;
+    m_depth = other.m_depth;
+    m_clearFlags = other.m_clearFlags;
+    m_backgroundColor = other.m_backgroundColor;
+    m_cullingMask = other.m_cullingMask;
+    m_viewportRect = other.m_viewportRect;
+    m_pixelRect = other.m_pixelRect;
+    m_targetTexture = other.m_targetTexture;
+}
+
+void Camera::OnEnable() {
+    if (RenderWorld* world = RenderWorld::Get()) world->AddCamera(this);
+}
+
+void Camera::OnDisable() {
+    if (RenderWorld* world = RenderWorld::Find()) world->RemoveCamera(this);
+}
+
+}  // namespace Engine

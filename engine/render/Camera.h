@@ -1,0 +1,141 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/RenderTexture.h"
+
+namespace Engine {
+
+// What a camera clears before it draws: the sky, a solid colour, only the depth buffer (what
+// is already drawn stays), or nothing.
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+// A view of the world as data: placement from its transform (looking along its forward axis,
+// +z), a perspective or orthographic projection, and the conversions between world, viewport
+// (0..1 from the bottom left, z = distance in front of the camera in world units) and screen
+// (pixels of PixelRect) points. It draws nothing; the draw list reads it.
+//
+// Until the interface's Screen facade exists, the screen is the pixel rectangle stored on the
+// camera, (0, 0, 1280, 720) by default; a camera with a target texture uses the texture's size.
+class Camera : public Component {
+public:
+    static constexpr const char* kMainCameraTag = "MainCamera";
+
+    // The first enabled camera (on an active object) tagged kMainCameraTag, else the first
+    // enabled camera, in the order they were enabled; null when there is none.
+    static Camera* Main();
+    // The enabled cameras on active objects, in the order they were enabled.
+    static std::vector<Camera*> AllCameras();
+
+    // A stand-in for the object's tag until game objects carry one.
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+
+    bool Orthographic() const { return m_orthographic; }
+    void SetOrthographic(bool orthographic) { m_orthographic = orthographic; }
+    // Vertical field of view in degrees (perspective).
+    float FieldOfView() const { return m_fieldOfView; }
+    void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
+    // Half the height of the view in world units (orthographic).
+    float OrthographicSize() const { return m_orthographicSize; }
+    void SetOrthographicSize(float size) { m_orthographicSize = size; }
+    // Width over height: the pixel rectangle's unless set.
+    float Aspect() const;
+    void SetAspect(float aspect) { m_aspect = aspect; }
+    void ResetAspect() { m_aspect.reset(); }
+    float NearClipPlane() const { return m_near; }
+    void SetNearClipPlane(float distance) { m_near = distance; }
+    float FarClipPlane() const { return m_far; }
+    void SetFarClipPlane(float distance) { m_far = distance; }
+
+    // Drawing order among cameras: lower depth draws first.
+    float Depth() const { return m_depth; }
+    void SetDepth(float depth) { m_depth = depth; }
+    CameraClearFlags ClearFlags() const { return m_clearFlags; }
+    void SetClearFlags(CameraClearFlags flags) { m_clearFlags = flags; }
+    Color BackgroundColor() const { return m_backgroundColor; }
+    void SetBackgroundColor(Color color) { m_backgroundColor = color; }
+    // The layers this camera draws (all by default).
+    int32_t CullingMask() const { return m_cullingMask; }
+    void SetCullingMask(int32_t mask) { m_cullingMask = mask; }
+    bool DrawsLayer(int32_t layer) const { return LayerMask::Contains(m_cullingMask, layer); }
+
+    // The part of the screen drawn into, normalised (0, 0, 1, 1 by default); kept for the draw list.
+    Rect ViewportRect() const { return m_viewportRect; }
+    void SetViewportRect(Rect rect) { m_viewportRect = rect; }
+    // The screen in pixels (see the class comment).
+    Rect PixelRect() const;
+    void SetPixelRect(Rect rect) { m_pixelRect = rect; }
+    int PixelWidth() const { return static_cast<int>(PixelRect().width); }
+    int PixelHeight() const { return static_cast<int>(PixelRect().height); }
+
+    // Where Render draws; null draws to the screen.
+    RenderTexture* TargetTexture() const { return m_targetTexture.Get(); }
+    void SetTargetTexture(RenderTexture* texture) { m_targetTexture = texture; }
+
+    // World to the camera's view space (OpenGL style: the camera looks down -z).
+    Matrix4x4 WorldToCameraMatrix() const;
+    Matrix4x4 CameraToWorldMatrix() const;
+    Matrix4x4 ProjectionMatrix() const;
+    // The view volume in world space.
+    Frustum GetFrustum() const;
+    // True when some of the world box may be inside the view volume.
+    bool IsVisible(const Bounds& worldBounds) const { return GetFrustum().Intersects(worldBounds); }
+
+    Vector3 WorldToViewportPoint(Vector3 position) const;
+    Vector3 WorldToScreenPoint(Vector3 position) const;
+    Vector3 ViewportToWorldPoint(Vector3 position) const;
+    Vector3 ScreenToWorldPoint(Vector3 position) const;
+    Vector3 ViewportToScreenPoint(Vector3 position) const;
+    Vector3 ScreenToViewportPoint(Vector3 position) const;
+    // The ray from the near plane through the viewport (or screen) point: from the camera's
+    // position outwards in perspective, along the forward axis in orthographic.
+    Ray ViewportPointToRay(Vector3 position) const;
+    Ray ScreenPointToRay(Vector3 position) const;
+
+    // The ray against the ground plane y = 0: enter receives the distance along the ray (negative
+    // when the plane lies behind, 0 when parallel); true only for a crossing in front.
+    static bool RaycastGroundPlane(const Ray& ray, float& enter);
+    // The crossing with the ground plane y = 0 in front of the ray's origin, if any.
+    static std::optional<Vector3> GroundPoint(const Ray& ray);
+
+    // Renders once now: counts the render and records it on the target texture (the backend
+    // draws the frame). Works on a disabled camera, as a render-once camera is usually one.
+    void Render();
+    int RenderCount() const { return m_renderCount; }
+
+    // Takes every setting of other (projection, clearing, mask, depth, rects, target, tag);
+    // the placement stays.
+    void CopyFrom(const Camera& other);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::string m_tag;
+    bool m_orthographic = false;
+    float m_fieldOfView = 60.0f;
+    float m_orthographicSize = 5.0f;
+    std::optional<float> m_aspect;
+    float m_near = 0.3f;
+    float m_far = 1000.0f;
+    float m_depth = 0.0f;
+    CameraClearFlags m_clearFlags = CameraClearFlags::Skybox;
+    Color m_backgroundColor{0.192156866f, 0.301960796f, 0.474509805f, 0.0f};
+    int32_t m_cullingMask = LayerMask::kEverything;
+    Rect m_viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+    Rect m_pixelRect{0.0f, 0.0f, 1280.0f, 720.0f};
+    Handle<RenderTexture> m_targetTexture;
+    int m_renderCount = 0;
+};
+
+}  // namespace Engine

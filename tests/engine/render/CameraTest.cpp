@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "support/EngineTest.h"
+
+using namespace Engine;
+
+namespace {
+
+// Distance from point to the line of the ray.
+float DistanceToRay(const Ray& ray, Vector3 point) {
+    const Vector3 d = point - ray.Origin();
+    return (d - ray.Direction() * Vector3::Dot(d, ray.Direction())).Magnitude();
+}
+
+class CameraTest : public TestSupport::EngineTest {
+protected:
+    Camera* MakeCamera(const std::string& name, Vector3 position, Vector3 euler) {
+        GameObject* go = GameObject::Create(name);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetEulerAngles(euler);
+        return go->AddComponent<Camera>();
+    }
+};
+
+TEST_F(CameraTest, WorldToScreenAndTheScreenRayBackMeetAtThePoint) {
+    struct Setup {
+        const char* name;
+        bool orthographic;
+        Vector3 position;
+        Vector3 euler;
+    };
+    const Setup setups[] = {
+        {"perspective looking ahead", false, {0, 0, 0}, {0, 0, 0}},
+        {"perspective looking down the road", false, {3, 12, -15}, {40, 10, 0}},
+        {"orthographic turned", true, {-2, 5, 1}, {30, -60, 15}},
+    };
+    const Vector3 offsets[] = {{0, 0, 10}, {2, -1, 7}, {-4, 3, 25}, {0.5f, 0.5f, 1}};
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(s.name);
+        Camera* camera = MakeCamera(s.name, s.position, s.euler);
+        camera->SetOrthographic(s.orthographic);
+        Transform* t = camera->GetTransform();
+        for (Vector3 offset : offsets) {
+            const Vector3 world = t->TransformPoint(offset);
+            const Vector3 screen = camera->WorldToScreenPoint(world);
+            EXPECT_NEAR(screen.z, offset.z, 1e-3f) << "z is the distance in front of the camera";
+            EXPECT_LT(DistanceToRay(camera->ScreenPointToRay(screen), world), 1e-3f);
+            const Vector3 back = camera->ScreenToWorldPoint(screen);
+            EXPECT_LT(Vector3::Distance(back, world), 1e-3f);
+        }
+        Object::DestroyImmediate(camera->GetGameObject());
+    }
+}
+
+TEST_F(CameraTest, ViewportPointsFollowTheFieldOfViewAndAspect) {
+    Camera* camera = MakeCamera("Cam", {0, 0, 0}, {0, 0, 0});
+    EXPECT_FLOAT_EQ(camera->Aspect(), 1280.0f / 720.0f) << "the default screen is 1280 x 720";
+    const float halfHeight = 10.0f * std::tan(30.0f * Mathf::Deg2Rad);
+    const Vector3 topRight{halfHeight * camera->Aspect(), halfHeight, 10.0f};
+
+    const Vector3 centre = camera->WorldToViewportPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
+    const Vector3 corner = camera->WorldToViewportPoint(topRight);
+    EXPECT_NEAR(corner.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-5f);
+    const Vector3 pixels = camera->WorldToScreenPoint(topRight);
+    EXPECT_NEAR(pixels.x, 1280.0f, 1e-2f);
+    EXPECT_NEAR(pixels.y, 720.0f, 1e-2f);
+
+    camera->SetPixelRect({0, 0, 800, 800});
+    EXPECT_FLOAT_EQ(camera->Aspect(), 1.0f);
+    camera->SetAspect(2.0f);
+    EXPECT_FLOAT_EQ(camera->Aspect(), 2.0f);
+    camera->ResetAspect();
+    EXPECT_FLOAT_EQ(camera->Aspect(), 1.0f);
+
+    RenderTexture* target = RenderTexture::Create(256, 128);
+    camera->SetTargetTexture(target);
+    EXPECT_EQ(camera->PixelWidth(), 256) << "a target texture is the screen";
+    EXPECT_FLOAT_EQ(camera->Aspect(), 2.0f);
+
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(4.0f);
+    const Vector3 edge = camera->WorldToViewportPoint({8.0f, -4.0f, 3.0f});
+    EXPECT_NEAR(edge.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(edge.y, 0.0f, 1e-5f);
+    const Ray ray = camera->ViewportPointToRay({1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(ray.Direction(), Vector3::Forward()) << "orthographic rays run along the forward axis";
+    EXPECT_EQ(ray.Origin(), Vector3(8.0f, -4.0f, 0.3f));
+}
+
+TEST_F(CameraTest, RaysMeetTheGroundPlaneInFrontOnly) {
+    struct Case {
+        Vector3 origin;
+        Vector3 direction;
+        bool hit;
+        float enter;
+    };
+    const Case cases[] = {
+        {{0, 10, -10}, {0, -1, 1}, true, 10.0f * std::sqrt(2.0f)},
+        {{4, 3, 0}, {0, -1, 0}, true, 3.0f},
+        {{0, 3, 0}, {0, 1, 0}, false, -3.0f},
+        {{0, 3, 0}, {1, 0, 0}, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        float enter = 99.0f;
+        const Ray ray(c.origin, c.direction);
+        EXPECT_EQ(Camera::RaycastGroundPlane(ray, enter), c.hit);
+        EXPECT_NEAR(enter, c.enter, 1e-4f);
+        EXPECT_EQ(Camera::GroundPoint(ray).has_value(), c.hit);
+    }
+
+    // The centre of a camera looking down 45 degrees from 10 up and 10 back is the origin.
+    Camera* camera = MakeCamera("Cam", {0, 10, -10}, {45, 0, 0});
+    const auto centre = Camera::GroundPoint(camera->ViewportPointToRay({0.5f, 0.5f, 0.0f}));
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_LT(Vector3::Distance(*centre, Vector3::Zero()), 1e-3f);
+    const auto top = Camera::GroundPoint(camera->ViewportPointToRay({0.5f, 1.0f, 0.0f}));
+    ASSERT_TRUE(top.has_value());
+    EXPECT_GT(top->z, 0.0f) << "the top of the view sees farther down the road";
+}
+
+TEST_F(CameraTest, MainIsTheTaggedEnabledCameraElseTheFirstEnabled) {
+    EXPECT_EQ(Camera::Main(), nullptr);
+    Camera* first = MakeCamera("First", {}, {});
+    Camera* tagged = MakeCamera("Tagged", {}, {});
+    EXPECT_EQ(Camera::Main(), first);
+    tagged->SetTag(Camera::kMainCameraTag);
+    EXPECT_EQ(Camera::Main(), tagged);
+    tagged->GetGameObject()->SetActive(false);
+    EXPECT_EQ(Camera::Main(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    tagged->GetGameObject()->SetActive(true);
+    EXPECT_EQ(Camera::Main(), tagged);
+    Object::Destroy(tagged->GetGameObject());
+    Step();
+    EXPECT_EQ(Camera::Main(), nullptr);
+    EXPECT_TRUE(Camera::AllCameras().empty());
+}
+
+TEST_F(CameraTest, RenderOnceRecordsIntoItsTargetAndCopyFromTakesTheSettings) {
+    Camera* source = MakeCamera("Source", {}, {});
+    source->SetFieldOfView(35.0f);
+    source->SetCullingMask(LayerMask::GetMask({"UI_3DScene_Overlay"}));
+    source->SetClearFlags(CameraClearFlags::Depth);
+    source->SetDepth(9999.0f);
+    RenderTexture* target = RenderTexture::Create(64, 64);
+    source->SetTargetTexture(target);
+    source->SetEnabled(false);
+
+    StepFrames(3);
+    source->Render();
+    EXPECT_EQ(source->RenderCount(), 1);
+    EXPECT_EQ(target->RenderCount(), 1);
+    EXPECT_EQ(target->LastRenderFrame(), 3);
+
+    Camera* copy = MakeCamera("Copy", {1, 2, 3}, {});
+    copy->CopyFrom(*source);
+    EXPECT_FLOAT_EQ(copy->FieldOfView(), 35.0f);
+    EXPECT_EQ(copy->ClearFlags(), CameraClearFlags::Depth);
+    EXPECT_FLOAT_EQ(copy->Depth(), 9999.0f);
+    EXPECT_TRUE(copy->DrawsLayer(10));
+    EXPECT_FALSE(copy->DrawsLayer(0));
+    EXPECT_EQ(copy->TargetTexture(), target);
+    EXPECT_EQ(copy->GetTransform()->Position(), Vector3(1, 2, 3)) << "placement stays";
+
+    Object::Destroy(target);
+    Step();
+    EXPECT_EQ(copy->TargetTexture(), nullptr) << "a destroyed target reads as none";
+    EXPECT_EQ(copy->PixelWidth(), 1280);
+}
+
+}  // namespace
