@@ -11,7 +11,9 @@ bool SameSizeAndPivot(const Rect& a, const Rect& b) { return a == b; }
 
 RectTransform* RectTransform::Create(std::string name, Transform* parent) {
     GameObject* go = GameObject::Create(std::move(name), parent);
-    return go->AddComponent<RectTransform>();
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->SetAnchoredPosition(Vector2::Zero());
+    return rect;
 }
 
 RectTransform* RectTransform::Of(const GameObject* go) {

@@ -34,7 +34,8 @@ public:
     RectTransform() = default;
     RectTransform(const RectTransform&) = default;
 
-    // A new game object carrying a layout rect, under parent when given.
+    // A new game object carrying a layout rect, under parent when given, at its anchors
+    // (anchored position zero).
     static RectTransform* Create(std::string name, Transform* parent = nullptr);
     // The object's layout rect, or null when its transform is a plain one.
     static RectTransform* Of(const GameObject* go);
