@@ -1,14 +1,15 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 namespace {
 bool IgnoresLayout(const GameObject* go) {
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
-        auto* ignorer = dynamic_cast<ILayoutIgnorer*>(c);
-        if (ignorer && c->IsActiveAndEnabled() && ignorer->IgnoreLayout()) return true;
+        if (!(UiRolesOf(c) & kRoleLayoutIgnorer) || !c->IsActiveAndEnabled()) continue;
+        if (dynamic_cast<ILayoutIgnorer*>(c)->IgnoreLayout()) return true;
     }
     return false;
 }

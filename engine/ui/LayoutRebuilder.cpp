@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 namespace {
@@ -20,8 +21,8 @@ float GetLayoutProperty(const RectTransform& rect, int axis, int which, float fa
     int bestPriority = -2147483647;
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
+        if (!(UiRolesOf(c) & kRoleLayoutElement) || !c->IsActiveAndEnabled()) continue;
         auto* e = dynamic_cast<ILayoutElement*>(c);
-        if (!e || !c->IsActiveAndEnabled()) continue;
         float v = ValueOf(*e, axis, which);
         if (v < 0.0f) continue;
         int priority = e->LayoutPriority();
@@ -36,10 +37,11 @@ float GetLayoutProperty(const RectTransform& rect, int axis, int which, float fa
 }
 
 template <class T, class F>
-void ForEachComponentOf(GameObject* go, F&& f) {
+void ForEachComponentOf(GameObject* go, uint32_t role, F&& f) {
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
-        if (auto* t = dynamic_cast<T*>(c); t && c->IsActiveAndEnabled()) f(*t);
+        if (!(UiRolesOf(c) & role) || !c->IsActiveAndEnabled()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) f(*t);
     }
 }
 
@@ -47,7 +49,7 @@ void Calculate(Transform* t, int axis) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
     for (std::size_t i = 0; i < t->ChildCount(); ++i) Calculate(t->GetChild(i), axis);
-    ForEachComponentOf<ILayoutElement>(go, [axis](ILayoutElement& e) {
+    ForEachComponentOf<ILayoutElement>(go, kRoleLayoutElement, [axis](ILayoutElement& e) {
         if (axis == 0)
             e.CalculateLayoutInputHorizontal();
         else
@@ -64,11 +66,12 @@ void Control(Transform* t, int axis) {
         else
             c.SetLayoutVertical();
     };
-    ForEachComponentOf<ILayoutSelfController>(go, apply);
+    ForEachComponentOf<ILayoutSelfController>(go, kRoleLayoutSelfController, apply);
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
-        auto* controller = dynamic_cast<ILayoutController*>(c);
-        if (controller && !dynamic_cast<ILayoutSelfController*>(c) && c->IsActiveAndEnabled()) apply(*controller);
+        uint32_t roles = UiRolesOf(c);
+        if (!(roles & kRoleLayoutController) || (roles & kRoleLayoutSelfController) || !c->IsActiveAndEnabled()) continue;
+        apply(*dynamic_cast<ILayoutController*>(c));
     }
     for (std::size_t i = 0; i < t->ChildCount(); ++i) Control(t->GetChild(i), axis);
 }

@@ -36,8 +36,19 @@ Rect RectTransform::RectIn(const Rect& parent) const {
     return Rect(-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y);
 }
 
+const RectTransform* RectTransform::ParentAsRect() const {
+    const Transform* parent = Parent();
+    if (!parent) return nullptr;
+    if (parent != m_castParent || parent->InstanceId() != m_castParentId) {
+        m_castParent = parent;
+        m_castParentId = parent->InstanceId();
+        m_castParentRect = dynamic_cast<const RectTransform*>(parent);
+    }
+    return m_castParentRect;
+}
+
 Rect RectTransform::ParentRect() const {
-    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const RectTransform* parent = ParentAsRect();
     return parent ? parent->GetRect() : Rect();
 }
 

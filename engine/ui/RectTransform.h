@@ -96,6 +96,13 @@ private:
     void NotifyDimensions();
     void SetLocalXY(Vector2 xy);
 
+    // The parent as a layout rect, cached with the parent's identity (the cast is costly and
+    // the layout passes ask for it many times per frame).
+    const RectTransform* ParentAsRect() const;
+    mutable const Transform* m_castParent = nullptr;
+    mutable int64_t m_castParentId = 0;
+    mutable const RectTransform* m_castParentRect = nullptr;
+
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};
     Vector2 m_pivot{0.5f, 0.5f};

@@ -41,12 +41,10 @@ bool ReadFloats(const nlohmann::json& j, const char* key, float* out, std::size_
 
 const Sprite* SpriteRegistry::Load(const std::string& name) {
     if (const Sprite* found = Find(name)) return found;
-    std::optional<nlohmann::json> json = Resources::LoadJson("Sprites/" + name);
-    if (!json) {
-        Log::Error("Sprite '" + name + "' not found");
-        return nullptr;
-    }
-    const nlohmann::json& j = *json;
+    nlohmann::json j;
+    ResourceStatus status = Resources::TryLoadJson("Sprites/" + name, j);
+    if (status == ResourceStatus::Missing) Log::Error("Sprite '" + name + "' not found");
+    if (status != ResourceStatus::Loaded) return nullptr;
     Sprite sprite;
     sprite.name = name;
     float size[2] = {0.0f, 0.0f};

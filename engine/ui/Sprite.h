@@ -32,7 +32,7 @@ public:
     // As Find, and otherwise reads "Sprites/<name>" from the resources: a JSON object with
     // "size" [w, h] (required, positive), and optionally "border" [l, b, r, t],
     // "pixelsPerUnit" (positive), "texture" and "uv" [uMin, vMin, uMax, vMax]. A missing or
-    // damaged description logs an error and gives null.
+    // damaged description logs an error and gives null (and is looked for again next time).
     static const Sprite* Load(const std::string& name);
 
 private:

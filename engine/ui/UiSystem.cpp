@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 
@@ -152,30 +153,44 @@ void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* 
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
     Mask* mask = nullptr;
+    uint32_t rolesHere = 0;
     for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
-        if (auto* nested = dynamic_cast<Canvas*>(go->ComponentAt(i))) {
+        Component* c = go->ComponentAt(i);
+        uint32_t roles = UiRolesOf(c);
+        rolesHere |= roles;
+        if (roles & kRoleCanvas) {
+            auto* nested = static_cast<Canvas*>(c);
             if (!isRoot && (!nested->Enabled() || nested->OverrideSorting())) return;
             canvas = nested;
         }
     }
-    auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
-    bool hittable = raycaster && raycaster->Enabled();
-    bool ignoreReversed = !raycaster || raycaster->IgnoreReversedGraphics();
-    for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        if (!c->Enabled()) continue;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-            if (group->IgnoreParentGroups()) groups = GroupState{};
-            groups.alpha *= group->Alpha();
-            groups.blocksRaycasts = groups.blocksRaycasts && group->BlocksRaycasts();
-        } else if (auto* m = dynamic_cast<Mask*>(c)) {
-            if (!mask) mask = m;
+    if (rolesHere & (kRoleCanvasGroup | kRoleMask)) {
+        for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
+            Component* c = go->ComponentAt(i);
+            if (!c->Enabled()) continue;
+            uint32_t roles = UiRolesOf(c);
+            if (roles & kRoleCanvasGroup) {
+                auto* group = static_cast<CanvasGroup*>(c);
+                if (group->IgnoreParentGroups()) groups = GroupState{};
+                groups.alpha *= group->Alpha();
+                groups.blocksRaycasts = groups.blocksRaycasts && group->BlocksRaycasts();
+            } else if ((roles & kRoleMask) && !mask) {
+                mask = static_cast<Mask*>(c);
+            }
         }
     }
     auto* rect = dynamic_cast<RectTransform*>(t);
-    for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(go->ComponentAt(i));
-        if (!graphic || !graphic->Enabled() || !rect) continue;
+    bool hittable = false, ignoreReversed = true;
+    if (rolesHere & kRoleGraphic) {
+        auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+        hittable = raycaster && raycaster->Enabled();
+        ignoreReversed = !raycaster || raycaster->IgnoreReversedGraphics();
+    }
+    for (std::size_t i = 1; (rolesHere & kRoleGraphic) && i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (!(UiRolesOf(c) & kRoleGraphic)) continue;
+        auto* graphic = static_cast<Graphic*>(c);
+        if (!graphic->Enabled() || !rect) continue;
         Entry e;
         e.graphic = graphic;
         e.state.groupAlpha = groups.alpha;
