@@ -2,6 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,6 +17,17 @@ namespace App {
 void BuildWindowCheckScene(Engine::Scene&) {
     using namespace Engine;
     using L = WindowCheckLayout;
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -L::kCameraDistance));
+    eye->AddComponent<Camera>()->SetTag("MainCamera");
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform()->SetPosition(Vector3(L::kBoxX, 0.0f, 0.0f));
+    auto* renderer = box->AddComponent<MeshRenderer>();
+    renderer->SetLocalBounds(Bounds(Vector3::Zero(), Vector3(2.0f, 2.0f, 2.0f)));
+    Handle<Material> blue = Material::Create("CheckBlue", "Standard");
+    blue->SetMainColor(Color(0.2f, 0.3f, 0.9f, 1.0f));
+    renderer->SetSharedMaterial(blue.Get());
+
     RectTransform* root = RectTransform::Create("Canvas");
     root->GetGameObject()->AddComponent<Canvas>();
     root->GetGameObject()->AddComponent<GraphicRaycaster>();

@@ -7,7 +7,7 @@ namespace App {
 // places, which the window test photographs (armored-lanes --scene WindowCheck).
 inline constexpr const char* kWindowCheckScene = "WindowCheck";
 
-// Fixed places of the diagnostic scene in screen pixels (origin bottom-left), for the test.
+// A coloured panel, a button, a text and a 3D box drawn through the camera. Fixed places of the diagnostic scene in screen pixels (origin bottom-left), for the test.
 struct WindowCheckLayout {
     static constexpr float kPanelWidth = 400.0f;
     static constexpr float kPanelHeight = 200.0f;       // centred on the screen
@@ -17,6 +17,9 @@ struct WindowCheckLayout {
     static constexpr float kButtonHeight = 60.0f;
     static constexpr float kTextTop = 40.0f;              // from the top edge
     static constexpr float kTextHeight = 60.0f;
+    // A 2-unit box on the right, seen by a camera this far in front of it (60 degrees of view).
+    static constexpr float kCameraDistance = 10.0f;
+    static constexpr float kBoxX = 5.0f;
 };
 
 void BuildWindowCheckScene(Engine::Scene& scene);

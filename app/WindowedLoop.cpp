@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/WorldShapes.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/DrawListRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
@@ -33,6 +34,8 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         runtime.GetService<Engine::AudioSystem>().SetBackend(std::move(backend));
     else
         Engine::Log::Info("No sound: " + error + "; the game runs silently");
+
+    runtime.GetService<Engine::WorldShapes>();
 
     using Clock = std::chrono::steady_clock;
     const auto frameTime = std::chrono::duration<double>(1.0 / kTargetFrameRate);

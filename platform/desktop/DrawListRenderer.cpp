@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
 
@@ -136,8 +137,16 @@ void DrawListRenderer::Render(const Engine::DrawList& list) {
     m_clips.clear();
     SDL_SetRenderDrawColor(m_renderer, 24, 26, 32, 255);
     SDL_RenderClear(m_renderer);
-    for (const auto& command : list.Commands()) {
-        if (command.pass != Engine::DrawPass::Overlay) continue;
+    const Engine::Camera* camera = Engine::Camera::Main();
+    for (const auto& listed : list.Commands()) {
+        // World commands are in world units: project them through the main camera.
+        Engine::DrawCommand projected;
+        const Engine::DrawCommand* current = &listed;
+        if (listed.pass == Engine::DrawPass::World) {
+            if (!camera || !ProjectCorners(*camera, listed, projected)) continue;
+            current = &projected;
+        }
+        const Engine::DrawCommand& command = *current;
         bool clippedAway = !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0);
         bool isClip = command.kind == Engine::DrawKind::PushClip || command.kind == Engine::DrawKind::PopClip;
         if (clippedAway && !isClip) continue;
@@ -158,6 +167,17 @@ void DrawListRenderer::Render(const Engine::DrawList& list) {
     }
     SDL_RenderSetClipRect(m_renderer, nullptr);
     EvictText();
+}
+
+bool DrawListRenderer::ProjectCorners(const Engine::Camera& camera, const Engine::DrawCommand& command,
+                                      Engine::DrawCommand& out) const {
+    out = command;
+    for (auto& corner : out.corners) {
+        Engine::Vector3 screen = camera.WorldToScreenPoint(corner);
+        if (!(screen.z > 0.0f)) return false;
+        corner = Engine::Vector3(screen.x, screen.y, 0.0f);
+    }
+    return true;
 }
 
 void DrawListRenderer::DrawQuad(const Engine::DrawCommand& command, SDL_Texture* texture) {

@@ -13,6 +13,10 @@ struct SDL_Texture;
 struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
+namespace Engine {
+class Camera;
+}
+
 namespace Desktop {
 
 // Renders the engine's draw list with SDL2: rectangles and sprites as textured geometry,
@@ -48,6 +52,9 @@ private:
         uint64_t lastUsed = 0;
     };
 
+    // The command with its world corners projected to screen pixels; false when a corner is
+    // behind the camera.
+    bool ProjectCorners(const Engine::Camera& camera, const Engine::DrawCommand& command, Engine::DrawCommand& out) const;
     void DrawQuad(const Engine::DrawCommand& command, SDL_Texture* texture);
     void DrawNineSlice(const Engine::DrawCommand& command, SDL_Texture* texture);
     void DrawText(const Engine::DrawCommand& command);

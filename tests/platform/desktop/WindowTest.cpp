@@ -87,6 +87,9 @@ TEST(WindowTest, ScreenshotOfTheCheckSceneShowsPanelButtonAndText) {
     ExpectColour(image.get(), 20, 20, {24, 26, 32}, "background");
     ExpectColour(image.get(), 640, 360 + static_cast<int>(L::kPanelHeight / 2) + 5, {24, 26, 32}, "just below the panel");
 
+    // The box projects to x = 640 + 5 / (10 tan 30) * 360, about 952.
+    ExpectColour(image.get(), 952, 360, {51, 77, 230}, "the 3D box through the camera");
+
     int bright = 0;
     for (int y = static_cast<int>(L::kTextTop); y < static_cast<int>(L::kTextTop + L::kTextHeight); ++y)
         for (int x = 400; x < 880; ++x) {
