@@ -46,6 +46,7 @@ Engine::Vector3 QuadPoint(const std::array<Engine::Vector3, 4>& c, float u, floa
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {}
 
 DrawListRenderer::~DrawListRenderer() {
+    if (m_measurerSet) Engine::RichTextLabel::SetTextMeasurer(nullptr);
     for (auto& [key, cached] : m_text) SDL_DestroyTexture(cached.texture);
     for (auto& [name, texture] : m_textures)
         if (texture && texture != m_placeholder) SDL_DestroyTexture(texture);
@@ -85,6 +86,26 @@ bool DrawListRenderer::Initialise(std::string& error) {
         error = "could not open the font " + m_fontPath + ": " + TTF_GetError();
         return false;
     }
+    // Layout measures labels with the font they are drawn in: the widest line and the lines' height.
+    Engine::RichTextLabel::SetTextMeasurer([this](const Engine::RichTextLabel& label) {
+        TTF_Font* font = Font(static_cast<int>(std::lround(label.FontSize())));
+        if (!font) return Engine::Vector2(0.0f, 0.0f);
+        std::string text = label.PlainText();
+        int widest = 0, lines = 0;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            int w = 0, h = 0;
+            if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+            widest = std::max(widest, w);
+            ++lines;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return Engine::Vector2(static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(font)));
+    });
+    m_measurerSet = true;
     return true;
 }
 

@@ -82,6 +82,7 @@ private:
     uint64_t m_frame = 0;
     int m_height = 0;
     bool m_ttfStarted = false;
+    bool m_measurerSet = false;
 };
 
 }  // namespace Desktop
