@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
+#include "game/scenes/GameScenes.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr float kTargetFrameRate = 60.0f;
 int RunHeadless(const App::Options& options) {
     Engine::Runtime runtime;
     App::ApplyPaths(options);
-    Engine::SceneManager::SetBuildList({{"Start", nullptr}});
-    Engine::SceneManager::LoadSceneAsync(0);
+    GameScenes::Register();
+    Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
     const float frame = 1.0f / kTargetFrameRate;
     for (long i = 0; (options.frames < 0 || i < options.frames) && !runtime.QuitRequested(); ++i) {
         runtime.Step(frame);
