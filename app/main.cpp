@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Loops.h"
 #include "app/Options.h"
@@ -8,11 +9,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
+#include "game/scenes/GameScenes.h"
 
 namespace {
 
+// The game's scenes, then the diagnostic scene the window test photographs.
 void RegisterScenes() {
-    Engine::SceneManager::SetBuildList({{"Start", nullptr}, {App::kWindowCheckScene, &App::BuildWindowCheckScene}});
+    std::vector<Engine::SceneBuildEntry> scenes = GameScenes::BuildList();
+    scenes.push_back({App::kWindowCheckScene, &App::BuildWindowCheckScene});
+    Engine::SceneManager::SetBuildList(std::move(scenes));
 }
 
 }  // namespace
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
     Engine::Runtime runtime;
     App::ApplyPaths(options);
     RegisterScenes();
-    int first = options.scene.empty() ? 0 : Engine::SceneManager::BuildIndexOf(options.scene);
+    int first = options.scene.empty() ? GameScenes::StartSceneIndex : Engine::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
         std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;

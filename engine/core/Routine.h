@@ -18,7 +18,7 @@ struct RoutineState;
 //   co_await WaitForSeconds(t);            t seconds of scaled time (stands still at scale 0)
 //   co_await WaitForSecondsRealtime(t);    t seconds of real time
 //   co_await WaitForEndOfFrame();          after the frame's drawing, before the destroy flush
-//   co_await WaitUntil(pred) / WaitWhile(pred)   checked at once, then once per frame
+//   WaitUntil w(pred); co_await w;         checked at once, then once per frame (also WaitWhile)
 //   co_await OtherRoutine();               runs the other routine to its end first
 //   co_await routineHandle;                waits until a started routine has ended
 //   co_yield value;                        publishes a value (see RoutineHandle) and waits a frame
@@ -160,20 +160,40 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 
+// Waits for a condition: checked at once, then once per frame in the routine step. Await a
+// named wait, one per wait:
+//     WaitUntil ready([h] { return h && h->Ready(); });
+//     co_await ready;
+// g++ 12 destroys the temporaries of a co_await expression twice when they own something (a
+// lambda capturing a shared pointer or a handle with a destructor), so `co_await WaitUntil(...)`
+// is refused at compile time.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
-    bool await_ready() const { return !predicate || predicate(); }
-    void await_suspend(Routine::CoHandle h) { SuspendRoutine(h, RoutineWait::Until, 0.0, std::move(predicate)); }
-    void await_resume() const noexcept {}
+
+    struct Awaiter {
+        const WaitUntil* wait;
+        bool await_ready() const { return !wait->predicate || wait->predicate(); }
+        void await_suspend(Routine::CoHandle h) const { SuspendRoutine(h, RoutineWait::Until, 0.0, wait->predicate); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() const& { return Awaiter{this}; }
+    void operator co_await() && = delete;
 };
 
+// Waits while a condition holds; the same rules as WaitUntil.
 struct WaitWhile {
     explicit WaitWhile(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
-    bool await_ready() const { return !predicate || !predicate(); }
-    void await_suspend(Routine::CoHandle h) { SuspendRoutine(h, RoutineWait::While, 0.0, std::move(predicate)); }
-    void await_resume() const noexcept {}
+
+    struct Awaiter {
+        const WaitWhile* wait;
+        bool await_ready() const { return !wait->predicate || !wait->predicate(); }
+        void await_suspend(Routine::CoHandle h) const { SuspendRoutine(h, RoutineWait::While, 0.0, wait->predicate); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() const& { return Awaiter{this}; }
+    void operator co_await() && = delete;
 };
 
 }  // namespace Engine

@@ -124,10 +124,12 @@ TEST_F(RoutineTest, WaitUntilChecksAtOnceThenOncePerFrame) {
     bool flag = true;
     int resumed = 0;
     auto body = [&]() -> Routine {
-        co_await WaitUntil([&] { return flag; });
+        WaitUntil first([&] { return flag; });
+        co_await first;
         ++resumed;
         flag = false;
-        co_await WaitUntil([&] { return flag; });
+        WaitUntil second([&] { return flag; });
+        co_await second;
         ++resumed;
     };
     host->StartRoutine(body());

@@ -1,0 +1,29 @@
+#include "game/scenes/GameScenes.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/scenes/SyncScene.h"
+
+std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
+    return {
+        {StartScene, &GameScenes::BuildStartScene},
+        {SyncScene, &SyncScene::Build},
+        {MetaScene, &GameScenes::BuildMetaScene},
+        {ArenaScene, &GameScenes::BuildArenaScene},
+        {TutorialScene, &GameScenes::BuildTutorialScene},
+    };
+}
+
+void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
+
+void GameScenes::BuildStartScene(Engine::Scene&) {
+    Engine::Log::Info(std::string("Start: loading scene '") + SyncScene + "'");
+    Engine::SceneManager::LoadSceneAsync(SyncSceneIndex, Engine::LoadSceneMode::Single);
+}
+
+void GameScenes::BuildMetaScene(Engine::Scene&) {}
+
+void GameScenes::BuildArenaScene(Engine::Scene&) {}
+
+void GameScenes::BuildTutorialScene(Engine::Scene&) {}

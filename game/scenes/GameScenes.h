@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+// The game's scenes: their names, their builders and the build list. Index 0 is the start
+// scene and index 1 the sync scene; the meta, arena and tutorial scenes follow, reached by
+// the scene loader through the names set on it.
+class GameScenes {
+public:
+    static constexpr const char* StartScene = "Start";
+    static constexpr const char* SyncScene = "Sync";
+    static constexpr const char* MetaScene = "Meta";
+    static constexpr const char* ArenaScene = "Arena";
+    static constexpr const char* TutorialScene = "Tutorial";
+
+    static constexpr int StartSceneIndex = 0;
+    static constexpr int SyncSceneIndex = 1;
+
+    // Start, Sync, Meta, Arena, Tutorial, in that order.
+    static std::vector<Engine::SceneBuildEntry> BuildList();
+    // Sets the build list on the current engine.
+    static void Register();
+
+    // The start scene: it goes straight on to the sync scene.
+    static void BuildStartScene(Engine::Scene& scene);
+    // The meta, arena and tutorial scenes, empty for now.
+    static void BuildMetaScene(Engine::Scene& scene);
+    static void BuildArenaScene(Engine::Scene& scene);
+    static void BuildTutorialScene(Engine::Scene& scene);
+};

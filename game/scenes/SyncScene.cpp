@@ -1,0 +1,67 @@
+#include "game/scenes/SyncScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/utils/InputManager.h"
+#include "game/scenes/GameScenes.h"
+#include "game/shell/SceneLoader.h"
+#include "game/shell/Sync.h"
+
+namespace {
+
+Engine::GameObject* CreateRect(const char* name, Engine::Transform* parent, Engine::Vector2 anchorMin,
+                               Engine::Vector2 anchorMax, Engine::Vector2 size, Engine::Vector2 position) {
+    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
+    rect->SetAnchors(anchorMin, anchorMax);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect->GetGameObject();
+}
+
+// The loading display on the loader's own object: a full-screen backdrop that takes every
+// pointer event, a spinner and a label, under a canvas with a group to fade.
+SceneLoader* BuildLoader() {
+    Engine::GameObject* loaderObject = Engine::RectTransform::Create(SyncScene::LoaderObjectName)->GetGameObject();
+    auto* canvas = loaderObject->AddComponent<Engine::Canvas>();
+    canvas->SetSortingOrder(SyncScene::LoadingSortingOrder);
+    loaderObject->AddComponent<Engine::CanvasGroup>();
+    loaderObject->AddComponent<Engine::GraphicRaycaster>();
+    Engine::Transform* root = loaderObject->GetTransform();
+
+    Engine::GameObject* backdrop = CreateRect("Backdrop", root, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    backdrop->AddComponent<Engine::Image>()->SetColor(Engine::Color(0.06f, 0.07f, 0.09f, 1.0f));
+
+    Engine::GameObject* circle =
+        CreateRect(SyncScene::CircleObjectName, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, 40.0f});
+    circle->AddComponent<Engine::Image>()->SetColor(Engine::Color(0.95f, 0.75f, 0.2f, 1.0f));
+
+    Engine::GameObject* text =
+        CreateRect(SyncScene::LoadingTextObjectName, root, {0.5f, 0.5f}, {0.5f, 0.5f}, {400.0f, 60.0f}, {0.0f, -60.0f});
+    auto* label = text->AddComponent<Engine::RichTextLabel>();
+    label->SetFontSize(36.0f);
+    label->SetAlignment(Engine::TextAlignment::Center);
+    label->SetRaycastTarget(false);
+    label->SetText(SceneLoader::LoadingText);
+
+    auto* loader = loaderObject->AddComponent<SceneLoader>();
+    loader->syncScene = GameScenes::SyncScene;
+    loader->metaScene = GameScenes::MetaScene;
+    loader->matchScene = GameScenes::ArenaScene;
+    loader->tutorialScene = GameScenes::TutorialScene;
+    loader->SetLoadingText(label);
+    loader->SetCircle(circle);
+    return loader;
+}
+
+}  // namespace
+
+void SyncScene::Build(Engine::Scene&) {
+    BuildLoader();
+    Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
+    Engine::GameObject::Create("Sync")->AddComponent<Sync>();
+}

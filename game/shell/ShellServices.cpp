@@ -1,0 +1,26 @@
+#include "game/shell/ShellServices.h"
+
+ShellServices& ShellServices::Current() {
+    static ShellServices services;
+    return services;
+}
+
+void ShellServices::Reset() { Current() = ShellServices(); }
+
+void ShellServices::HoldMusic(bool hold) {
+    if (auto& call = Current().holdMusic) call(hold);
+}
+
+bool ShellServices::MetaInitialized() {
+    auto& call = Current().metaInitialized;
+    return call ? call() : false;
+}
+
+void ShellServices::HideAllMovementLines() {
+    if (auto& call = Current().hideAllMovementLines) call();
+}
+
+std::any ShellServices::NewArenaResultContext() {
+    auto& call = Current().newArenaResultContext;
+    return call ? call() : std::any();
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/utils/InputManager.h"
+#include "game/scenes/SyncScene.h"
+#include "ShellTestSupport.h"
+
+namespace ShellTests {
+
+TEST_F(ShellTest, StartGoesThroughTheSyncSceneToTheMetaScene) {
+    RegisterScenes();
+    std::vector<std::string> loads;
+    Engine::SceneManager::SceneLoaded().Add([&](Engine::Scene* scene, Engine::LoadSceneMode) { loads.push_back(scene->Name()); });
+    Boot();
+
+    EXPECT_EQ(loads, (std::vector<std::string>{"Start", "Sync", "Meta"}));
+    ASSERT_NE(Loader(), nullptr);
+    EXPECT_TRUE(Loader()->inMeta());
+    EXPECT_FALSE(Loader()->context().has_value());
+    EXPECT_TRUE(VL::Utils::InputManager::Instantiated()) << "the sync scene's managers persist";
+    EXPECT_EQ(Engine::GameObject::Find("Sync"), nullptr) << "Sync goes with its scene";
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "SceneLoader: loading scene 'Meta'"));
+}
+
+struct FirstSceneCase {
+    const char* name;
+    bool tutorialCompleted;
+    bool fightRunning;
+    bool fakeBeforeSync;
+    const char* expectedScene;
+    const char* expectedContext;
+};
+
+class FirstSceneTest : public ShellTest, public ::testing::WithParamInterface<FirstSceneCase> {};
+
+TEST_P(FirstSceneTest, PrioritiesPickTheFirstScene) {
+    const FirstSceneCase& c = GetParam();
+    auto addFake = [&c](Engine::Scene&) {
+        auto* fake = Engine::GameObject::Create("MetaFight")->AddComponent<FakeMetaFight>();
+        fake->tutorialCompleted = c.tutorialCompleted;
+        fake->fightRunning = c.fightRunning;
+    };
+    (c.fakeBeforeSync ? beforeSync : afterSync) = addFake;
+    RegisterScenes();
+    Boot();
+
+    EXPECT_EQ(ActiveScene(), c.expectedScene);
+    const std::string* context = Loader()->ContextAs<std::string>();
+    EXPECT_EQ(context ? *context : "<none>", c.expectedContext);
+    // Sync's request of equal priority never meets another Default request here.
+    EXPECT_TRUE(log.Warnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstSceneTest,
+    ::testing::Values(FirstSceneCase{"FreshInstall", false, false, true, "Tutorial", "<none>"},
+                      FirstSceneCase{"FreshInstallSyncFirst", false, false, false, "Tutorial", "<none>"},
+                      FirstSceneCase{"InterruptedFight", true, true, true, "Arena", "saved fight"},
+                      FirstSceneCase{"InterruptedFightSyncFirst", true, true, false, "Arena", "saved fight"},
+                      FirstSceneCase{"Otherwise", true, false, true, "Meta", "<none>"},
+                      FirstSceneCase{"OtherwiseSyncFirst", true, false, false, "Meta", "<none>"}),
+    [](const ::testing::TestParamInfo<FirstSceneCase>& c) { return std::string(c.param.name); });
+
+TEST_F(ShellTest, FadeHoldsTheTimeScaleAtZeroAndRestoresIt) {
+    // The display as the sync scene first shows it; every later one shows spinner and "Loading".
+    afterSync = [](Engine::Scene&) {
+        Engine::GameObject::Find(SyncScene::CircleObjectName)->SetActive(false);
+        Engine::GameObject::Find(SyncScene::LoadingTextObjectName)->GetComponent<Engine::RichTextLabel>()->SetText("Starting");
+    };
+    RegisterScenes();
+    Engine::Time::SetTimeScale(0.5f);
+    Boot();
+
+    ASSERT_FALSE(Loader()->loading());
+    EXPECT_TRUE(Loader()->isLoadingScreenVisible()) << "the fade outlasts loading";
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    StepSeconds(0.25f);
+    EXPECT_TRUE(Loader()->isLoadingScreenVisible());
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    auto* group = Loader()->GetCanvas()->GetComponent<Engine::CanvasGroup>();
+    EXPECT_LT(group->Alpha(), 0.5f);
+
+    StepSeconds(0.1f);
+    EXPECT_FALSE(Loader()->isLoadingScreenVisible());
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.5f);
+    EXPECT_EQ(group->Alpha(), 1.0f);
+    EXPECT_TRUE(Engine::GameObject::Find(SyncScene::CircleObjectName)->ActiveSelf());
+    EXPECT_EQ(Engine::GameObject::Find(SyncScene::LoadingTextObjectName)->GetComponent<Engine::RichTextLabel>()->Text(),
+              "Loading");
+}
+
+TEST_F(ShellTest, PassStartedDuringTheFadeStopsItAndCanNeverFreezeTheGame) {
+    RegisterScenes();
+    Boot();
+    StepSeconds(0.1f);
+    ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+
+    Loader()->SwitchToArena(SceneLoader::Priority::Fight);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the stopped fade gives back the scale it saved";
+    EXPECT_EQ(Loader()->GetCanvas()->GetComponent<Engine::CanvasGroup>()->Alpha(), 1.0f);
+    EXPECT_TRUE(Loader()->isLoadingScreenVisible());
+
+    // This pass ends well within 0.3 seconds of the first fade's start.
+    for (int i = 0; i < 30 && Loader()->loading(); ++i) Step();
+    ASSERT_FALSE(Loader()->loading());
+    EXPECT_TRUE(Loader()->isLoadingScreenVisible());
+    EXPECT_EQ(ActiveScene(), "Arena");
+    StepSeconds(0.4f);
+
+    EXPECT_FALSE(Loader()->isLoadingScreenVisible());
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(ShellTest, DisplayWithoutAGroupDisappearsAtOnceAndLeavesTheTimeScale) {
+    afterSync = [](Engine::Scene&) {
+        auto* loaderObject = Engine::GameObject::Find(SyncScene::LoaderObjectName);
+        Engine::Object::DestroyImmediate(loaderObject->GetComponent<Engine::CanvasGroup>());
+    };
+    RegisterScenes();
+    Engine::Time::SetTimeScale(0.75f);
+    Boot();
+
+    EXPECT_FALSE(Loader()->isLoadingScreenVisible());
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.75f);
+}
+
+TEST_F(ShellTest, MusicIsHeldWhileLoading) {
+    std::vector<bool> holds;
+    ShellServices::Current().holdMusic = [&](bool hold) { holds.push_back(hold); };
+    RegisterScenes();
+    Boot();
+
+    EXPECT_EQ(holds, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ShellTest, SceneFlagsCompareNamesExactly) {
+    RegisterScenes({{"meta", nullptr}});
+    Boot();
+    Settle();
+    EXPECT_TRUE(Loader()->inMeta());
+    EXPECT_FALSE(Loader()->inSync() || Loader()->inArena() || Loader()->inTutorial());
+
+    Loader()->SwitchTo("meta", SceneLoader::Priority::Default);
+    Settle();
+    EXPECT_EQ(ActiveScene(), "meta");
+    EXPECT_FALSE(Loader()->inMeta());
+
+    Loader()->SwitchToTutorial(SceneLoader::Priority::Default);
+    Settle();
+    EXPECT_TRUE(Loader()->inTutorial());
+    Loader()->SwitchToArena(SceneLoader::Priority::Default);
+    Settle();
+    EXPECT_TRUE(Loader()->inArena());
+    EXPECT_FALSE(Loader()->inTutorial());
+}
+
+TEST_F(ShellTest, SyncSceneLoaderCarriesTheSceneNames) {
+    RegisterScenes();
+    Boot();
+
+    EXPECT_EQ(Loader()->syncScene, "Sync");
+    EXPECT_EQ(Loader()->metaScene, "Meta");
+    EXPECT_EQ(Loader()->matchScene, "Arena");
+    EXPECT_EQ(Loader()->tutorialScene, "Tutorial");
+    EXPECT_EQ(Loader()->GetCanvas()->SortingOrder(), SyncScene::LoadingSortingOrder);
+}
+
+}  // namespace ShellTests

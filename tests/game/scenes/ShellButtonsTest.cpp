@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/shell/LevelPickerMenu.h"
+#include "game/shell/ReloadSceneButton.h"
+#include "game/shell/SwitchToLevelPicker.h"
+#include "game/shell/SwitchToMeta.h"
+#include "ShellTestSupport.h"
+
+namespace ShellTests {
+
+class ShellButtonsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ShellServices::Current().hideAllMovementLines = [this] { ++movementLinesHidden; };
+    }
+
+    int movementLinesHidden = 0;
+};
+
+TEST_F(ShellButtonsTest, ReloadWithoutMetaReloadsTheActiveSceneDirectly) {
+    RegisterScenes();
+    Boot();
+    Settle();
+    Engine::Handle<Engine::Scene> before(Engine::SceneManager::GetActiveScene());
+    auto* button = Engine::GameObject::Create("ReloadSceneButton")->AddComponent<ReloadSceneButton>();
+
+    button->ReloadScene();
+    EXPECT_EQ(movementLinesHidden, 1);
+    Step();
+
+    EXPECT_FALSE(before) << "the scene was replaced";
+    EXPECT_EQ(ActiveScene(), "Meta");
+    EXPECT_FALSE(Loader()->loading());
+    EXPECT_FALSE(Loader()->isLoadingScreenVisible()) << "no loading display";
+}
+
+TEST_F(ShellButtonsTest, ReloadWithMetaReturnsToTheMetaSceneWithAResultContext) {
+    ShellServices::Current().metaInitialized = [] { return true; };
+    ShellServices::Current().newArenaResultContext = [] { return std::any(std::string("fresh result")); };
+    RegisterScenes();
+    Boot();
+    Settle();
+    Loader()->SwitchToArena(SceneLoader::Priority::Fight);
+    Settle();
+    ASSERT_TRUE(Loader()->inArena());
+
+    Engine::GameObject::Create("ReloadSceneButton")->AddComponent<ReloadSceneButton>()->ReloadScene();
+    EXPECT_TRUE(Loader()->isLoadingScreenVisible());
+    Settle();
+
+    EXPECT_TRUE(Loader()->inMeta());
+    ASSERT_NE(Loader()->ContextAs<std::string>(), nullptr);
+    EXPECT_EQ(*Loader()->ContextAs<std::string>(), "fresh result");
+    EXPECT_EQ(movementLinesHidden, 1);
+}
+
+TEST_F(ShellButtonsTest, SwitchToMetaWaitsForTheLoader) {
+    auto* early = Engine::GameObject::Create("Back")->AddComponent<SwitchToMeta>();
+    early->ShowMetaScene();
+    EXPECT_FALSE(SceneLoader::Instantiated()) << "no loader is made on demand";
+
+    RegisterScenes();
+    Boot();
+    Settle();
+    Loader()->SwitchToTutorial(SceneLoader::Priority::Default);
+    Settle();
+    ASSERT_TRUE(Loader()->inTutorial());
+
+    Engine::GameObject::Create("Back")->AddComponent<SwitchToMeta>()->ShowMetaScene();
+    Settle();
+    EXPECT_TRUE(Loader()->inMeta());
+}
+
+TEST_F(ShellButtonsTest, LevelPickerPlayButtonStartsTheArena) {
+    RegisterScenes();
+    Boot();
+    Settle();
+    Engine::GameObject* menu = Engine::RectTransform::Create("LevelPicker")->GetGameObject();
+    auto* play = Engine::RectTransform::Create("Play", menu->GetTransform())->GetGameObject()->AddComponent<Engine::Button>();
+    menu->AddComponent<LevelPickerMenu>()->SetPlayButton(play);
+    Engine::RectTransform::Create("Empty")->GetGameObject()->AddComponent<LevelPickerMenu>();
+    Step();
+
+    play->OnClick().Invoke();
+    Settle();
+
+    EXPECT_TRUE(Loader()->inArena());
+    EXPECT_FALSE(Loader()->context().has_value());
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ShellButtonsTest, SwitchToLevelPickerDoesNothing) {
+    RegisterScenes();
+    Boot();
+    Settle();
+
+    Engine::GameObject::Create("Picker")->AddComponent<SwitchToLevelPicker>()->ShowLevelPickerScene();
+    Step();
+
+    EXPECT_FALSE(Loader()->loading());
+    EXPECT_TRUE(Loader()->inMeta());
+}
+
+}  // namespace ShellTests

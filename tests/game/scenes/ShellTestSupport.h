@@ -1,0 +1,86 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "framework/scene_system/SceneInterfaces.h"
+#include "framework/utils/Singleton.h"
+#include "game/scenes/GameScenes.h"
+#include "game/shell/SceneLoader.h"
+#include "game/shell/ShellServices.h"
+#include "support/EngineTest.h"
+
+namespace ShellTests {
+
+// Stands in for the fight record in the sync scene: a loading element until the saved state
+// is "loaded", then a loaded handler that asks for the battle tutorial on a first start and
+// for the arena after an interrupted fight.
+class FakeMetaFight : public Engine::Component,
+                      public VL::SceneSystem::ISceneLoadingElement,
+                      public VL::SceneSystem::ISceneLoadedHandler {
+public:
+    bool tutorialCompleted = false;
+    bool fightRunning = false;
+    int framesUntilMetaLoaded = 3;
+
+    bool IsLoading() override { return framesUntilMetaLoaded-- > 0; }
+    void OnSceneLoaded() override {
+        SceneLoader* loader = SceneLoader::Instance();
+        if (!tutorialCompleted) loader->SwitchToTutorial(SceneLoader::Priority::Tutorial);
+        if (fightRunning) loader->SwitchToArena(SceneLoader::Priority::Fight, std::string("saved fight"));
+    }
+};
+
+// The game's build list, with optional additions to the sync scene before and after its own
+// objects, and any extra scenes a test needs.
+class ShellTest : public TestSupport::EngineTest {
+protected:
+    void SetUp() override {
+        VL::Utils::Singleton<>::ResetForTests();
+        ShellServices::Reset();
+    }
+    void TearDown() override {
+        runtime.Quit();
+        ShellServices::Reset();
+        VL::Utils::Singleton<>::ResetForTests();
+    }
+
+    void RegisterScenes(std::vector<Engine::SceneBuildEntry> extra = {}) {
+        auto list = GameScenes::BuildList();
+        list[GameScenes::SyncSceneIndex].build = [this](Engine::Scene& scene) {
+            if (beforeSync) beforeSync(scene);
+            GameScenes::BuildList()[GameScenes::SyncSceneIndex].build(scene);
+            if (afterSync) afterSync(scene);
+        };
+        for (auto& entry : extra) list.push_back(std::move(entry));
+        Engine::SceneManager::SetBuildList(std::move(list));
+    }
+
+    // Starts the game at the start scene and steps until the first switch pass has ended
+    // (its fade still running).
+    void Boot(int maxFrames = 120) {
+        Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
+        for (int i = 0; i < maxFrames; ++i) {
+            Step();
+            if (Loader() && Loader()->IsInitialized() && !Loader()->loading()) return;
+        }
+    }
+
+    // Steps until the current pass and its fade have ended.
+    void Settle(int maxFrames = 240) {
+        for (int i = 0; i < maxFrames && Loader() && (Loader()->loading() || Loader()->isLoadingScreenVisible()); ++i)
+            Step();
+    }
+
+    // The loader when one exists; never creates one.
+    SceneLoader* Loader() { return SceneLoader::Instantiated() ? SceneLoader::EarlyInstance() : nullptr; }
+    std::string ActiveScene() { return Engine::SceneManager::GetActiveScene()->Name(); }
+
+    std::function<void(Engine::Scene&)> beforeSync;
+    std::function<void(Engine::Scene&)> afterSync;
+};
+
+}  // namespace ShellTests
