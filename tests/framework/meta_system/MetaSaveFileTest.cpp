@@ -6,6 +6,7 @@
 #include "framework/meta_system/Gzip.h"
 #include "framework/meta_system/MetaSaveFile.h"
 #include "support/TempDir.h"
+#include "SaveTestClasses.h"
 
 namespace SaveTests {
 namespace {
@@ -17,22 +18,6 @@ std::string Document(char fill, std::size_t size) {
     std::string text = "<meta>";
     for (std::size_t i = 0; text.size() < size; ++i) text += "<object id=\"O" + std::to_string(i) + fill + "\" />";
     return text + "</meta>";
-}
-
-// A sink that takes `budget` bytes and refuses the rest, like a disk that fills up.
-MetaSaveFile::SinkFilter FailAfter(std::size_t budget) {
-    return [budget](const Engine::ByteSink& sink) -> Engine::ByteSink {
-        auto left = std::make_shared<std::size_t>(budget);
-        return [sink, left](std::string_view bytes) {
-            if (bytes.size() > *left) {
-                sink(bytes.substr(0, *left));
-                *left = 0;
-                return false;
-            }
-            *left -= bytes.size();
-            return sink(bytes);
-        };
-    };
 }
 
 class MetaSaveFileTest : public ::testing::Test {

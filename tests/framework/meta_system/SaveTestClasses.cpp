@@ -108,6 +108,21 @@ DateTime Date(int year, int month, int day, int hour, int minute, int second, in
     return date.value_or(DateTime{});
 }
 
+MetaSaveFile::SinkFilter FailAfter(std::size_t budget) {
+    return [budget](const Engine::ByteSink& sink) -> Engine::ByteSink {
+        auto left = std::make_shared<std::size_t>(budget);
+        return [sink, left](std::string_view bytes) {
+            if (bytes.size() > *left) {
+                sink(bytes.substr(0, *left));
+                *left = 0;
+                return false;
+            }
+            *left -= bytes.size();
+            return sink(bytes);
+        };
+    };
+}
+
 std::filesystem::path GoldenPath(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
 }

@@ -13,6 +13,7 @@
 #include "framework/meta_system/MetaObject.h"
 #include "framework/meta_system/MetaObjectRegistry.h"
 #include "framework/meta_system/MetaReflection.h"
+#include "framework/meta_system/MetaSaveFile.h"
 
 // Meta classes with one persisted field of every kind the save file knows: references,
 // integers, floats, booleans, enumerations, strings, time spans, dates, nullable dates,
@@ -134,6 +135,10 @@ void RegisterSaveClasses(MetaReflection::TypeTable& table);
 
 // A date that must exist.
 DateTime Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0);
+
+// A filter of the save file's sink that takes `budget` bytes and refuses the rest, like a
+// disk that fills up half way through a write.
+MetaSaveFile::SinkFilter FailAfter(std::size_t budget);
 
 // The file next to this one in golden/.
 std::filesystem::path GoldenPath(const std::string& name);
