@@ -68,7 +68,10 @@ Gzip::Result Gzip::Decompress(std::string_view compressed, std::size_t maxBytes)
         result.error = "the decompressor could not be started";
         return result;
     }
-    char buffer[BufferSize];
+    // Unpacked straight into the result, which grows as needed up to the limit.
+    std::string& out = result.data;
+    out.resize(std::min(maxBytes, std::max<std::size_t>(BufferSize, compressed.size() * 4)));
+    std::size_t produced = 0;
     int code = Z_OK;
     while (code == Z_OK) {
         if (stream.avail_in == 0 && !compressed.empty()) {
@@ -77,26 +80,39 @@ Gzip::Result Gzip::Decompress(std::string_view compressed, std::size_t maxBytes)
             stream.avail_in = static_cast<uInt>(piece);
             compressed.remove_prefix(piece);
         }
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = static_cast<uInt>(sizeof buffer);
-        code = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof buffer - stream.avail_out;
-        if (result.data.size() + produced > maxBytes) {
-            result.data.append(buffer, maxBytes - result.data.size());
-            result.status = Status::TooLarge;
-            result.error = "the data unpacks to more than " + std::to_string(maxBytes) + " bytes";
-            inflateEnd(&stream);
-            return result;
+        if (produced == out.size()) {
+            if (out.size() >= maxBytes) {
+                // Full at the limit: one byte more would be too much.
+                char probe = 0;
+                stream.next_out = reinterpret_cast<Bytef*>(&probe);
+                stream.avail_out = 1;
+                code = inflate(&stream, Z_NO_FLUSH);
+                if (stream.avail_out == 0) {
+                    result.status = Status::TooLarge;
+                    result.error = "the data unpacks to more than " + std::to_string(maxBytes) + " bytes";
+                    inflateEnd(&stream);
+                    return result;
+                }
+                continue;
+            }
+            out.resize(std::min(maxBytes, out.size() * 2));
         }
-        result.data.append(buffer, produced);
+        const std::size_t room = std::min(out.size() - produced, MaxPiece);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        stream.avail_out = static_cast<uInt>(room);
+        code = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t made = room - stream.avail_out;
+        produced += made;
         // No progress with all input used up: the member was cut short.
-        if (code == Z_BUF_ERROR || (code == Z_OK && produced == 0 && stream.avail_in == 0 && compressed.empty())) {
+        if (code == Z_BUF_ERROR || (code == Z_OK && made == 0 && stream.avail_in == 0 && compressed.empty())) {
+            out.resize(produced);
             result.status = Status::Truncated;
             result.error = "the compressed data ends before its end";
             inflateEnd(&stream);
             return result;
         }
     }
+    out.resize(produced);
     if (code == Z_STREAM_END) {
         result.status = Status::Ok;
     } else {

@@ -1,47 +1,64 @@
 #include "framework/meta_system/MetaXmlWriter.h"
 
+#include <cstring>
+
 namespace VL::MetaSystem {
 namespace {
 
-void CharacterReference(std::string& out, unsigned char c) {
+// Appends `text`, escaping each character for which `replacement` gives a text; the runs of
+// characters between them are appended whole.
+template <class Replacement>
+void AppendEscaped(std::string& out, std::string_view text, Replacement replacement) {
+    std::size_t run = 0;
+    char reference[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view escaped = replacement(static_cast<unsigned char>(text[i]), reference);
+        if (escaped.empty()) continue;
+        out.append(text.data() + run, i - run);
+        out.append(escaped);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+// "&#xH;" for a control character, which XML cannot hold as such.
+std::string_view CharacterReference(unsigned char c, char* buffer) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    out += "&#x";
-    if (c >= 16) out += digits[c >> 4];
-    out += digits[c & 15];
-    out += ';';
+    std::size_t n = 0;
+    buffer[n++] = '&';
+    buffer[n++] = '#';
+    buffer[n++] = 'x';
+    if (c >= 16) buffer[n++] = digits[c >> 4];
+    buffer[n++] = digits[c & 15];
+    buffer[n++] = ';';
+    return std::string_view(buffer, n);
 }
 
 }  // namespace
 
 void MetaXmlWriter::EscapeText(std::string& out, std::string_view text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+    AppendEscaped(out, text, [](unsigned char c, char* buffer) -> std::string_view {
+        switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
             case '\n':
-            case '\t': out += ch; break;
-            default:
-                if (c < 0x20 || c == 0x7F) CharacterReference(out, c);
-                else out += ch;
+            case '\t': return {};
+            default: return (c < 0x20 || c == 0x7F) ? CharacterReference(c, buffer) : std::string_view();
         }
-    }
+    });
 }
 
 void MetaXmlWriter::EscapeAttribute(std::string& out, std::string_view value) {
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) CharacterReference(out, c);
-                else out += ch;
+    AppendEscaped(out, value, [](unsigned char c, char* buffer) -> std::string_view {
+        switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '"': return "&quot;";
+            default: return (c < 0x20 || c == 0x7F) ? CharacterReference(c, buffer) : std::string_view();
         }
-    }
+    });
 }
 
 void MetaXmlWriter::NewLine(std::size_t depth) {
@@ -66,8 +83,8 @@ void MetaXmlWriter::StartElement(std::string_view name) {
     }
     if (indent) NewLine(m_open.size());
     m_out += '<';
+    m_open.push_back(Open{m_out.size(), name.size(), false, false});
     m_out.append(name);
-    m_open.push_back(Open{std::string(name), false, false});
     m_startTagOpen = true;
 }
 
@@ -91,7 +108,7 @@ void MetaXmlWriter::Text(std::string_view text) {
 
 void MetaXmlWriter::EndElement() {
     if (m_open.empty()) return;
-    const Open element = std::move(m_open.back());
+    const Open element = m_open.back();
     m_open.pop_back();
     if (!element.hasContent) {
         m_out += " />";
@@ -100,7 +117,10 @@ void MetaXmlWriter::EndElement() {
     }
     if (!element.hasText) NewLine(m_open.size());
     m_out += "</";
-    m_out += element.name;
+    // The name is copied out of the buffer, which the append may move.
+    const std::size_t at = m_out.size();
+    m_out.resize(at + element.nameLength);
+    std::memcpy(m_out.data() + at, m_out.data() + element.nameAt, element.nameLength);
     m_out += '>';
 }
 

@@ -37,8 +37,10 @@ public:
     static void EscapeAttribute(std::string& out, std::string_view value);
 
 private:
+    // An element not yet ended; its name is kept where the start tag wrote it.
     struct Open {
-        std::string name;
+        std::size_t nameAt = 0;
+        std::size_t nameLength = 0;
         bool hasContent = false;
         bool hasText = false;
     };
