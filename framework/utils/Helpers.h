@@ -13,23 +13,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichTextLabel.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "framework/utils/EasingCurves.h"
 #include "framework/utils/HelpersGeometry.h"
 #include "framework/utils/ITimeText.h"
 
-namespace Engine {
-class Animator;
-class Button;
-class CanvasGroup;
-class Graphic;
-class Image;
-class Material;
-class RichTextLabel;
-class SpriteRenderer;
-struct Sprite;
-}  // namespace Engine
 
 namespace Utils {
 
