@@ -15,6 +15,9 @@ namespace VL::ScreenSystem {
 //     manager->SetHUDTemplate(hudTemplate);               // optional
 //     manager->SetScreenTemplates({mainTemplate, shopTemplate});
 //
+// As for the windows, the manager's object is best the root canvas (a RectTransform with a
+// Canvas) in which the screens' and the HUD's canvases nest.
+//
 // A template is a screen (or HUD) component on an object made with
 // Engine::GameObject::CreateTemplate; its object tree is copied once under the manager's object.
 // A template object left inactive wakes its copy only when the copy is first shown. An object

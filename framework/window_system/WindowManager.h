@@ -21,9 +21,14 @@ namespace VL::WindowSystem {
 // the position just beneath the top window, and while a window closes, the position beneath
 // the window under it. A tap on the fade raises FadeClicked and goes to the top window.
 //
-// Set-up: the manager's object carries the fade as a child (WindowManagerFade::Create) when the
-// manager wakes, so build it in its scene, under an Engine::DeferActivation scope, or inactive:
+// Set-up: the manager's object is the root canvas of the windows (a RectTransform with a
+// Canvas), so that the windows' and the fade's own canvases nest in it, override its sorting and
+// keep the scale their animations give them (a root canvas has its scale driven). It carries the
+// fade as a child (WindowManagerFade::Create) when the manager wakes, so build it in its scene,
+// under an Engine::DeferActivation scope, or inactive:
 //
+//     Engine::GameObject* object = Engine::RectTransform::Create("WindowManager")->GetGameObject();
+//     object->AddComponent<Engine::Canvas>();
 //     auto* manager = object->AddComponent<WindowManager>();
 //     WindowManagerFade::Create(object->GetTransform());
 //     manager->SetWindowTemplates({questionTemplate, rewardTemplate});

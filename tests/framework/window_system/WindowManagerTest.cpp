@@ -12,63 +12,59 @@ using ::testing::IsEmpty;
 
 namespace WindowTests {
 
+class WindowSortingTest : public WindowManagerTest {};
+
 struct SortingCase {
     const char* description;
-    std::function<std::vector<Window*>(WindowManagerTest&, WindowManager&)> arrange;  // the windows, bottom up
+    std::function<std::vector<Window*>(WindowA&, WindowC&, WindowManager&)> arrange;  // the windows, bottom up
     std::vector<int32_t> windowOrders;  // -1: no canvas
     int32_t fadeOrder;
 };
 
-class WindowSortingTest : public WindowManagerTest {
-public:
-    using WindowManagerTest::Open;
-    using WindowManagerTest::templateC;
-};
-
 TEST_F(WindowSortingTest, WindowsStackBy100Plus10PerPlaceWithTheFadeBelowTheTop) {
     const SortingCase cases[] = {
-        {"one window", [](WindowManagerTest&, WindowManager& m) { return std::vector<Window*>{m.OpenWindow<WindowA>()}; },
+        {"one window", [](WindowA&, WindowC&, WindowManager& m) { return std::vector<Window*>{m.OpenWindow<WindowA>()}; },
          {110}, 100},
         {"two windows",
-         [](WindowManagerTest&, WindowManager& m) {
+         [](WindowA&, WindowC&, WindowManager& m) {
              return std::vector<Window*>{m.OpenWindow<WindowA>(), m.OpenWindow<WindowB>()};
          },
          {100, 120}, 110},
         {"three windows",
-         [](WindowManagerTest&, WindowManager& m) {
+         [](WindowA&, WindowC&, WindowManager& m) {
              return std::vector<Window*>{m.OpenWindow<WindowA>(), m.OpenWindow<WindowB>(), m.OpenWindow<WindowC>()};
          },
          {100, 110, 130}, 120},
         {"the top of three closing: the fade goes two below the top",
-         [](WindowManagerTest& t, WindowManager& m) {
-             static_cast<WindowSortingTest&>(t).templateC->closeSeconds = 1.0f;
+         [](WindowA&, WindowC& c, WindowManager& m) {
+             c.closeSeconds = 1.0f;
              std::vector<Window*> w{m.OpenWindow<WindowA>(), m.OpenWindow<WindowB>(), m.OpenWindow<WindowC>()};
              w[2]->CloseWindow();
              return w;
          },
          {100, 120, 130}, 110},
         {"the top of two closing",
-         [](WindowManagerTest& t, WindowManager& m) {
-             static_cast<WindowSortingTest&>(t).templateC->closeSeconds = 1.0f;
+         [](WindowA&, WindowC& c, WindowManager& m) {
+             c.closeSeconds = 1.0f;
              std::vector<Window*> w{m.OpenWindow<WindowA>(), m.OpenWindow<WindowC>()};
              w[1]->CloseWindow();
              return w;
          },
          {110, 120}, 100},
         {"after the top one has closed the rest close ranks",
-         [](WindowManagerTest&, WindowManager& m) {
+         [](WindowA&, WindowC&, WindowManager& m) {
              std::vector<Window*> w{m.OpenWindow<WindowA>(), m.OpenWindow<WindowB>()};
              m.OpenWindow<WindowC>()->CloseWindowInstant();
              return w;
          },
          {100, 120}, 110},
         {"a window without a canvas keeps its place but gets no order",
-         [](WindowManagerTest&, WindowManager& m) {
+         [](WindowA&, WindowC&, WindowManager& m) {
              return std::vector<Window*>{m.OpenWindow<WindowA>(), m.OpenWindow<WindowPlain>(), m.OpenWindow<WindowB>()};
          },
          {100, -1, 130}, 120},
         {"other base and step",
-         [](WindowManagerTest&, WindowManager& m) {
+         [](WindowA&, WindowC&, WindowManager& m) {
              m.SetWindowSortingOrder(10);
              m.SetWindowSortingOrderOffset(5);
              return std::vector<Window*>{m.OpenWindow<WindowA>(), m.OpenWindow<WindowB>()};
@@ -78,7 +74,7 @@ TEST_F(WindowSortingTest, WindowsStackBy100Plus10PerPlaceWithTheFadeBelowTheTop)
     for (const SortingCase& c : cases) {
         SCOPED_TRACE(c.description);
         Build();
-        const std::vector<Window*> windows = c.arrange(*this, *manager);
+        const std::vector<Window*> windows = c.arrange(*templateA, *templateC, *manager);
         std::vector<int32_t> orders;
         for (Window* w : windows) orders.push_back(w->canvas() ? Order(w) : -1);
         EXPECT_EQ(orders, c.windowOrders);

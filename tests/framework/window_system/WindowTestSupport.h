@@ -111,7 +111,9 @@ protected:
     // The manager with a fade (unless told otherwise) and templates of A, B, C, Plain and Scaling.
     WindowManager* Build(bool withFade = true) {
         Engine::DeferActivation defer;
-        Engine::GameObject* object = Engine::GameObject::Create("WindowManager");
+        // The root canvas of the windows, whose own canvases nest in it.
+        Engine::GameObject* object = Engine::RectTransform::Create("WindowManager")->GetGameObject();
+        object->AddComponent<Engine::Canvas>();
         manager = object->AddComponent<WindowManager>();
         managerHandle = manager;
         if (withFade) fade = WindowManagerFade::Create(object->GetTransform());
