@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace VL::Utils {
 
@@ -128,6 +129,22 @@ std::string Extensions::GetSceneObjectPath(const Engine::GameObject* object) {
         path += (*it)->GetGameObject()->Name();
     }
     return path;
+}
+
+void Extensions::ScrollToTop(Engine::ScrollRect* view) {
+    if (view) view->SetNormalizedPosition(Engine::Vector2(0.0f, 1.0f));
+}
+
+void Extensions::ScrollToBottom(Engine::ScrollRect* view) {
+    if (view) view->SetNormalizedPosition(Engine::Vector2(0.0f, 0.0f));
+}
+
+void Extensions::ScrollToLeft(Engine::ScrollRect* view) {
+    if (view) view->SetNormalizedPosition(Engine::Vector2(0.0f, 0.0f));
+}
+
+void Extensions::ScrollToRight(Engine::ScrollRect* view) {
+    if (view) view->SetNormalizedPosition(Engine::Vector2(1.0f, 0.0f));
 }
 
 }  // namespace VL::Utils

@@ -11,7 +11,8 @@
 
 namespace Engine {
 class GameObject;
-}
+class ScrollRect;
+}  // namespace Engine
 
 namespace VL::Utils {
 
@@ -93,6 +94,13 @@ public:
             swap(list[k], list[n]);
         }
     }
+
+    // Set the view's normalised scroll position (both axes) to (0, 1), (0, 0), (0, 0) and
+    // (1, 0) respectively. Nothing for a null view.
+    static void ScrollToTop(Engine::ScrollRect* view);
+    static void ScrollToBottom(Engine::ScrollRect* view);
+    static void ScrollToLeft(Engine::ScrollRect* view);
+    static void ScrollToRight(Engine::ScrollRect* view);
 
 private:
     // Created at first use and seeded from the clock.

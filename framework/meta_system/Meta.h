@@ -1,0 +1,177 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "framework/meta_system/IMetaChangeSink.h"
+#include "framework/meta_system/IMetaObject.h"
+#include "framework/meta_system/MetaAction.h"
+#include "framework/meta_system/MetaComponent.h"
+#include "framework/meta_system/MetaLink.h"
+#include "framework/meta_system/MetaListeners.h"
+#include "framework/meta_system/MetaObjectRegistry.h"
+#include "framework/meta_system/MetaSaveDocument.h"
+#include "framework/utils/Singleton.h"
+
+namespace VL::MetaSystem {
+
+// The meta hub: the persistent manager that owns the meta model for the whole run. It sits on
+// one scene object with the meta components (MetaComponent<T>); add the components before the
+// hub (or build the object in a scene builder), since the hub collects them in its creation
+// step, and set its settings before the frame after its creation.
+//
+// Loading takes eight consecutive frames, one step each; step 0 runs in the creation step:
+//   0 collect the meta components of the hub's own object, in component order;
+//   1 load every meta object asset of `resourcesPath`, grouped by class (classGroupOrder,
+//     then registration order) and by asset name within a class (MetaObject::CompareNames);
+//   2 reset the persisted fields of the components, then of the objects;
+//   3 StaticAwake to every registered class;  4 Awake to the components, then the objects;
+//   5 read the save file (a missing or damaged one leaves the defaults, or what precedes the
+//     damage); change events are on from here;
+//   6 StaticStart;  7 Start to the components, then the objects; the hub is loaded and
+//     becomes Instance.
+// Then each frame's update step sends Update to the components and objects and, when a save
+// is needed, writes the save file once; a failed write is retried in every later frame until
+// one succeeds. A save pending at quit is written once by the finalisation.
+//
+// The hub is the change sink of the meta objects (IMetaChangeSink): it calls the listeners of
+// each change and marks that a save is needed. Main thread only.
+class Meta : public Utils::Singleton<Meta>, public IMetaChangeSink, public IMetaObjectFinder, public MetaSaveNames {
+public:
+    Meta() = default;
+    // The hub owns the meta objects; it is never copied (Instantiate refuses it).
+    Meta(const Meta&) = delete;
+    Meta& operator=(const Meta&) = delete;
+
+    // Import setting of the data workbook; not used at run time.
+    std::string workbook;
+    // Import setting, the folder of the generated assets; not used at run time.
+    std::string assetsPath;
+    // The resource folder (under Resources/) that holds every meta object asset.
+    std::string resourcesPath = "Meta";
+    // The order of the class groups of step 1, by simple class name; classes not named here
+    // follow in the registry's order.
+    std::vector<std::string> classGroupOrder = DefaultClassGroupOrder();
+
+    // The game's class groups: MetaAbility, MetaPartItem, MetaCar, MetaChunk, MetaWave,
+    // MetaStage, MetaXpItem, MetaStat, MetaLocation, MetaPlayer, MetaResource, MetaLoot,
+    // MetaTutorialSequence, MetaAvatar, MetaCarSlot, MetaKey, MetaIAPProduct, MetaLootProduct.
+    static const std::vector<std::string>& DefaultClassGroupOrder();
+
+    // Look-ups, valid once step 1 has run.
+    // The first object in load order named exactly `metaID` (case included), or null.
+    MetaObject* FindObject(std::string_view metaID) const override { return m_metaObjects.FindObject(metaID); }
+    // Every loaded object that is a T (derived classes included), in load order.
+    template <class T>
+    std::vector<T*> FindObjects() const {
+        return m_metaObjects.FindObjects<T>();
+    }
+    // One of FindObjects<T>(), chosen uniformly with the platform's random source (not the
+    // program's reproducible one); null when there is none.
+    template <class T>
+    T* FindRandomObject() const {
+        const std::vector<T*> found = FindObjects<T>();
+        return found.empty() ? nullptr : found[RandomIndex(found.size())];
+    }
+    // The first component whose metaID (its class name) is exactly `metaID`, or null.
+    IMetaComponent* FindComponent(std::string_view metaID) const;
+    // Applies a link (MetaLink::Invoke), or each link of a list in order.
+    void Invoke(const MetaLink& link, MetaActionType actionType);
+    void Invoke(const std::vector<MetaLink>& links, MetaActionType actionType);
+    bool IsLoading() const { return !m_loaded; }
+
+    // The loaded objects in load order, and the components of step 0 still present.
+    const std::vector<std::unique_ptr<MetaObject>>& MetaObjects() const { return m_metaObjects.Objects(); }
+    std::vector<IMetaComponent*> MetaComponents() const;
+
+    // Saving.
+    // Marks that the file must be written; it is, at the next update step after loading.
+    void RequestSave() { m_saveNeeded = true; }
+    // When the hub is initialised, marks its save and returns true; otherwise false.
+    static bool RequestSaveIfHasInstance();
+    // Writes the file at once; a save stays needed exactly when the write failed.
+    void ForceSave() { m_saveNeeded = !Save(); }
+    // Deletes the save file. True when it is gone (or there was none); leaves the objects and
+    // the save mark as they are.
+    static bool RemoveSave();
+    bool SaveNeeded() const { return m_saveNeeded; }
+    // The change events of the registered hub are on; false when there is no hub.
+    static bool AreEventsEnabled();
+    // The persistent data folder followed by "/meta.save".
+    static std::filesystem::path SaveFilePath();
+
+    // Builds the whole document in memory, then writes the file atomically. True on success.
+    // A failure is logged once as a warning, and again only after a write has succeeded.
+    bool Save();
+    // Reads the file and assigns what it holds (fields are assigned directly, without change
+    // steps). True when the whole document was read; false for a missing file (at once) and
+    // for a damaged one, of which everything before the damage is applied. `error` (when
+    // given) says why.
+    bool Load(std::string* error = nullptr);
+    // The document level: writes the document of the current model, reads one.
+    void Save(MetaXmlWriter& xml) const;
+    std::string SaveDocument() const;
+    bool Load(MetaXmlReader& xml, std::string* error = nullptr);
+
+    // Change listeners. While the application quits each returns at once; otherwise it acts
+    // on the registered hub. Adding appends to the key's list; removing takes out the first
+    // equal action of the list. Keys: the object (or exact class) and the property name,
+    // exactly, or any property for the forms without a name.
+    static void AddObjectListener(MetaObject& metaObject, MetaAction action);
+    static void RemObjectListener(MetaObject& metaObject, const MetaAction& action);
+    static void AddObjectPropertyListener(MetaObject& metaObject, const std::string& metaProperty, MetaAction action);
+    static void RemObjectPropertyListener(MetaObject& metaObject, const std::string& metaProperty,
+                                          const MetaAction& action);
+    static void AddTypeListener(std::type_index metaType, MetaAction action);
+    static void RemTypeListener(std::type_index metaType, const MetaAction& action);
+    static void AddTypePropertyListener(std::type_index metaType, const std::string& metaProperty, MetaAction action);
+    static void RemTypePropertyListener(std::type_index metaType, const std::string& metaProperty,
+                                        const MetaAction& action);
+
+    // The change sink: events are off until the save file has been read; each change calls
+    // the listeners (MetaListeners::Dispatch), then marks the save.
+    bool EventsEnabled() const override { return m_eventsEnabled; }
+    void OnPropertyChanged(MetaObject& metaObject, const std::string& propertyName) override;
+
+    // Returns the whole model to its defaults and quits: loads the scene of build index 0
+    // and, when the active scene has changed, deletes the save file, sends Reset, resets the
+    // persisted fields, clears the listeners, unloads the objects and asks the program to end.
+    void Reset();
+
+    void Awake() override;
+    // The update step.
+    void Update() override;
+
+protected:
+    Engine::Routine OnInitialize() override { return LoadRoutine(); }
+    void OnFinalize() override;
+
+    // Writes the document to the save file; the seam through which tests fail writes.
+    virtual bool WriteSaveFile(std::string_view document, std::string& error);
+
+private:
+    Engine::Routine LoadRoutine();
+    // Step 1.
+    void LoadObjects();
+    std::vector<IMetaTarget*> ComponentTargets() const;
+    std::vector<IMetaTarget*> ObjectTargets() const;
+    void OnResetSceneChanged(Engine::Scene* previous, Engine::Scene* next);
+    static std::size_t RandomIndex(std::size_t count);
+
+    MetaObjectRegistry m_metaObjects;
+    std::vector<Engine::Handle<IMetaComponent>> m_metaComponents;
+    bool m_loaded = false;
+    bool m_eventsEnabled = false;
+    bool m_saveNeeded = false;
+    bool m_writeFailureLogged = false;
+    std::size_t m_lastDocumentSize = 0;
+    MetaListeners m_listeners;
+};
+
+}  // namespace VL::MetaSystem

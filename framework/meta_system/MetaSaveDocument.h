@@ -1,0 +1,89 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/meta_system/IMetaObject.h"
+#include "framework/meta_system/MetaObjectRegistry.h"
+#include "framework/meta_system/MetaReflection.h"
+#include "framework/meta_system/MetaXmlReader.h"
+#include "framework/meta_system/MetaXmlWriter.h"
+
+namespace VL::MetaSystem {
+
+// The element and attribute names of the save file, and the depths they stand at.
+struct MetaSaveNames {
+    static constexpr std::string_view SaveElementMeta = "meta";
+    static constexpr std::string_view SaveElementComponent = "component";
+    static constexpr std::string_view SaveElementObject = "object";
+    static constexpr std::string_view SaveElementField = "field";
+    static constexpr std::string_view SaveElementNull = "null";
+    static constexpr std::string_view SaveElementValue = "value";
+    static constexpr std::string_view SaveAttributeID = "id";
+    static constexpr std::size_t SaveDepthElement = 1;
+    static constexpr std::size_t SaveDepthField = 2;
+    static constexpr std::size_t SaveDepthValue = 3;
+};
+
+// The save file's document: every persisted field of every meta component and meta object.
+//
+//   <meta>
+//     <component id="MetaFight">            one per component, by class in order of first
+//       <null id="m_Stage" />                occurrence; a field whose value is empty
+//       <field id="m_Team">                  any other field, in the class's DataFields order
+//         <value>CarA</value>                a value in its text form (MetaSaveText)
+//         <null />                           an empty element of a list or array
+//       </field>
+//       <field id="m_Rewards" />             a list or array without elements
+//     </component>
+//     <object id="CarA">...</object>         one per object, in the hub's load order
+//   </meta>
+//
+// Reading goes field by field by name: ids that name no object, component or persisted field
+// are skipped with everything inside, a field that cannot be read keeps its value, and the
+// fields read are assigned directly (no setter, no hook, no listener, no save mark).
+class MetaSaveDocument : public MetaSaveNames {
+public:
+    // Finds a meta component by its metaID, or null.
+    using ComponentFinder = std::function<IMetaTarget*(std::string_view metaID)>;
+
+    // Writes the document: the components, then the objects, each group of a class through
+    // MetaReflection::ForeachType (an unregistered class is logged and left out).
+    static void Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>& components,
+                     const std::vector<IMetaTarget*>& objects);
+    // Writes the content of one field's element for `value` of the declared `type`: the
+    // elements of a list or array (nested sequences written flat), else one "value".
+    static void Save(MetaXmlWriter& xml, const MetaValue& value, const MetaType& type);
+
+    // Reads a document and assigns what it holds. True when the whole document was read;
+    // false on an error of the document itself (malformed or truncated XML), which ends the
+    // reading with `error` set and keeps every field assigned before it. A field that cannot
+    // be converted is no such error: it keeps its value and the reading goes on.
+    static bool Load(MetaXmlReader& xml, const IMetaObjectFinder& objects, const ComponentFinder& components,
+                     std::string* error = nullptr);
+
+    // The entries of one field element: a "value" child's text, or nullopt for a "null" child.
+    struct Entries {
+        // The field element itself is a "null": the value is empty.
+        bool isNull = false;
+        std::vector<std::optional<std::string>> items;
+        // Set when the content cannot be a value (a child of another name); the field fails.
+        std::string fault;
+    };
+    // Reads the field element the reader is on through its end tag. False on an error of the
+    // document.
+    static bool ReadEntries(MetaXmlReader& xml, Entries& entries);
+    // The value the entries give for the declared `type` (Load(reader, type)); MetaError when
+    // they give none.
+    static MetaValue ToValue(const Entries& entries, const MetaType& type, const IMetaObjectFinder& objects);
+
+private:
+    static void SaveTarget(MetaXmlWriter& xml, std::string_view element, const IMetaTarget& target,
+                           const MetaReflection::Type& record);
+    static void LoadField(MetaXmlReader& xml, IMetaTarget& target, const MetaReflection::DataField& field,
+                          const IMetaObjectFinder& objects, bool& documentOk);
+};
+
+}  // namespace VL::MetaSystem
