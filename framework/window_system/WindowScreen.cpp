@@ -12,7 +12,8 @@ Engine::Routine PlayToEnd(Engine::TweenHandle tween) {
         Engine::TweenHandle tween;
         ~KillOnExit() { tween.Kill(); }
     } guard{tween};
-    co_await Engine::WaitWhile([tween] { return tween.IsActive(); });
+    Engine::WaitWhile playing([tween] { return tween.IsActive(); });
+    co_await playing;
 }
 
 }  // namespace
