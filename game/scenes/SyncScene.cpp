@@ -1,5 +1,7 @@
 #include "game/scenes/SyncScene.h"
 
+#include "framework/meta_system/Meta.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -62,6 +64,7 @@ SceneLoader* BuildLoader() {
 
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
+    Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

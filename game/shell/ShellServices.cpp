@@ -11,11 +11,6 @@ void ShellServices::HoldMusic(bool hold) {
     if (auto& call = Current().holdMusic) call(hold);
 }
 
-bool ShellServices::MetaInitialized() {
-    auto& call = Current().metaInitialized;
-    return call ? call() : false;
-}
-
 void ShellServices::HideAllMovementLines() {
     if (auto& call = Current().hideAllMovementLines) call();
 }

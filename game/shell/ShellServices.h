@@ -3,14 +3,12 @@
 #include <functional>
 
 // The calls the shell's scene code makes into the managers that come with other parts of the
-// game: audio, the meta hub, the battle's movement lines and its result record. Each entry is
+// game: audio, the battle's movement lines and its result record. Each entry is
 // empty until the owning code sets it; an empty entry does nothing (or answers false, or gives
 // an empty context), so the shell runs before those parts are wired in.
 struct ShellServices {
     // AudioManager::HoldMusic: true silences the music while a scene loads.
     std::function<void(bool)> holdMusic;
-    // Meta::Initialized: the saved state is loaded and the meta hub can be used.
-    std::function<bool()> metaInitialized;
     // MovementLine::HideAll: hides every movement line of the battle.
     std::function<void()> hideAllMovementLines;
     // A fresh ArenaResultContext with its defaults, boxed as a scene context.
@@ -22,7 +20,6 @@ struct ShellServices {
     static void Reset();
 
     static void HoldMusic(bool hold);
-    static bool MetaInitialized();
     static void HideAllMovementLines();
     static std::any NewArenaResultContext();
 };

@@ -26,6 +26,7 @@ protected:
 };
 
 TEST_F(ShellButtonsTest, ReloadWithoutMetaReloadsTheActiveSceneDirectly) {
+    afterSync = [](Engine::Scene&) { Engine::GameObject::DestroyImmediate(Engine::GameObject::Find("Meta")); };
     RegisterScenes();
     Boot();
     Settle();
@@ -43,7 +44,6 @@ TEST_F(ShellButtonsTest, ReloadWithoutMetaReloadsTheActiveSceneDirectly) {
 }
 
 TEST_F(ShellButtonsTest, ReloadWithMetaReturnsToTheMetaSceneWithAResultContext) {
-    ShellServices::Current().metaInitialized = [] { return true; };
     ShellServices::Current().newArenaResultContext = [] { return std::any(std::string("fresh result")); };
     RegisterScenes();
     Boot();

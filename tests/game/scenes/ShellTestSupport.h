@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/io/DataFolder.h"
+#include "support/TempDir.h"
 #include <any>
 #include <functional>
 #include <string>
@@ -41,12 +43,17 @@ protected:
     void SetUp() override {
         VL::Utils::Singleton<>::ResetForTests();
         ShellServices::Reset();
+        // The sync scene's meta hub reads and writes its save file here.
+        Engine::DataFolder::SetPersistentDataPath(dataDir.Path());
     }
     void TearDown() override {
         runtime.Quit();
         ShellServices::Reset();
         VL::Utils::Singleton<>::ResetForTests();
+        Engine::DataFolder::SetPersistentDataPath({});
     }
+
+    TestSupport::TempDir dataDir;
 
     void RegisterScenes(std::vector<Engine::SceneBuildEntry> extra = {}) {
         auto list = GameScenes::BuildList();
