@@ -31,6 +31,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
             }
             options.frames = n;
+        } else if (arg == "--scene") {
+            const char* v = value("--scene");
+            if (!v) return false;
+            options.scene = v;
+        } else if (arg == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return false;
+            options.screenshot = v;
         } else if (arg == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return false;
@@ -44,6 +52,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             return false;
         }
     }
+    if (!options.screenshot.empty() && options.frames < 1) {
+        error = "--screenshot needs --frames N to say which frame to photograph";
+        return false;
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        error = "--screenshot needs the window; it cannot be used with --headless";
+        return false;
+    }
     return true;
 }
 
@@ -52,6 +68,8 @@ std::string UsageText() {
            "  --headless        run without a window\n"
            "  --frames N        quit after N frames\n"
            "  --real-time       pace a headless run at 60 frames per second\n"
+           "  --scene NAME      start in the named scene\n"
+           "  --screenshot FILE write frame N (of --frames N) to a PNG file and quit\n"
            "  --data-dir DIR    keep the save file and preferences in DIR\n"
            "  --assets DIR      read the game data from DIR (default: the installed assets)\n"
            "  --help            show this text\n";

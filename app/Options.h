@@ -11,6 +11,10 @@ struct Options {
     long frames = -1;
     // Headless runs as fast as they can unless --real-time paces them at the frame rate.
     bool realTime = false;
+    // Start in this scene of the build list instead of the first.
+    std::string scene;
+    // Writes the last frame (--frames N) of a windowed run to this PNG file.
+    std::string screenshot;
     std::string dataDir;
     std::string assetsDir;
 };

@@ -1,31 +1,18 @@
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "app/Loops.h"
 #include "app/Options.h"
+#include "app/WindowCheckScene.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
 
 namespace {
 
-constexpr float kTargetFrameRate = 60.0f;
-
-int RunHeadless(const App::Options& options) {
-    Engine::Runtime runtime;
-    App::ApplyPaths(options);
-    Engine::SceneManager::SetBuildList({{"Start", nullptr}});
-    Engine::SceneManager::LoadSceneAsync(0);
-    const float frame = 1.0f / kTargetFrameRate;
-    for (long i = 0; (options.frames < 0 || i < options.frames) && !runtime.QuitRequested(); ++i) {
-        runtime.Step(frame);
-        if (options.realTime) std::this_thread::sleep_for(std::chrono::duration<float>(frame));
-    }
-    runtime.Quit();
-    Engine::Preferences::Save();
-    return 0;
+void RegisterScenes() {
+    Engine::SceneManager::SetBuildList({{"Start", nullptr}, {App::kWindowCheckScene, &App::BuildWindowCheckScene}});
 }
 
 }  // namespace
@@ -41,9 +28,17 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    if (!options.headless) {
-        std::fputs("armored-lanes: this build has no game window yet; run it with --headless\n", stderr);
+    Engine::Runtime runtime;
+    App::ApplyPaths(options);
+    RegisterScenes();
+    int first = options.scene.empty() ? 0 : Engine::SceneManager::BuildIndexOf(options.scene);
+    if (first < 0) {
+        std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
-    return RunHeadless(options);
+    Engine::SceneManager::LoadSceneAsync(first);
+    int status = options.headless ? App::RunHeadless(runtime, options) : App::RunWindowed(runtime, options);
+    runtime.Quit();
+    Engine::Preferences::Save();
+    return status;
 }

@@ -5,28 +5,17 @@
 #include "engine/animation/Animator.h"
 
 namespace Engine {
-namespace {
-std::vector<AnimatorSystem*>& Systems() {
-    static std::vector<AnimatorSystem*> systems;  // main thread only
-    return systems;
-}
-}  // namespace
-
 AnimatorSystem::AnimatorSystem() : m_runtime(Runtime::Current()) {
     if (m_runtime) m_hook = m_runtime->AddFrameHook(FrameStage::Animators, [this] { StepAll(); });
-    Systems().push_back(this);
 }
 
 AnimatorSystem::~AnimatorSystem() {
     if (m_runtime) m_runtime->RemoveFrameHook(m_hook);
-    std::erase(Systems(), this);
 }
 
 AnimatorSystem* AnimatorSystem::Find() {
     Runtime* current = Runtime::Current();
-    for (AnimatorSystem* s : Systems())
-        if (s->Owner() == current) return s;
-    return nullptr;
+    return current ? current->FindService<AnimatorSystem>() : nullptr;
 }
 
 void AnimatorSystem::Add(Animator* animator) {

@@ -7,30 +7,19 @@
 #include "engine/core/Time.h"
 
 namespace Engine {
-namespace {
-std::vector<AudioSystem*>& Systems() {
-    static std::vector<AudioSystem*> systems;  // main thread only
-    return systems;
-}
-}  // namespace
-
 AudioSystem::AudioSystem() : m_runtime(Runtime::Current()), m_backend(std::make_unique<NullAudioBackend>()) {
     if (m_runtime) m_hook = m_runtime->AddFrameHook(FrameStage::Audio, [this] { StepAll(); });
-    Systems().push_back(this);
 }
 
 AudioSystem::~AudioSystem() {
     if (m_runtime) m_runtime->RemoveFrameHook(m_hook);
     for (const Handle<AudioSource>& h : m_sources)
         if (AudioSource* s = h.Get()) s->DropVoices();
-    std::erase(Systems(), this);
 }
 
 AudioSystem* AudioSystem::Find() {
     Runtime* current = Runtime::Current();
-    for (AudioSystem* s : Systems())
-        if (s->Owner() == current) return s;
-    return nullptr;
+    return current ? current->FindService<AudioSystem>() : nullptr;
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {

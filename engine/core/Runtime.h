@@ -20,7 +20,8 @@ class GameObject;
 enum class FrameStage { Input, Physics, Tweens, Animators, Audio, LateTweens, Layout, Draw };
 
 // A per-runtime service, created on first use through Runtime::GetService and destroyed,
-// in reverse order of creation, before the runtime tears its scenes down.
+// in reverse order of creation, after the runtime has torn its scenes down (so components
+// may still reach services from OnDisable and OnDestroy).
 class RuntimeService {
 public:
     virtual ~RuntimeService() = default;
@@ -62,6 +63,9 @@ public:
 
     template <class S>
     S& GetService();
+    // The service if it was created; never creates one.
+    template <class S>
+    S* FindService() const;
 
     // Application notifications to every component of the loaded scenes.
     void SetFocus(bool hasFocus);
@@ -183,9 +187,15 @@ private:
 };
 
 template <class S>
-S& Runtime::GetService() {
+S* Runtime::FindService() const {
     for (auto& [type, service] : m_services)
-        if (type == std::type_index(typeid(S))) return static_cast<S&>(*service);
+        if (type == std::type_index(typeid(S))) return static_cast<S*>(service.get());
+    return nullptr;
+}
+
+template <class S>
+S& Runtime::GetService() {
+    if (S* existing = FindService<S>()) return *existing;
     auto created = std::make_unique<S>();
     S& ref = *created;
     m_services.emplace_back(std::type_index(typeid(S)), std::move(created));

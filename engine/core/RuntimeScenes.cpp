@@ -101,16 +101,16 @@ void Runtime::Quit() {
 void Runtime::Teardown() {
     if (m_tearingDown) return;
     m_tearingDown = true;
-    while (!m_services.empty()) {
-        auto service = std::move(m_services.back().second);
-        m_services.pop_back();
-        service.reset();
-    }
     while (!m_scenes.empty()) DestroySceneNow(m_scenes.back());
     if (m_templateScene) {
         while (!m_templateScene->m_roots.empty()) DestroyGameObjectNow(m_templateScene->m_roots.back());
         delete m_templateScene;
         m_templateScene = nullptr;
+    }
+    while (!m_services.empty()) {
+        auto service = std::move(m_services.back().second);
+        m_services.pop_back();
+        service.reset();
     }
     m_routines.clear();
     m_startQueue.clear();

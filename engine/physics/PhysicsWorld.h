@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/TrackedService.h"
+#include "engine/core/TrackedService.h"
 
 namespace Engine {
 

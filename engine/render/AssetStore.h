@@ -7,7 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector4.h"
-#include "engine/physics/TrackedService.h"
+#include "engine/core/TrackedService.h"
 
 namespace Engine {
 

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/ui/Screen.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -50,7 +52,10 @@ float Camera::Aspect() const {
 Rect Camera::PixelRect() const {
     if (RenderTexture* target = m_targetTexture.Get())
         return {0.0f, 0.0f, static_cast<float>(target->Width()), static_cast<float>(target->Height())};
-    return m_pixelRect;
+    if (m_pixelRectFixed) return m_pixelRect;
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    return {m_viewportRect.x * w, m_viewportRect.y * h, m_viewportRect.width * w, m_viewportRect.height * h};
 }
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
@@ -154,6 +159,7 @@ void Camera::CopyFrom(const Camera& other) {
     m_cullingMask = other.m_cullingMask;
     m_viewportRect = other.m_viewportRect;
     m_pixelRect = other.m_pixelRect;
+    m_pixelRectFixed = other.m_pixelRectFixed;
     m_targetTexture = other.m_targetTexture;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/CanvasCamera.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 //
 // Until the interface's Screen facade exists, the screen is the pixel rectangle stored on the
 // camera, (0, 0, 1280, 720) by default; a camera with a target texture uses the texture's size.
-class Camera : public Component {
+class Camera : public Component, public ICanvasCamera {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
@@ -74,7 +75,11 @@ public:
     void SetViewportRect(Rect rect) { m_viewportRect = rect; }
     // The screen in pixels (see the class comment).
     Rect PixelRect() const;
-    void SetPixelRect(Rect rect) { m_pixelRect = rect; }
+    // Fixes the pixel rect; by default it is the viewport rect over the screen size.
+    void SetPixelRect(Rect rect) {
+        m_pixelRect = rect;
+        m_pixelRectFixed = true;
+    }
     int PixelWidth() const { return static_cast<int>(PixelRect().width); }
     int PixelHeight() const { return static_cast<int>(PixelRect().height); }
 
@@ -92,7 +97,7 @@ public:
     bool IsVisible(const Bounds& worldBounds) const { return GetFrustum().Intersects(worldBounds); }
 
     Vector3 WorldToViewportPoint(Vector3 position) const;
-    Vector3 WorldToScreenPoint(Vector3 position) const;
+    Vector3 WorldToScreenPoint(Vector3 position) const override;
     Vector3 ViewportToWorldPoint(Vector3 position) const;
     Vector3 ScreenToWorldPoint(Vector3 position) const;
     Vector3 ViewportToScreenPoint(Vector3 position) const;
@@ -101,6 +106,7 @@ public:
     // position outwards in perspective, along the forward axis in orthographic.
     Ray ViewportPointToRay(Vector3 position) const;
     Ray ScreenPointToRay(Vector3 position) const;
+    Ray ScreenPointToRay(Vector2 position) const override { return ScreenPointToRay(Vector3(position.x, position.y, 0.0f)); }
 
     // The ray against the ground plane y = 0: enter receives the distance along the ray (negative
     // when the plane lies behind, 0 when parallel); true only for a crossing in front.
@@ -134,6 +140,7 @@ private:
     int32_t m_cullingMask = LayerMask::kEverything;
     Rect m_viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
     Rect m_pixelRect{0.0f, 0.0f, 1280.0f, 720.0f};
+    bool m_pixelRectFixed = false;
     Handle<RenderTexture> m_targetTexture;
     int m_renderCount = 0;
 };

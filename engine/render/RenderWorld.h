@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/physics/TrackedService.h"
+#include "engine/core/TrackedService.h"
 
 namespace Engine {
 

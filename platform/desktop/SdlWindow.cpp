@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/input/Input.h"
+#include "engine/input/Pointer.h"
 
 namespace Desktop {
 namespace {
@@ -110,6 +112,25 @@ void SdlWindow::PumpEvents(Engine::Runtime& runtime) {
                 if (auto key = MapKey(event.key.keysym.sym); key != Engine::KeyCode::None) Engine::Input::PressKey(key);
                 break;
             case SDL_TEXTINPUT: Engine::Input::TypeText(event.text.text); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                Engine::PointerButton button = event.button.button == SDL_BUTTON_RIGHT    ? Engine::PointerButton::Right
+                                               : event.button.button == SDL_BUTTON_MIDDLE ? Engine::PointerButton::Middle
+                                                                                          : Engine::PointerButton::Left;
+                Engine::Vector2 at = ToScreen(event.button.x, event.button.y);
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    Engine::Pointer::Down(at, button);
+                else
+                    Engine::Pointer::Up(at, button);
+                break;
+            }
+            case SDL_MOUSEMOTION: Engine::Pointer::Move(ToScreen(event.motion.x, event.motion.y)); break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                Engine::Pointer::Scroll(ToScreen(x, y), Engine::Vector2(event.wheel.preciseX, event.wheel.preciseY));
+                break;
+            }
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
@@ -122,6 +143,14 @@ void SdlWindow::PumpEvents(Engine::Runtime& runtime) {
             default: break;
         }
     }
+}
+
+Engine::Vector2 SdlWindow::ToScreen(int x, int y) const {
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
+    float sx = static_cast<float>(Width()) / static_cast<float>(std::max(windowW, 1));
+    float sy = static_cast<float>(Height()) / static_cast<float>(std::max(windowH, 1));
+    return Engine::Vector2(static_cast<float>(x) * sx, static_cast<float>(Height()) - static_cast<float>(y) * sy);
 }
 
 bool SdlWindow::SaveScreenshot(const std::string& path, std::string& error) const {

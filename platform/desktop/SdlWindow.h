@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/math/Vector2.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -28,7 +29,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Handles the pending events: keys and text go to Engine::Input, focus and minimise to the
+    // Handles the pending events: keys and text go to Engine::Input, the mouse (and touches,
+    // which SDL reports as the mouse) to Engine::Pointer, focus and minimise to the
     // runtime's focus and pause notifications, closing the window asks the runtime to quit.
     void PumpEvents(Engine::Runtime& runtime);
     void ToggleFullscreen();
@@ -41,6 +43,8 @@ public:
 
 private:
     SdlWindow() = default;
+    // Window coordinates (points, origin top-left) to screen pixels (origin bottom-left).
+    Engine::Vector2 ToScreen(int x, int y) const;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     bool m_fullscreen = false;

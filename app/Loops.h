@@ -1,0 +1,14 @@
+#pragma once
+#include "app/Options.h"
+#include "engine/core/Runtime.h"
+
+namespace App {
+
+inline constexpr float kTargetFrameRate = 60.0f;
+
+// Runs frames without a window until --frames is reached or the game asks to quit.
+int RunHeadless(Engine::Runtime& runtime, const Options& options);
+// Runs the game in its window; 1 with a one-line reason when no window can be opened.
+int RunWindowed(Engine::Runtime& runtime, const Options& options);
+
+}  // namespace App

@@ -1,0 +1,66 @@
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/Loops.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/WorldShapes.h"
+#include "engine/ui/Screen.h"
+#include "platform/desktop/DrawListRenderer.h"
+#include "platform/desktop/SdlAudioBackend.h"
+#include "platform/desktop/SdlWindow.h"
+
+#include <SDL.h>
+
+namespace App {
+
+int RunWindowed(Engine::Runtime& runtime, const Options& options) {
+    std::string error;
+    Desktop::WindowOptions windowOptions;
+    windowOptions.vsync = options.screenshot.empty();
+    auto window = Desktop::SdlWindow::Open(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+        return 1;
+    }
+    Desktop::DrawListRenderer renderer(window->Renderer());
+    if (!renderer.Initialise(error)) {
+        std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+        return 1;
+    }
+    if (auto backend = Desktop::SdlAudioBackend::Open(error))
+        runtime.GetService<Engine::AudioSystem>().SetBackend(std::move(backend));
+    else
+        Engine::Log::Info("No sound: " + error + "; the game runs silently");
+
+    runtime.GetService<Engine::WorldShapes>();
+
+    using Clock = std::chrono::steady_clock;
+    const auto frameTime = std::chrono::duration<double>(1.0 / kTargetFrameRate);
+    auto last = Clock::now();
+    int status = 0;
+    for (long frame = 1; !runtime.QuitRequested(); ++frame) {
+        auto start = Clock::now();
+        window->PumpEvents(runtime);
+        Engine::Screen::SetSize(window->Width(), window->Height());
+        float delta = std::chrono::duration<float>(start - last).count();
+        last = start;
+        // Screenshot runs step at the target rate so that frame N always shows the same moment.
+        runtime.Step(options.screenshot.empty() ? delta : 1.0f / kTargetFrameRate);
+        renderer.Render(Engine::DrawList::Current());
+        bool lastFrame = options.frames >= 0 && frame >= options.frames;
+        if (lastFrame && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot, error)) {
+            std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+            status = 1;
+        }
+        SDL_RenderPresent(window->Renderer());
+        if (lastFrame) break;
+        auto elapsed = Clock::now() - start;
+        if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);
+    }
+    return status;
+}
+
+}  // namespace App

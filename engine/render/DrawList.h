@@ -1,0 +1,93 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+
+namespace Engine {
+
+enum class DrawKind : uint8_t { Rect, Sprite, Text, PushClip, PopClip };
+
+// Passes are drawn in this order whatever order their commands were added in: the world
+// (cameras, world-space canvases) first, then the screen overlay on top.
+enum class DrawPass : uint8_t { World, Overlay };
+
+// How a sprite fills its quad; the backend cuts the shape.
+enum class DrawFill : uint8_t { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+// A piece of a text: plain characters in one colour, or an inline sprite.
+struct TextRun {
+    std::string text;
+    Color color = Color::White();
+    bool isSprite = false;
+    std::string sprite;  // sprite name when isSprite
+    bool bold = false;
+    bool italic = false;
+};
+
+// One drawing instruction. Corners are bottom-left, top-left, top-right, bottom-right; in the
+// overlay pass they are screen pixels (origin bottom-left), in the world pass world units.
+struct DrawCommand {
+    DrawKind kind = DrawKind::Rect;
+    DrawPass pass = DrawPass::Overlay;
+    std::array<Vector3, 4> corners{};
+    Color color = Color::White();
+    std::string sprite;      // sprite name (Sprite commands)
+    std::string texture;     // texture behind the sprite, when known
+    Vector4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // uMin, vMin, uMax, vMax
+    Vector4 border;          // nine-slice border in pixels (left, bottom, right, top); zero for none
+    DrawFill fill = DrawFill::None;
+    float fillAmount = 1.0f;
+    int32_t fillOrigin = 0;
+    bool fillClockwise = true;
+    std::string material;    // material name; empty for the default
+    std::vector<TextRun> runs;  // Text commands: the visible runs in order
+    float fontSize = 0.0f;
+    uint8_t alignment = 0;      // Text commands: TextAlignment value of the label
+    int32_t sortingOrder = 0;
+    int64_t sourceId = 0;       // instance id of the game object that emitted it
+    std::string sourceName;     // its name, for diagnostics and tests
+
+    // The axis-aligned bounds of the corners in x and y.
+    Rect Bounds() const;
+};
+
+// The frame's drawing, produced in the draw step for a backend to render after the frame.
+// It is cleared at the start of every draw step; an emitter's service must ask for the
+// DrawListService in its constructor, before it registers its own draw hook, so that the
+// clear runs first.
+class DrawList {
+public:
+    void Clear();
+    void Add(DrawCommand command);
+    // Commands in drawing order: by pass, then in the order they were added.
+    const std::vector<DrawCommand>& Commands() const;
+    std::size_t Size() const { return m_commands.size(); }
+
+    // The current runtime's list (a fresh empty list when there is no runtime).
+    static DrawList& Current();
+
+private:
+    mutable std::vector<DrawCommand> m_commands;
+    mutable bool m_sorted = true;
+};
+
+// Owns the runtime's DrawList and clears it at the start of each draw step.
+class DrawListService : public RuntimeService {
+public:
+    DrawListService();
+    ~DrawListService() override;
+    DrawList& List() { return m_list; }
+
+private:
+    int m_hook = 0;
+    DrawList m_list;
+};
+
+}  // namespace Engine

@@ -1,0 +1,111 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Engine {
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    m_renderMode = mode;
+    UpdateRootRect();
+}
+
+void Canvas::SetScaleFactor(float factor) {
+    m_scaleFactor = factor > 0.0f ? factor : 1.0f;
+    UpdateRootRect();
+}
+
+const ICanvasCamera* Canvas::EventCamera() const {
+    const Canvas* root = RootCanvas();
+    if (root->m_renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+    return dynamic_cast<const ICanvasCamera*>(root->m_worldCamera.Get());
+}
+
+bool Canvas::IsOverlay() const {
+    const Canvas* root = RootCanvas();
+    if (root->m_renderMode == RenderMode::ScreenSpaceOverlay) return true;
+    if (root->m_renderMode == RenderMode::ScreenSpaceCamera) return root->EventCamera() == nullptr;
+    return false;
+}
+
+bool Canvas::IsRootCanvas() const {
+    const Transform* parent = GetTransform() ? GetTransform()->Parent() : nullptr;
+    return !parent || !NearestOf(parent->GetGameObject());
+}
+
+Canvas* Canvas::RootCanvas() const {
+    const Canvas* root = this;
+    for (const Transform* t = GetTransform()->Parent(); t; t = t->Parent())
+        if (auto* c = t->GetGameObject()->GetComponent<Canvas>()) root = c;
+    return const_cast<Canvas*>(root);
+}
+
+int32_t Canvas::EffectiveSortingOrder() const {
+    if (m_overrideSorting || IsRootCanvas()) return m_sortingOrder;
+    return NearestOf(GetTransform()->Parent()->GetGameObject())->EffectiveSortingOrder();
+}
+
+int32_t Canvas::EffectiveSortingLayer() const {
+    if (m_overrideSorting || IsRootCanvas()) return m_sortingLayerId;
+    return NearestOf(GetTransform()->Parent()->GetGameObject())->EffectiveSortingLayer();
+}
+
+RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+
+Canvas* Canvas::NearestOf(const GameObject* go) {
+    for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent())
+        if (auto* c = t->GetGameObject()->GetComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+void Canvas::UpdateRootRect() {
+    RectTransform* rect = GetRectTransform();
+    if (!rect || m_renderMode == RenderMode::WorldSpace || !IsRootCanvas()) return;
+    float s = m_scaleFactor;
+    float w = static_cast<float>(Screen::Width());
+    float h = static_cast<float>(Screen::Height());
+    rect->SetAnchors(Vector2::Zero(), Vector2::Zero());
+    rect->SetPivot(Vector2(0.5f, 0.5f));
+    rect->SetSizeDelta(Vector2(w / s, h / s));
+    if (!(rect->LocalScale() == Vector3(s, s, s))) rect->SetLocalScale(Vector3(s, s, s));
+    if (!(rect->Position() == Vector3(w * 0.5f, h * 0.5f, 0.0f))) rect->SetPosition(Vector3(w * 0.5f, h * 0.5f, 0.0f));
+    if (!(rect->Rotation() == Quaternion(0.0f, 0.0f, 0.0f, 1.0f))) rect->SetRotation(Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void Canvas::Awake() {
+    if (!GetRectTransform())
+        Log::Error("Canvas on '" + GetGameObject()->Name() + "' needs a RectTransform; it draws nothing", GetGameObject());
+    UpdateRootRect();
+}
+
+void Canvas::OnEnable() {
+    if (auto* ui = UiSystem::Current()) ui->RegisterCanvas(this);
+    UpdateRootRect();
+}
+
+void Canvas::OnDisable() {
+    if (auto* ui = UiSystem::Current()) ui->UnregisterCanvas(this);
+}
+
+void CanvasGroup::SetAlpha(float alpha) { m_alpha = Mathf::Clamp01(alpha); }
+
+CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
+    State state;
+    for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
+        bool stop = false;
+        for (auto* g : t->GetGameObject()->GetComponents<CanvasGroup>()) {
+            if (!g->Enabled()) continue;
+            state.alpha *= g->m_alpha;
+            state.interactable = state.interactable && g->m_interactable;
+            state.blocksRaycasts = state.blocksRaycasts && g->m_blocksRaycasts;
+            if (g->m_ignoreParentGroups) stop = true;
+        }
+        if (stop) break;
+    }
+    return state;
+}
+
+}  // namespace Engine

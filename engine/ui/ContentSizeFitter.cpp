@@ -1,0 +1,15 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "engine/ui/LayoutRebuilder.h"
+
+namespace Engine {
+
+void ContentSizeFitter::Fit(int axis) {
+    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    FitMode mode = axis == 0 ? m_horizontalFit : m_verticalFit;
+    if (!rect || mode == FitMode::Unconstrained) return;
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis) : LayoutUtility::GetPreferredSize(*rect, axis);
+    rect->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+}
+
+}  // namespace Engine

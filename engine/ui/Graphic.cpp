@@ -1,0 +1,50 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+void Graphic::SetColor(Engine::Color color) {
+    if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a) return;
+    m_color = color;
+    SetVerticesDirty();
+}
+
+void Graphic::SetMaterialName(std::string name) {
+    if (name == m_materialName) return;
+    m_materialName = std::move(name);
+    m_materialDirty.Invoke();
+}
+
+RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+
+Canvas* Graphic::GetCanvas() const { return Canvas::NearestOf(GetGameObject()); }
+
+Engine::Color Graphic::DrawColor(const GraphicDrawState& state) const {
+    Engine::Color c = m_color * m_rendererColor;
+    c.a *= state.groupAlpha;
+    return c;
+}
+
+DrawCommand Graphic::MakeCommand(DrawKind kind, const GraphicDrawState& state) const {
+    DrawCommand cmd;
+    cmd.kind = kind;
+    cmd.pass = state.pass;
+    if (const RectTransform* rect = GetRectTransform()) cmd.corners = rect->GetWorldCorners();
+    cmd.color = DrawColor(state);
+    cmd.material = m_materialName;
+    cmd.sortingOrder = state.sortingOrder;
+    if (const GameObject* go = GetGameObject()) {
+        cmd.sourceId = go->InstanceId();
+        cmd.sourceName = go->Name();
+    }
+    return cmd;
+}
+
+void Graphic::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const {
+    list.Add(MakeCommand(DrawKind::Rect, state));
+}
+
+}  // namespace Engine

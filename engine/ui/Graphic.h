@@ -1,0 +1,75 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/CanvasCamera.h"
+
+namespace Engine {
+
+class Canvas;
+class RectTransform;
+
+// What the interface traversal hands a graphic when it draws: the combined alpha of the
+// canvas groups above it, the sorting order and pass of its canvas.
+struct GraphicDrawState {
+    float groupAlpha = 1.0f;
+    int32_t sortingOrder = 0;
+    DrawPass pass = DrawPass::Overlay;
+};
+
+// Base of everything the interface draws: a coloured element filling its layout rect.
+// The colour drawn is colour x renderer colour (the tint that buttons and toggles apply)
+// with the alpha of the canvas groups above multiplied in; fully transparent graphics are
+// not emitted but still take hits. A graphic on an object without a RectTransform draws
+// and hits nothing.
+class Graphic : public Component {
+public:
+    Engine::Color GetColor() const { return m_color; }
+    void SetColor(Engine::Color color);
+    // The colour's alpha alone.
+    void SetAlpha(float alpha) { SetColor(m_color.WithAlpha(alpha)); }
+    // Whether the element takes pointer hits (and so hides what lies beneath it).
+    bool RaycastTarget() const { return m_raycastTarget; }
+    void SetRaycastTarget(bool value) { m_raycastTarget = value; }
+    // The material by name; empty draws with the default one.
+    const std::string& MaterialName() const { return m_materialName; }
+    void SetMaterialName(std::string name);
+    // The tint applied on top of the colour by the widget that owns this graphic.
+    Engine::Color RendererColor() const { return m_rendererColor; }
+    void SetRendererColor(Engine::Color color) { m_rendererColor = color; }
+    void SetRendererAlpha(float alpha) { m_rendererColor.a = alpha; }
+
+    RectTransform* GetRectTransform() const;
+    // The canvas this graphic belongs to (the nearest on its object or above), or null.
+    Canvas* GetCanvas() const;
+
+    // Appends this graphic's drawing to the list.
+    virtual void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const;
+    // A further test of a hit inside the rect (always true here).
+    virtual bool IsRaycastLocationValid(Vector2 /*screen*/, const ICanvasCamera* /*camera*/) const { return true; }
+
+    // Raised when what the graphic shows changed (colour, sprite, text, fill), and when its
+    // material changed; other graphics that mirror this one listen.
+    Event<>& VerticesDirty() { return m_verticesDirty; }
+    Event<>& MaterialDirty() { return m_materialDirty; }
+
+protected:
+    // A command filling the rect, with this graphic's colour, material and source set.
+    DrawCommand MakeCommand(DrawKind kind, const GraphicDrawState& state) const;
+    Engine::Color DrawColor(const GraphicDrawState& state) const;
+    void SetVerticesDirty() { m_verticesDirty.Invoke(); }
+
+private:
+    Engine::Color m_color = Engine::Color::White();
+    Engine::Color m_rendererColor = Engine::Color::White();
+    bool m_raycastTarget = true;
+    std::string m_materialName;
+    Event<> m_verticesDirty;
+    Event<> m_materialDirty;
+};
+
+}  // namespace Engine

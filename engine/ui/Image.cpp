@@ -1,0 +1,107 @@
+#include "engine/ui/Image.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+void Image::SetSprite(const Sprite* sprite) {
+    if (sprite == m_sprite) return;
+    m_sprite = sprite;
+    SetVerticesDirty();
+}
+
+void Image::SetSprite(const std::string& name) { SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
+
+void Image::SetType(Type type) {
+    m_type = type;
+    SetVerticesDirty();
+}
+
+void Image::SetFillMethod(FillMethod method) {
+    m_fillMethod = method;
+    SetVerticesDirty();
+}
+
+void Image::SetFillAmount(float amount) {
+    float clamped = Mathf::Clamp01(amount);
+    if (clamped == m_fillAmount) return;
+    m_fillAmount = clamped;
+    SetVerticesDirty();
+}
+
+void Image::SetFillOrigin(int32_t origin) {
+    m_fillOrigin = origin;
+    SetVerticesDirty();
+}
+
+void Image::SetFillClockwise(bool value) {
+    m_fillClockwise = value;
+    SetVerticesDirty();
+}
+
+float Image::PixelsPerUnit() const {
+    float reference = 100.0f;
+    if (const Canvas* canvas = GetCanvas()) reference = canvas->ReferencePixelsPerUnit();
+    float ppu = m_sprite ? m_sprite->pixelsPerUnit : 100.0f;
+    return reference > 0.0f ? ppu / reference : 1.0f;
+}
+
+void Image::SetNativeSize() {
+    RectTransform* rect = GetRectTransform();
+    if (!m_sprite || !rect) return;
+    float ppu = PixelsPerUnit();
+    Vector2 size(m_sprite->size.x / ppu, m_sprite->size.y / ppu);
+    rect->SetAnchorMax(rect->AnchorMin());
+    rect->SetSizeDelta(size);
+}
+
+float Image::PreferredSize(int axis) const {
+    if (!m_sprite) return 0.0f;
+    float ppu = PixelsPerUnit();
+    if (m_type == Type::Sliced || m_type == Type::Tiled) {
+        float border = axis == 0 ? m_sprite->border.x + m_sprite->border.z : m_sprite->border.y + m_sprite->border.w;
+        return border / ppu;
+    }
+    return (axis == 0 ? m_sprite->size.x : m_sprite->size.y) / ppu;
+}
+
+float Image::PreferredWidth() const { return PreferredSize(0); }
+float Image::PreferredHeight() const { return PreferredSize(1); }
+
+void Image::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const {
+    DrawCommand cmd = MakeCommand(m_sprite ? DrawKind::Sprite : DrawKind::Rect, state);
+    if (m_sprite) {
+        cmd.sprite = m_sprite->name;
+        cmd.texture = m_sprite->texture.empty() ? m_sprite->name : m_sprite->texture;
+        cmd.uv = m_sprite->uv;
+        if (m_type == Type::Sliced || m_type == Type::Tiled) cmd.border = m_sprite->border;
+    }
+    if (m_type == Type::Filled) {
+        if (m_fillAmount <= 0.0f) return;
+        cmd.fill = static_cast<DrawFill>(static_cast<int>(m_fillMethod) + 1);
+        cmd.fillAmount = m_fillAmount;
+        cmd.fillOrigin = m_fillOrigin;
+        cmd.fillClockwise = m_fillClockwise;
+    }
+    list.Add(std::move(cmd));
+}
+
+void RawImage::SetTexture(std::string name) {
+    m_texture = std::move(name);
+    SetVerticesDirty();
+}
+
+void RawImage::SetUvRect(Rect rect) {
+    m_uvRect = rect;
+    SetVerticesDirty();
+}
+
+void RawImage::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const {
+    DrawCommand cmd = MakeCommand(m_texture.empty() ? DrawKind::Rect : DrawKind::Sprite, state);
+    cmd.texture = m_texture;
+    cmd.uv = Vector4(m_uvRect.XMin(), m_uvRect.YMin(), m_uvRect.XMax(), m_uvRect.YMax());
+    list.Add(std::move(cmd));
+}
+
+}  // namespace Engine

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+// Sizes an object reports for layout, as its parent's layout group reads them.
+class LayoutUtility {
+public:
+    static float GetMinSize(const RectTransform& rect, int axis);
+    // At least the minimum size.
+    static float GetPreferredSize(const RectTransform& rect, int axis);
+    static float GetFlexibleSize(const RectTransform& rect, int axis);
+    static float GetMinWidth(const RectTransform& rect) { return GetMinSize(rect, 0); }
+    static float GetPreferredWidth(const RectTransform& rect) { return GetPreferredSize(rect, 0); }
+    static float GetMinHeight(const RectTransform& rect) { return GetMinSize(rect, 1); }
+    static float GetPreferredHeight(const RectTransform& rect) { return GetPreferredSize(rect, 1); }
+};
+
+// Runs the layout of a tree: the horizontal input (children first), the horizontal
+// controllers (parents first, self controllers before groups), then the same vertically.
+// Inactive objects and disabled components take no part.
+class LayoutRebuilder {
+public:
+    static void Rebuild(RectTransform* root);
+    // The same, for code that needs the layout before the layout step of this frame.
+    static void ForceRebuildLayoutImmediate(RectTransform* root) { Rebuild(root); }
+};
+
+}  // namespace Engine

@@ -1,0 +1,289 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiRoles.h"
+
+namespace Engine {
+
+struct UiSystem::Unit {
+    Canvas* canvas = nullptr;
+    DrawPass pass = DrawPass::Overlay;
+    int32_t layer = 0;
+    int32_t order = 0;
+    std::vector<int> key;  // scene index, then sibling indices from the root down
+    const ICanvasCamera* camera = nullptr;
+};
+
+namespace {
+
+template <class T>
+void Prune(std::vector<Handle<T>>& list) {
+    std::erase_if(list, [](const Handle<T>& h) { return !h; });
+}
+
+std::vector<int> HierarchyKey(const Transform* t, int sceneIndex) {
+    std::vector<int> key;
+    for (; t; t = t->Parent()) key.push_back(t->GetSiblingIndex());
+    key.push_back(sceneIndex);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+int SceneIndexOf(const GameObject* go) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return 0;
+    auto scenes = rt->LoadedScenes();
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == go->GetScene()) return static_cast<int>(i);
+    return static_cast<int>(scenes.size());
+}
+
+bool AncestorCanvasesEnabled(const Canvas* canvas) {
+    for (const Transform* t = canvas->GetTransform()->Parent(); t; t = t->Parent())
+        for (auto* c : t->GetGameObject()->GetComponents<Canvas>())
+            if (!c->Enabled()) return false;
+    return true;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return;
+    rt->GetService<DrawListService>();
+    rt->GetService<EventSystem>();
+    m_layoutHook = rt->AddFrameHook(FrameStage::Layout, [this] { UpdateLayout(); });
+    m_drawHook = rt->AddFrameHook(FrameStage::Draw, [this] { EmitDraw(DrawList::Current()); });
+}
+
+UiSystem::~UiSystem() {
+    if (Runtime* rt = Runtime::Current()) {
+        rt->RemoveFrameHook(m_layoutHook);
+        rt->RemoveFrameHook(m_drawHook);
+    }
+}
+
+UiSystem* UiSystem::Current() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->GetService<UiSystem>() : nullptr;
+}
+
+void UiSystem::RegisterCanvas(Canvas* canvas) {
+    Prune(m_canvases);
+    for (const auto& h : m_canvases)
+        if (h.Get() == canvas) return;
+    m_canvases.emplace_back(canvas);
+}
+
+void UiSystem::UnregisterCanvas(Canvas* canvas) {
+    std::erase_if(m_canvases, [canvas](const Handle<Canvas>& h) { return !h || h.Get() == canvas; });
+}
+
+void UiSystem::RegisterSelectable(Selectable* selectable) {
+    Prune(m_selectables);
+    m_selectables.emplace_back(selectable);
+}
+
+void UiSystem::UnregisterSelectable(Selectable* selectable) {
+    std::erase_if(m_selectables, [selectable](const Handle<Selectable>& h) { return !h || h.Get() == selectable; });
+}
+
+void UiSystem::UpdateLayout() {
+    Prune(m_canvases);
+    std::vector<Handle<Canvas>> canvases = m_canvases;
+    for (const auto& h : canvases) {
+        Canvas* canvas = h.Get();
+        if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+        canvas->UpdateRootRect();
+        if (RectTransform* rect = canvas->GetRectTransform()) LayoutRebuilder::Rebuild(rect);
+    }
+}
+
+void UiSystem::CollectUnits(std::vector<Unit>& units) {
+    Prune(m_canvases);
+    for (const auto& h : m_canvases) {
+        Canvas* canvas = h.Get();
+        if (!canvas->IsActiveAndEnabled() || !canvas->GetRectTransform()) continue;
+        bool root = canvas->IsRootCanvas();
+        if (!root && !canvas->OverrideSorting()) continue;
+        if (!root && !AncestorCanvasesEnabled(canvas)) continue;
+        Unit unit;
+        unit.canvas = canvas;
+        unit.pass = canvas->IsOverlay() ? DrawPass::Overlay : DrawPass::World;
+        unit.layer = canvas->SortingLayerId();
+        unit.order = canvas->SortingOrder();
+        unit.key = HierarchyKey(canvas->GetTransform(), SceneIndexOf(canvas->GetGameObject()));
+        unit.camera = canvas->EventCamera();
+        units.push_back(std::move(unit));
+    }
+    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        if (a.pass != b.pass) return a.pass < b.pass;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.key < b.key;
+    });
+}
+
+void UiSystem::Collect(std::vector<Entry>& entries, std::vector<MaskNode>& masks) {
+    std::vector<Unit> units;
+    CollectUnits(units);
+    for (const Unit& unit : units) {
+        GroupState groups;
+        if (Transform* parent = unit.canvas->GetTransform()->Parent()) {
+            CanvasGroup::State s = CanvasGroup::Combined(parent->GetGameObject());
+            groups.alpha = s.alpha;
+            groups.blocksRaycasts = s.blocksRaycasts;
+        }
+        Visit(unit.canvas->GetTransform(), unit, groups, unit.canvas, -1, true, entries, masks);
+    }
+}
+
+void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* canvas, int32_t maskNode, bool isRoot,
+                     std::vector<Entry>& entries, std::vector<MaskNode>& masks) {
+    GameObject* go = t->GetGameObject();
+    if (!go->ActiveInHierarchy()) return;
+    Mask* mask = nullptr;
+    uint32_t rolesHere = 0;
+    for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        uint32_t roles = UiRolesOf(c);
+        rolesHere |= roles;
+        if (roles & kRoleCanvas) {
+            auto* nested = static_cast<Canvas*>(c);
+            if (!isRoot && (!nested->Enabled() || nested->OverrideSorting())) return;
+            canvas = nested;
+        }
+    }
+    if (rolesHere & (kRoleCanvasGroup | kRoleMask)) {
+        for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
+            Component* c = go->ComponentAt(i);
+            if (!c->Enabled()) continue;
+            uint32_t roles = UiRolesOf(c);
+            if (roles & kRoleCanvasGroup) {
+                auto* group = static_cast<CanvasGroup*>(c);
+                if (group->IgnoreParentGroups()) groups = GroupState{};
+                groups.alpha *= group->Alpha();
+                groups.blocksRaycasts = groups.blocksRaycasts && group->BlocksRaycasts();
+            } else if ((roles & kRoleMask) && !mask) {
+                mask = static_cast<Mask*>(c);
+            }
+        }
+    }
+    auto* rect = dynamic_cast<RectTransform*>(t);
+    bool hittable = false, ignoreReversed = true;
+    if (rolesHere & kRoleGraphic) {
+        auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+        hittable = raycaster && raycaster->Enabled();
+        ignoreReversed = !raycaster || raycaster->IgnoreReversedGraphics();
+    }
+    for (std::size_t i = 1; (rolesHere & kRoleGraphic) && i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (!(UiRolesOf(c) & kRoleGraphic)) continue;
+        auto* graphic = static_cast<Graphic*>(c);
+        if (!graphic->Enabled() || !rect) continue;
+        Entry e;
+        e.graphic = graphic;
+        e.state.groupAlpha = groups.alpha;
+        e.state.sortingOrder = unit.order;
+        e.state.pass = unit.pass;
+        e.visible = !(mask && !mask->ShowMaskGraphic());
+        e.blocksRaycasts = groups.blocksRaycasts;
+        e.hittable = hittable;
+        e.ignoreReversed = ignoreReversed;
+        e.camera = unit.camera;
+        e.maskNode = maskNode;
+        entries.push_back(e);
+    }
+    if (mask && rect) {
+        masks.push_back({rect, maskNode});
+        maskNode = static_cast<int32_t>(masks.size() - 1);
+        Entry push;
+        push.kind = Entry::Kind::PushClip;
+        push.clip = rect;
+        push.state.pass = unit.pass;
+        push.state.sortingOrder = unit.order;
+        push.camera = unit.camera;
+        push.maskNode = maskNode;
+        entries.push_back(push);
+    }
+    for (std::size_t i = 0; i < t->ChildCount(); ++i)
+        Visit(t->GetChild(i), unit, groups, canvas, maskNode, false, entries, masks);
+    if (mask && rect) {
+        Entry pop;
+        pop.kind = Entry::Kind::PopClip;
+        pop.clip = rect;
+        pop.state.pass = unit.pass;
+        pop.state.sortingOrder = unit.order;
+        entries.push_back(pop);
+    }
+}
+
+void UiSystem::EmitDraw(DrawList& list) {
+    Prune(m_selectables);
+    std::vector<Handle<Selectable>> selectables = m_selectables;
+    for (const auto& s : selectables)
+        if (s) s->RefreshVisual();
+    std::vector<Entry> entries;
+    std::vector<MaskNode> masks;
+    Collect(entries, masks);
+    for (const Entry& e : entries) {
+        if (e.kind == Entry::Kind::Graphic) {
+            if (!e.visible) continue;
+            float alpha = e.graphic->GetColor().a * e.graphic->RendererColor().a * e.state.groupAlpha;
+            if (alpha <= 0.0f) continue;
+            e.graphic->AddDrawCommands(list, e.state);
+            continue;
+        }
+        DrawCommand cmd;
+        cmd.kind = e.kind == Entry::Kind::PushClip ? DrawKind::PushClip : DrawKind::PopClip;
+        cmd.pass = e.state.pass;
+        cmd.sortingOrder = e.state.sortingOrder;
+        cmd.corners = e.clip->GetWorldCorners();
+        cmd.sourceId = e.clip->GetGameObject()->InstanceId();
+        cmd.sourceName = e.clip->GetGameObject()->Name();
+        list.Add(std::move(cmd));
+    }
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) {
+    std::vector<Entry> entries;
+    std::vector<MaskNode> masks;
+    Collect(entries, masks);
+    std::vector<RaycastResult> hits;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Entry& e = entries[i];
+        if (e.kind != Entry::Kind::Graphic || !e.hittable || !e.blocksRaycasts) continue;
+        Graphic* g = e.graphic;
+        if (!g->RaycastTarget()) continue;
+        RectTransform* rect = g->GetRectTransform();
+        if (!RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, e.camera)) continue;
+        if (e.ignoreReversed) {
+            Vector3 view = e.camera ? e.camera->ScreenPointToRay(screen).Direction() : Vector3(0.0f, 0.0f, 1.0f);
+            if (Vector3::Dot(rect->Forward(), view) <= 0.0f) continue;
+        }
+        bool inside = true;
+        for (int32_t m = e.maskNode; m >= 0 && inside; m = masks[static_cast<std::size_t>(m)].parent)
+            inside = RectTransformUtility::RectangleContainsScreenPoint(*masks[static_cast<std::size_t>(m)].rect, screen,
+                                                                        e.camera);
+        if (!inside || !g->IsRaycastLocationValid(screen, e.camera)) continue;
+        RaycastResult hit;
+        hit.gameObject = g->GetGameObject();
+        hit.graphic = g;
+        hit.screenPosition = screen;
+        hit.depth = static_cast<int32_t>(i);
+        hits.push_back(hit);
+    }
+    return hits;
+}
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine {
+
+class Canvas;
+class RectTransform;
+class Selectable;
+
+// The interface's per-runtime service: it knows the enabled canvases, lays them out in the
+// layout step (screen-space root rects, then layout groups and fitters) and emits them into
+// the draw list in the draw step. It also answers hit tests, in exactly the reverse of the
+// drawing order.
+class UiSystem : public RuntimeService {
+public:
+    UiSystem();
+    ~UiSystem() override;
+
+    // The current runtime's service (created on first use), or null without a runtime.
+    static UiSystem* Current();
+
+    void RegisterCanvas(Canvas* canvas);
+    void UnregisterCanvas(Canvas* canvas);
+    void RegisterSelectable(Selectable* selectable);
+    void UnregisterSelectable(Selectable* selectable);
+
+    // Runs the layout step now: root rects and every layout controller of the enabled canvases.
+    void UpdateLayout();
+    // Appends every enabled canvas to the list, in drawing order.
+    void EmitDraw(DrawList& list);
+    // Every graphic under the screen point that takes hits, topmost first.
+    std::vector<RaycastResult> RaycastAll(Vector2 screen);
+
+    // One step of the drawing order: a graphic, or the start or end of a mask's clip.
+    struct Entry {
+        enum class Kind { Graphic, PushClip, PopClip };
+        Kind kind = Kind::Graphic;
+        Graphic* graphic = nullptr;
+        RectTransform* clip = nullptr;  // the mask rect of PushClip
+        GraphicDrawState state;
+        bool visible = true;            // false for a hidden mask graphic
+        bool blocksRaycasts = true;
+        bool hittable = false;          // the graphic's canvas has an enabled raycaster
+        bool ignoreReversed = true;
+        const ICanvasCamera* camera = nullptr;
+        int32_t maskNode = -1;          // innermost enclosing mask, index into the mask nodes
+    };
+    struct MaskNode {
+        RectTransform* rect = nullptr;
+        int32_t parent = -1;
+    };
+    // The whole drawing order of this frame's interface.
+    void Collect(std::vector<Entry>& entries, std::vector<MaskNode>& masks);
+
+private:
+    struct Unit;
+    struct GroupState {
+        float alpha = 1.0f;
+        bool blocksRaycasts = true;
+    };
+    void CollectUnits(std::vector<Unit>& units);
+    void Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* canvas, int32_t maskNode, bool isRoot,
+               std::vector<Entry>& entries, std::vector<MaskNode>& masks);
+
+    int m_layoutHook = 0;
+    int m_drawHook = 0;
+    std::vector<Handle<Canvas>> m_canvases;
+    std::vector<Handle<Selectable>> m_selectables;
+};
+
+}  // namespace Engine

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Mask.h"
+#include "engine/ui/RichTextLabel.h"
+#include "UiTestSupport.h"
+
+using namespace Engine;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class DrawListTest : public UiTestSupport::UiTest {
+public:
+    Names DrawnNames() {
+        Names names;
+        for (const auto& cmd : DrawList::Current().Commands()) {
+            std::string prefix = cmd.kind == DrawKind::PushClip ? "push:" : cmd.kind == DrawKind::PopClip ? "pop:" : "";
+            names.push_back(prefix + cmd.sourceName);
+        }
+        return names;
+    }
+};
+
+TEST_F(DrawListTest, NestedCanvasesDrawInlineUnlessTheyOverrideSorting) {
+    Canvas* back = MakeCanvas("Back", 5);
+    Canvas* front = MakeCanvas("Front", 1);
+    MakeImage("F1", front->GetTransform(), 0, 0, 10, 10);
+    Image* b1 = MakeImage("B1", back->GetTransform(), 0, 0, 10, 10);
+    MakeImage("B1a", b1->GetTransform(), 0, 0, 10, 10);
+    // Inline nested canvas: drawn in hierarchy order with its parent.
+    Canvas* inlineCanvas = MakeCanvas("Inline", 100, back->GetTransform());
+    inlineCanvas->SetOverrideSorting(false);
+    MakeImage("I1", inlineCanvas->GetTransform(), 0, 0, 10, 10);
+    // Overriding nested canvases take their own place among the root canvases.
+    Canvas* popup = MakeCanvas("Popup", 3, back->GetTransform());
+    MakeImage("P1", popup->GetTransform(), 0, 0, 10, 10);
+    Canvas* tooltip = MakeCanvas("Tooltip", 5, front->GetTransform());
+    MakeImage("T1", tooltip->GetTransform(), 0, 0, 10, 10);
+    MakeImage("B2", back->GetTransform(), 0, 0, 10, 10);
+    Step();
+    // Orders: Front 1, Popup 3, Back 5, Tooltip 5 (a tie, broken by hierarchy: Back's
+    // tree was created first).
+    EXPECT_EQ(DrawnNames(), (Names{"F1", "P1", "B1", "B1a", "I1", "B2", "T1"}));
+
+    popup->SetEnabled(false);
+    back->SetSortingOrder(0);
+    Step();
+    EXPECT_EQ(DrawnNames(), (Names{"B1", "B1a", "I1", "B2", "F1", "T1"}));
+
+    // A disabled root hides its nested canvases too.
+    front->SetEnabled(false);
+    Step();
+    EXPECT_EQ(DrawnNames(), (Names{"B1", "B1a", "I1", "B2"}));
+}
+
+TEST_F(DrawListTest, MasksClipTheirChildrenAndHiddenMaskGraphicsAreNotDrawn) {
+    Canvas* root = MakeCanvas("Root");
+    Image* view = MakeImage("View", root->GetTransform(), 0, 0, 100, 100);
+    view->GetGameObject()->AddComponent<Mask>()->SetShowMaskGraphic(false);
+    MakeImage("Item", view->GetTransform(), 0, 0, 10, 10);
+    MakeImage("After", root->GetTransform(), 0, 0, 10, 10);
+    Step();
+    EXPECT_EQ(DrawnNames(), (Names{"push:View", "Item", "pop:View", "After"}));
+    const auto& push = DrawList::Current().Commands().front();
+    EXPECT_EQ(push.Bounds(), Rect(0, 0, 100, 100));
+}
+
+TEST_F(DrawListTest, GroupAlphaTintAndInactiveObjectsShapeWhatIsEmitted) {
+    Canvas* root = MakeCanvas("Root");
+    Image* panel = MakeImage("Panel", root->GetTransform(), 10, 20, 100, 50);
+    panel->SetColor(Color(1, 0, 0, 0.8f));
+    panel->GetGameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Image* icon = MakeImage("Icon", panel->GetTransform(), 0, 0, 10, 10);
+    auto* inner = icon->GetGameObject()->AddComponent<CanvasGroup>();
+    inner->SetAlpha(0.5f);
+    inner->SetIgnoreParentGroups(true);
+    MakeImage("Hidden", panel->GetTransform(), 0, 0, 10, 10)->GetGameObject()->SetActive(false);
+    MakeImage("Transparent", root->GetTransform(), 0, 0, 10, 10)->SetAlpha(0.0f);
+    Step();
+    const auto& cmds = DrawList::Current().Commands();
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].kind, DrawKind::Rect);
+    EXPECT_EQ(cmds[0].color, Color(1, 0, 0, 0.4f));
+    EXPECT_EQ(cmds[0].Bounds(), Rect(10, 20, 100, 50));
+    EXPECT_EQ(cmds[1].color, Color(1, 1, 1, 0.5f));
+}
+
+TEST_F(DrawListTest, SpritesAndTextCarryWhatTheBackendNeeds) {
+    Sprite sprite;
+    sprite.name = "DrawListTest/Frame";
+    sprite.size = Vector2(64, 32);
+    sprite.border = Vector4(4, 4, 4, 4);
+    SpriteRegistry::Register(sprite);
+    Canvas* root = MakeCanvas("Root");
+    Image* frame = MakeImage("Frame", root->GetTransform(), 0, 0, 200, 100);
+    frame->SetSprite("DrawListTest/Frame");
+    frame->SetType(Image::Type::Sliced);
+    Image* bar = MakeImage("Bar", root->GetTransform(), 0, 0, 200, 10);
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillAmount(0.25f);
+    auto* label = RectTransform::Create("Label", root->GetTransform())->GetGameObject()->AddComponent<RichTextLabel>();
+    label->SetText("Hi <color=#FF0000FF>there</color>");
+    label->SetMaxVisibleCharacters(5);
+    Step();
+    const auto& cmds = DrawList::Current().Commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].kind, DrawKind::Sprite);
+    EXPECT_EQ(cmds[0].sprite, "DrawListTest/Frame");
+    EXPECT_EQ(cmds[0].border, Vector4(4, 4, 4, 4));
+    EXPECT_EQ(cmds[1].fill, DrawFill::Horizontal);
+    EXPECT_FLOAT_EQ(cmds[1].fillAmount, 0.25f);
+    ASSERT_EQ(cmds[2].runs.size(), 2u);
+    EXPECT_EQ(cmds[2].runs[0].text, "Hi ");
+    EXPECT_EQ(cmds[2].runs[1].text, "th");
+    EXPECT_EQ(cmds[2].runs[1].color, Color::Red());
+}
+
+TEST_F(DrawListTest, OverlayIsDrawnAfterTheWorldWhateverTheOrderOfEmission) {
+    DrawList list;
+    DrawCommand overlay;
+    overlay.sourceName = "overlay";
+    DrawCommand world;
+    world.pass = DrawPass::World;
+    world.sourceName = "world";
+    list.Add(overlay);
+    list.Add(world);
+    ASSERT_EQ(list.Commands().size(), 2u);
+    EXPECT_EQ(list.Commands()[0].sourceName, "world");
+    EXPECT_EQ(list.Commands()[1].sourceName, "overlay");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/io/DataFolder.h"
+#include "engine/ui/Sprite.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+using namespace Engine;
+
+namespace {
+
+class SpriteTest : public TestSupport::EngineTest {
+public:
+    void SetUp() override {
+        m_oldAssets = DataFolder::AssetsPath();
+        DataFolder::SetAssetsPath(assets.Path());
+        std::filesystem::create_directories(assets.Path() / "Resources" / "Sprites");
+    }
+    void TearDown() override { DataFolder::SetAssetsPath(m_oldAssets); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(assets.Path() / "Resources" / "Sprites" / (name + ".json")) << text;
+    }
+    TestSupport::TempDir assets;
+
+private:
+    std::filesystem::path m_oldAssets;
+};
+
+TEST_F(SpriteTest, LoadsDescriptionsByNameAndRejectsDamagedOnes) {
+    Write("SpriteTest_Coin", R"({"size": [64, 32], "border": [1, 2, 3, 4], "pixelsPerUnit": 200, "texture": "atlas"})");
+    Write("SpriteTest_Bad", R"({"size": [-1, 32]})");
+    Write("SpriteTest_Broken", R"({"size": [)");
+    const Sprite* coin = SpriteRegistry::Load("SpriteTest_Coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->size, Vector2(64, 32));
+    EXPECT_EQ(coin->border, Vector4(1, 2, 3, 4));
+    EXPECT_FLOAT_EQ(coin->pixelsPerUnit, 200.0f);
+    EXPECT_EQ(coin->texture, "atlas");
+    EXPECT_EQ(SpriteRegistry::Load("SpriteTest_Coin"), coin);
+    EXPECT_EQ(SpriteRegistry::Find("SpriteTest_Coin"), coin);
+
+    EXPECT_EQ(SpriteRegistry::Load("SpriteTest_Bad"), nullptr);
+    EXPECT_EQ(SpriteRegistry::Load("SpriteTest_Missing"), nullptr);
+    EXPECT_EQ(log.Errors()[0], "Sprite 'SpriteTest_Bad' has a damaged description");
+    EXPECT_EQ(log.Errors()[1], "Sprite 'SpriteTest_Missing' not found");
+    log.Clear();
+    EXPECT_EQ(SpriteRegistry::Load("SpriteTest_Broken"), nullptr);
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST_F(SpriteTest, RegisteringANameAgainUpdatesTheSpriteInPlace) {
+    Sprite s;
+    s.name = "SpriteTest_Reg";
+    s.size = Vector2(10, 10);
+    const Sprite* first = SpriteRegistry::Register(s);
+    s.size = Vector2(20, 20);
+    EXPECT_EQ(SpriteRegistry::Register(s), first);
+    EXPECT_EQ(first->size, Vector2(20, 20));
+}
+
+}  // namespace

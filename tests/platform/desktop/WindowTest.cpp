@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <memory>
+#include <string>
+
+#include "app/WindowCheckScene.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+// Quotes one argument for the shell; the paths come from the build and the test's own folder.
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+RunResult RunCommand(const std::string& command) {
+    RunResult result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+    if (!pipe) return result;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get())) result.output += buffer.data();
+    int raw = pclose(pipe.release());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+// The game with the sanitizer's leak report off: the system's graphics and sound libraries
+// keep allocations for the life of the process, which are not ours to report.
+std::string Game(const std::string& args) {
+    return "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + Quote(AL_GAME_BINARY) + " " + args;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* surface, int x, int yFromTop) {
+    Uint32 pixel = 0;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + yFromTop * surface->pitch;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+void ExpectColour(SDL_Surface* surface, int x, int yFromTop, Rgb expected, const char* what) {
+    Rgb seen = PixelAt(surface, x, yFromTop);
+    EXPECT_NEAR(seen.r, expected.r, 3) << what;
+    EXPECT_NEAR(seen.g, expected.g, 3) << what;
+    EXPECT_NEAR(seen.b, expected.b, 3) << what;
+}
+
+}  // namespace
+
+TEST(WindowTest, ScreenshotOfTheCheckSceneShowsPanelButtonAndText) {
+    TestSupport::TempDir dir;
+    const std::string shot = (dir.Path() / "shot.png").string();
+    const std::string display = std::getenv("DISPLAY") ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    RunResult run = RunCommand(display + Game("--scene WindowCheck --frames 5 --screenshot " + Quote(shot) + " --data-dir " +
+                                       Quote(dir.Path().string())));
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.c_str()), SDL_FreeSurface);
+    ASSERT_TRUE(image) << IMG_GetError();
+    ASSERT_EQ(image->w, 1280);
+    ASSERT_EQ(image->h, 720);
+
+    using L = App::WindowCheckLayout;
+    ExpectColour(image.get(), 640, 360, {204, 51, 51}, "panel in the centre");
+    ExpectColour(image.get(), static_cast<int>(L::kButtonX + L::kButtonWidth / 2),
+                 720 - static_cast<int>(L::kButtonY + L::kButtonHeight / 2), {51, 179, 77}, "button bottom left");
+    ExpectColour(image.get(), 20, 20, {24, 26, 32}, "background");
+    ExpectColour(image.get(), 640, 360 + static_cast<int>(L::kPanelHeight / 2) + 5, {24, 26, 32}, "just below the panel");
+
+    // The box projects to x = 640 + 5 / (10 tan 30) * 360, about 952.
+    ExpectColour(image.get(), 952, 360, {51, 77, 230}, "the 3D box through the camera");
+
+    int bright = 0;
+    for (int y = static_cast<int>(L::kTextTop); y < static_cast<int>(L::kTextTop + L::kTextHeight); ++y)
+        for (int x = 400; x < 880; ++x) {
+            Rgb p = PixelAt(image.get(), x, y);
+            if (p.r > 200 && p.g > 150) ++bright;
+        }
+    EXPECT_GT(bright, 200) << "the title text is drawn in its band";
+}
+
+TEST(WindowTest, WithoutADisplaySaysSoInOneLineAndFails) {
+    RunResult run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + Game("--frames 1"));
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, "armored-lanes: no display to open a window on (set DISPLAY, or run with --headless)\n");
+}
+
+TEST(WindowTest, HeadlessRunNeedsNoDisplay) {
+    TestSupport::TempDir dir;
+    RunResult run = RunCommand("env -u DISPLAY " + Game("--headless --frames 30 --data-dir " + Quote(dir.Path().string())));
+    EXPECT_EQ(run.status, 0) << run.output;
+}
