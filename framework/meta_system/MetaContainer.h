@@ -40,7 +40,9 @@ public:
     // the number of views already shown, and appends it to contents. Returns the view, or null
     // when no view could be made (no template).
     MetaView* Add(MetaObject* metaObject, const MetaView* templateView);
-    MetaView* Add(std::nullptr_t, const MetaView* templateView) { return Add(static_cast<MetaObject*>(nullptr), templateView); }
+    MetaView* Add(std::nullptr_t, const MetaView* templateView) {
+        return Add(static_cast<MetaObject*>(nullptr), templateView);
+    }
     MetaView* Add(MetaLinkRef metaLink, const MetaView* templateView);
     MetaView* Add(const MetaLink& metaLink, const MetaView* templateView);
     // Add for each entry in list order: pointers or Handles to objects of any meta class,
@@ -53,6 +55,9 @@ public:
 
     // Clear(), then the matching Add.
     MetaView* Assign(MetaObject* metaObject, const MetaView* templateView);
+    MetaView* Assign(std::nullptr_t, const MetaView* templateView) {
+        return Assign(static_cast<MetaObject*>(nullptr), templateView);
+    }
     MetaView* Assign(MetaLinkRef metaLink, const MetaView* templateView);
     MetaView* Assign(const MetaLink& metaLink, const MetaView* templateView);
     template <class R>
@@ -65,6 +70,7 @@ public:
     // Takes back (ReturnView) the first shown view whose current object is `metaObject` and
     // takes it out of contents; nothing when there is none.
     void Remove(MetaObject* metaObject);
+    void Remove(std::nullptr_t) { Remove(static_cast<MetaObject*>(nullptr)); }
     // The same for the first view whose context's link is that very instance; an equal link
     // of another instance matches nothing.
     void Remove(const MetaLinkRef& metaLink);

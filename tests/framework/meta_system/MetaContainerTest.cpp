@@ -139,6 +139,12 @@ TEST_F(MetaContainerTest, RemoveTakesBackTheFirstViewOfTheObject) {
     container->Remove(std::vector<TestCar*>{b, a});
     EXPECT_THAT(container->contents(), IsEmpty());
     EXPECT_EQ(container->cache().size(), 3u);
+
+    // An empty slot: a view bound to no object, removed as the view of no object.
+    MetaView* empty = container->Add(nullptr, card);
+    EXPECT_FALSE(empty->HasObject());
+    container->Remove(nullptr);
+    EXPECT_THAT(container->contents(), IsEmpty());
 }
 
 TEST_F(MetaContainerTest, RemoveOfALinkMatchesOnlyThatInstance) {
