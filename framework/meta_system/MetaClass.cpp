@@ -55,4 +55,16 @@ const MetaField* MetaClass::FindField(std::string_view name) const {
     return nullptr;
 }
 
+const WorkbookLoadAttribute* MetaClass::FindWorkbookLoad() const {
+    for (const MetaClass* c = this; c; c = c->m_base)
+        if (c->m_importMarks.load) return &*c->m_importMarks.load;
+    return nullptr;
+}
+
+const WorkbookAssetPathAttribute* MetaClass::FindWorkbookAssetPath() const {
+    for (const MetaClass* c = this; c; c = c->m_base)
+        if (c->m_importMarks.assetPath) return &*c->m_importMarks.assetPath;
+    return nullptr;
+}
+
 }  // namespace VL::MetaSystem

@@ -12,6 +12,7 @@
 #include "engine/core/TypeName.h"
 #include "framework/meta_system/IMetaObject.h"
 #include "framework/meta_system/MetaDataAttribute.h"
+#include "framework/meta_system/MetaImportMarks.h"
 #include "framework/meta_system/MetaObject.h"
 #include "framework/meta_system/MetaTraits.h"
 
@@ -87,6 +88,14 @@ public:
     // Any stored field (public or not) of exactly that name, case included.
     const MetaField* FindField(std::string_view name) const;
 
+    // The marks of the workbook import step (never read by the running game): those the game
+    // gives the class's name (MetaImportMarks::ForClassName), with what Describe added.
+    const MetaImportMarks& ImportMarks() const { return m_importMarks; }
+    // The worksheet, and the asset sub-folder, of this class or, when it has none of its own,
+    // of its nearest base that has one; null when none has.
+    const WorkbookLoadAttribute* FindWorkbookLoad() const;
+    const WorkbookAssetPathAttribute* FindWorkbookAssetPath() const;
+
 private:
     template <class T>
     friend class MetaClassBuilder;
@@ -101,6 +110,7 @@ private:
     std::array<StaticHandler, 6> m_staticHandlers;
     std::vector<MetaField> m_fields;
     std::vector<MetaProperty> m_properties;
+    MetaImportMarks m_importMarks;
 };
 
 template <class T>
@@ -116,6 +126,7 @@ public:
         m_class.m_isComponent = std::is_base_of_v<IMetaComponent, T>;
         if constexpr (std::is_base_of_v<MetaObject, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             m_class.m_factory = [] { return std::unique_ptr<MetaObject>(new T()); };
+        m_class.m_importMarks = MetaImportMarks::ForClassName(m_class.m_fullName);
     }
 
     // The described base class (not MetaObject or MetaComponent<T> themselves).
@@ -184,6 +195,34 @@ public:
         m_class.m_properties.back().set = [setter](IMetaTarget& target, const MetaValue& value) {
             (static_cast<D&>(Self(target)).*setter)(MetaTraits<V>::FromValue(value));
         };
+        return *this;
+    }
+
+    // Marks of the workbook import step; each replaces a mark of the same kind already there.
+    // The worksheet and the asset sub-folder of the class.
+    MetaClassBuilder& WorkbookLoad(std::string sheet) {
+        m_class.m_importMarks.load.emplace(std::move(sheet));
+        return *this;
+    }
+    MetaClassBuilder& WorkbookAssetPath(std::string path) {
+        m_class.m_importMarks.assetPath.emplace(std::move(path));
+        return *this;
+    }
+    // The worksheet of a list field, the column of a field, and the spread of a record field
+    // over the columns of the row (prefix, the record's field name, postfix).
+    MetaClassBuilder& FieldWorkbookLoad(std::string_view field, std::string sheet) {
+        m_class.m_importMarks.FieldMarks(field).load.emplace(std::move(sheet));
+        return *this;
+    }
+    MetaClassBuilder& WorkbookAlias(std::string_view field, std::string column) {
+        m_class.m_importMarks.FieldMarks(field).alias.emplace(std::move(column));
+        return *this;
+    }
+    MetaClassBuilder& WorkbookFlat(std::string_view field, std::string prefix = {}, std::string postfix = {}) {
+        WorkbookFlatAttribute flat;
+        flat.prefix = std::move(prefix);
+        flat.postfix = std::move(postfix);
+        m_class.m_importMarks.FieldMarks(field).flat = std::move(flat);
         return *this;
     }
 
