@@ -52,20 +52,20 @@ void Animator::Bind() {
         auto& perState = m_layers[l].behaviours;
         perState.resize(def.states.size());
         for (std::size_t s = 0; s < def.states.size(); ++s) {
-            for (const StateBehaviourSpec& spec : def.states[s].behaviours) {
+            for (const StateBehaviourEntry& entry : def.states[s].behaviours) {
                 std::unique_ptr<StateMachineBehaviour> made;
                 try {
-                    if (spec.factory) {
-                        made = spec.factory();
-                    } else if (const auto* factory = StateBehaviourRegistry::Find(spec.typeName)) {
-                        made = (*factory)(spec.fields);
+                    if (entry.factory) {
+                        made = entry.factory();
+                    } else if (const auto* factory = StateBehaviourRegistry::Find(entry.typeName)) {
+                        made = (*factory)(entry.fields);
                     } else {
                         Log::Error("Animator controller \"" + m_controller->Name() + "\": state \"" + def.states[s].name +
-                                       "\" names the behaviour type \"" + spec.typeName + "\", which is not registered",
+                                       "\" names the behaviour type \"" + entry.typeName + "\", which is not registered",
                                    GetGameObject());
                     }
                 } catch (const std::exception& e) {
-                    Log::Error("Animator controller \"" + m_controller->Name() + "\": behaviour \"" + spec.typeName +
+                    Log::Error("Animator controller \"" + m_controller->Name() + "\": behaviour \"" + entry.typeName +
                                    "\" of state \"" + def.states[s].name + "\" could not be made: " + e.what(),
                                GetGameObject());
                 }

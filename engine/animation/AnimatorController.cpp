@@ -148,18 +148,18 @@ void AnimatorController::AddTransition(int layer, int from, AnimatorTransition t
 
 void AnimatorController::AddBehaviour(int layer, int state, StateBehaviourFactory factory) {
     if (!factory) Fail("a state behaviour needs a factory");
-    StateBehaviourSpec spec;
-    spec.factory = std::move(factory);
-    StateAt(layer, state).behaviours.push_back(std::move(spec));
+    StateBehaviourEntry entry;
+    entry.factory = std::move(factory);
+    StateAt(layer, state).behaviours.push_back(std::move(entry));
 }
 
 void AnimatorController::AddBehaviour(int layer, int state, std::string typeName, nlohmann::json fields) {
     if (typeName.empty()) Fail("a state behaviour needs a type name");
     if (!fields.is_object()) Fail("the fields of state behaviour \"" + typeName + "\" must be an object");
-    StateBehaviourSpec spec;
-    spec.typeName = std::move(typeName);
-    spec.fields = std::move(fields);
-    StateAt(layer, state).behaviours.push_back(std::move(spec));
+    StateBehaviourEntry entry;
+    entry.typeName = std::move(typeName);
+    entry.fields = std::move(fields);
+    StateAt(layer, state).behaviours.push_back(std::move(entry));
 }
 
 }  // namespace Engine

@@ -86,7 +86,7 @@ private:
 };
 
 // A behaviour attached to a state: made by factory when set, else by the registered type.
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
     std::string typeName;
     nlohmann::json fields = nlohmann::json::object();
     StateBehaviourFactory factory;
@@ -98,7 +98,7 @@ struct AnimatorState {
     std::shared_ptr<const AnimationClip> clip;
     float speed = 1.0f;
     std::vector<AnimatorTransition> transitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 
     float Length() const { return clip ? clip->Length() : 1.0f; }
     bool IsLooping() const { return clip && clip->IsLooping(); }

@@ -11,21 +11,21 @@ namespace {
 // Enough fraction digits to write any double exactly (the smallest subnormal has 1074).
 constexpr int kExactDigits = 1100;
 
-struct Spec {
+struct FormatCode {
     char kind = 0;
     int precision = 0;
 };
 
-Spec ParseSpec(std::string_view format) {
+FormatCode ParseSpec(std::string_view format) {
     if (format.empty()) throw std::invalid_argument("NumberFormat: empty format");
-    Spec spec;
+    FormatCode code;
     const char letter = format[0];
-    spec.kind = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-    if (spec.kind != 'N' && spec.kind != 'F' && spec.kind != 'D')
+    code.kind = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    if (code.kind != 'N' && code.kind != 'F' && code.kind != 'D')
         throw std::invalid_argument("NumberFormat: unsupported format \"" + std::string(format) + "\"");
     if (format.size() == 1) {
-        spec.precision = spec.kind == 'D' ? 0 : 2;
-        return spec;
+        code.precision = code.kind == 'D' ? 0 : 2;
+        return code;
     }
     if (format.size() > 3) throw std::invalid_argument("NumberFormat: bad precision in \"" + std::string(format) + "\"");
     int precision = 0;
@@ -36,8 +36,8 @@ Spec ParseSpec(std::string_view format) {
     }
     if (precision > NumberFormat::kMaxPrecision)
         throw std::invalid_argument("NumberFormat: precision too large in \"" + std::string(format) + "\"");
-    spec.precision = precision;
-    return spec;
+    code.precision = precision;
+    return code;
 }
 
 void CheckPrecision(int precision) {
@@ -104,24 +104,24 @@ std::string NumberFormat::D(int64_t value, int digits) {
 }
 
 std::string NumberFormat::Format(double value, std::string_view format) {
-    const Spec spec = ParseSpec(format);
-    if (spec.kind == 'D') {
+    const FormatCode code = ParseSpec(format);
+    if (code.kind == 'D') {
         if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) >= 9.2e18)
             throw std::invalid_argument("NumberFormat: \"D\" needs an integer");
-        return D(static_cast<int64_t>(value), spec.precision);
+        return D(static_cast<int64_t>(value), code.precision);
     }
-    return Fixed(value, spec.precision, spec.kind == 'N');
+    return Fixed(value, code.precision, code.kind == 'N');
 }
 
 std::string NumberFormat::Format(int64_t value, std::string_view format) {
-    const Spec spec = ParseSpec(format);
-    if (spec.kind == 'D') return D(value, spec.precision);
+    const FormatCode code = ParseSpec(format);
+    if (code.kind == 'D') return D(value, code.precision);
     // Integers beyond 2^53 would lose digits through a double; write them exactly.
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     const std::string digits = fmt::format("{}", magnitude);
     std::string out = value < 0 ? "-" : "";
-    out += spec.kind == 'N' ? Group(digits) : digits;
-    if (spec.precision > 0) out += "." + std::string(static_cast<size_t>(spec.precision), '0');
+    out += code.kind == 'N' ? Group(digits) : digits;
+    if (code.precision > 0) out += "." + std::string(static_cast<size_t>(code.precision), '0');
     return out;
 }
 
