@@ -1,5 +1,7 @@
 #include "framework/meta_system/Meta.h"
 
+#include "engine/core/Random.h"
+
 #include <algorithm>
 #include <random>
 
@@ -26,8 +28,7 @@ const std::vector<std::string>& Meta::DefaultClassGroupOrder() {
 }
 
 std::size_t Meta::RandomIndex(std::size_t count) {
-    static std::mt19937 generator{std::random_device{}()};  // main thread only
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(generator);
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(Engine::Random::Generator());
 }
 
 void Meta::Awake() {

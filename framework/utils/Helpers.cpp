@@ -1,5 +1,7 @@
 #include "framework/utils/Helpers.h"
 
+#include "engine/core/Random.h"
+
 #include "engine/animation/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -186,9 +188,6 @@ int Helpers::DestroyChildren(H<Engine::Transform> transform) {
     return destroyed;
 }
 
-std::mt19937& Helpers::ShuffleRng() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
+std::mt19937& Helpers::ShuffleRng() { return Engine::Random::Generator(); }
 
 }  // namespace Utils

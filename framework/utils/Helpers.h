@@ -191,7 +191,7 @@ public:
 
     // Generic utilities.
     // Shuffles in place and returns the same list: for i from the length down to 1, swaps
-    // element i-1 with one drawn from [0, i) by a generator of its own (never Rand's).
+    // element i-1 with one drawn from [0, i) by the engine's uniform source (never Rand's).
     template <class T>
     static std::vector<T>& Shuffle(std::vector<T>& list) {
         for (size_t i = list.size(); i >= 1; --i) {
