@@ -31,3 +31,21 @@ function(al_test_suite name dir)
   target_link_libraries(${name} PRIVATE al_test_support ${T_DEPS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "AL_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets")
 endfunction()
+
+# Dependencies point one way. A file that includes a layer above its own stops the configure
+# step, so a cycle fails the build instead of waiting for review.
+function(al_check_layer dir)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h
+       ${PROJECT_SOURCE_DIR}/${dir}/*.inl)
+  foreach(_file ${_files})
+    file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(_line ${_lines})
+      foreach(_above ${ARGN})
+        if(_line MATCHES "\"${_above}/")
+          file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_file})
+          message(FATAL_ERROR "${_rel} includes ${_above}/, a layer above ${dir}/: ${_line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
