@@ -3,11 +3,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 
 std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
     return {
-        {StartScene, &GameScenes::BuildStartScene},
+        {StartScene, &::StartScene::Build},
         {SyncScene, &SyncScene::Build},
         {MetaScene, &GameScenes::BuildMetaScene},
         {ArenaScene, &GameScenes::BuildArenaScene},
@@ -17,10 +18,7 @@ std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
 
 void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
 
-void GameScenes::BuildStartScene(Engine::Scene&) {
-    Engine::Log::Info(std::string("Start: loading scene '") + SyncScene + "'");
-    Engine::SceneManager::LoadSceneAsync(SyncSceneIndex, Engine::LoadSceneMode::Single);
-}
+void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(scene); }
 
 void GameScenes::BuildMetaScene(Engine::Scene&) {}
 
