@@ -1,14 +1,11 @@
 #include "game/scenes/GameScenes.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 
 std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
     return {
-        {StartScene, &::StartScene::Build},
+        {StartScene, &GameScenes::BuildStartScene},
         {SyncScene, &SyncScene::Build},
         {MetaScene, &GameScenes::BuildMetaScene},
         {ArenaScene, &GameScenes::BuildArenaScene},
