@@ -1,8 +1,6 @@
 #include "game/scenes/GameScenes.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
+#include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 
 std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
@@ -17,10 +15,7 @@ std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
 
 void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
 
-void GameScenes::BuildStartScene(Engine::Scene&) {
-    Engine::Log::Info(std::string("Start: loading scene '") + SyncScene + "'");
-    Engine::SceneManager::LoadSceneAsync(SyncSceneIndex, Engine::LoadSceneMode::Single);
-}
+void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(scene); }
 
 void GameScenes::BuildMetaScene(Engine::Scene&) {}
 
