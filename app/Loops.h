@@ -4,6 +4,7 @@
 
 namespace App {
 
+// The frame rate kept when the game sets no target of its own (Engine::Time::TargetFrameRate).
 inline constexpr float kTargetFrameRate = 60.0f;
 
 // Runs frames without a window until --frames is reached or the game asks to quit.

@@ -5,6 +5,7 @@
 #include "app/Loops.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/WorldShapes.h"
 #include "engine/ui/Screen.h"
@@ -38,7 +39,6 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
     runtime.GetService<Engine::WorldShapes>();
 
     using Clock = std::chrono::steady_clock;
-    const auto frameTime = std::chrono::duration<double>(1.0 / kTargetFrameRate);
     auto last = Clock::now();
     int status = 0;
     for (long frame = 1; !runtime.QuitRequested(); ++frame) {
@@ -57,6 +57,9 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         }
         SDL_RenderPresent(window->Renderer());
         if (lastFrame) break;
+        const int rate = Engine::Time::TargetFrameRate();
+        const double perSecond = rate > 0 ? static_cast<double>(rate) : static_cast<double>(kTargetFrameRate);
+        const auto frameTime = std::chrono::duration<double>(1.0 / perSecond);
         auto elapsed = Clock::now() - start;
         if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);
     }

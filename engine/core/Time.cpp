@@ -39,5 +39,9 @@ void Time::SetMaximumDeltaTime(float seconds) {
     if (auto* s = State()) s->maximumDeltaTime = std::max(seconds, 0.0f);
 }
 int64_t Time::FrameCount() { auto* s = State(); return s ? s->frameCount : 0; }
+int Time::TargetFrameRate() { auto* s = State(); return s ? s->targetFrameRate : -1; }
+void Time::SetTargetFrameRate(int framesPerSecond) {
+    if (auto* s = State()) s->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
+}
 
 }  // namespace Engine

@@ -24,6 +24,9 @@ public:
     static void SetMaximumDeltaTime(float seconds);
     // The number of the frame being run; the first frame is 1, 0 before any frame.
     static int64_t FrameCount();
+    // The frame rate the program's loop is asked to keep; -1 leaves it to the loop's default.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
 };
 
 struct TimeState {
@@ -35,6 +38,7 @@ struct TimeState {
     float timeScale = 1.0f;
     float maximumDeltaTime = 1.0f / 3.0f;
     int64_t frameCount = 0;
+    int targetFrameRate = -1;
 
     void Advance(float realDelta);
 };

@@ -1,21 +1,14 @@
 #include "framework/scene_system/FPSLimiter.h"
 
+#include "engine/core/Time.h"
+
 namespace VL::SceneSystem {
 
-int TargetFrameRate::Get() {
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    return runtime ? runtime->GetService<TargetFrameRate>().value : -1;
-}
-
-void TargetFrameRate::Set(int framesPerSecond) {
-    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->GetService<TargetFrameRate>().value = framesPerSecond;
-}
-
 void FPSLimiter::OnEnable() {
-    previousFrameRate = TargetFrameRate::Get();
-    TargetFrameRate::Set(targetFrameRate);
+    previousFrameRate = Engine::Time::TargetFrameRate();
+    Engine::Time::SetTargetFrameRate(targetFrameRate);
 }
 
-void FPSLimiter::OnDisable() { TargetFrameRate::Set(previousFrameRate); }
+void FPSLimiter::OnDisable() { Engine::Time::SetTargetFrameRate(previousFrameRate); }
 
 }  // namespace VL::SceneSystem

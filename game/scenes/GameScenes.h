@@ -22,7 +22,8 @@ public:
     // Sets the build list on the current engine.
     static void Register();
 
-    // The start scene: it goes straight on to the sync scene.
+    // The start scene: it checks the expansion file and the storage permission (Init) and goes
+    // on to the sync scene once both are in order.
     static void BuildStartScene(Engine::Scene& scene);
     // The meta, arena and tutorial scenes, empty for now.
     static void BuildMetaScene(Engine::Scene& scene);

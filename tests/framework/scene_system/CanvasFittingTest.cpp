@@ -104,15 +104,15 @@ TEST_F(CanvasFittingTest, MaxAspectLimitsThePanelWidth) {
 }
 
 TEST_F(CanvasFittingTest, FPSLimiterRestoresTheRateInForceWhenItWasEnabled) {
-    TargetFrameRate::Set(30);
+    Engine::Time::SetTargetFrameRate(30);
     auto* limiter = Engine::GameObject::Create("Limiter")->AddComponent<FPSLimiter>();
-    EXPECT_EQ(TargetFrameRate::Get(), 60);
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 60);
     limiter->SetEnabled(false);
-    EXPECT_EQ(TargetFrameRate::Get(), 30);
-    TargetFrameRate::Set(45);
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 30);
+    Engine::Time::SetTargetFrameRate(45);
     limiter->SetEnabled(true);
     limiter->SetEnabled(false);
-    EXPECT_EQ(TargetFrameRate::Get(), 45);
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 45);
 }
 
 class CanvasWorldOverlayTest : public CanvasFittingTest {
