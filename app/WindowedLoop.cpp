@@ -45,6 +45,7 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         auto start = Clock::now();
         window->PumpEvents(runtime);
         Engine::Screen::SetSize(window->Width(), window->Height());
+        Engine::Screen::SetDpi(window->Dpi());
         float delta = std::chrono::duration<float>(start - last).count();
         last = start;
         // Screenshot runs step at the target rate so that frame N always shows the same moment.

@@ -93,6 +93,13 @@ int SdlWindow::Height() const {
     return h;
 }
 
+float SdlWindow::Dpi() const {
+    float diagonal = 0.0f;
+    int display = SDL_GetWindowDisplayIndex(m_window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 || !(diagonal > 0.0f)) return 96.0f;
+    return diagonal;
+}
+
 void SdlWindow::ToggleFullscreen() {
     m_fullscreen = !m_fullscreen;
     SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -38,6 +38,8 @@ public:
     SDL_Renderer* Renderer() const { return m_renderer; }
     int Width() const;
     int Height() const;
+    // The density of the display the window is on, in dots per inch; 96 when unknown.
+    float Dpi() const;
     // Writes what the renderer holds now (after drawing, before presenting) to a PNG file.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
