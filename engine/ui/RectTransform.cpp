@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 namespace {
@@ -17,7 +18,7 @@ RectTransform* RectTransform::Create(std::string name, Transform* parent) {
 }
 
 RectTransform* RectTransform::Of(const GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+    return go ? AsRectTransform(go->GetTransform()) : nullptr;
 }
 
 Vector2 RectTransform::SizeIn(const Rect& parent) const {
@@ -42,7 +43,7 @@ const RectTransform* RectTransform::ParentAsRect() const {
     if (parent != m_castParent || parent->InstanceId() != m_castParentId) {
         m_castParent = parent;
         m_castParentId = parent->InstanceId();
-        m_castParentRect = dynamic_cast<const RectTransform*>(parent);
+        m_castParentRect = AsRectTransform(parent);
     }
     return m_castParentRect;
 }
@@ -101,7 +102,7 @@ void RectTransform::ChangeSettings(F&& mutate) {
 
 void RectTransform::ChildrenFollow(const Rect& oldRect, const Rect& newRect) {
     for (std::size_t i = 0; i < ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->ParentRectChanged(oldRect, newRect);
+        if (auto* child = AsRectTransform(GetChild(i))) child->ParentRectChanged(oldRect, newRect);
 }
 
 void RectTransform::ParentRectChanged(const Rect& oldParent, const Rect& newParent) {

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/UiComponentCache.h"
 
 namespace Engine {
 
@@ -79,6 +80,9 @@ public:
     // on the object hear it first.
     Event<>& DimensionsChanged() { return m_dimensionsChanged; }
 
+    // What the components of this object are to the interface passes, kept between frames.
+    UiComponentCache& UiComponents() const { return m_uiComponents; }
+
 protected:
     void OnParentChanged() override;
 
@@ -108,6 +112,7 @@ private:
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_sizeDelta{100.0f, 100.0f};
     Event<> m_dimensionsChanged;
+    mutable UiComponentCache m_uiComponents;
 };
 
 // The name the game's code uses for a layout rect.
