@@ -38,12 +38,17 @@ float GetLayoutProperty(const RectTransform& rect, int axis, int which, float fa
     return best;
 }
 
+UiComponentInfo InfoAt(const RectTransform* rect, const GameObject* go, std::size_t i) {
+    return rect ? rect->UiComponents().At(go, i) : UiComponentInfo::Of(go->ComponentAt(i));
+}
+
 void Calculate(Transform* t, int axis) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
     for (std::size_t i = 0; i < t->ChildCount(); ++i) Calculate(t->GetChild(i), axis);
+    const RectTransform* rect = AsRectTransform(t);
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        UiComponentInfo info = UiComponentAt(go, i);
+        UiComponentInfo info = InfoAt(rect, go, i);
         if (!(info.roles & kRoleLayoutElement) || !info.component->IsActiveAndEnabled()) continue;
         if (axis == 0)
             info.element->CalculateLayoutInputHorizontal();
@@ -61,13 +66,14 @@ void Control(Transform* t, int axis) {
         else
             c.SetLayoutVertical();
     };
+    const RectTransform* rect = AsRectTransform(t);
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        UiComponentInfo info = UiComponentAt(go, i);
+        UiComponentInfo info = InfoAt(rect, go, i);
         if (!(info.roles & kRoleLayoutSelfController) || !info.component->IsActiveAndEnabled()) continue;
         apply(*info.controller);
     }
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        UiComponentInfo info = UiComponentAt(go, i);
+        UiComponentInfo info = InfoAt(rect, go, i);
         if (!(info.roles & kRoleLayoutController) || (info.roles & kRoleLayoutSelfController) ||
             !info.component->IsActiveAndEnabled())
             continue;

@@ -53,7 +53,22 @@ Rect RectTransform::ParentRect() const {
     return parent ? parent->GetRect() : Rect();
 }
 
-Rect RectTransform::GetRect() const { return RectIn(ParentRect()); }
+bool RectTransform::CachedRectHolds() const {
+    for (const RectTransform* r = this; r;) {
+        if (r->m_rectCache.epoch != s_rectEpoch || r->m_rectCache.parent != r->Parent()) return false;
+        r = r->ParentAsRect();
+    }
+    return true;
+}
+
+Rect RectTransform::GetRect() const {
+    if (CachedRectHolds()) return m_rectCache.rect;
+    Rect rect = RectIn(ParentRect());
+    m_rectCache.epoch = s_rectEpoch;
+    m_rectCache.parent = Parent();
+    m_rectCache.rect = rect;
+    return rect;
+}
 
 Vector2 RectTransform::AnchoredPosition() const {
     Vector3 local = LocalPosition();
@@ -91,6 +106,7 @@ void RectTransform::ChangeSettings(F&& mutate) {
     if (SameVector(old.anchorMin, m_anchorMin) && SameVector(old.anchorMax, m_anchorMax) &&
         SameVector(old.pivot, m_pivot) && SameVector(old.sizeDelta, m_sizeDelta))
         return;
+    ++s_rectEpoch;
     SetLocalXY(AnchorReferenceIn(parent) + anchored);
     Changed();
     Rect after = RectIn(parent);
@@ -132,6 +148,7 @@ void RectTransform::NotifyDimensions() {
 }
 
 void RectTransform::OnParentChanged() {
+    ++s_rectEpoch;
     // Keeping the world placement may give another size when the new parent differs;
     // the element's own settings stay, its children follow its new rectangle.
     NotifyDimensions();

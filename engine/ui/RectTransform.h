@@ -103,6 +103,26 @@ private:
     // The parent as a layout rect, cached with the parent's identity (the cast is costly and
     // the layout passes ask for it many times per frame).
     const RectTransform* ParentAsRect() const;
+
+    // The rectangle as last worked out. It holds while no layout rect anywhere changed its
+    // settings, was made or freed since (the epoch), and while this rect and those above it
+    // keep their parents.
+    struct RectCache {
+        uint64_t epoch = 0;
+        const Transform* parent = nullptr;
+        Rect rect;
+        RectCache() { ++s_rectEpoch; }
+        RectCache(const RectCache&) : RectCache() {}
+        RectCache& operator=(const RectCache&) {
+            epoch = 0;
+            ++s_rectEpoch;
+            return *this;
+        }
+        ~RectCache() { ++s_rectEpoch; }
+    };
+    bool CachedRectHolds() const;
+    static inline uint64_t s_rectEpoch = 1;  // main thread only
+    mutable RectCache m_rectCache;
     mutable const Transform* m_castParent = nullptr;
     mutable int64_t m_castParentId = 0;
     mutable const RectTransform* m_castParentRect = nullptr;

@@ -1,8 +1,6 @@
 #include "engine/ui/UiComponentCache.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/ui/LayoutInterfaces.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRoles.h"
 
 namespace Engine {
@@ -22,20 +20,12 @@ UiComponentInfo UiComponentInfo::Of(Component* component) {
     return info;
 }
 
-UiComponentInfo UiComponentCache::At(const GameObject* go, std::size_t index) {
-    Component* c = go->ComponentAt(index);
+UiComponentInfo UiComponentCache::Refresh(Component* component, std::size_t index) {
     if (index >= m_entries.size()) m_entries.resize(index + 1);
     Entry& e = m_entries[index];
-    if (e.info.component != c || e.id != c->InstanceId()) {
-        e.info = UiComponentInfo::Of(c);
-        e.id = c->InstanceId();
-    }
+    e.info = UiComponentInfo::Of(component);
+    e.id = component->InstanceId();
     return e.info;
-}
-
-UiComponentInfo UiComponentAt(const GameObject* go, std::size_t index) {
-    if (RectTransform* rect = AsRectTransform(go->GetTransform())) return rect->UiComponents().At(go, index);
-    return UiComponentInfo::Of(go->ComponentAt(index));
 }
 
 }  // namespace Engine

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+
 namespace Engine {
 
-class Component;
-class GameObject;
 class ILayoutController;
 class ILayoutElement;
 class ILayoutIgnorer;
@@ -15,7 +15,7 @@ struct UiComponentInfo {
     Component* component = nullptr;
     uint32_t roles = 0;  // UiRole bits
     ILayoutElement* element = nullptr;
-    ILayoutController* controller = nullptr;
+    ILayoutController* controller = nullptr;  // through ILayoutSelfController for a self controller
     ILayoutIgnorer* ignorer = nullptr;
 
     // Worked out afresh (the casts included).
@@ -36,18 +36,22 @@ public:
     }
 
     // The info of go's component at index (index < go->ComponentCount()).
-    UiComponentInfo At(const GameObject* go, std::size_t index);
+    UiComponentInfo At(const GameObject* go, std::size_t index) {
+        Component* c = go->ComponentAt(index);
+        if (index < m_entries.size()) {
+            const Entry& e = m_entries[index];
+            if (e.info.component == c && e.id == c->InstanceId()) return e.info;
+        }
+        return Refresh(c, index);
+    }
 
 private:
     struct Entry {
         UiComponentInfo info;
         int64_t id = 0;
     };
+    UiComponentInfo Refresh(Component* component, std::size_t index);
     std::vector<Entry> m_entries;
 };
-
-// The info of go's component at index, from the cache kept in its layout rect when it has
-// one, else worked out afresh.
-UiComponentInfo UiComponentAt(const GameObject* go, std::size_t index);
 
 }  // namespace Engine
