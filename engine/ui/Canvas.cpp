@@ -97,7 +97,11 @@ CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
     State state;
     for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
         bool stop = false;
-        for (auto* g : t->GetGameObject()->GetComponents<CanvasGroup>()) {
+        const GameObject* at = t->GetGameObject();
+        for (std::size_t i = 0; i < at->ComponentCount(); ++i) {
+            Component* c = at->ComponentAt(i);
+            if (!(UiRolesOf(c) & kRoleCanvasGroup)) continue;
+            auto* g = static_cast<CanvasGroup*>(c);
             if (!g->Enabled()) continue;
             state.alpha *= g->m_alpha;
             state.interactable = state.interactable && g->m_interactable;
