@@ -86,6 +86,7 @@ void Transform::DetachFromParentOrScene() {
     if (m_parent) {
         std::erase(m_parent->m_children, this);
         m_parent = nullptr;
+        InvalidateWorld();
     } else if (Scene* scene = GetGameObject()->GetScene()) {
         std::erase(scene->m_roots, GetGameObject());
     }
@@ -151,15 +152,57 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 Vector3 Transform::LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
 void Transform::SetLocalEulerAngles(Vector3 angles) { SetLocalRotation(Quaternion::Euler(angles)); }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-    return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+void Transform::InvalidateWorld() {
+    // This node becomes Stale rather than Dirty: children may be attached to it from outside
+    // (a replaced transform hands its children over), and they must still be reached when an
+    // ancestor changes later.
+    m_worldState = WorldState::Stale;
+    m_inverseValid = false;
+    for (Transform* child : m_children) child->MarkSubtreeDirty();
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+void Transform::MarkSubtreeDirty() {
+    if (m_worldState == WorldState::Dirty) return;
+    m_worldState = WorldState::Dirty;
+    m_inverseValid = false;
+    for (Transform* child : m_children) child->MarkSubtreeDirty();
+}
+
+void Transform::ComputeWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+    if (m_parent) {
+        m_parent->EnsureWorld();
+        m_localToWorld = m_parent->m_localToWorld * local;
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        Vector3 p = m_parent->m_lossyScale;
+        m_lossyScale = Vector3(p.x * m_localScale.x, p.y * m_localScale.y, p.z * m_localScale.z);
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
+        m_lossyScale = m_localScale;
+    }
+    m_inverseValid = false;
+    m_worldState = WorldState::Valid;
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    EnsureWorld();
+    return m_localToWorld;
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    EnsureWorld();
+    if (!m_inverseValid) {
+        m_worldToLocal = m_localToWorld.Inverse();
+        m_inverseValid = true;
+    }
+    return m_worldToLocal;
+}
 
 Vector3 Transform::Position() const {
-    return m_parent ? m_parent->LocalToWorldMatrix().MultiplyPoint3x4(m_localPosition) : m_localPosition;
+    if (!m_parent) return m_localPosition;
+    m_parent->EnsureWorld();
+    return m_parent->m_localToWorld.MultiplyPoint3x4(m_localPosition);
 }
 
 void Transform::SetPosition(Vector3 position) {
@@ -168,7 +211,8 @@ void Transform::SetPosition(Vector3 position) {
 }
 
 Quaternion Transform::Rotation() const {
-    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+    EnsureWorld();
+    return m_worldRotation;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
@@ -185,9 +229,8 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::LossyScale() const {
-    if (!m_parent) return m_localScale;
-    Vector3 p = m_parent->LossyScale();
-    return Vector3(p.x * m_localScale.x, p.y * m_localScale.y, p.z * m_localScale.z);
+    EnsureWorld();
+    return m_lossyScale;
 }
 
 Vector3 Transform::Forward() const { return Rotation() * Vector3(0.0f, 0.0f, 1.0f); }

@@ -15,7 +15,9 @@ enum class Space { World, Self };
 
 // Placement in the hierarchy: the parent, the ordered children, and the local position,
 // rotation and scale relative to the parent. World values are derived from the chain of
-// parents on each read. Every game object has exactly one transform, its first component.
+// parents and cached: a change of a transform's local placement or parent marks its
+// descendants for recomputation, so a read costs one product with the parent's cached value
+// at most. Every game object has exactly one transform, its first component.
 class Transform : public Component {
 public:
     Transform() = default;
@@ -81,7 +83,11 @@ public:
 protected:
     // Called after the parent changed (layout rects react to it).
     virtual void OnParentChanged() {}
-    void Changed() { ++m_version; }
+    // Counts a change and drops the cached world placement of this transform and below.
+    void Changed() {
+        ++m_version;
+        InvalidateWorld();
+    }
     void CopyPlacementFrom(const Transform& other);
 
 private:
@@ -93,12 +99,30 @@ private:
     void MoveToScene(Scene* scene);
     void SetSceneRecursive(Scene* scene);
 
+    // The cache of the world placement. Stale: not computed (this node only; its children
+    // may still hold values). Dirty: not computed, and no descendant holds a computed value,
+    // so marking stops there. A node is only Valid when all its ancestors are.
+    enum class WorldState : uint8_t { Stale, Dirty, Valid };
+    void InvalidateWorld();
+    void MarkSubtreeDirty();
+    void EnsureWorld() const {
+        if (m_worldState != WorldState::Valid) ComputeWorld();
+    }
+    void ComputeWorld() const;
+
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{0.0f, 0.0f, 0.0f};
     Quaternion m_localRotation{0.0f, 0.0f, 0.0f, 1.0f};
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     uint64_t m_version = 0;
+
+    mutable WorldState m_worldState = WorldState::Stale;
+    mutable bool m_inverseValid = false;
+    mutable Matrix4x4 m_localToWorld;
+    mutable Matrix4x4 m_worldToLocal;
+    mutable Quaternion m_worldRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    mutable Vector3 m_lossyScale{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace Engine

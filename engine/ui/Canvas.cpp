@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiRoles.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
@@ -53,7 +54,7 @@ int32_t Canvas::EffectiveSortingLayer() const {
     return NearestOf(GetTransform()->Parent()->GetGameObject())->EffectiveSortingLayer();
 }
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const { return AsRectTransform(GetTransform()); }
 
 Canvas* Canvas::NearestOf(const GameObject* go) {
     for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent())
@@ -96,7 +97,11 @@ CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
     State state;
     for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
         bool stop = false;
-        for (auto* g : t->GetGameObject()->GetComponents<CanvasGroup>()) {
+        const GameObject* at = t->GetGameObject();
+        for (std::size_t i = 0; i < at->ComponentCount(); ++i) {
+            Component* c = at->ComponentAt(i);
+            if (!(UiRolesOf(c) & kRoleCanvasGroup)) continue;
+            auto* g = static_cast<CanvasGroup*>(c);
             if (!g->Enabled()) continue;
             state.alpha *= g->m_alpha;
             state.interactable = state.interactable && g->m_interactable;

@@ -1,11 +1,12 @@
 #include "engine/ui/ContentSizeFitter.h"
 
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 
 void ContentSizeFitter::Fit(int axis) {
-    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    auto* rect = AsRectTransform(GetTransform());
     FitMode mode = axis == 0 ? m_horizontalFit : m_verticalFit;
     if (!rect || mode == FitMode::Unconstrained) return;
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rect, axis) : LayoutUtility::GetPreferredSize(*rect, axis);

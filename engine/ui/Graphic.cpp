@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 
@@ -18,7 +19,7 @@ void Graphic::SetMaterialName(std::string name) {
     m_materialDirty.Invoke();
 }
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const { return AsRectTransform(GetTransform()); }
 
 Canvas* Graphic::GetCanvas() const { return Canvas::NearestOf(GetGameObject()); }
 

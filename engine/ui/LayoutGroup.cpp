@@ -1,26 +1,30 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiComponentCache.h"
 #include "engine/ui/UiRoles.h"
 
 namespace Engine {
 namespace {
-bool IgnoresLayout(const GameObject* go) {
+bool IgnoresLayout(RectTransform& rect) {
+    const GameObject* go = rect.GetGameObject();
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        if (!(UiRolesOf(c) & kRoleLayoutIgnorer) || !c->IsActiveAndEnabled()) continue;
-        if (dynamic_cast<ILayoutIgnorer*>(c)->IgnoreLayout()) return true;
+        UiComponentInfo info = rect.UiComponents().At(go, i);
+        if (!(info.roles & kRoleLayoutIgnorer) || !info.component->IsActiveAndEnabled()) continue;
+        if (info.ignorer->IgnoreLayout()) return true;
     }
     return false;
 }
 }  // namespace
 
+RectTransform* LayoutGroup::Self() const { return AsRectTransform(GetTransform()); }
+
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     m_rectChildren.clear();
     Transform* t = GetTransform();
     for (std::size_t i = 0; i < t->ChildCount(); ++i) {
-        auto* child = dynamic_cast<RectTransform*>(t->GetChild(i));
-        if (!child || !child->GetGameObject()->ActiveInHierarchy() || IgnoresLayout(child->GetGameObject())) continue;
+        auto* child = AsRectTransform(t->GetChild(i));
+        if (!child || !child->GetGameObject()->ActiveInHierarchy() || IgnoresLayout(*child)) continue;
         m_rectChildren.push_back(child);
     }
 }

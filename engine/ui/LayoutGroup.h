@@ -40,7 +40,7 @@ public:
     float FlexibleHeight() const override { return m_totalFlexible[1]; }
 
 protected:
-    RectTransform* Self() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+    RectTransform* Self() const;
     // Gathered by CalculateLayoutInputHorizontal; raw pointers live for one layout step.
     const std::vector<RectTransform*>& RectChildren() const { return m_rectChildren; }
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);

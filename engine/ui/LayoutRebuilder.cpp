@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/UiComponentCache.h"
 #include "engine/ui/UiRoles.h"
 
 namespace Engine {
@@ -17,12 +18,13 @@ float ValueOf(const ILayoutElement& e, int axis, int which) {
 // which: 0 min, 1 preferred, 2 flexible. Unset everywhere gives the fallback.
 float GetLayoutProperty(const RectTransform& rect, int axis, int which, float fallback) {
     const GameObject* go = rect.GetGameObject();
+    UiComponentCache& cache = rect.UiComponents();
     float best = fallback;
     int bestPriority = -2147483647;
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        if (!(UiRolesOf(c) & kRoleLayoutElement) || !c->IsActiveAndEnabled()) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        UiComponentInfo info = cache.At(go, i);
+        if (!(info.roles & kRoleLayoutElement) || !info.component->IsActiveAndEnabled()) continue;
+        ILayoutElement* e = info.element;
         float v = ValueOf(*e, axis, which);
         if (v < 0.0f) continue;
         int priority = e->LayoutPriority();
@@ -36,25 +38,23 @@ float GetLayoutProperty(const RectTransform& rect, int axis, int which, float fa
     return best;
 }
 
-template <class T, class F>
-void ForEachComponentOf(GameObject* go, uint32_t role, F&& f) {
-    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        if (!(UiRolesOf(c) & role) || !c->IsActiveAndEnabled()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) f(*t);
-    }
+UiComponentInfo InfoAt(const RectTransform* rect, const GameObject* go, std::size_t i) {
+    return rect ? rect->UiComponents().At(go, i) : UiComponentInfo::Of(go->ComponentAt(i));
 }
 
 void Calculate(Transform* t, int axis) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
     for (std::size_t i = 0; i < t->ChildCount(); ++i) Calculate(t->GetChild(i), axis);
-    ForEachComponentOf<ILayoutElement>(go, kRoleLayoutElement, [axis](ILayoutElement& e) {
+    const RectTransform* rect = AsRectTransform(t);
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        UiComponentInfo info = InfoAt(rect, go, i);
+        if (!(info.roles & kRoleLayoutElement) || !info.component->IsActiveAndEnabled()) continue;
         if (axis == 0)
-            e.CalculateLayoutInputHorizontal();
+            info.element->CalculateLayoutInputHorizontal();
         else
-            e.CalculateLayoutInputVertical();
-    });
+            info.element->CalculateLayoutInputVertical();
+    }
 }
 
 void Control(Transform* t, int axis) {
@@ -66,12 +66,18 @@ void Control(Transform* t, int axis) {
         else
             c.SetLayoutVertical();
     };
-    ForEachComponentOf<ILayoutSelfController>(go, kRoleLayoutSelfController, apply);
+    const RectTransform* rect = AsRectTransform(t);
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
-        Component* c = go->ComponentAt(i);
-        uint32_t roles = UiRolesOf(c);
-        if (!(roles & kRoleLayoutController) || (roles & kRoleLayoutSelfController) || !c->IsActiveAndEnabled()) continue;
-        apply(*dynamic_cast<ILayoutController*>(c));
+        UiComponentInfo info = InfoAt(rect, go, i);
+        if (!(info.roles & kRoleLayoutSelfController) || !info.component->IsActiveAndEnabled()) continue;
+        apply(*info.controller);
+    }
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        UiComponentInfo info = InfoAt(rect, go, i);
+        if (!(info.roles & kRoleLayoutController) || (info.roles & kRoleLayoutSelfController) ||
+            !info.component->IsActiveAndEnabled())
+            continue;
+        apply(*info.controller);
     }
     for (std::size_t i = 0; i < t->ChildCount(); ++i) Control(t->GetChild(i), axis);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiRoles.h"
 
 namespace Engine {
 namespace {
@@ -17,7 +18,7 @@ RectTransform* RectTransform::Create(std::string name, Transform* parent) {
 }
 
 RectTransform* RectTransform::Of(const GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+    return go ? AsRectTransform(go->GetTransform()) : nullptr;
 }
 
 Vector2 RectTransform::SizeIn(const Rect& parent) const {
@@ -42,7 +43,7 @@ const RectTransform* RectTransform::ParentAsRect() const {
     if (parent != m_castParent || parent->InstanceId() != m_castParentId) {
         m_castParent = parent;
         m_castParentId = parent->InstanceId();
-        m_castParentRect = dynamic_cast<const RectTransform*>(parent);
+        m_castParentRect = AsRectTransform(parent);
     }
     return m_castParentRect;
 }
@@ -52,7 +53,22 @@ Rect RectTransform::ParentRect() const {
     return parent ? parent->GetRect() : Rect();
 }
 
-Rect RectTransform::GetRect() const { return RectIn(ParentRect()); }
+bool RectTransform::CachedRectHolds() const {
+    for (const RectTransform* r = this; r;) {
+        if (r->m_rectCache.epoch != s_rectEpoch || r->m_rectCache.parent != r->Parent()) return false;
+        r = r->ParentAsRect();
+    }
+    return true;
+}
+
+Rect RectTransform::GetRect() const {
+    if (CachedRectHolds()) return m_rectCache.rect;
+    Rect rect = RectIn(ParentRect());
+    m_rectCache.epoch = s_rectEpoch;
+    m_rectCache.parent = Parent();
+    m_rectCache.rect = rect;
+    return rect;
+}
 
 Vector2 RectTransform::AnchoredPosition() const {
     Vector3 local = LocalPosition();
@@ -90,6 +106,7 @@ void RectTransform::ChangeSettings(F&& mutate) {
     if (SameVector(old.anchorMin, m_anchorMin) && SameVector(old.anchorMax, m_anchorMax) &&
         SameVector(old.pivot, m_pivot) && SameVector(old.sizeDelta, m_sizeDelta))
         return;
+    ++s_rectEpoch;
     SetLocalXY(AnchorReferenceIn(parent) + anchored);
     Changed();
     Rect after = RectIn(parent);
@@ -101,7 +118,7 @@ void RectTransform::ChangeSettings(F&& mutate) {
 
 void RectTransform::ChildrenFollow(const Rect& oldRect, const Rect& newRect) {
     for (std::size_t i = 0; i < ChildCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->ParentRectChanged(oldRect, newRect);
+        if (auto* child = AsRectTransform(GetChild(i))) child->ParentRectChanged(oldRect, newRect);
 }
 
 void RectTransform::ParentRectChanged(const Rect& oldParent, const Rect& newParent) {
@@ -131,6 +148,7 @@ void RectTransform::NotifyDimensions() {
 }
 
 void RectTransform::OnParentChanged() {
+    ++s_rectEpoch;
     // Keeping the world placement may give another size when the new parent differs;
     // the element's own settings stay, its children follow its new rectangle.
     NotifyDimensions();

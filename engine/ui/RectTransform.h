@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/UiComponentCache.h"
 
 namespace Engine {
 
@@ -79,6 +80,9 @@ public:
     // on the object hear it first.
     Event<>& DimensionsChanged() { return m_dimensionsChanged; }
 
+    // What the components of this object are to the interface passes, kept between frames.
+    UiComponentCache& UiComponents() const { return m_uiComponents; }
+
 protected:
     void OnParentChanged() override;
 
@@ -99,6 +103,26 @@ private:
     // The parent as a layout rect, cached with the parent's identity (the cast is costly and
     // the layout passes ask for it many times per frame).
     const RectTransform* ParentAsRect() const;
+
+    // The rectangle as last worked out. It holds while no layout rect anywhere changed its
+    // settings, was made or freed since (the epoch), and while this rect and those above it
+    // keep their parents.
+    struct RectCache {
+        uint64_t epoch = 0;
+        const Transform* parent = nullptr;
+        Rect rect;
+        RectCache() { ++s_rectEpoch; }
+        RectCache(const RectCache&) : RectCache() {}
+        RectCache& operator=(const RectCache&) {
+            epoch = 0;
+            ++s_rectEpoch;
+            return *this;
+        }
+        ~RectCache() { ++s_rectEpoch; }
+    };
+    bool CachedRectHolds() const;
+    static inline uint64_t s_rectEpoch = 1;  // main thread only
+    mutable RectCache m_rectCache;
     mutable const Transform* m_castParent = nullptr;
     mutable int64_t m_castParentId = 0;
     mutable const RectTransform* m_castParentRect = nullptr;
@@ -108,6 +132,7 @@ private:
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_sizeDelta{100.0f, 100.0f};
     Event<> m_dimensionsChanged;
+    mutable UiComponentCache m_uiComponents;
 };
 
 // The name the game's code uses for a layout rect.

@@ -137,6 +137,7 @@ void UiSystem::CollectUnits(std::vector<Unit>& units) {
 void UiSystem::Collect(std::vector<Entry>& entries, std::vector<MaskNode>& masks) {
     std::vector<Unit> units;
     CollectUnits(units);
+    m_raycasterOf = nullptr;
     for (const Unit& unit : units) {
         GroupState groups;
         if (Transform* parent = unit.canvas->GetTransform()->Parent()) {
@@ -152,11 +153,15 @@ void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* 
                      std::vector<Entry>& entries, std::vector<MaskNode>& masks) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
+    RectTransform* rect = AsRectTransform(t);
+    auto rolesAt = [go, rect](std::size_t i) {
+        return rect ? rect->UiComponents().At(go, i).roles : UiRolesOf(go->ComponentAt(i));
+    };
     Mask* mask = nullptr;
     uint32_t rolesHere = 0;
     for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
-        uint32_t roles = UiRolesOf(c);
+        uint32_t roles = rolesAt(i);
         rolesHere |= roles;
         if (roles & kRoleCanvas) {
             auto* nested = static_cast<Canvas*>(c);
@@ -168,7 +173,7 @@ void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* 
         for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
             Component* c = go->ComponentAt(i);
             if (!c->Enabled()) continue;
-            uint32_t roles = UiRolesOf(c);
+            uint32_t roles = rolesAt(i);
             if (roles & kRoleCanvasGroup) {
                 auto* group = static_cast<CanvasGroup*>(c);
                 if (group->IgnoreParentGroups()) groups = GroupState{};
@@ -179,16 +184,20 @@ void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* 
             }
         }
     }
-    auto* rect = dynamic_cast<RectTransform*>(t);
     bool hittable = false, ignoreReversed = true;
     if (rolesHere & kRoleGraphic) {
-        auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
-        hittable = raycaster && raycaster->Enabled();
-        ignoreReversed = !raycaster || raycaster->IgnoreReversedGraphics();
+        if (m_raycasterOf != canvas) {
+            auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+            m_raycasterOf = canvas;
+            m_hittable = raycaster && raycaster->Enabled();
+            m_ignoreReversed = !raycaster || raycaster->IgnoreReversedGraphics();
+        }
+        hittable = m_hittable;
+        ignoreReversed = m_ignoreReversed;
     }
     for (std::size_t i = 1; (rolesHere & kRoleGraphic) && i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
-        if (!(UiRolesOf(c) & kRoleGraphic)) continue;
+        if (!(rolesAt(i) & kRoleGraphic)) continue;
         auto* graphic = static_cast<Graphic*>(c);
         if (!graphic->Enabled() || !rect) continue;
         Entry e;

@@ -72,6 +72,11 @@ private:
     int m_drawHook = 0;
     std::vector<Handle<Canvas>> m_canvases;
     std::vector<Handle<Selectable>> m_selectables;
+    // The raycaster settings of the canvas last looked up, during one Collect (nothing
+    // Collect calls can change them).
+    const Canvas* m_raycasterOf = nullptr;
+    bool m_hittable = false;
+    bool m_ignoreReversed = true;
 };
 
 }  // namespace Engine
