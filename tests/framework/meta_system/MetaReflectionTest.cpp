@@ -201,15 +201,15 @@ TEST_F(MetaReflectionTest, BadDefaultsAreLoggedWhenTheRecordIsBuiltAndFallBackTo
     });
     MetaReflection::Rebuild();
     EXPECT_THAT(log.Errors(),
-                ElementsAre("Field '_level' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
+                ElementsAre("MetaReflection: type 'MetaTests.(anonymous namespace).BadDefaults' is registered twice",
+                            "Field '_level' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
                             "Type 'System.Int32' is not assignable from 'System.Single'!",
                             "Field '_when' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
                             "Type 'System.Nullable`1[System.DateTime]' is not assignable from 'System.Int32'!",
                             "Field '_slots' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
                             "Type 'System.Int32[]' is not assignable from 'System.String'!",
                             "Field '_name' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
-                            "Type 'System.String' is not assignable from 'System.Int32'!",
-                            "MetaReflection: type 'MetaTests.(anonymous namespace).BadDefaults' is registered twice"));
+                            "Type 'System.String' is not assignable from 'System.Int32'!"));
     BadDefaults object;
     MetaReflection::ResetData(object);
     EXPECT_EQ(object._level, 0);
