@@ -12,6 +12,7 @@
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
+#include "game/scenes/WindowTemplates.h"
 #include "game/shell/Sync.h"
 
 namespace {
@@ -62,8 +63,18 @@ SceneLoader* BuildLoader() {
 
 }  // namespace
 
+VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
+    Engine::GameObject* object = Engine::RectTransform::Create(WindowManagerObjectName)->GetGameObject();
+    object->AddComponent<Engine::Canvas>();
+    auto* manager = object->AddComponent<VL::WindowSystem::WindowManager>();
+    VL::WindowSystem::WindowManagerFade::Create(object->GetTransform());
+    manager->SetWindowTemplates(templates);
+    return manager;
+}
+
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
+    BuildWindowManager(WindowTemplates::Build());
     Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
