@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -201,6 +202,44 @@ TEST_F(HelpersWidgetsTest, MaterialFloatReadsFailOnBadArguments) {
     EXPECT_TRUE(GraphicMaterials::GetMaterialForRendering(image)->IsKeywordEnabled("GREY_ON"));
     Helpers::SetImageMaterialKeyword(image, "", false);
     EXPECT_TRUE(GraphicMaterials::GetMaterialForRendering(image)->IsKeywordEnabled("GREY_ON"));
+}
+
+// Greying one image must not grey every image that has no material of its own, nor one that
+// was given the shared default material explicitly.
+TEST_F(HelpersWidgetsTest, ChangingTheMaterialOfAnImageWithoutOneGivesItItsOwnInstance) {
+    Material* shared = GraphicMaterials::GetDefaultMaterial();
+    Image* other = Make<Image>("Other");
+    Image* explicitDefault = Make<Image>("ExplicitDefault");
+    Helpers::SetImageMaterial(explicitDefault, shared);
+    struct Case {
+        const char* name;
+        std::function<void(Image*)> change;
+        std::function<bool(const Material*)> changed;
+    };
+    const Case cases[] = {
+        {"grayscale", [](Image* i) { Helpers::SetImageMaterialGrayscale(i, true); },
+         [](const Material* m) { return m->GetFloat("_GrayscaleAmount") == 1.0f; }},
+        {"float", [](Image* i) { Helpers::SetImageMaterialFloat(i, "_Glow", 0.25f); },
+         [](const Material* m) { return m->GetFloat("_Glow") == 0.25f; }},
+        {"keyword", [](Image* i) { Helpers::SetImageMaterialKeyword(i, "GREY_ON", true); },
+         [](const Material* m) { return m->IsKeywordEnabled("GREY_ON"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Image* image : {Make<Image>("Plain"), explicitDefault}) {
+            Helpers::DestroyImageMaterialInstance(image, "Instance");
+            if (image == explicitDefault) Helpers::SetImageMaterial(image, shared);
+            c.change(image);
+            Material* own = GraphicMaterials::GetMaterial(image);
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, shared);
+            EXPECT_EQ(own->Name(), "Default UI Material (Instance)");
+            EXPECT_TRUE(c.changed(own));
+            EXPECT_FALSE(c.changed(shared));
+            EXPECT_EQ(GraphicMaterials::GetMaterialForRendering(other), shared);
+        }
+    }
+    EXPECT_EQ(Helpers::GetImageMaterialGrayscale(other), 0.0f);
 }
 
 class FakeTimeText : public Component, public VL::Utils::ITimeText {
