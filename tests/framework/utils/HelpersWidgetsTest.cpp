@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/utils/GraphicMaterials.h"
 #include "framework/utils/Helpers.h"
+#include "framework/utils/Rand.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;
@@ -254,6 +257,28 @@ TEST_F(HelpersWidgetsTest, SetTimeSetsTheTimeThenTheCountdown) {
     Helpers::SetTime(Handle<VL::Utils::ITimeText>(widget), std::chrono::system_clock::now(), true);
     Helpers::SetTime(Handle<VL::Utils::ITimeText>(widget), std::nullopt, false);
     EXPECT_EQ(widget->calls, (std::vector<std::string>{"time", "countdown", "no time", "clock"}));
+}
+
+// The shuffle moves elements (a seeded engine source gives a fixed order), keeps every one of
+// them and hands back the list it was given; Rand is left alone.
+TEST_F(HelpersWidgetsTest, ShuffleReordersTheListInPlaceWithTheEngineSource) {
+    const std::vector<int> original{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    Random::InitState(77);
+    const int32_t randBefore = VL::Utils::Rand::seed();
+    std::vector<int> list = original;
+    EXPECT_EQ(&Helpers::Shuffle(list), &list);
+    EXPECT_NE(list, original);
+    std::vector<int> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, original);
+    EXPECT_EQ(VL::Utils::Rand::seed(), randBefore);
+
+    Random::InitState(77);
+    std::vector<int> again = original;
+    Helpers::Shuffle(again);
+    EXPECT_EQ(again, list);
+    std::vector<int> none;
+    EXPECT_TRUE(Helpers::Shuffle(none).empty());
 }
 
 TEST_F(HelpersWidgetsTest, TopMostComponentIsTheOneNearestTheRoot) {
