@@ -68,7 +68,8 @@ public:
             case Kind::Callable: return a.m_token == b.m_token;
             case Kind::Method:
                 return a.m_receiverType == b.m_receiverType && a.m_method == b.m_method &&
-                       a.m_receiverAddress == b.m_receiverAddress;
+                       a.m_receiverAddress == b.m_receiverAddress && a.m_receiver.Slot() == b.m_receiver.Slot() &&
+                       a.m_receiver.Generation() == b.m_receiver.Generation();
         }
         return false;
     }
@@ -85,8 +86,8 @@ private:
         m_kind = Kind::Method;
         m_receiverType = std::type_index(typeid(Plain));
         std::memcpy(m_method.data(), &method, sizeof(method));
-        m_receiverAddress = static_cast<const void*>(receiver);
         if constexpr (std::is_base_of_v<Engine::Object, Plain>) {
+            // Identified by its handle alone, which a copy of the receiver's hierarchy redirects.
             m_receiver = Engine::Handle<Engine::Object>(const_cast<Plain*>(receiver));
             Engine::Handle<Engine::Object> held = m_receiver;
             m_call = [held, method](const std::string& key, Extra... extra) -> Result {
@@ -94,6 +95,7 @@ private:
                 return (object->*method)(key, std::forward<Extra>(extra)...);
             };
         } else {
+            m_receiverAddress = static_cast<const void*>(receiver);
             m_call = [receiver, method](const std::string& key, Extra... extra) -> Result {
                 return (receiver->*method)(key, std::forward<Extra>(extra)...);
             };

@@ -63,7 +63,10 @@ class KeyResolverEngineTest : public TestSupport::EngineTest {};
 
 TEST_F(KeyResolverEngineTest, AResolverOfADestroyedComponentAnswersNone) {
     auto* component = Engine::GameObject::Create("Owner")->AddComponent<Answering>();
+    auto* other = Engine::GameObject::Create("Other")->AddComponent<Answering>();
     const MutableResolver resolver(static_cast<const Answering*>(component), &Answering::Answer);
+    EXPECT_EQ(resolver, MutableResolver(static_cast<const Answering*>(component), &Answering::Answer));
+    EXPECT_NE(resolver, MutableResolver(static_cast<const Answering*>(other), &Answering::Answer));
     EXPECT_EQ(resolver("k"), "component:k");
     Engine::Object::DestroyImmediate(component->GetGameObject());
     EXPECT_EQ(resolver("k"), std::nullopt);
