@@ -168,7 +168,7 @@ TEST_F(LocaleSystemTest, ATextThatRefersBackToItselfEnds) {
     EXPECT_EQ(log.Warnings(), std::vector<std::string>(3, kWarning));
 }
 
-TEST_F(LocaleSystemTest, AOneCallExpandsAtMostItsShareOfPlaceholders) {
+TEST_F(LocaleSystemTest, OneCallExpandsABoundedNumberOfPlaceholders) {
     LocaleSystem* system = StartWith({});
     int lookups = 0;
     // Every level doubles the placeholders: left alone, 2^17 lookups.
