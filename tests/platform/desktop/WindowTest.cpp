@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,27 @@ void ExpectColour(SDL_Surface* surface, int x, int yFromTop, Rgb expected, const
     EXPECT_NEAR(seen.b, expected.b, 3) << what;
 }
 
+// Runs the game on a scene for a few frames under a virtual display when there is none, and
+// loads the screenshot it wrote.
+std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Screenshot(const TestSupport::TempDir& dir, const std::string& scene) {
+    const std::string shot = (dir.Path() / "shot.png").string();
+    const std::string display = std::getenv("DISPLAY") ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    RunResult run = RunCommand(display + Game("--scene " + scene + " --frames 5 --screenshot " + Quote(shot) +
+                                              " --data-dir " + Quote(dir.Path().string())));
+    EXPECT_EQ(run.status, 0) << run.output;
+    return {IMG_Load(shot.c_str()), SDL_FreeSurface};
+}
+
+// Where a world point lands in the 1280x720 picture (x from the left, y from the top) for the
+// check scenes' camera at (0, 0, -distance) looking along +z with 60 degrees of view.
+struct PicturePoint {
+    int x, y;
+};
+PicturePoint Project(float distance, float x, float y, float z) {
+    const float pixelsPerUnit = 360.0f / ((z + distance) * std::tan(30.0f * 3.14159265f / 180.0f));
+    return {static_cast<int>(std::lround(640.0f + x * pixelsPerUnit)), static_cast<int>(std::lround(360.0f - y * pixelsPerUnit))};
+}
+
 }  // namespace
 
 TEST(WindowTest, ScreenshotOfTheCheckSceneShowsPanelButtonAndText) {
@@ -109,4 +131,36 @@ TEST(WindowTest, HeadlessRunNeedsNoDisplay) {
     TestSupport::TempDir dir;
     RunResult run = RunCommand("env -u DISPLAY " + Game("--headless --frames 30 --data-dir " + Quote(dir.Path().string())));
     EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(WindowTest, ScreenshotOfTheWorldCheckShowsNearerThingsInFront) {
+    TestSupport::TempDir dir;
+    auto image = Screenshot(dir, App::kWorldCheckScene);
+    ASSERT_TRUE(image) << IMG_GetError();
+    ASSERT_EQ(image->w, 1280);
+    ASSERT_EQ(image->h, 720);
+    using L = App::WorldCheckLayout;
+    const float d = L::kCameraDistance;
+    const Rgb nearBox{51, 204, 51}, farBox{204, 51, 51}, ribbon{255, 255, 0}, particle{0, 230, 230}, sky{26, 26, 26};
+    struct Case {
+        PicturePoint at;
+        Rgb expected;
+        const char* what;
+    };
+    const float nearFront = L::kNearZ - 1.0f, farFront = L::kFarZ - 1.0f;
+    const Case cases[] = {
+        {Project(d, 0.0f, 0.5f, nearFront), nearBox, "the near box alone"},
+        {Project(d, -0.6f, 0.5f, nearFront), nearBox, "the near box where it covers the far one"},
+        {Project(d, -1.8f, 0.5f, farFront), farBox, "the far box beside the near one"},
+        {Project(d, 4.0f, L::kRibbonY, L::kRibbonZ), ribbon, "the ribbon in the open"},
+        {Project(d, -4.0f, L::kRibbonY, L::kRibbonZ), ribbon, "the ribbon's other side"},
+        {Project(d, 0.0f, L::kRibbonY, L::kRibbonZ), nearBox, "the ribbon hidden behind the near box"},
+        {Project(d, -2.4f, L::kRibbonY, L::kRibbonZ), farBox, "the ribbon hidden behind the far box"},
+        {Project(d, 4.0f, L::kRibbonY + L::kRibbonWidth, L::kRibbonZ), sky, "just above the ribbon"},
+        {Project(d, L::kParticleX, L::kParticleY, L::kParticleZ), particle, "the billboard's centre"},
+        {Project(d, L::kParticleX + 0.4f, L::kParticleY + 0.4f, L::kParticleZ), particle, "near the billboard's corner"},
+        {Project(d, L::kParticleX + 0.6f, L::kParticleY, L::kParticleZ), sky, "just beside the billboard"},
+        {{20, 20}, sky, "the camera's background"},
+    };
+    for (const Case& c : cases) ExpectColour(image.get(), c.at.x, c.at.y, c.expected, c.what);
 }
