@@ -30,8 +30,6 @@ struct WorldFrame::Look {
 
 namespace {
 
-Color Multiply(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
-
 Color Mix(Color a, Color b, float t) {
     return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
@@ -162,7 +160,7 @@ void WorldFrame::Collect(const Camera& camera, const RenderWorld& world) {
             draw.distance = distance;
             draw.sourceId = id;
             AddRibbon(look, line->WorldPositions(), line->StartWidth(), line->EndWidth(),
-                      Multiply(line->StartColor(), draw.color), Multiply(line->EndColor(), draw.color), std::move(draw));
+                      line->StartColor(), line->EndColor(), std::move(draw));
         } else if (auto* trail = dynamic_cast<TrailRenderer*>(renderer)) {
             // Newest first, from the object itself: the start of a trail is where the object is.
             std::vector<Vector3> points{trail->GetTransform()->Position()};
@@ -171,8 +169,7 @@ void WorldFrame::Collect(const Camera& camera, const RenderWorld& world) {
             WorldDraw draw = Styled(renderer->SharedMaterial(), Material::kTransparentQueue);
             draw.distance = distance;
             draw.sourceId = id;
-            AddRibbon(look, points, trail->StartWidth(), trail->EndWidth(), Multiply(trail->StartColor(), draw.color),
-                      Multiply(trail->EndColor(), draw.color), std::move(draw));
+            AddRibbon(look, points, trail->StartWidth(), trail->EndWidth(), trail->StartColor(), trail->EndColor(), std::move(draw));
         } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(renderer)) {
             if (sprite->Sprite().empty()) continue;
             WorldDraw draw = Styled(renderer->SharedMaterial(), Material::kTransparentQueue);
@@ -189,7 +186,7 @@ void WorldFrame::Collect(const Camera& camera, const RenderWorld& world) {
             const Vector3 corners[4] = {t->TransformPoint({-hx, -hy, 0.0f}), t->TransformPoint({-hx, hy, 0.0f}),
                                         t->TransformPoint({hx, hy, 0.0f}), t->TransformPoint({hx, -hy, 0.0f})};
             draw.firstIndex = static_cast<uint32_t>(m_indices.size());
-            AddQuad(corners, uv, Multiply(sprite->GetColor(), draw.color));
+            AddQuad(corners, uv, sprite->GetColor());
             draw.indexCount = 6;
             draw.lit = false;
             draw.distance = distance;
@@ -204,7 +201,7 @@ void WorldFrame::Collect(const Camera& camera, const RenderWorld& world) {
                 const Vector3 c = system->WorldPosition(p);
                 const Vector3 r = look.right * (p.size * 0.5f), u = look.up * (p.size * 0.5f);
                 const Vector3 corners[4] = {c - r - u, c - r + u, c + r + u, c + r - u};
-                AddQuad(corners, {0.0f, 0.0f, 1.0f, 1.0f}, Multiply(p.color, draw.color));
+                AddQuad(corners, {0.0f, 0.0f, 1.0f, 1.0f}, p.color);
             }
             draw.indexCount = static_cast<uint32_t>(m_indices.size()) - draw.firstIndex;
             draw.lit = false;
