@@ -8,6 +8,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -36,7 +37,7 @@ Engine::Camera* CheckCamera(float distance, Engine::Color background) {
     return camera;
 }
 
-void CheckBox(const char* name, Engine::Vector3 position, Engine::Mesh* cube, Engine::Color color) {
+Engine::MeshRenderer* CheckBox(const char* name, Engine::Vector3 position, Engine::Mesh* cube, Engine::Color color) {
     using namespace Engine;
     GameObject* box = GameObject::Create(name);
     box->GetTransform()->SetPosition(position);
@@ -45,6 +46,7 @@ void CheckBox(const char* name, Engine::Vector3 position, Engine::Mesh* cube, En
     Material* material = Material::Create(std::string(name) + "Material", "Standard");
     material->SetMainColor(color);
     renderer->SetSharedMaterial(material);
+    return renderer;
 }
 
 }  // namespace
@@ -126,6 +128,25 @@ void BuildWorldCheckScene(Engine::Scene&) {
     system->SetShapeRadius(0.0f);
     system->SetStartColor(Color(0.0f, 0.9f, 0.9f, 1.0f));
     sparks->AddComponent<ParticleSystemRenderer>();
+
+    CheckBox("TurnedBox", Vector3(L::kTurnedX, L::kTurnedY, 0.0f), cube, Color(1.0f, 0.5f, 0.25f, 1.0f))
+        ->GetTransform()
+        ->SetRotation(Quaternion::Euler(0.0f, 45.0f, 0.0f));
+
+    GameObject* picture = GameObject::Create("Picture");
+    picture->GetTransform()->SetPosition(Vector3(L::kSpriteX, L::kSpriteY, 0.0f));
+    auto* sprite = picture->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(L::kTexture);
+    sprite->SetSize(Vector2(2.0f, 2.0f));
+
+    MeshBuilder panelBuilder;
+    panelBuilder.AddBox(Vector3::Zero(), Vector3(L::kPanelWidth, 1.0f, 0.2f));
+    Material* tiled =
+        CheckBox("Panel", Vector3(L::kPanelX, L::kPanelY, 0.0f), panelBuilder.Build("CheckPanel"), Color::White())
+            ->SharedMaterial();
+    tiled->SetMainTexture(L::kTexture);
+    tiled->SetTextureScale(Material::kMainTextureProperty, Vector2(L::kPanelTiling, 1.0f));
+    tiled->SetTextureOffset(Material::kMainTextureProperty, Vector2(L::kPanelOffset, 0.0f));
 }
 
 }  // namespace App

@@ -27,7 +27,9 @@ void BuildWindowCheckScene(Engine::Scene& scene);
 // The name of the world's diagnostic scene (armored-lanes --scene WorldCheck): boxes at known
 // depths that overlap on the screen, a ribbon passing behind them and a billboard, seen by a
 // camera at (0, 0, -kCameraDistance) looking along +z with 60 degrees of view, lit by a
-// light shining along the view so that faces toward the camera show their plain colours.
+// light shining along the view so that faces toward the camera show their plain colours; a
+// box turned to the light at 45 degrees; and the picture kTexture (a PNG the test provides
+// under the assets' Resources/Textures) on a world sprite and, tiled, on a flat box.
 inline constexpr const char* kWorldCheckScene = "WorldCheck";
 
 struct WorldCheckLayout {
@@ -47,6 +49,20 @@ struct WorldCheckLayout {
     static constexpr float kParticleY = 2.0f;
     static constexpr float kParticleZ = -2.0f;
     static constexpr float kParticleSize = 1.0f;
+    // A two-unit box around (kTurnedX, kTurnedY, 0), turned 45 degrees about y.
+    static constexpr float kTurnedX = -4.0f;
+    static constexpr float kTurnedY = 2.0f;
+    static constexpr const char* kTexture = "CheckQuarters";
+    // A 2 by 2 sprite of the texture around (kSpriteX, kSpriteY, 0).
+    static constexpr float kSpriteX = -4.0f;
+    static constexpr float kSpriteY = -2.5f;
+    // A flat box kPanelWidth by 1 (0.2 deep) around (kPanelX, kPanelY, 0), its material
+    // showing the texture tiled kPanelTiling times across with an offset of kPanelOffset.
+    static constexpr float kPanelX = 4.0f;
+    static constexpr float kPanelY = -2.5f;
+    static constexpr float kPanelWidth = 4.0f;
+    static constexpr float kPanelTiling = 2.0f;
+    static constexpr float kPanelOffset = 0.5f;
 };
 
 void BuildWorldCheckScene(Engine::Scene& scene);
