@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Preferences.h"
+#include "framework/utils/ListExtensions.h"
 #include "framework/audio_system/AudioHandle.h"
 #include "framework/audio_system/AudioScene.h"
 
@@ -21,21 +22,9 @@ void WriteSwitch(const char* pref, bool allowed) {
     Engine::Preferences::Save();
 }
 
-// The same search as a sorted list's binary search: the index of an entry of equal priority
-// when there is one (not necessarily the first), else the complement of the insertion point.
-std::ptrdiff_t SearchByPriority(const std::vector<Engine::Handle<AudioScene>>& scenes, const AudioScene& scene) {
-    std::ptrdiff_t lo = 0;
-    std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(scenes.size()) - 1;
-    while (lo <= hi) {
-        const std::ptrdiff_t mid = lo + ((hi - lo) >> 1);
-        const int32_t order = scenes[static_cast<std::size_t>(mid)].Get()->CompareTo(scene);
-        if (order == 0) return mid;
-        if (order < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return ~lo;
+// Scenes by priority; the registry holds only live scenes when it is searched.
+int32_t CompareScenes(const Engine::Handle<AudioScene>& left, const Engine::Handle<AudioScene>& right) {
+    return left.Get()->CompareTo(*right.Get());
 }
 
 }  // namespace
@@ -78,14 +67,15 @@ std::shared_ptr<AudioHandle> AudioManager::Play(const AudioSamplePtr& sample) {
 
 void AudioManager::AddScene(AudioScene* scene) {
     if (!scene) return;
-    std::erase_if(currentScenes, [](const Engine::Handle<AudioScene>& entry) { return !entry; });
-    std::ptrdiff_t at = SearchByPriority(currentScenes, *scene);
+    std::erase_if(currentScenes, [](const Engine::Handle<AudioScene>& registered) { return !registered; });
+    const Engine::Handle<AudioScene> entry(scene);
+    int32_t at = Utils::ListExtensions::BinarySearch(currentScenes, entry, CompareScenes);
     if (at >= 0) {
         Engine::Log::Error("AudioScene with priority " + std::to_string(scene->Priority()) + " already registered!");
     } else {
         at = ~at;
     }
-    currentScenes.insert(currentScenes.begin() + at, Engine::Handle<AudioScene>(scene));
+    currentScenes.insert(currentScenes.begin() + at, entry);
     if (Initialized()) Instance()->SceneChanged();
 }
 
@@ -206,7 +196,7 @@ void AudioManager::StopMusic(float time) {
         StartFade(currentMusicSource, {});
         if (Engine::AudioSource* source = currentMusicSource.Get()) source->Stop();
     } else {
-        StartFade(currentMusicSource, FadeOut(currentMusicSource, time));
+        StartFade(currentMusicSource, Fade(currentMusicSource, time, false));
     }
 }
 
@@ -220,7 +210,7 @@ void AudioManager::PlayMusic(const AudioSamplePtr& sample, float time) {
             StartFade(waitingMusicSource, {});
             source->Play();
         } else {
-            StartFade(waitingMusicSource, FadeIn(waitingMusicSource, time));
+            StartFade(waitingMusicSource, Fade(waitingMusicSource, time, true));
         }
     }
     std::swap(currentMusicSource, waitingMusicSource);
@@ -235,11 +225,11 @@ void AudioManager::StartFade(const Engine::Handle<Engine::AudioSource>& source, 
     }
 }
 
-Engine::Routine AudioManager::FadeIn(Engine::Handle<Engine::AudioSource> source, float time) {
+Engine::Routine AudioManager::Fade(Engine::Handle<Engine::AudioSource> source, float time, bool in) {
     const double start = Engine::Time::ScaledTimeAsDouble();
     if (Engine::AudioSource* s = source.Get()) {
-        s->SetVolume(0.0f);
-        s->Play();
+        s->SetVolume(in ? 0.0f : 1.0f);
+        if (in) s->Play();
     }
     for (;;) {
         co_await Engine::NextFrame();
@@ -247,29 +237,13 @@ Engine::Routine AudioManager::FadeIn(Engine::Handle<Engine::AudioSource> source,
         if (!s) co_return;
         const double now = Engine::Time::ScaledTimeAsDouble();
         if (now < start + time) {
-            s->SetVolume(SmoothStep(static_cast<float>((now - start) / time)));
-        } else {
-            s->SetVolume(1.0f);
-            co_return;
+            const float rise = SmoothStep(static_cast<float>((now - start) / time));
+            s->SetVolume(in ? rise : 1.0f - rise);
+            continue;
         }
-    }
-}
-
-Engine::Routine AudioManager::FadeOut(Engine::Handle<Engine::AudioSource> source, float time) {
-    const double start = Engine::Time::ScaledTimeAsDouble();
-    if (Engine::AudioSource* s = source.Get()) s->SetVolume(1.0f);
-    for (;;) {
-        co_await Engine::NextFrame();
-        Engine::AudioSource* s = source.Get();
-        if (!s) co_return;
-        const double now = Engine::Time::ScaledTimeAsDouble();
-        if (now < start + time) {
-            s->SetVolume(1.0f - SmoothStep(static_cast<float>((now - start) / time)));
-        } else {
-            s->SetVolume(0.0f);
-            s->Stop();
-            co_return;
-        }
+        s->SetVolume(in ? 1.0f : 0.0f);
+        if (!in) s->Stop();
+        co_return;
     }
 }
 

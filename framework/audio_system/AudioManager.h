@@ -127,8 +127,9 @@ private:
     // Starts `fade` on a music source after cancelling the fade still running there; an empty
     // routine only cancels.
     void StartFade(const Engine::Handle<Engine::AudioSource>& source, Engine::Routine fade);
-    Engine::Routine FadeIn(Engine::Handle<Engine::AudioSource> source, float time);
-    Engine::Routine FadeOut(Engine::Handle<Engine::AudioSource> source, float time);
+    // Over `time` seconds of game time, the volume rises from 0 (starting the source) to 1 along
+    // 3s^2 - 2s^3, or falls from 1 to 0 and the source stops.
+    Engine::Routine Fade(Engine::Handle<Engine::AudioSource> source, float time, bool in);
 
     AudioClipPtr m_DefaultSound;
     std::vector<Engine::Handle<Engine::AudioSource>> soundSources;

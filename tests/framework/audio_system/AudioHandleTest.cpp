@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "framework/audio_system/AudioHandle.h"
@@ -23,6 +24,8 @@ struct HandleState {
     float pitch;
     bool slotBusy;
 };
+
+void PrintTo(const HandleState& c, std::ostream* os) { *os << c.description; }
 
 class HandleStateTest : public AudioTest, public ::testing::WithParamInterface<HandleState> {};
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct SlotCase {
     float stepSeconds;
     int32_t expectedFree;
 };
+
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.description; }
 
 class SlotAllocationTest : public AudioTest, public ::testing::WithParamInterface<SlotCase> {};
 
@@ -192,6 +195,8 @@ struct DrawCase {
     int pitchDraw;  // which draw gave the pitch; 0 for a pitch given by the caller (1.3)
     int draws;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.description; }
 
 class DrawOrderTest : public AudioTest, public ::testing::WithParamInterface<DrawCase> {};
 

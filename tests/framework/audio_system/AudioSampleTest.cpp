@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,8 @@ struct DamagedCase {
     const char* json;
     const char* error;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.json; }
 
 class DamagedSampleTest : public AudioTest, public ::testing::WithParamInterface<DamagedCase> {};
 
