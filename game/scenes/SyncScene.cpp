@@ -12,6 +12,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/audio_system/AudioManager.h"
 #include "framework/audio_system/InputManagerAudio.h"
+#include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
@@ -78,5 +79,6 @@ void SyncScene::Build(Engine::Scene&) {
     Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
+    Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }
