@@ -12,6 +12,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/audio_system/AudioManager.h"
 #include "framework/audio_system/InputManagerAudio.h"
+#include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
@@ -80,6 +81,8 @@ VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector
     object->AddComponent<Engine::Canvas>();
     auto* manager = object->AddComponent<VL::WindowSystem::WindowManager>();
     VL::WindowSystem::WindowManagerFade::Create(object->GetTransform());
+    object->AddComponent<VL::AudioSystem::WindowManagerAudio>()->m_FadeClickSample =
+        VL::AudioSystem::AudioSample::Load(FadeClickSample);
     manager->SetWindowTemplates(templates);
     return manager;
 }

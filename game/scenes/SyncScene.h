@@ -18,6 +18,8 @@ public:
     // The audio manager's clip for samples that yield none, and the back key's cancel sound.
     static constexpr const char* DefaultSound = "Audio/Click";
     static constexpr const char* CancelSample = "Audio/Samples/Cancel";
+    // Played when a click on the window backdrop closes the top window.
+    static constexpr const char* FadeClickSample = "Audio/Samples/FadeClick";
 
     static constexpr const char* WindowManagerObjectName = "WindowManager";
 

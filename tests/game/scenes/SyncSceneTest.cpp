@@ -6,6 +6,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/scenes/SyncScene.h"
 #include "ShellTestSupport.h"
@@ -34,6 +35,9 @@ TEST_F(ShellTest, TheSyncSceneHoldsTheWindowManagerWithItsFadeForTheWholeRun) {
     ASSERT_NE(manager->Fade(), nullptr);
     EXPECT_EQ(manager->Fade()->GetTransform()->Parent(), manager->GetTransform());
     EXPECT_EQ(manager->OpenWindowCount(), 0);
+    auto* audio = manager->GetGameObject()->GetComponent<VL::AudioSystem::WindowManagerAudio>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(audio->m_FadeClickSample, nullptr);
 }
 
 class SyncSceneWindowTest : public TestSupport::EngineTest {
