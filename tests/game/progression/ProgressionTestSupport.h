@@ -20,6 +20,7 @@
 #include "game/progression/MetaTimeManager.h"
 #include "game/progression/ProgressionClasses.h"
 #include "game/progression/ProgressionHooks.h"
+#include "engine/platform/InstallId.h"
 #include "support/TempDir.h"
 
 namespace ProgressionTests {
