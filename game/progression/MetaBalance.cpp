@@ -103,6 +103,7 @@ void MetaBalance::ApplyGeneralSettings() {
 }
 
 bool MetaBalance::LoadTables(const nlohmann::json& json, AssetFields& fields) {
+    playerLvlCap = keyGenerationTime = abilityLevelMightWorth = statGlobalMod = 0;
     fields.Read(json, "playerLvlCap", playerLvlCap, "", false);
     fields.Read(json, "keyGenerationTime", keyGenerationTime, "", false);
     fields.Read(json, "abilityLevelMightWorth", abilityLevelMightWorth, "", false);

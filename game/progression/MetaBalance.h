@@ -88,7 +88,8 @@ public:
     void ApplyGeneralSettings();
     // Reads everything but the item tiers from `json`, runs the import (General rows, player
     // rows above the cap dropped, stable sorts), checks the tables and builds the ability
-    // costs. False with the problems in `fields` when the data is unusable.
+    // costs. The global numbers start from 0; a missing one stays 0 (and is refused when it must
+    // be above 0). False with the problems in `fields` when the data is unusable.
     bool LoadTables(const nlohmann::json& json, AssetFields& fields);
     // Reads the item tiers, naming cars and parts by asset name, ordered by car name then tier.
     bool LoadItemTiers(const nlohmann::json& json, AssetFields& fields);
