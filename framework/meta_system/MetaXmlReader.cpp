@@ -267,6 +267,18 @@ bool MetaXmlReader::ReadEntity(std::string& out) {
 
 bool MetaXmlReader::ReadText() {
     const bool afterStart = m_type == NodeType::StartElement;
+    // The indentation between elements, passed over without being copied: white space up to
+    // the next markup, unless it is all an open element holds.
+    std::size_t end = m_pos;
+    while (end < m_text.size() && IsSpace(m_text[end])) ++end;
+    if (end == m_text.size() || m_text[end] == '<') {
+        const bool content = !m_open.empty() && afterStart && m_text.substr(end).starts_with("</");
+        if (!content) {
+            m_pos = end;
+            m_type = NodeType::None;
+            return true;
+        }
+    }
     std::string value;
     while (m_pos < m_text.size() && m_text[m_pos] != '<') {
         if (m_text[m_pos] == '&') {
