@@ -2,6 +2,7 @@
 
 #include "framework/meta_system/Meta.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -9,6 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/audio_system/AudioManager.h"
+#include "framework/audio_system/InputManagerAudio.h"
+#include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
@@ -60,11 +64,21 @@ SceneLoader* BuildLoader() {
     return loader;
 }
 
+// The audio manager, with the cancel sound of the back key on the same persistent object.
+void BuildAudio() {
+    Engine::GameObject* object = Engine::GameObject::Create("AudioManager");
+    object->AddComponent<VL::AudioSystem::AudioManager>()->SetDefaultSound(Engine::AudioClip::Load(SyncScene::DefaultSound));
+    object->AddComponent<VL::AudioSystem::InputManagerAudio>()->m_CommonCancelSample =
+        VL::AudioSystem::AudioSample::Load(SyncScene::CancelSample);
+}
+
 }  // namespace
 
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
     Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
+    BuildAudio();
+    Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

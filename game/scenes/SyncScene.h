@@ -10,6 +10,9 @@ public:
     static constexpr const char* LoadingTextObjectName = "LoadingText";
     // The display is drawn above every other interface.
     static constexpr int LoadingSortingOrder = 1000;
+    // The audio manager's clip for samples that yield none, and the back key's cancel sound.
+    static constexpr const char* DefaultSound = "Audio/Click";
+    static constexpr const char* CancelSample = "Audio/Samples/Cancel";
 
     static void Build(Engine::Scene& scene);
 };
