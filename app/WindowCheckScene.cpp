@@ -19,7 +19,8 @@ void BuildWindowCheckScene(Engine::Scene&) {
     using L = WindowCheckLayout;
     GameObject* eye = GameObject::Create("Main Camera");
     eye->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -L::kCameraDistance));
-    eye->AddComponent<Camera>()->SetTag("MainCamera");
+    eye->SetTag(Camera::kMainCameraTag);
+    eye->AddComponent<Camera>();
     GameObject* box = GameObject::Create("Box");
     box->GetTransform()->SetPosition(Vector3(L::kBoxX, 0.0f, 0.0f));
     auto* renderer = box->AddComponent<MeshRenderer>();

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/Loops.h"
+#include "app/PlatformServices.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -30,6 +31,10 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
     if (!renderer.Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
+    }
+    if (auto* services = PlatformServices::Current()) {
+        SDL_RendererInfo info{};
+        services->WindowOpened(SDL_GetRendererInfo(window->Renderer(), &info) == 0 && info.name ? info.name : "");
     }
     if (auto backend = Desktop::SdlAudioBackend::Open(error))
         runtime.GetService<Engine::AudioSystem>().SetBackend(std::move(backend));

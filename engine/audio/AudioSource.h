@@ -62,6 +62,12 @@ public:
     // Silences the source; its voices keep playing and their time runs on.
     bool Mute() const { return m_mute; }
     void SetMute(bool mute) { m_mute = mute; }
+    // 0 is the most important source, 256 the least; 128 until set; values outside are clamped.
+    // A backend that runs out of voices is meant to drop the least important first; the
+    // backends we have mix every voice, so it is kept only.
+    static constexpr int kDefaultPriority = 128;
+    int Priority() const { return m_priority; }
+    void SetPriority(int priority);
     bool IgnoreListenerPause() const { return m_ignoreListenerPause; }
     void SetIgnoreListenerPause(bool ignore) { m_ignoreListenerPause = ignore; }
     // Play() whenever the source becomes enabled and active, when it has a clip.
@@ -93,6 +99,7 @@ private:
     float m_volume = 1.0f;
     bool m_loop = false;
     bool m_mute = false;
+    int m_priority = kDefaultPriority;
     bool m_ignoreListenerPause = false;
     bool m_playOnAwake = true;
     AudioUpdateMode m_updateMode = AudioUpdateMode::UnscaledTime;

@@ -20,7 +20,7 @@ protected:
         GameObject* eye = GameObject::Create("Camera");
         eye->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -10.0f));
         camera = eye->AddComponent<Camera>();
-        camera->SetTag("MainCamera");
+        camera->GetGameObject()->SetTag("MainCamera");
     }
 
     MeshRenderer* Box(const char* name, Vector3 at, Material* material = nullptr) {
