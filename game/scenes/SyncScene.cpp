@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
@@ -66,5 +67,6 @@ void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
     Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
+    Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }
