@@ -106,7 +106,8 @@ SystemLanguage SystemLanguageFromEnvironment(const EnvironmentLookup& lookup) {
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
         const std::string_view entry = list.substr(0, colon);
-        if (!entry.empty()) return LanguageFromLocaleName(entry);
+        if (const SystemLanguage language = LanguageFromLocaleName(entry); language != SystemLanguage::Unknown)
+            return language;
         if (colon == std::string_view::npos) break;
         list.remove_prefix(colon + 1);
     }

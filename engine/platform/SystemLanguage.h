@@ -28,11 +28,12 @@ SystemLanguage LanguageFromLocaleName(std::string_view localeName);
 // Reads a variable of the environment; null when it is not set.
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
-// The user's language as the environment gives it: the first of LANGUAGE (a list separated by
-// ":", whose first non-empty entry counts), LC_ALL, LC_MESSAGES and LANG that is set and not
-// empty decides, read with LanguageFromLocaleName; "C" and "POSIX" (with or without a codeset,
-// "C.UTF-8") mean no language, so they give Unknown, as does an environment with none of them.
-// lookup defaults to the process environment.
+// The user's language as the environment gives it, read with LanguageFromLocaleName: the
+// first entry of LANGUAGE (a list separated by ":") that names a language of the list; else
+// the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides, "C" and "POSIX"
+// (with or without a codeset, "C.UTF-8") meaning no language, so Unknown; Unknown also when
+// none is set. lookup defaults to the process environment. (The locale system reads the same
+// variables for its language and region codes: VL::Utils::SystemLanguage.)
 SystemLanguage SystemLanguageFromEnvironment(const EnvironmentLookup& lookup = {});
 
 }  // namespace Engine

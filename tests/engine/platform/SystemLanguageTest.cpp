@@ -46,6 +46,8 @@ TEST(SystemLanguageTest, EnvironmentVariablesCountInTheirOrderOfPrecedence) {
         {{{"LANG", "de_DE"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "it_IT"}}, SystemLanguage::Italian},
         {{{"LANG", "de_DE"}, {"LC_ALL", "it_IT"}, {"LANGUAGE", "es:en"}}, SystemLanguage::Spanish},
         {{{"LANGUAGE", ":pl:en"}}, SystemLanguage::Polish},
+        {{{"LANGUAGE", "C:eo:de_AT"}, {"LANG", "fr_FR"}}, SystemLanguage::German},
+        {{{"LANGUAGE", "eo"}, {"LANG", "fr_FR"}}, SystemLanguage::French},
         {{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "ru_RU"}}, SystemLanguage::Russian},
         {{{"LC_ALL", "C"}, {"LANG", "de_DE"}}, SystemLanguage::Unknown},
         {{{"LANG", "POSIX"}}, SystemLanguage::Unknown},
