@@ -94,6 +94,8 @@ public:
 
     static Event<Scene*, LoadSceneMode>& SceneLoaded();
     static Event<Scene*>& SceneUnloaded();
+    // (previous, next): after every single-mode load, where previous is null when the load
+    // freed it (it always does unless none was active), and after SetActiveScene.
     static Event<Scene*, Scene*>& ActiveSceneChanged();
 };
 

@@ -18,6 +18,12 @@ struct CurlHttpClient::Transfer {
     std::string received;
     bool tooLarge = false;
     std::array<char, CURL_ERROR_SIZE> errorText{};
+    curl_slist* headers = nullptr;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { curl_slist_free_all(headers); }
 };
 
 namespace {
@@ -84,6 +90,9 @@ std::shared_ptr<Engine::HttpRequest> CurlHttpClient::PostForm(const std::string&
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->postBody.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.c_str());
+    // The form goes with the request at once, without waiting for a "100 Continue".
+    transfer->headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText.data());

@@ -160,6 +160,20 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndFollowsActivity) {
     EXPECT_EQ(child->GetTransform()->Parent(), nullptr);
 }
 
+TEST_F(SceneTest, EverySingleLoadReportsTheActiveSceneChangeWithoutAFreedScene) {
+    std::vector<std::pair<Scene*, std::string>> changes;
+    SceneManager::ActiveSceneChanged().Add([&](Scene* previous, Scene* next) { changes.emplace_back(previous, next->Name()); });
+    for (int i = 0; i < 3; ++i) {
+        SceneManager::LoadSceneAsync("Start");
+        Step();
+    }
+    ASSERT_EQ(changes.size(), 3u) << "a scene loaded in place of itself is still a change";
+    for (const auto& [previous, next] : changes) {
+        EXPECT_EQ(previous, nullptr) << "the scene it replaced is gone";
+        EXPECT_EQ(next, "Start");
+    }
+}
+
 TEST_F(SceneTest, UnloadByNameOrBuildIndexTakesThatSceneNextFrame) {
     struct Case {
         const char* what;

@@ -69,6 +69,20 @@ TEST(CurlHttpClientTest, PostsTheFormAndCompletesOnlyInAPoll) {
               "native_id=00112233445566778899aabbccddeeff&os_version=Linux+6.1+%28Test%29&memory=8192&installer=");
 }
 
+TEST(CurlHttpClientTest, LargeFormGoesOutWithoutWaitingForAContinue) {
+    LocalHttpServer server;
+    CurlHttpClient client;
+    HttpForm form;
+    form.AddField("gpu", std::string(4000, 'g'));
+    auto request = client.PostForm(server.Url(), form, 10.0f, {});
+    PollUntilDone(client, *request);
+    EXPECT_EQ(request->ResponseCode(), 200);
+    const auto received = server.Requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].head.find("Expect:"), std::string::npos) << received[0].head;
+    EXPECT_EQ(received[0].body, "gpu=" + std::string(4000, 'g'));
+}
+
 TEST(CurlHttpClientTest, ErrorStatusesAreErrorsWithTheirCodeAndBody) {
     const std::vector<std::pair<int, bool>> cases = {{204, false}, {299, false}, {400, true}, {404, true},
                                                      {500, true},  {503, true}};
