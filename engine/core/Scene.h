@@ -83,6 +83,7 @@ public:
 
     static Event<Scene*, LoadSceneMode>& SceneLoaded();
     static Event<Scene*>& SceneUnloaded();
+    // (previous, next); previous is null when the load that changed the scene unloaded it.
     static Event<Scene*, Scene*>& ActiveSceneChanged();
 };
 

@@ -36,6 +36,9 @@ namespace VL::MetaSystem {
 //     damage); change events are on from here;
 //   6 StaticStart;  7 Start to the components, then the objects; the hub is loaded and
 //     becomes Instance.
+// No receiver can stop the loading: a handler that throws is logged as an error with its class
+// and the reason and passed over (the others still get the message), and a meta component of an
+// unregistered class is logged once in step 0 and left out of the hub's components.
 // Then each frame's update step sends Update to the components and objects and, when a save
 // is needed, writes the save file once; a failed write is retried in every later frame until
 // one succeeds. A save pending at quit is written once by the finalisation.

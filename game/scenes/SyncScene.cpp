@@ -11,6 +11,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/shell/HubLoadWait.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/Sync.h"
 
@@ -64,7 +65,10 @@ SceneLoader* BuildLoader() {
 
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
-    Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
+    // The wait sits on the hub's object, where the fight record that replaces it will.
+    Engine::GameObject* meta = Engine::GameObject::Create("Meta");
+    meta->AddComponent<VL::MetaSystem::Meta>();
+    meta->AddComponent<HubLoadWait>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include "engine/core/Scene.h"
 
-// The sync scene: the persistent managers, the scene loader with its loading display, and
-// the Sync object that sends the game on to the meta scene once the managers are ready.
+// The sync scene: the persistent managers, the scene loader with its loading display, a
+// loading element that holds the pass until the meta hub has loaded, and the Sync object that
+// then sends the game on to the meta scene.
 class SyncScene {
 public:
     static constexpr const char* LoaderObjectName = "SceneLoader";
