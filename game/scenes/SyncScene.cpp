@@ -2,6 +2,7 @@
 
 #include "framework/meta_system/Meta.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -9,10 +10,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/audio_system/AudioManager.h"
+#include "framework/audio_system/InputManagerAudio.h"
+#include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/HubLoadWait.h"
 #include "game/shell/SceneLoader.h"
+#include "game/scenes/WindowTemplates.h"
 #include "game/shell/Sync.h"
 
 namespace {
@@ -61,14 +66,34 @@ SceneLoader* BuildLoader() {
     return loader;
 }
 
+// The audio manager, with the cancel sound of the back key on the same persistent object.
+void BuildAudio() {
+    Engine::GameObject* object = Engine::GameObject::Create("AudioManager");
+    object->AddComponent<VL::AudioSystem::AudioManager>()->SetDefaultSound(Engine::AudioClip::Load(SyncScene::DefaultSound));
+    object->AddComponent<VL::AudioSystem::InputManagerAudio>()->m_CommonCancelSample =
+        VL::AudioSystem::AudioSample::Load(SyncScene::CancelSample);
+}
+
 }  // namespace
+
+VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
+    Engine::GameObject* object = Engine::RectTransform::Create(WindowManagerObjectName)->GetGameObject();
+    object->AddComponent<Engine::Canvas>();
+    auto* manager = object->AddComponent<VL::WindowSystem::WindowManager>();
+    VL::WindowSystem::WindowManagerFade::Create(object->GetTransform());
+    manager->SetWindowTemplates(templates);
+    return manager;
+}
 
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
+    BuildWindowManager(WindowTemplates::Build());
     // The wait sits on the hub's object, where the fight record that replaces it will.
     Engine::GameObject* meta = Engine::GameObject::Create("Meta");
     meta->AddComponent<VL::MetaSystem::Meta>();
     meta->AddComponent<HubLoadWait>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
+    BuildAudio();
+    Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

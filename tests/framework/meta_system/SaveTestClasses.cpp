@@ -1,4 +1,5 @@
 #include "SaveTestClasses.h"
+#include "support/SourceTree.h"
 
 namespace SaveTests {
 
@@ -124,7 +125,7 @@ MetaSaveFile::SinkFilter FailAfter(std::size_t budget) {
 }
 
 std::filesystem::path GoldenPath(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+    return TestSupport::SourceTree() / "tests" / "framework" / "meta_system" / "golden" / name;
 }
 
 }  // namespace SaveTests

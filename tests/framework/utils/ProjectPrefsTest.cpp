@@ -12,6 +12,7 @@
 #include "engine/io/DataFolder.h"
 #include "framework/utils/ProjectPrefs.h"
 #include "support/LogCapture.h"
+#include "support/SourceTree.h"
 #include "support/TempDir.h"
 
 using VL::Utils::ProjectPrefs;
@@ -45,7 +46,7 @@ protected:
 };
 
 TEST_F(ProjectPrefsTest, ShippedAssetHoldsTheCanvasReferenceSize) {
-    auto repository = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    auto repository = TestSupport::SourceTree();
     Engine::DataFolder::SetAssetsPath(repository / "assets");
     EXPECT_EQ(ProjectPrefs::GetInt("CanvasWorldOverlay/DevelopmentWidth", 1), 1024);
     EXPECT_EQ(ProjectPrefs::GetInt("CanvasWorldOverlay/DevelopmentHeight", 1), 768);
