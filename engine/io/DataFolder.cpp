@@ -81,8 +81,12 @@ std::string CreationFailure(const std::filesystem::path& folder, const std::erro
     for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
         std::error_code probe;
         const auto status = std::filesystem::status(at, probe);
-        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
-            return at == folder ? "a file is in its place" : "\"" + at.string() + "\" is a file, not a folder";
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            if (at == folder) return "a file is in its place";
+            std::string reason = "\"";
+            reason.append(at.string()).append("\" is a file, not a folder");
+            return reason;
+        }
         if (at == at.parent_path()) break;
     }
     return ec ? ec.message() : "it could not be created";
