@@ -62,26 +62,10 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    return WriteFileAtomically(
-        path, [bytes](const ByteSink& sink, std::string&) { return sink(bytes); }, error);
-}
-
-bool WriteFileAtomically(const std::filesystem::path& path, const ContentWriter& writer, std::string* error) {
-    if (path.empty() || !path.has_filename()) {
-        SetError(error, "Cannot write a file without a name: " + Quote(path));
-        return false;
-    }
-    std::filesystem::path tempPath;
-    const int fd = OpenTemporary(path, tempPath);
-    if (fd < 0) {
-        SetError(error, "Cannot create a temporary file next to " + Quote(path) + ": " + SystemReason(errno));
-        return false;
-    }
-
-    std::string failure;
+// Fills the open file `fd` through `writer`, syncs and closes it. False with `failure` set
+// when the writer refused or threw, the disk refused a write, or the sync or close failed;
+// the file is closed either way.
+bool FillAndClose(int fd, const ContentWriter& writer, std::string& failure) {
     bool diskFailed = false;
     int diskErrno = 0;
     const ByteSink sink = [&](std::string_view chunk) {
@@ -112,6 +96,30 @@ bool WriteFileAtomically(const std::filesystem::path& path, const ContentWriter&
         ok = false;
         failure = "close failed: " + SystemReason(errno);
     }
+    return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    return WriteFileAtomically(
+        path, [bytes](const ByteSink& sink, std::string&) { return sink(bytes); }, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const ContentWriter& writer, std::string* error) {
+    if (path.empty() || !path.has_filename()) {
+        SetError(error, "Cannot write a file without a name: " + Quote(path));
+        return false;
+    }
+    std::filesystem::path tempPath;
+    const int fd = OpenTemporary(path, tempPath);
+    if (fd < 0) {
+        SetError(error, "Cannot create a temporary file next to " + Quote(path) + ": " + SystemReason(errno));
+        return false;
+    }
+
+    std::string failure;
+    bool ok = FillAndClose(fd, writer, failure);
     if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
         ok = false;
         failure = "rename failed: " + SystemReason(errno);
@@ -148,28 +156,10 @@ std::optional<std::filesystem::path> WriteFresh(const std::filesystem::path& bas
         return std::nullopt;
     }
     std::string failure;
-    bool ok = false;
-    const ByteSink sink = [&](std::string_view chunk) {
-        if (WriteAll(fd, chunk)) return true;
-        failure = SystemReason(errno);
-        return false;
-    };
-    try {
-        ok = writer(sink, failure);
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        failure = "sync failed: " + SystemReason(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = "close failed: " + SystemReason(errno);
-    }
+    const bool ok = FillAndClose(fd, writer, failure);
     if (!ok) {
         ::unlink(chosen.c_str());
-        SetError(error, "Cannot write " + Quote(chosen) + ": " + (failure.empty() ? "write failed" : failure));
+        SetError(error, "Cannot write " + Quote(chosen) + ": " + failure);
         return std::nullopt;
     }
     SyncFolder(chosen.parent_path());
