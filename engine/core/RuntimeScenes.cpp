@@ -185,7 +185,8 @@ void Runtime::ProcessSceneOps() {
                 }
             }
         } else {
-            // Held by handle: a single load frees the old scene, and the new one may take its address.
+            // A handle, not the address: a single-mode load frees the previous scene, and the
+            // new one may be given the same memory.
             const Handle<Scene> previous = m_activeScene;
             if (op.mode == LoadSceneMode::Single) {
                 for (Scene* s : LoadedScenes()) DestroySceneNow(s);
@@ -204,7 +205,7 @@ void Runtime::ProcessSceneOps() {
                 }
                 m_buildingScene = building;
             }
-            if (op.mode == LoadSceneMode::Single) m_activeSceneChanged.Invoke(previous.Get(), scene);
+            if (op.mode == LoadSceneMode::Single && !(previous == scene)) m_activeSceneChanged.Invoke(previous.Get(), scene);
             m_sceneLoaded.Invoke(scene, op.mode);
         }
         if (op.operation) {

@@ -70,6 +70,27 @@ TEST_F(SceneTest, SingleLoadKeepsOnlyTheSurvivorsAndCompletesNextFrame) {
     EXPECT_EQ(SceneManager::SceneCount(), 1);
 }
 
+// A single-mode load frees the previous scene before it makes the next one, so the allocator
+// may hand the next scene the same memory; the change must still be told, every time.
+TEST_F(SceneTest, EverySingleLoadChangesTheActiveSceneEvenAtTheSameAddress) {
+    std::vector<std::pair<bool, std::string>> changes;  // (previous present, next name)
+    SceneManager::ActiveSceneChanged().Add(
+        [&](Scene* previous, Scene* next) { changes.emplace_back(previous != nullptr, next->Name()); });
+    const std::vector<std::string> order = {"Start", "Start", "Meta", "Meta", "Start"};
+    for (const std::string& name : order) {
+        SceneManager::LoadSceneAsync(name);
+        Step();
+    }
+    ASSERT_EQ(changes.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_FALSE(changes[i].first) << "load " << i << ": the unloaded scene is not handed out";
+        EXPECT_EQ(changes[i].second, order[i]);
+    }
+    // Setting the scene that is already active changes nothing.
+    EXPECT_TRUE(SceneManager::SetActiveScene(SceneManager::GetActiveScene()));
+    EXPECT_EQ(changes.size(), order.size());
+}
+
 TEST_F(SceneTest, SceneObjectsAwakeAfterTheBuilderConfiguredThem) {
     SceneManager::LoadSceneAsync(1);
     Step();
