@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "game/effects/BattleQueries.h"
 

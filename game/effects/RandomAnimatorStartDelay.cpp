@@ -1,5 +1,6 @@
 #include "game/effects/RandomAnimatorStartDelay.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 
 void RandomAnimatorStartDelay::Start() {

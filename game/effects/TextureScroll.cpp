@@ -1,5 +1,6 @@
 #include "game/effects/TextureScroll.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 void TextureScroll::Start() { rend = GetComponent<Engine::Renderer>(); }
