@@ -14,6 +14,7 @@
 #include "framework/audio_system/InputManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
+#include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/Sync.h"
@@ -80,5 +81,6 @@ void SyncScene::Build(Engine::Scene&) {
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
+    Engine::GameObject::Create("ShaderUnscaledTimeSetter")->AddComponent<ShaderUnscaledTimeSetter>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }
