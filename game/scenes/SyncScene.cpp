@@ -16,6 +16,7 @@
 #include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
+#include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaTimeManager.h"
@@ -114,5 +115,6 @@ void SyncScene::Build(Engine::Scene&) {
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
+    Engine::GameObject::Create("ShaderUnscaledTimeSetter")->AddComponent<ShaderUnscaledTimeSetter>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }
