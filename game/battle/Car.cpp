@@ -64,7 +64,12 @@ Engine::Routine Car::StartRoutineBody() {
     Engine::WaitUntil director([] { return BattleServices::DirectorReady(); });
     co_await director;
 
-    float max = (m_metaStats ? m_metaStats->Item(CarStat::Health) : m_hitPoints) * m_healthMultiplier;
+    // The base is the template's value: the wave spawner has already scaled this car's current
+    // hit points by the wave's health multiplier, which must not count twice.
+    float base = m_hitPoints;
+    if (CarContainer* t = Template())
+        if (Car* templateCar = t->GetCar()) base = templateCar->m_hitPoints;
+    float max = (m_metaStats ? m_metaStats->Item(CarStat::Health) : base) * m_healthMultiplier;
     // A maximum of 0 (or one that is not a number) would leave HitPointsNormalized undefined and,
     // for NaN, the car unkillable.
     if (std::isnan(max) || ApproximatelyZero(max)) max = std::numeric_limits<float>::min();

@@ -28,6 +28,11 @@ void CarContainer::Awake() {
             root);
 }
 
+Car* CarContainer::GetCar() const {
+    if (Car* car = m_car.Get()) return car;
+    return GetGameObject()->GetComponentInChildren<Car>(true);
+}
+
 void CarContainer::OnEnable() {
     if (!SceneLoader::Instantiated() || !SceneLoader::EarlyInstance()->inMeta()) return;
     std::vector<std::string> triggers;

@@ -36,7 +36,8 @@ public:
     std::vector<std::string> m_triggersToPlayInMeta;
     std::shared_ptr<const CarStatsOverride> m_overrideStats;
 
-    Car* GetCar() const { return m_car.Get(); }
+    // m_car, or (on a template, whose creation step never runs) the first Car under the root.
+    Car* GetCar() const;
     Engine::Transform* Model() const { return m_model.Get(); }
     Engine::BoxCollider* Collider() const { return m_collider.Get(); }
     CarStatsOverride* OverrideStats() const { return const_cast<CarStatsOverride*>(m_overrideStats.get()); }
