@@ -32,13 +32,13 @@ TEST_F(CarTest, StatusChangesReturnWhetherTheFlagsWereSetAndRaiseOnlyOnChange) {
     Car* car = Ally();
     std::vector<CarStatus> seen;
     car->OnStatusChanged.Add([&](CarStatus old) { seen.push_back(old); });
-    log.Take();
+    trace.Take();
     EXPECT_FALSE(car->SetStatus(CarStatus::STUNNED));
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"weapons Ally_0_Tank cancel true"}));
+    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"weapons Ally_0_Tank cancel true"}));
     EXPECT_TRUE(car->SetStatus(CarStatus::STUNNED));
-    EXPECT_TRUE(log.Take().empty());
+    EXPECT_TRUE(trace.Take().empty());
     EXPECT_FALSE(car->SetStatus(CarStatus::STUNNED | CarStatus::CHARMED));
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"weapons Ally_0_Tank cancel true"}));
+    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"weapons Ally_0_Tank cancel true"}));
     EXPECT_FALSE(car->RemoveStatus(CarStatus::ROOTED));
     EXPECT_TRUE(car->RemoveStatus(CarStatus::STUNNED));
     EXPECT_EQ(seen, (std::vector<CarStatus>{CarStatus::NONE, CarStatus::STUNNED,
@@ -46,12 +46,12 @@ TEST_F(CarTest, StatusChangesReturnWhetherTheFlagsWereSetAndRaiseOnlyOnChange) {
     car->SetIsTargetable(false);
     EXPECT_FALSE(car->IsValidTarget());
     car->SetISHUDHidden(true);
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"hud Ally_0_Tank refresh"}));
+    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"hud Ally_0_Tank refresh"}));
 }
 
 TEST_F(CarTest, EnergyIsCappedRaisesFullOnceAndHasNoFloor) {
     Car* car = Ally();
-    log.Take();
+    trace.Take();
     struct Step {
         float set;
         float stored;
@@ -60,7 +60,7 @@ TEST_F(CarTest, EnergyIsCappedRaisesFullOnceAndHasNoFloor) {
     for (const Step& s : steps) {
         car->SetEnergy(s.set);
         EXPECT_FLOAT_EQ(car->Energy(), s.stored) << s.set;
-        EXPECT_EQ(log.Take(), s.full ? std::vector<std::string>{"full Ally_0_Tank"} : std::vector<std::string>{}) << s.set;
+        EXPECT_EQ(trace.Take(), s.full ? std::vector<std::string>{"full Ally_0_Tank"} : std::vector<std::string>{}) << s.set;
     }
     car->SetEnergyNormalized(2.0f);
     EXPECT_FLOAT_EQ(car->Energy(), 100.0f);
@@ -70,10 +70,10 @@ TEST_F(CarTest, InfiniteEnergyReadsFullAfterEverySetButRaisesOnlyOnTheStepToFull
     settingsManager->Data()->infiniteEnergy = true;
     Car* car = Ally();
     car->SetEnergy(0.0f);
-    log.Take();
+    trace.Take();
     car->GainEnergyFromHit(nullptr);
     EXPECT_FLOAT_EQ(car->Energy(), 100.0f);
-    EXPECT_TRUE(log.Take().empty());
+    EXPECT_TRUE(trace.Take().empty());
 }
 
 TEST_F(CarTest, HealShowsTheRequestedAmountAndAlwaysRaisesHealthChanged) {
@@ -88,10 +88,10 @@ TEST_F(CarTest, HealShowsTheRequestedAmountAndAlwaysRaisesHealthChanged) {
                  {5, std::numeric_limits<float>::quiet_NaN(), 5, "text Heal Ally_0_Tank 0"}};
     for (const Case& c : cases) {
         car->SetHitPoints(c.hp);
-        log.Take();
+        trace.Take();
         EXPECT_TRUE(car->Heal(nullptr, c.heal));
         EXPECT_FLOAT_EQ(car->HitPoints(), c.after);
-        EXPECT_EQ(log.Take(), (std::vector<std::string>{c.text, "health Ally_0_Tank"}));
+        EXPECT_EQ(trace.Take(), (std::vector<std::string>{c.text, "health Ally_0_Tank"}));
     }
     car->Die();
     EXPECT_FALSE(car->Heal(nullptr, 5));
@@ -106,10 +106,10 @@ TEST_F(CarTest, DeathPlaysTheExplosionRaisesDestroyedOnceAndDeactivatesTheRoot) 
     s->carExplosionSFX = "Boom";
     bool activeAtDestroyed = false;
     bus->OnCarDestroyed.Add([&](Car* c) { activeAtDestroyed = c->Container()->GetGameObject()->ActiveSelf(); });
-    log.Take();
+    trace.Take();
     car->Die();
     car->Die();
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"play Boom", "destroyed Ally_0_Tank", "detach Boom"}));
+    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"play Boom", "destroyed Ally_0_Tank", "detach Boom"}));
     EXPECT_TRUE(activeAtDestroyed);
     EXPECT_FALSE(car->Container()->GetGameObject()->ActiveSelf());
     EXPECT_EQ(changes, 1);
@@ -230,15 +230,15 @@ TEST_F(AbilityTest, InterruptAndForcedFinishReachTheAbilitiesInOrder) {
     ASSERT_EQ(car->InstantiatedSkills().size(), 3u);
     EXPECT_EQ(car->InstantiatedSkills()[1], nullptr);
     EXPECT_TRUE(car->IsPreparing());
-    log.Take();
+    trace.Take();
     car->ForceSkillPreparationFinish();
     car->Animation()->OnAnimationFinish("Prepare");
     EXPECT_TRUE(car->Animation()->FinishedAnimations().empty());
     EXPECT_TRUE(car->TryToInterrupt());
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"a finish", "weapons Ally_0_Tank cancel true", "a interrupt", "b interrupt"}));
+    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"a finish", "weapons Ally_0_Tank cancel true", "a interrupt", "b interrupt"}));
     dynamic_cast<ArenaTest::FakeAbility*>(car->InstantiatedSkills()[2])->canInterrupt = false;
     EXPECT_FALSE(car->TryToInterrupt());
-    EXPECT_TRUE(log.Take().empty());
+    EXPECT_TRUE(trace.Take().empty());
 }
 
 TEST_F(CarTest, SpawnWaveAppliesItsMultipliersToItsOwnFreshCars) {

@@ -112,7 +112,7 @@ struct ArenaFixture::Audio : IBattleAudio {
     }
 };
 
-ArenaFixture::ArenaFixture() : m_texts(std::make_unique<Texts>(&log)), m_audio(std::make_unique<Audio>(&log)) {
+ArenaFixture::ArenaFixture() : m_texts(std::make_unique<Texts>(&trace)), m_audio(std::make_unique<Audio>(&trace)) {
     VL::Utils::Rand::SetSeed(12345);
     Engine::Random::InitState(12345);
     director.fixture = this;
@@ -141,16 +141,16 @@ void ArenaFixture::BuildArena() {
         settingsManager->SetSettingsToLoad(std::make_shared<GameSettingsData>(settings));
     }
     bus->OnCarCreated.Add([this](Car* c) {
-        log.Add("created " + NameOf(c));
+        trace.Add("created " + NameOf(c));
         (c->IsAlly() ? director.allies : director.enemies).push_back(c);
     });
     bus->OnCarDestroyed.Add([this](Car* c) {
-        log.Add("destroyed " + NameOf(c));
+        trace.Add("destroyed " + NameOf(c));
         std::erase(director.allies, c);
         std::erase(director.enemies, c);
     });
-    bus->OnCarHealthChanged.Add([this](Car* c) { log.Add("health " + NameOf(c)); });
-    bus->OnCarFullEnergy.Add([this](Car* c) { log.Add("full " + NameOf(c)); });
+    bus->OnCarHealthChanged.Add([this](Car* c) { trace.Add("health " + NameOf(c)); });
+    bus->OnCarFullEnergy.Add([this](Car* c) { trace.Add("full " + NameOf(c)); });
 }
 
 std::vector<Car*> ArenaFixture::Director::AllyCarsAlive() const {
@@ -193,8 +193,8 @@ CarContainer* ArenaFixture::MakeCarTemplate(const CarSpec& spec) {
     scripts->AddComponent<CarAnimation>();
     scripts->AddComponent<CarAudio>();
     scripts->AddComponent<FakeMovement>()->lanePosition = spec.lanePosition;
-    scripts->AddComponent<FakeWeapons>()->log = &log;
-    scripts->AddComponent<FakeHUD>()->log = &log;
+    scripts->AddComponent<FakeWeapons>()->log = &trace;
+    scripts->AddComponent<FakeHUD>()->log = &trace;
     if (!spec.triggers.empty()) {
         auto controller = std::make_shared<Engine::AnimatorController>(spec.model);
         for (const auto& t : spec.triggers) controller->AddParameter(t, Engine::AnimatorControllerParameterType::Trigger);
@@ -229,7 +229,7 @@ Car* ArenaFixture::PlaceCar(const CarSpec& spec) {
 Engine::Handle<Engine::GameObject> ArenaFixture::MakeAbilityTemplate(const std::string& label, bool preparing) {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate(label);
     auto* a = t->AddComponent<FakeAbility>();
-    a->log = &log;
+    a->log = &trace;
     a->label = label;
     a->preparing = preparing;
     return Engine::Handle<Engine::GameObject>(t);
@@ -239,7 +239,7 @@ bool ArenaFixture::Hit(Car* target, Car* source, const MetaAbilityData* ability,
                        float multiplier, bool canGainEnergy, bool canAvoid, bool canCrit) {
     const std::string name = NameOf(target);
     const bool landed = target->TakeDamage(source, ability, type, multiplier, canGainEnergy, canAvoid, canCrit);
-    log.Add("hit " + name + " <- " + NameOf(source) + ": " + (landed ? "true" : "false"));
+    trace.Add("hit " + name + " <- " + NameOf(source) + ": " + (landed ? "true" : "false"));
     return landed;
 }
 

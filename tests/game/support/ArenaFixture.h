@@ -99,7 +99,7 @@ private:
 // The arena built in code: event bus, battle settings from an in-memory asset, a camera, a
 // time-scale stand-in, a minimal match director (no meta data), fake combat texts, a fake audio
 // manager and a fake meta hub. The clock has run one frame before the test starts; both random
-// sources are seeded. Everything the arena does is written to `log`, one line per thing:
+// sources are seeded. Everything the arena does is written to `trace`, one line per thing:
 //   "created <car>", "destroyed <car>", "health <car>", "full <car>"          (bus)
 //   "text <Kind> <car> <value>"                                               (combat texts)
 //   "play <sample>", "stop <sample>", "detach <sample>", "pause <sample>", "resume <sample>"
@@ -188,7 +188,7 @@ public:
     };
 
     GameSettingsData settings;
-    TestSupport::Recorder log;
+    TestSupport::Recorder trace;
     Director director;
     TimeScaleStandIn timeScale;
     MetaHub meta;
