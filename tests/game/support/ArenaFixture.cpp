@@ -60,21 +60,21 @@ void FakeAbility::OnAnimationEventNotifySkills(const std::string& message) {
 
 void FakeSound::Pause() {
     paused = true;
-    m_log->Add("pause " + m_name);
+    if (m_log) m_log->Add("pause " + m_name);
 }
 void FakeSound::Resume() {
     paused = false;
-    m_log->Add("resume " + m_name);
+    if (m_log) m_log->Add("resume " + m_name);
 }
 void FakeSound::Stop() {
     playing = false;
-    m_log->Add("stop " + m_name);
+    if (m_log) m_log->Add("stop " + m_name);
     Detach();
 }
 void FakeSound::Detach() {
     if (detached) return;
     detached = true;
-    m_log->Add("detach " + m_name);
+    if (m_log) m_log->Add("detach " + m_name);
 }
 
 struct ArenaFixture::Texts : ICombatTexts {
@@ -120,6 +120,7 @@ ArenaFixture::ArenaFixture() : m_texts(std::make_unique<Texts>(&trace)), m_audio
 }
 
 ArenaFixture::~ArenaFixture() {
+    for (auto& s : m_audio->sounds) s->Silence();
     CombatRoll::SetSource({});
     BattleServices::Reset();
     Car::NextCarID = 0;

@@ -88,6 +88,8 @@ public:
     void Stop() override;
     void Detach() override;
     const std::string& Name() const { return m_name; }
+    // Stops recording (the fixture's trace ends before the engine tears the arena down).
+    void Silence() { m_log = nullptr; }
 
 private:
     TestSupport::Recorder* m_log;
