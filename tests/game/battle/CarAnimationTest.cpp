@@ -155,6 +155,12 @@ TEST_F(CarAnimationTest, MetaModeSetsTheScaleGameplayModeKeepsIt) {
     CarContainer* game = CarContainer::Instantiate(t, CarContainerBehaviour::GAMEPLAY);
     EXPECT_FLOAT_EQ(game->GetTransform()->LocalScale().y, 1.0f);
     EXPECT_EQ(CarContainer::Instantiate(nullptr, CarContainerBehaviour::META), nullptr);
+    EXPECT_TRUE(log.Warnings().empty());
+    t->m_deactivateInMeta.clear();
+    t->Instantiate(CarContainerBehaviour::GAMEPLAY);
+    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{
+                                  "You have not declared any objects to deactivate in the meta scene. This is possibly "
+                                  "wrong (you have to deactivate gameplay scripts)."}));
 }
 
 class CarEventListenerTest : public CarAnimationTest {};

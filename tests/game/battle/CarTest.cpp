@@ -170,7 +170,9 @@ protected:
             auto s = std::make_shared<MetaCarStats>();
             s->SetLevel(l.value_or(1));
             s->SetMod(50);
-            s->SetBaseStats(MetaCarStatsValue(CarStat::Health, 40.0f));
+            MetaCarStatsValue v(CarStat::Health, 40.0f);
+            v.Armor = 100.0f;
+            s->SetBaseStats(v);
             return s;
         }
     } metaCar;
@@ -239,6 +241,23 @@ TEST_F(AbilityTest, InterruptAndForcedFinishReachTheAbilitiesInOrder) {
     dynamic_cast<ArenaTest::FakeAbility*>(car->InstantiatedSkills()[2])->canInterrupt = false;
     EXPECT_FALSE(car->TryToInterrupt());
     EXPECT_TRUE(trace.Take().empty());
+}
+
+TEST_F(AbilityTest, TheWavesArmourAndResistanceMultiplierIsLeftOut) {
+    CarWave wave;
+    wave.m_waveArmorResMultiplier = 3.0f;
+    CarSpec s;
+    s.ally = false;
+    CarToSpawn record;
+    record.template_ = MakeCarTemplate(s);
+    record.metaCar = &metaCar;
+    wave.m_cars = {record};
+    ASSERT_EQ(wave.SpawnWave(), 1);
+    Car* enemy = director.enemies.back();
+    EXPECT_FLOAT_EQ(enemy->MetaStats()->BaseStats().Armor, 100.0f);
+    EXPECT_FLOAT_EQ(enemy->MetaStats()->BaseStats().Resistance, 0.0f);
+    EXPECT_EQ(enemy->GetCarLane(), CarLane::Back);
+    EXPECT_EQ(enemy->CarLanePriority(), 3);
 }
 
 TEST_F(CarTest, SpawnWaveAppliesItsMultipliersToItsOwnFreshCars) {

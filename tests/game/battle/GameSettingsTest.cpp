@@ -44,6 +44,16 @@ TEST_F(SettingsTest, ASceneValueIsCopiedAndChangesToTheCopyLeaveItAlone) {
     EXPECT_TRUE(source->damageEnabled);
 }
 
+TEST_F(SettingsTest, EveryArenaStartsAgainFromTheAsset) {
+    auto* first = Engine::GameObject::Create("GameSettingsManager")->AddComponent<GameSettingsManager>();
+    first->Data()->damageEnabled = false;
+    Engine::Object::DestroyImmediate(first->GetGameObject());
+    EXPECT_FALSE(GameSettingsManager::Instantiated());
+    auto* second = Engine::GameObject::Create("GameSettingsManager")->AddComponent<GameSettingsManager>();
+    ASSERT_TRUE(second->HasLoadedSettings());
+    EXPECT_TRUE(second->Data()->damageEnabled);
+}
+
 TEST(GameSettingsDataTest, WrongTypesAndOtherAssetsAreRefusedWithTheReason) {
     struct Case {
         const char* json;
