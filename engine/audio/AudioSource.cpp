@@ -18,6 +18,7 @@ AudioSource::AudioSource(const AudioSource& other)
       m_mute(other.m_mute),
       m_ignoreListenerPause(other.m_ignoreListenerPause),
       m_playOnAwake(other.m_playOnAwake),
+      m_priority(other.m_priority),
       m_updateMode(other.m_updateMode) {}
 
 AudioSource::~AudioSource() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     // Play() whenever the source becomes enabled and active, when it has a clip.
     bool PlayOnAwake() const { return m_playOnAwake; }
     void SetPlayOnAwake(bool play) { m_playOnAwake = play; }
+    // The output's priority scale, 0 (most important) to 256; 128 by default. Kept for the
+    // backends that drop voices when they run short of channels.
+    int32_t Priority() const { return m_priority; }
+    void SetPriority(int32_t priority) { m_priority = priority < 0 ? 0 : (priority > 256 ? 256 : priority); }
     AudioUpdateMode UpdateMode() const { return m_updateMode; }
     void SetUpdateMode(AudioUpdateMode mode) { m_updateMode = mode; }
 
@@ -95,6 +100,7 @@ private:
     bool m_mute = false;
     bool m_ignoreListenerPause = false;
     bool m_playOnAwake = true;
+    int32_t m_priority = 128;
     AudioUpdateMode m_updateMode = AudioUpdateMode::UnscaledTime;
 
     bool m_paused = false;

@@ -1,7 +1,20 @@
 #include "game/scenes/GameScenes.h"
 
+#include "engine/core/GameObject.h"
+#include "framework/audio_system/AudioSample.h"
+#include "framework/audio_system/AudioScene.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
+
+namespace {
+
+// The scene's music: an AudioScene on an object of its own.
+void AddSceneMusic(const char* musicSample) {
+    Engine::GameObject* object = Engine::GameObject::Create("AudioScene");
+    object->AddComponent<VL::AudioSystem::AudioScene>()->SetMusic(VL::AudioSystem::AudioSample::Load(musicSample));
+}
+
+}  // namespace
 
 std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
     return {
@@ -17,8 +30,8 @@ void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
 
 void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(scene); }
 
-void GameScenes::BuildMetaScene(Engine::Scene&) {}
+void GameScenes::BuildMetaScene(Engine::Scene&) { AddSceneMusic(MetaMusic); }
 
-void GameScenes::BuildArenaScene(Engine::Scene&) {}
+void GameScenes::BuildArenaScene(Engine::Scene&) { AddSceneMusic(BattleMusic); }
 
-void GameScenes::BuildTutorialScene(Engine::Scene&) {}
+void GameScenes::BuildTutorialScene(Engine::Scene&) { AddSceneMusic(BattleMusic); }

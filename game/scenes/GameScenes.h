@@ -25,7 +25,11 @@ public:
     // The start scene: it checks the expansion file and the storage permission (Init) and goes
     // on to the sync scene once both are in order.
     static void BuildStartScene(Engine::Scene& scene);
-    // The meta, arena and tutorial scenes, empty for now.
+    // The music samples of the meta scene and of the battles.
+    static constexpr const char* MetaMusic = "Audio/Samples/MusicMeta";
+    static constexpr const char* BattleMusic = "Audio/Samples/MusicBattle";
+
+    // The meta, arena and tutorial scenes: only their music for now.
     static void BuildMetaScene(Engine::Scene& scene);
     static void BuildArenaScene(Engine::Scene& scene);
     static void BuildTutorialScene(Engine::Scene& scene);

@@ -1,7 +1,9 @@
 #include "game/scenes/SyncScene.h"
 
 #include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaReflection.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -9,13 +11,27 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/audio_system/AudioManager.h"
+#include "framework/audio_system/InputManagerAudio.h"
+#include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
+#include "game/progression/MetaBalance.h"
+#include "game/progression/MetaConsts.h"
+#include "game/progression/MetaTimeManager.h"
+#include "game/progression/ProgressionClasses.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
+#include "game/scenes/WindowTemplates.h"
 #include "game/shell/Sync.h"
 
 namespace {
+
+// The game's meta classes in their fixed order: components first, then objects.
+void RegisterMetaClasses(VL::MetaSystem::MetaReflection::TypeTable& table) {
+    AddProgressionComponents(table);
+    AddProgressionObjects(table);
+}
 
 Engine::GameObject* CreateRect(const char* name, Engine::Transform* parent, Engine::Vector2 anchorMin,
                                Engine::Vector2 anchorMax, Engine::Vector2 size, Engine::Vector2 position) {
@@ -61,12 +77,39 @@ SceneLoader* BuildLoader() {
     return loader;
 }
 
+// The audio manager, with the cancel sound of the back key on the same persistent object.
+void BuildAudio() {
+    Engine::GameObject* object = Engine::GameObject::Create("AudioManager");
+    object->AddComponent<VL::AudioSystem::AudioManager>()->SetDefaultSound(Engine::AudioClip::Load(SyncScene::DefaultSound));
+    object->AddComponent<VL::AudioSystem::InputManagerAudio>()->m_CommonCancelSample =
+        VL::AudioSystem::AudioSample::Load(SyncScene::CancelSample);
+}
+
 }  // namespace
+
+VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
+    Engine::GameObject* object = Engine::RectTransform::Create(WindowManagerObjectName)->GetGameObject();
+    object->AddComponent<Engine::Canvas>();
+    auto* manager = object->AddComponent<VL::WindowSystem::WindowManager>();
+    VL::WindowSystem::WindowManagerFade::Create(object->GetTransform());
+    object->AddComponent<VL::AudioSystem::WindowManagerAudio>()->m_FadeClickSample =
+        VL::AudioSystem::AudioSample::Load(FadeClickSample);
+    manager->SetWindowTemplates(templates);
+    return manager;
+}
 
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
-    Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
+    BuildWindowManager(WindowTemplates::Build());
+    VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
+    // The meta components sit on the hub's object and come before the hub, which collects them.
+    Engine::GameObject* meta = Engine::GameObject::Create("Meta");
+    meta->AddComponent<MetaTimeManager>();
+    meta->AddComponent<MetaBalance>();
+    meta->AddComponent<MetaConsts>();
+    meta->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
+    BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/UiTweens.h"
-#include "game/shell/ShellServices.h"
+#include "framework/audio_system/AudioManager.h"
 
 bool SceneLoader::isLoadingScreenVisible() const {
     Engine::Canvas* display = canvas.Get();
@@ -37,12 +37,12 @@ void SceneLoader::OnShowLoading() {
         ResetDisplay();
     }
     if (Engine::Canvas* display = canvas.Get()) display->SetEnabled(true);
-    ShellServices::HoldMusic(true);
+    VL::AudioSystem::AudioManager::SetHoldMusic(true);
     Engine::Log::Info("SceneLoader: loading screen shown in scene '" + CurrentScene() + "'");
 }
 
 void SceneLoader::OnHideLoading() {
-    ShellServices::HoldMusic(false);
+    VL::AudioSystem::AudioManager::SetHoldMusic(false);
     Engine::Log::Info("SceneLoader: loading screen hidden in scene '" + CurrentScene() + "'");
     Engine::Canvas* display = canvas.Get();
     if (!display) return;

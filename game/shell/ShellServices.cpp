@@ -7,10 +7,6 @@ ShellServices& ShellServices::Current() {
 
 void ShellServices::Reset() { Current() = ShellServices(); }
 
-void ShellServices::HoldMusic(bool hold) {
-    if (auto& call = Current().holdMusic) call(hold);
-}
-
 void ShellServices::HideAllMovementLines() {
     if (auto& call = Current().hideAllMovementLines) call();
 }

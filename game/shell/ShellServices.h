@@ -3,12 +3,10 @@
 #include <functional>
 
 // The calls the shell's scene code makes into the managers that come with other parts of the
-// game: audio, the battle's movement lines and its result record. Each entry is
+// game: the battle's movement lines and its result record. Each entry is
 // empty until the owning code sets it; an empty entry does nothing (or answers false, or gives
 // an empty context), so the shell runs before those parts are wired in.
 struct ShellServices {
-    // AudioManager::HoldMusic: true silences the music while a scene loads.
-    std::function<void(bool)> holdMusic;
     // MovementLine::HideAll: hides every movement line of the battle.
     std::function<void()> hideAllMovementLines;
     // A fresh ArenaResultContext with its defaults, boxed as a scene context.
@@ -19,7 +17,6 @@ struct ShellServices {
     // Empties every entry (tests start from here).
     static void Reset();
 
-    static void HoldMusic(bool hold);
     static void HideAllMovementLines();
     static std::any NewArenaResultContext();
 };

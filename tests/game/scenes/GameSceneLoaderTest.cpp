@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/audio_system/AudioManager.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/SyncScene.h"
 #include "ShellTestSupport.h"
@@ -132,12 +133,22 @@ TEST_F(ShellTest, DisplayWithoutAGroupDisappearsAtOnceAndLeavesTheTimeScale) {
 }
 
 TEST_F(ShellTest, MusicIsHeldWhileLoading) {
-    std::vector<bool> holds;
-    ShellServices::Current().holdMusic = [&](bool hold) { holds.push_back(hold); };
+    using VL::AudioSystem::AudioManager;
+    AudioManager::ResetForTests();
+    AudioManager::SetHoldMusic(false);
     RegisterScenes();
-    Boot();
+    // Each change of the hold, from the released state on, with whether the display was up.
+    std::vector<std::string> holds{"released"};
+    Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        const bool visible = Loader() && Loader()->isLoadingScreenVisible();
+        const std::string state = AudioManager::HoldMusic() ? (visible ? "held, display up" : "held") : "released";
+        if (state != holds.back()) holds.push_back(state);
+    }
+    AudioManager::ResetForTests();
 
-    EXPECT_EQ(holds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(holds, (std::vector<std::string>{"released", "held, display up", "released"}));
 }
 
 TEST_F(ShellTest, SceneFlagsCompareNamesExactly) {
