@@ -6,14 +6,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/progression/LaneSort.h"
 #include "game/progression/MetaCarStats.h"
 
 class CarContainer;
 
 // The side of the road a wave comes from.
 enum class ApproachDirection : int32_t { Back = 0, Front = 1 };
-// The row a car prefers on the lane grid.
-enum class CarLane : int32_t { Front = 0, Middle = 1, Back = 2 };
 enum class MetaAbilityType : int32_t { Basic = 0, Passive = 1, Special = 2, Ultimate = 3 };
 enum class MetaAbilityDamageType : int32_t { Physical = 0, Special = 1 };
 

@@ -373,6 +373,12 @@ Engine::Vector3 Car::PositionWorldCenter() const {
     return PositionWorld();
 }
 
+int32_t Car::GetLanePosition() const {
+    ICarMovement* m = Movement();
+    const int p = m ? m->LanePosition() : -1;
+    return p < 0 ? -1 : p;
+}
+
 bool Car::BothMove(const Car* other, int& mine, int& theirs) const {
     ICarMovement* m = Movement();
     ICarMovement* o = other ? other->Movement() : nullptr;

@@ -29,7 +29,7 @@ using CarStatusChangedEvent = Engine::Event<CarStatus>;
 // holds the status word, hit points, energy, the stat snapshot the damage model reads, the
 // levels it fights at, its team and its ability instances, and finds its companions (animation,
 // sounds, movement, weapons, health bar) on its own object. Main thread only.
-class Car : public Engine::Component {
+class Car : public Engine::Component, public ILaneSortable {
 public:
     static constexpr float ENERGY_REQUIRED_TO_CAST_SKILL = 100.0f;
     static constexpr float MAX_ENERGY = 100.0f;
@@ -120,9 +120,12 @@ public:
     void SetStarLevel(int v) { m_starLevel = v; }
     int TierLevel() const { return m_tierLevel; }
     void SetTierLevel(int v) { m_tierLevel = v; }
-    CarLane GetCarLane() const { return m_lane; }
+    CarLane GetCarLane() const override { return m_lane; }
     void SetCarLane(CarLane lane) { m_lane = lane; }
     int CarLanePriority() const { return m_lanePriority; }
+    int32_t GetCarLanePriority() const override { return m_lanePriority; }
+    // The movement's lane position; -1 without a movement or a position.
+    int32_t GetLanePosition() const override;
     void SetCarLanePriority(int v) { m_lanePriority = v; }
     CarContainer* Template() const;
     void SetTemplate(CarContainer* t);
