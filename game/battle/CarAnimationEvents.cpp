@@ -1,5 +1,6 @@
 #include "game/battle/CarAnimationEvents.h"
 
+#include "framework/audio_system/AudioSample.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
@@ -45,6 +46,8 @@ void CarAnimationEvents::OnAnimationEvent(const Engine::AnimationEvent& event) {
     const std::string& f = event.functionName;
     auto sample = [&event]() -> SoundSample {
         if (const auto* s = std::any_cast<SoundSample>(&event.objectReferenceParameter)) return *s;
+        // A controller asset gives its sound arguments as the audio manager's samples.
+        if (const auto* s = std::any_cast<VL::AudioSystem::AudioSamplePtr>(&event.objectReferenceParameter)) return *s;
         return nullptr;
     };
     if (f == "Event_ForcePreparationFinish") Event_ForcePreparationFinish();
