@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/DataFolder.h"
+#include "framework/audio_system/AudioSample.h"
 #include "engine/physics/LayerMask.h"
 #include "game/battle/GameSettingsManager.h"
 #include "support/EngineTest.h"
@@ -27,6 +28,8 @@ TEST_F(SettingsTest, TheShippedAssetLoadsWithItsTunedValues) {
     EXPECT_FLOAT_EQ(d.teamIndicatorAllyColor.a, 0.8f);
     EXPECT_EQ(d.deathExplosionFXTemplate.name, "Battle/DeathExplosion");
     EXPECT_FLOAT_EQ(d.energyOnKill, 35.0f);
+    EXPECT_TRUE(VL::AudioSystem::AudioSample::Load(d.carExplosionSFX)) << d.carExplosionSFX;
+    EXPECT_TRUE(d.nextWaveSFX.empty() && d.skillReadySFX.empty() && d.deathSound.empty());
 }
 
 TEST_F(SettingsTest, ASceneValueIsCopiedAndChangesToTheCopyLeaveItAlone) {
