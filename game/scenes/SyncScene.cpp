@@ -14,6 +14,7 @@
 #include "framework/audio_system/InputManagerAudio.h"
 #include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
+#include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
@@ -94,5 +95,6 @@ void SyncScene::Build(Engine::Scene&) {
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
+    Engine::GameObject::Create("PurchaseManager")->AddComponent<VL::PurchaseSystem::PurchaseManager>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }
