@@ -60,9 +60,12 @@ void PurchaseManager::OnFinalize() {
 
 void PurchaseManager::OnInitialized(IStoreController& controller) {
     m_Controller = &controller;
-    for (auto& [id, data] : products) {
-        data.product = controller.WithID(id);
-        Attach(data);
+    // In catalog order, so that handlers hear of their products in an order that never changes.
+    for (const ProductCatalogItem& item : m_Store->Catalog()) {
+        auto found = products.find(item.id);
+        if (found == products.end()) continue;
+        found->second.product = controller.WithID(item.id);
+        Attach(found->second);
     }
 }
 
