@@ -236,9 +236,11 @@ TEST(LocalStoreCatalog, NamesTheDamagedProductAndField) {
         EXPECT_EQ(error, expected) << content;
     }
     nlohmann::json many = {{"products", nlohmann::json::array()}};
-    for (size_t i = 0; i <= LocalStore::MaxCatalogProducts; ++i)
-        many["products"].push_back(
-            {{"id", "p" + std::to_string(i)}, {"priceText", "$1"}, {"currencyCode", "USD"}, {"price", "1"}});
+    for (size_t i = 0; i <= LocalStore::MaxCatalogProducts; ++i) {
+        nlohmann::json product = {{"priceText", "$1"}, {"currencyCode", "USD"}, {"price", "1"}};
+        product["id"] = std::to_string(i);
+        many["products"].push_back(std::move(product));
+    }
     std::string error;
     EXPECT_FALSE(LocalStore::ParseCatalog(many, error));
     EXPECT_EQ(error, "it lists 257 products, more than 256");
