@@ -59,8 +59,12 @@ void LocalStore::Initialize(IStoreListener& listener, const ConfigurationBuilder
 
 bool LocalStore::ValidateReceipt(const Product& product, std::string& reason) const {
     const nlohmann::json receipt = nlohmann::json::parse(product.receipt, nullptr, false);
-    if (!receipt.is_object() || receipt.value("Store", "") != StoreName ||
-        receipt.value("TransactionID", "") != product.transactionID) {
+    const auto field = [&](const char* key) {
+        auto found = receipt.is_object() ? receipt.find(key) : receipt.end();
+        return found != receipt.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (field("Store") != StoreName || field("TransactionID").empty() ||
+        field("TransactionID") != product.transactionID) {
         reason = "the receipt was not issued by this store";
         return false;
     }

@@ -306,3 +306,28 @@ TEST(DecimalTest, ParsesAndWritesExactAmounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocalStoreReceipt, RefusesAReceiptItDidNotIssueOrForAPurchaseThatIsNotOpen) {
+    TestSupport::TempDir folder;
+    LocalStore store(std::vector<LocalStore::CatalogEntry>{}, folder.Path() / LocalStore::PendingFileName);
+    VL::PurchaseSystem::Product product;
+    product.definition.id = Pack;
+    product.transactionID = "local.1";
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the receipt was not issued by this store"},
+        {R"({"Store": 5, "TransactionID": "local.1"})", "the receipt was not issued by this store"},
+        {R"({"Store": "OtherStore", "TransactionID": "local.1"})", "the receipt was not issued by this store"},
+        {R"({"Store": "LocalStore", "TransactionID": "local.2"})", "the receipt was not issued by this store"},
+        {R"({"Store": "LocalStore", "TransactionID": "local.1"})", "the purchase is not open"},
+    };
+    for (const auto& [receipt, expected] : cases) {
+        product.receipt = receipt;
+        std::string reason;
+        EXPECT_FALSE(store.ValidateReceipt(product, reason)) << receipt;
+        EXPECT_EQ(reason, expected) << receipt;
+    }
+}
+
+}  // namespace
