@@ -4,6 +4,7 @@
 
 #include "app/Loops.h"
 #include "app/Options.h"
+#include "app/PlatformServices.h"
 #include "app/WindowCheckScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     }
     Engine::Runtime runtime;
     App::ApplyPaths(options);
+    App::PlatformServices services(runtime);
     RegisterScenes();
     int first = options.scene.empty() ? GameScenes::StartSceneIndex : Engine::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
