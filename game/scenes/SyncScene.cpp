@@ -15,6 +15,7 @@
 #include "framework/audio_system/InputManagerAudio.h"
 #include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
+#include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaBalance.h"
@@ -116,5 +117,6 @@ void SyncScene::Build(Engine::Scene&) {
     BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("ShaderUnscaledTimeSetter")->AddComponent<ShaderUnscaledTimeSetter>();
+    Engine::GameObject::Create("PurchaseManager")->AddComponent<VL::PurchaseSystem::PurchaseManager>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }
