@@ -1,6 +1,7 @@
 #include "game/scenes/SyncScene.h"
 
 #include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaReflection.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -14,11 +15,21 @@
 #include "framework/audio_system/InputManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
+#include "game/progression/MetaBalance.h"
+#include "game/progression/MetaConsts.h"
+#include "game/progression/MetaTimeManager.h"
+#include "game/progression/ProgressionClasses.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/Sync.h"
 
 namespace {
+
+// The game's meta classes in their fixed order: components first, then objects.
+void RegisterMetaClasses(VL::MetaSystem::MetaReflection::TypeTable& table) {
+    AddProgressionComponents(table);
+    AddProgressionObjects(table);
+}
 
 Engine::GameObject* CreateRect(const char* name, Engine::Transform* parent, Engine::Vector2 anchorMin,
                                Engine::Vector2 anchorMax, Engine::Vector2 size, Engine::Vector2 position) {
@@ -76,7 +87,13 @@ void BuildAudio() {
 
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
-    Engine::GameObject::Create("Meta")->AddComponent<VL::MetaSystem::Meta>();
+    VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
+    // The meta components sit on the hub's object and come before the hub, which collects them.
+    Engine::GameObject* meta = Engine::GameObject::Create("Meta");
+    meta->AddComponent<MetaTimeManager>();
+    meta->AddComponent<MetaBalance>();
+    meta->AddComponent<MetaConsts>();
+    meta->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();

@@ -1,0 +1,110 @@
+#include "game/progression/MetaItem.h"
+
+#include <algorithm>
+
+#include "game/progression/MetaConsts.h"
+#include "game/progression/MetaResource.h"
+#include "game/progression/ProgressionHooks.h"
+
+using namespace VL::MetaSystem;
+
+namespace {
+
+int32_t CountAt(const std::vector<int32_t>& counts, std::size_t i) { return i < counts.size() ? counts[i] : 0; }
+
+}  // namespace
+
+const MetaEnumInfo& DescribeEnum(ItemRarity) {
+    static const MetaEnumInfo info{
+        "ItemRarity", {{"Normal", 0}, {"Uncommon", 1}, {"Rare", 2}, {"Epic", 3}, {"Legendary", 4}}};
+    return info;
+}
+
+void MetaItem::Describe(MetaClassBuilder<MetaItem>& c) {
+    c.PublicField("displayName", &MetaItem::displayName)
+        .PublicField("rarity", &MetaItem::rarity)
+        .PublicField("goldValue", &MetaItem::goldValue)
+        .PublicField("lootGroup", &MetaItem::lootGroup)
+        .Field("_count", &MetaItem::_count, MetaDataAttribute())
+        .Property("count", &MetaItem::count, &MetaItem::SetCount);
+}
+
+std::string MetaItem::TypeText() const { return MetaConsts::ItemTypeText(*this); }
+
+Engine::Color MetaItem::RarityColor() const {
+    const MetaConsts::RarityColorAndName* entry = MetaConsts::RarityEntry(static_cast<int32_t>(rarity));
+    return entry ? entry->color : Engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+std::string MetaItem::RarityText() const {
+    const MetaConsts::RarityColorAndName* entry = MetaConsts::RarityEntry(static_cast<int32_t>(rarity));
+    return entry ? entry->displayName : std::string("UNDEFINED");
+}
+
+void MetaPartItem::Describe(MetaClassBuilder<MetaPartItem>& c) {
+    c.Base<MetaItem>()
+        .PublicField("requiredLevel", &MetaPartItem::requiredLevel)
+        .PublicField("craftable", &MetaPartItem::craftable)
+        .PublicField("craftCost", &MetaPartItem::craftCost)
+        .PublicField("stats", &MetaPartItem::stats)
+        .PublicField("statValues", &MetaPartItem::statValues)
+        .PublicField("craftItems", &MetaPartItem::craftItems)
+        .PublicField("craftCounts", &MetaPartItem::craftCounts)
+        .Message(MetaMessage::Awake, &MetaPartItem::MetaAwake);
+}
+
+bool MetaPartItem::CraftPossible() const {
+    const MetaResource* gold = MetaResource::gold();
+    if (!craftable || !gold || gold->count() < craftCost) return false;
+    for (std::size_t i = 0; i < craftItems.size(); ++i) {
+        const MetaItem* item = craftItems[i].Get();
+        const int32_t needed = CountAt(craftCounts, i);
+        if ((item ? item->count() : 0) < needed) return false;
+    }
+    return true;
+}
+
+bool MetaPartItem::Craft() {
+    if (!CraftPossible()) return false;
+    MetaResource* gold = MetaResource::gold();
+    IProgressionHooks::Current().ResourceSink(gold->analyticsID(), static_cast<float>(craftCost), analyticsType(),
+                                              "Craft");
+    gold->SetCount(gold->count() - craftCost);
+    for (std::size_t i = 0; i < craftItems.size(); ++i)
+        if (MetaItem* item = craftItems[i].Get()) item->SetCount(item->count() - CountAt(craftCounts, i));
+    SetCount(count() + 1);
+    return true;
+}
+
+MetaCarStatsValue MetaPartItem::ToMetaStatsObject() {
+    if (initializedMetaStatsObject) return metaStatsObject;
+    MetaCarStatsValue sum = MetaCarStatsValue::Zero;
+    for (std::size_t i = 0; i < stats.size(); ++i) {
+        const MetaStat* stat = stats[i].Get();
+        if (!stat) continue;
+        sum = sum + MetaCarStatsValue(stat->carStat, i < statValues.size() ? statValues[i] : 0.0f);
+    }
+    metaStatsObject = sum;
+    initializedMetaStatsObject = true;
+    return metaStatsObject;
+}
+
+void MetaPartItem::MetaAwake() {
+    initializedMetaStatsObject = false;
+    ToMetaStatsObject();
+}
+
+void MetaPartItem::BuildStagesToFind(const std::vector<MetaPartItem*>& parts,
+                                     const std::vector<std::pair<MetaObject*, MetaPartItem*>>& pairs) {
+    for (MetaPartItem* part : parts) {
+        part->stagesToFind.clear();
+        for (const auto& [stage, found] : pairs) {
+            if (found != part || !stage) continue;
+            const Engine::Handle<MetaObject> handle(stage);
+            if (std::find(part->stagesToFind.begin(), part->stagesToFind.end(), handle) == part->stagesToFind.end())
+                part->stagesToFind.push_back(handle);
+        }
+    }
+}
+
+void MetaXpItem::Describe(MetaClassBuilder<MetaXpItem>& c) { c.Base<MetaItem>().PublicField("Gain", &MetaXpItem::Gain); }

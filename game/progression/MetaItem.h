@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "framework/meta_system/MetaClass.h"
+#include "framework/meta_system/MetaObject.h"
+#include "game/progression/AnalyticsNames.h"
+#include "game/progression/MetaCarStatsValue.h"
+#include "game/progression/MetaStat.h"
+
+enum class ItemRarity : int32_t { Normal = 0, Uncommon = 1, Rare = 2, Epic = 3, Legendary = 4 };
+const VL::MetaSystem::MetaEnumInfo& DescribeEnum(ItemRarity);
+
+// A countable inventory item of the meta game: a part item or an experience item.
+class MetaItem : public VL::MetaSystem::MetaObject {
+public:
+    static constexpr const char* countProperty = "count";
+
+    static void Describe(VL::MetaSystem::MetaClassBuilder<MetaItem>& c);
+
+    int32_t count() const { return _count; }
+    void SetCount(int32_t value) { PropertySetter(_count, value, countProperty); }
+    bool HasInInventory() const { return _count > 0; }
+    // "Part", "XP" or "Unknown" (MetaConsts::ItemTypeText).
+    std::string TypeText() const;
+    // The colour and name of the rarity table entry `rarity`; white and "UNDEFINED" when the
+    // display constants or their entry are missing.
+    Engine::Color RarityColor() const;
+    std::string RarityText() const;
+
+    virtual std::string analyticsID() const { return AnalyticsIdOf(metaID()); }
+    virtual std::string analyticsType() const { return AnalyticsTypeOf(metaID()); }
+
+    // Asset data.
+    std::string displayName;
+    ItemRarity rarity = ItemRarity::Normal;
+    int32_t goldValue = 0;
+    std::string lootGroup;
+
+    // Saved.
+    int32_t _count = 0;
+
+protected:
+    MetaItem() = default;
+};
+
+// A car part: installed in one of a car's six slots, it adds fixed stat values; it can be
+// crafted from gold and other items.
+class MetaPartItem : public MetaItem {
+public:
+    static void Describe(VL::MetaSystem::MetaClassBuilder<MetaPartItem>& c);
+
+    bool CraftAllowed() const { return craftable; }
+    // craftable, at least craftCost gold held, and at least craftCounts[i] of every
+    // craftItems[i] (a missing count counts 0).
+    bool CraftPossible() const;
+    // When possible: pays the gold and the ingredients and adds one part; false otherwise, and
+    // nothing changes.
+    bool Craft();
+    // The part's stat vector: statValues[i] (0 when missing) added in the component of
+    // stats[i]; built once and cached.
+    MetaCarStatsValue ToMetaStatsObject();
+    std::string ToString() const { return "MetaItemTier: " + metaID(); }
+
+    // The stages whose chest slots can give this part, in order.
+    const std::vector<Engine::Handle<VL::MetaSystem::MetaObject>>& StagesToFind() const { return stagesToFind; }
+    // Sets stagesToFind of every part in `parts` from (stage, part) pairs in the order they were
+    // produced: the distinct stages of the pairs naming it; empty when none does.
+    static void BuildStagesToFind(const std::vector<MetaPartItem*>& parts,
+                                  const std::vector<std::pair<VL::MetaSystem::MetaObject*, MetaPartItem*>>& pairs);
+
+    // Asset data.
+    int32_t requiredLevel = 0;
+    bool craftable = false;
+    int32_t craftCost = 0;
+    std::vector<Engine::Handle<MetaStat>> stats;
+    std::vector<float> statValues;
+    std::vector<Engine::Handle<MetaItem>> craftItems;
+    std::vector<int32_t> craftCounts;
+
+    std::vector<Engine::Handle<VL::MetaSystem::MetaObject>> stagesToFind;
+    MetaCarStatsValue metaStatsObject;
+    bool initializedMetaStatsObject = false;
+
+protected:
+    // New game: the cached vector is built again.
+    void MetaAwake();
+};
+
+// A consumable that gives a car `Gain` experience.
+class MetaXpItem : public MetaItem {
+public:
+    static void Describe(VL::MetaSystem::MetaClassBuilder<MetaXpItem>& c);
+
+    int32_t Gain = 0;
+};

@@ -1,0 +1,154 @@
+#include "game/progression/MetaPlayer.h"
+
+#include <algorithm>
+
+#include "engine/platform/InstallId.h"
+#include "framework/meta_system/Meta.h"
+#include "game/progression/MetaBalance.h"
+#include "game/progression/MetaKey.h"
+#include "game/progression/MetaResource.h"
+#include "game/progression/ProgressionHooks.h"
+
+using namespace VL::MetaSystem;
+
+namespace {
+
+const std::vector<MetaBalance::LevelUpData>* Table() {
+    return MetaBalance::Initialized() ? &MetaBalance::Instance()->playerLevelUpData : nullptr;
+}
+
+}  // namespace
+
+void MetaPlayer::Describe(MetaClassBuilder<MetaPlayer>& c) {
+    c.PublicField("initialName", &MetaPlayer::initialName)
+        .Field("_level", &MetaPlayer::_level, MetaDataAttribute(1))
+        .Field("_playerName", &MetaPlayer::_playerName, MetaDataAttribute(""))
+        .Field("_created", &MetaPlayer::_created, MetaDataAttribute())
+        .Field("_avatar", &MetaPlayer::_avatar, MetaDataAttribute())
+        .Field("_rewardedLevel", &MetaPlayer::_rewardedLevel, MetaDataAttribute(1))
+        .Property("level", &MetaPlayer::level)
+        .Property("levelExp", &MetaPlayer::levelExp)
+        .Property("levelExpLimit", &MetaPlayer::levelExpLimit)
+        .Property("playerName", &MetaPlayer::playerName, &MetaPlayer::SetPlayerName)
+        .Property("created", &MetaPlayer::created, &MetaPlayer::SetCreated)
+        .Property("avatar", &MetaPlayer::avatar, &MetaPlayer::SetAvatar)
+        .Message(MetaMessage::Awake, &MetaPlayer::MetaAwake)
+        .Message(MetaMessage::Start, &MetaPlayer::MetaStart)
+        .StaticMessage(MetaMessage::StaticAwake, &MetaPlayer::MetaStaticAwake);
+}
+
+void MetaPlayer::BindLocal(const std::vector<MetaPlayer*>& players) {
+    if (players.size() > 1) throw MetaError("Found " + std::to_string(players.size()) + " MetaPlayers!");
+    s_local = players.empty() ? Engine::Handle<MetaPlayer>() : Engine::Handle<MetaPlayer>(players.front());
+}
+
+void MetaPlayer::MetaStaticAwake() {
+    if (Meta::Instantiated()) BindLocal(Meta::EarlyInstance()->FindObjects<MetaPlayer>());
+}
+
+void MetaPlayer::MetaAwake() { _playerName = initialName; }
+
+void MetaPlayer::MetaStart() {
+    AdjustLevelToExp();
+    if (MetaResource* exp = MetaResource::exp()) DependsOn(*exp);
+}
+
+void MetaPlayer::OnDependencyChanged(MetaObject& metaObject, const std::string&, const MetaValue&, const MetaValue&) {
+    if (&metaObject == MetaResource::exp()) AdjustLevelToExp();
+}
+
+std::string MetaPlayer::id() {
+    const std::string& installId = Engine::GetInstallId();
+    return installId.size() > IdLength ? installId.substr(0, IdLength) : installId;
+}
+
+int32_t MetaPlayer::MaxLevel() { return MetaBalance::Initialized() ? MetaBalance::Instance()->playerLvlCap : 0; }
+
+float MetaPlayer::CalculateLevelFromExp(int32_t exp) {
+    const auto* table = Table();
+    if (!table) return 0.0f;
+    const auto after = std::find_if(table->rbegin(), table->rend(),
+                                    [exp](const MetaBalance::LevelUpData& row) { return exp >= row.totalNeededXp; });
+    if (after == table->rend()) return 0.0f;
+    const std::size_t i = static_cast<std::size_t>(table->rend() - after) - 1;
+    const MetaBalance::LevelUpData& row = (*table)[i];
+    if (i + 1 >= table->size()) return static_cast<float>(row.level);
+    const int32_t span = (*table)[i + 1].totalNeededXp - row.totalNeededXp;
+    if (span <= 0) return static_cast<float>(row.level);
+    return static_cast<float>(row.level) + static_cast<float>(exp - row.totalNeededXp) / static_cast<float>(span);
+}
+
+void MetaPlayer::AdjustLevelToExp() {
+    const auto* table = Table();
+    const MetaResource* expResource = MetaResource::exp();
+    if (!table || table->empty() || !expResource) return;
+    const int32_t exp = expResource->count();
+    std::size_t i = 0;
+    bool found = false;
+    for (std::size_t r = 0; r < table->size(); ++r)
+        if (exp >= (*table)[r].totalNeededXp || _level >= (*table)[r].level) {
+            i = r;
+            found = true;
+        }
+    if (!found) return;
+    const MetaBalance::LevelUpData& row = (*table)[i];
+    const MetaBalance::LevelUpData* next = i + 1 < table->size() ? &(*table)[i + 1] : nullptr;
+    if (_level < row.level) {
+        IProgressionHooks::Current().LevelUp(row.level);
+        PropertySetter(_level, row.level, levelProperty);
+    }
+    PropertySetter(_levelExp, next ? exp - row.totalNeededXp : 0, levelExpProperty);
+    PropertySetter(_levelExpLimit, next ? next->totalNeededXp - row.totalNeededXp : 0, levelExpLimitProperty);
+}
+
+void MetaPlayer::ApplyRewards(bool animate) {
+    const auto* table = Table();
+    MetaKey* keys = MetaResource::keys();
+    if (_rewardedLevel >= _level || !table || !keys) return;
+    PlayerLevelUpContext context;
+    context.PrevLevel = _rewardedLevel;
+    context.CurrLevel = _level;
+    context.PrevKeyLimit = context.CurrKeyLimit = keys->limit();
+    context.PrevKeyCount = context.CurrKeyCount = keys->count();
+    for (const MetaBalance::LevelUpData& row : *table) {
+        if (row.level <= _rewardedLevel || row.level > _level) continue;
+        context.CurrKeyLimit = std::max(context.CurrKeyLimit, row.maxKeyLimit);
+        context.CurrKeyCount += row.keyReward;
+        if (!row.featureUnlockText.empty()) context.Unlocked.push_back(row.featureUnlockText);
+    }
+    keys->SetLimit(context.CurrKeyLimit);
+    keys->SetCount(context.CurrKeyCount);
+    _rewardedLevel = _level;
+    Meta::RequestSaveIfHasInstance();
+    if (context.CurrKeyCount > context.PrevKeyCount)
+        IProgressionHooks::Current().ResourceSource(keys->analyticsID(),
+                                                    static_cast<float>(context.CurrKeyCount - context.PrevKeyCount),
+                                                    "Player", "LevelUp");
+    if (animate) IProgressionHooks::Current().OpenPlayerLevelUp(context);
+}
+
+void MetaAvatar::Describe(MetaClassBuilder<MetaAvatar>& c) {
+    c.PublicField("unlockCar", &MetaAvatar::unlockCar)
+        .PublicField("unlockTier", &MetaAvatar::unlockTier)
+        .PublicField("order", &MetaAvatar::order)
+        .Field("_unlocked", &MetaAvatar::_unlocked, MetaDataAttribute())
+        .Property("unlocked", &MetaAvatar::unlocked, &MetaAvatar::SetUnlocked)
+        .Message(MetaMessage::Start, &MetaAvatar::MetaStart);
+}
+
+void MetaAvatar::CheckConditions() {
+    if (const MetaObject* car = unlockCar.Get())
+        SetUnlocked(car->GetProperty<int32_t>("tier") >= unlockTier);
+    else
+        SetUnlocked(true);
+}
+
+void MetaAvatar::MetaStart() {
+    if (_unlocked) return;
+    CheckConditions();
+    if (MetaObject* car = unlockCar.Get(); !_unlocked && car) DependsOn(*car);
+}
+
+void MetaAvatar::OnDependencyChanged(MetaObject& metaObject, const std::string&, const MetaValue&, const MetaValue&) {
+    if (&metaObject == unlockCar.Get()) CheckConditions();
+}

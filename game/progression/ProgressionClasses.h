@@ -1,0 +1,8 @@
+#pragma once
+#include "framework/meta_system/MetaReflection.h"
+
+// Adds the progression's meta components (balance tables, display constants, trusted clock)
+// and meta object classes (stats, currencies and keys, the player and avatars, items) to the
+// program's class table, in their fixed order.
+void AddProgressionComponents(VL::MetaSystem::MetaReflection::TypeTable& table);
+void AddProgressionObjects(VL::MetaSystem::MetaReflection::TypeTable& table);

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "ProgressionTestSupport.h"
+
+namespace ProgressionTests {
+namespace {
+
+class MetaItemTest : public ProgressionTest {
+protected:
+    MetaPartItem* Engine_() { return Object<MetaPartItem>("Part_Engine"); }
+    MetaPartItem* Bolt() { return Object<MetaPartItem>("Part_Bolt"); }
+    MetaXpItem* Xp() { return Object<MetaXpItem>("Xp_Small"); }
+};
+
+TEST_F(MetaItemTest, StatVectorAddsValuesByStatWithMissingValuesZero) {
+    LoadHub();
+    // Armour 10, health 200, and a third entry (armour again) without a value.
+    MetaCarStatsValue expected;
+    expected.Armor = 10.0f;
+    expected.Health = 200.0f;
+    EXPECT_EQ(Engine_()->ToMetaStatsObject(), expected);
+    EXPECT_TRUE(Engine_()->initializedMetaStatsObject);
+
+    Engine_()->statValues = {10.0f, 200.0f, 5.0f};
+    EXPECT_EQ(Engine_()->ToMetaStatsObject(), expected) << "served from the cache";
+    Engine_()->initializedMetaStatsObject = false;
+    expected.Armor = 15.0f;
+    EXPECT_EQ(Engine_()->ToMetaStatsObject(), expected) << "two entries of one stat add up";
+}
+
+TEST_F(MetaItemTest, CraftNeedsGoldAndEveryIngredientCountedZeroWhenMissing) {
+    LoadHub();
+    MetaResource* gold = MetaResource::gold();
+    gold->SetCount(59);
+    Bolt()->SetCount(2);
+    EXPECT_FALSE(Engine_()->CraftPossible());
+    EXPECT_FALSE(Engine_()->Craft());
+    EXPECT_EQ(gold->count(), 59);
+    EXPECT_EQ(Bolt()->count(), 2);
+
+    gold->SetCount(60);
+    Bolt()->SetCount(1);
+    EXPECT_FALSE(Engine_()->CraftPossible()) << "two bolts needed";
+
+    Bolt()->SetCount(2);
+    hooks.calls.clear();
+    const int32_t spentBefore = gold->spent();
+    ASSERT_TRUE(Engine_()->CraftPossible()) << "gold exactly the cost; no count for the experience item";
+    EXPECT_TRUE(Engine_()->Craft());
+    EXPECT_EQ(gold->count(), 0);
+    EXPECT_EQ(gold->spent(), spentBefore + 60);
+    EXPECT_EQ(Bolt()->count(), 0);
+    EXPECT_EQ(Xp()->count(), 0) << "an ingredient without a count is not reduced";
+    EXPECT_EQ(Engine_()->count(), 1);
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"sink Gold 60 Part Craft"});
+}
+
+TEST_F(MetaItemTest, CraftIsRefusedForAPartThatIsNotCraftable) {
+    LoadHub();
+    MetaResource::gold()->SetCount(1000);
+    EXPECT_FALSE(Bolt()->CraftAllowed());
+    EXPECT_FALSE(Bolt()->Craft());
+    EXPECT_EQ(Bolt()->count(), 0);
+}
+
+TEST_F(MetaItemTest, TextsOfTypeAndRarity) {
+    WriteAsset("Balance/MetaConsts",
+               {{"m_rarityColorsAndNames",
+                 {{{"displayName", "Common"}, {"color", {0.5, 0.5, 0.5}}},
+                  {{"displayName", "Uncommon"}, {"color", {0, 1, 0}}},
+                  {{"displayName", "Rare"}, {"color", {0, 0, 1, 1}}},
+                  {{"displayName", "Epic"}, {"color", {1, 0, 1}}}}}});
+    LoadHub();
+    EXPECT_EQ(Bolt()->TypeText(), "Part");
+    EXPECT_EQ(Xp()->TypeText(), "XP");
+    EXPECT_EQ(Bolt()->RarityText(), "Rare");
+    EXPECT_EQ(Bolt()->RarityColor(), Engine::Color(0, 0, 1, 1));
+    Bolt()->rarity = ItemRarity::Legendary;  // the table holds four entries
+    EXPECT_EQ(Bolt()->RarityText(), "UNDEFINED");
+    EXPECT_EQ(Bolt()->RarityColor(), Engine::Color(1, 1, 1, 1));
+    Bolt()->rarity = static_cast<ItemRarity>(-1);
+    EXPECT_EQ(Bolt()->RarityText(), "UNDEFINED");
+    EXPECT_EQ(Bolt()->ToString(), "MetaItemTier: Part_Bolt");
+    EXPECT_EQ(Bolt()->analyticsType(), "Part");
+    EXPECT_EQ(Xp()->Gain, 50);
+    EXPECT_FALSE(Xp()->HasInInventory());
+}
+
+TEST_F(MetaItemTest, StagesToFindListsEachStageOnceInOrder) {
+    LoadHub();
+    MetaObject* stageA = Object<MetaObject>("Car_Test");  // any object stands in for a stage
+    MetaObject* stageB = Object<MetaObject>("Avatar_Basic");
+    MetaPartItem::BuildStagesToFind({Bolt(), Engine_()},
+                                    {{stageB, Bolt()}, {stageA, Bolt()}, {stageB, Bolt()}, {stageA, nullptr}});
+    ASSERT_EQ(Bolt()->StagesToFind().size(), 2u);
+    EXPECT_EQ(Bolt()->StagesToFind()[0].Get(), stageB);
+    EXPECT_EQ(Bolt()->StagesToFind()[1].Get(), stageA);
+    EXPECT_TRUE(Engine_()->StagesToFind().empty());
+}
+
+}  // namespace
+}  // namespace ProgressionTests
