@@ -9,7 +9,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
+#include "engine/platform/UdpSocket.h"
 #include "game/scenes/GameScenes.h"
+
+#if AL_HAS_DESKTOP
+#include "platform/desktop/PosixUdpSocket.h"
+#endif
 
 namespace {
 
@@ -35,6 +40,10 @@ int main(int argc, char** argv) {
     }
     Engine::Runtime runtime;
     App::ApplyPaths(options);
+#if AL_HAS_DESKTOP
+    // The trusted clock asks network time servers over these sockets.
+    Engine::UdpNetwork::SetOpener(&Desktop::PosixUdpSocket::Open);
+#endif
     RegisterScenes();
     int first = options.scene.empty() ? GameScenes::StartSceneIndex : Engine::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {
