@@ -4,6 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -13,20 +18,44 @@
 #include "engine/ui/RichTextLabel.h"
 
 namespace App {
+namespace {
+
+Engine::Mesh* CheckCube() {
+    Engine::MeshBuilder builder;
+    builder.AddBox(Engine::Vector3::Zero(), Engine::Vector3(2.0f, 2.0f, 2.0f));
+    return builder.Build("CheckCube");
+}
+
+Engine::Camera* CheckCamera(float distance, Engine::Color background) {
+    using namespace Engine;
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -distance));
+    auto* camera = eye->AddComponent<Camera>();
+    camera->SetTag("MainCamera");
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(background);
+    return camera;
+}
+
+Engine::MeshRenderer* CheckBox(const char* name, Engine::Vector3 position, Engine::Mesh* cube, Engine::Color color) {
+    using namespace Engine;
+    GameObject* box = GameObject::Create(name);
+    box->GetTransform()->SetPosition(position);
+    auto* renderer = box->AddComponent<MeshRenderer>();
+    renderer->SetMesh(cube);
+    Material* material = Material::Create(std::string(name) + "Material", "Standard");
+    material->SetMainColor(color);
+    renderer->SetSharedMaterial(material);
+    return renderer;
+}
+
+}  // namespace
 
 void BuildWindowCheckScene(Engine::Scene&) {
     using namespace Engine;
     using L = WindowCheckLayout;
-    GameObject* eye = GameObject::Create("Main Camera");
-    eye->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -L::kCameraDistance));
-    eye->AddComponent<Camera>()->SetTag("MainCamera");
-    GameObject* box = GameObject::Create("Box");
-    box->GetTransform()->SetPosition(Vector3(L::kBoxX, 0.0f, 0.0f));
-    auto* renderer = box->AddComponent<MeshRenderer>();
-    renderer->SetLocalBounds(Bounds(Vector3::Zero(), Vector3(2.0f, 2.0f, 2.0f)));
-    Handle<Material> blue = Material::Create("CheckBlue", "Standard");
-    blue->SetMainColor(Color(0.2f, 0.3f, 0.9f, 1.0f));
-    renderer->SetSharedMaterial(blue.Get());
+    CheckCamera(L::kCameraDistance, Color(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f));
+    CheckBox("Box", Vector3(L::kBoxX, 0.0f, 0.0f), CheckCube(), Color(0.2f, 0.3f, 0.9f, 1.0f));
 
     RectTransform* root = RectTransform::Create("Canvas");
     root->GetGameObject()->AddComponent<Canvas>();
@@ -58,6 +87,66 @@ void BuildWindowCheckScene(Engine::Scene&) {
     label->SetFontSize(40.0f);
     label->SetAlignment(TextAlignment::Center);
     label->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+
+void BuildWorldCheckScene(Engine::Scene&) {
+    using namespace Engine;
+    using L = WorldCheckLayout;
+    CheckCamera(L::kCameraDistance, Color(0.1f, 0.1f, 0.1f, 1.0f));
+    GameObject* sun = GameObject::Create("Light");
+    sun->GetTransform()->SetRotation(Quaternion::LookRotation(Vector3(0.0f, 0.0f, 1.0f)));
+    auto* light = sun->AddComponent<Light>();
+    light->SetType(LightType::Directional);
+    // With the ambient term of 0.4, faces toward the camera get exactly their own colour.
+    light->SetIntensity(0.6f);
+
+    // The near box is made first, so that only depth, not the order of making, puts it in front.
+    Mesh* cube = CheckCube();
+    CheckBox("NearBox", Vector3(0.0f, 0.0f, L::kNearZ), cube, Color(0.2f, 0.8f, 0.2f, 1.0f));
+    CheckBox("FarBox", Vector3(L::kFarX, 0.0f, L::kFarZ), cube, Color(0.8f, 0.2f, 0.2f, 1.0f));
+
+    GameObject* ribbon = GameObject::Create("Ribbon");
+    auto* line = ribbon->AddComponent<LineRenderer>();
+    line->SetPositions({Vector3(-L::kRibbonHalfLength, L::kRibbonY, L::kRibbonZ), Vector3(0.0f, L::kRibbonY, L::kRibbonZ),
+                        Vector3(L::kRibbonHalfLength, L::kRibbonY, L::kRibbonZ)});
+    line->SetStartWidth(L::kRibbonWidth);
+    line->SetEndWidth(L::kRibbonWidth);
+    line->SetStartColor(Color(1.0f, 1.0f, 0.0f, 1.0f));
+    line->SetEndColor(Color(1.0f, 1.0f, 0.0f, 1.0f));
+
+    GameObject* sparks = GameObject::Create("Billboard");
+    sparks->GetTransform()->SetPosition(Vector3(L::kParticleX, L::kParticleY, L::kParticleZ));
+    auto* system = sparks->AddComponent<ParticleSystem>();
+    system->SetRateOverTime(0.0f);
+    system->SetBursts({ParticleBurst{0.0f, 1}});
+    system->SetStartLifetime(1000.0f);
+    system->SetDuration(1000.0f);
+    system->SetStartSpeed(0.0f);
+    system->SetStartSize(L::kParticleSize);
+    system->SetShapeType(ParticleSystemShapeType::Sphere);
+    system->SetShapeRadius(0.0f);
+    system->SetStartColor(Color(0.0f, 0.9f, 0.9f, 1.0f));
+    sparks->AddComponent<ParticleSystemRenderer>();
+
+    CheckBox("TurnedBox", Vector3(L::kTurnedX, L::kTurnedY, 0.0f), cube, Color(1.0f, 0.5f, 0.25f, 1.0f))
+        ->GetTransform()
+        ->SetRotation(Quaternion::Euler(0.0f, 45.0f, 0.0f));
+
+    GameObject* picture = GameObject::Create("Picture");
+    picture->GetTransform()->SetPosition(Vector3(L::kSpriteX, L::kSpriteY, 0.0f));
+    auto* sprite = picture->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(L::kTexture);
+    sprite->SetSize(Vector2(2.0f, 2.0f));
+
+    MeshBuilder panelBuilder;
+    panelBuilder.AddBox(Vector3::Zero(), Vector3(L::kPanelWidth, 1.0f, 0.2f));
+    Material* tiled =
+        CheckBox("Panel", Vector3(L::kPanelX, L::kPanelY, 0.0f), panelBuilder.Build("CheckPanel"), Color::White())
+            ->SharedMaterial();
+    tiled->SetMainTexture(L::kTexture);
+    tiled->SetTextureScale(Material::kMainTextureProperty, Vector2(L::kPanelTiling, 1.0f));
+    tiled->SetTextureOffset(Material::kMainTextureProperty, Vector2(L::kPanelOffset, 0.0f));
 }
 
 }  // namespace App

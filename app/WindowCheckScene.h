@@ -24,4 +24,47 @@ struct WindowCheckLayout {
 
 void BuildWindowCheckScene(Engine::Scene& scene);
 
+// The name of the world's diagnostic scene (armored-lanes --scene WorldCheck): boxes at known
+// depths that overlap on the screen, a ribbon passing behind them and a billboard, seen by a
+// camera at (0, 0, -kCameraDistance) looking along +z with 60 degrees of view, lit by a
+// light shining along the view so that faces toward the camera show their plain colours; a
+// box turned to the light at 45 degrees; and the picture kTexture (a PNG the test provides
+// under the assets' Resources/Textures) on a world sprite and, tiled, on a flat box.
+inline constexpr const char* kWorldCheckScene = "WorldCheck";
+
+struct WorldCheckLayout {
+    static constexpr float kCameraDistance = 10.0f;
+    // Two-unit boxes: the far one around (kFarX, 0, kFarZ), the near one around (0, 0, kNearZ).
+    static constexpr float kFarX = -1.0f;
+    static constexpr float kFarZ = 0.0f;
+    static constexpr float kNearZ = -3.0f;
+    // A horizontal ribbon at height kRibbonY and depth kRibbonZ (behind both boxes), from
+    // x = -kRibbonHalfLength to +kRibbonHalfLength.
+    static constexpr float kRibbonY = -0.5f;
+    static constexpr float kRibbonZ = 2.0f;
+    static constexpr float kRibbonHalfLength = 6.0f;
+    static constexpr float kRibbonWidth = 0.4f;
+    // One particle of size kParticleSize standing at (kParticleX, kParticleY, kParticleZ).
+    static constexpr float kParticleX = 3.0f;
+    static constexpr float kParticleY = 2.0f;
+    static constexpr float kParticleZ = -2.0f;
+    static constexpr float kParticleSize = 1.0f;
+    // A two-unit box around (kTurnedX, kTurnedY, 0), turned 45 degrees about y.
+    static constexpr float kTurnedX = -4.0f;
+    static constexpr float kTurnedY = 2.0f;
+    static constexpr const char* kTexture = "CheckQuarters";
+    // A 2 by 2 sprite of the texture around (kSpriteX, kSpriteY, 0).
+    static constexpr float kSpriteX = -4.0f;
+    static constexpr float kSpriteY = -2.5f;
+    // A flat box kPanelWidth by 1 (0.2 deep) around (kPanelX, kPanelY, 0), its material
+    // showing the texture tiled kPanelTiling times across with an offset of kPanelOffset.
+    static constexpr float kPanelX = 4.0f;
+    static constexpr float kPanelY = -2.5f;
+    static constexpr float kPanelWidth = 4.0f;
+    static constexpr float kPanelTiling = 2.0f;
+    static constexpr float kPanelOffset = 0.5f;
+};
+
+void BuildWorldCheckScene(Engine::Scene& scene);
+
 }  // namespace App

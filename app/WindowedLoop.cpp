@@ -1,4 +1,5 @@
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <thread>
 
@@ -7,13 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/WorldShapes.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/DrawListRenderer.h"
+#include "platform/desktop/GlWorldRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlWindow.h"
-
-#include <SDL.h>
 
 namespace App {
 
@@ -26,8 +25,13 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
-    Desktop::DrawListRenderer renderer(window->Renderer());
-    if (!renderer.Initialise(error)) {
+    Desktop::GlWorldRenderer world;
+    if (!world.Initialise(error)) {
+        std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+        return 1;
+    }
+    auto renderer = std::make_unique<Desktop::DrawListRenderer>(window->Renderer());
+    if (!renderer->Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
@@ -35,8 +39,6 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         runtime.GetService<Engine::AudioSystem>().SetBackend(std::move(backend));
     else
         Engine::Log::Info("No sound: " + error + "; the game runs silently");
-
-    runtime.GetService<Engine::WorldShapes>();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -50,13 +52,24 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         last = start;
         // Screenshot runs step at the target rate so that frame N always shows the same moment.
         runtime.Step(options.screenshot.empty() ? delta : 1.0f / kTargetFrameRate);
-        renderer.Render(Engine::DrawList::Current());
+        world.Render(window->Width(), window->Height());
+        if (window->PrepareInterface()) {
+            // The window changed size: the interface's textures belong to the old renderer.
+            renderer.reset();
+            renderer = std::make_unique<Desktop::DrawListRenderer>(window->Renderer());
+            if (!renderer->Initialise(error)) {
+                std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        renderer->Render(Engine::DrawList::Current());
+        window->CompositeInterface();
         bool lastFrame = options.frames >= 0 && frame >= options.frames;
         if (lastFrame && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot, error)) {
             std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
             status = 1;
         }
-        SDL_RenderPresent(window->Renderer());
+        window->Present();
         if (lastFrame) break;
         const int rate = Engine::Time::TargetFrameRate();
         const double perSecond = rate > 0 ? static_cast<double>(rate) : static_cast<double>(kTargetFrameRate);

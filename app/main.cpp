@@ -18,10 +18,11 @@
 
 namespace {
 
-// The game's scenes, then the diagnostic scene the window test photographs.
+// The game's scenes, then the diagnostic scenes the window tests photograph.
 void RegisterScenes() {
     std::vector<Engine::SceneBuildEntry> scenes = GameScenes::BuildList();
     scenes.push_back({App::kWindowCheckScene, &App::BuildWindowCheckScene});
+    scenes.push_back({App::kWorldCheckScene, &App::BuildWorldCheckScene});
     Engine::SceneManager::SetBuildList(std::move(scenes));
 }
 

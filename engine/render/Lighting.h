@@ -11,9 +11,13 @@ namespace Engine {
 
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 
-// A light as data (the draw list may read it; nothing is lit headless).
+// A light shining along its object's forward (+z) axis. The window lights meshes with the
+// first enabled directional light; nothing is lit headless.
 class Light : public Component {
 public:
+    void OnEnable() override;
+    void OnDisable() override;
+
     LightType Type() const { return m_type; }
     void SetType(LightType type) { m_type = type; }
     Color GetColor() const { return m_color; }

@@ -4,12 +4,23 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/render/RenderWorld.h"
 
 namespace Engine {
 namespace {
 
 constexpr float kMinimumDuration = 0.05f;
+constexpr float kGravity = 9.81f;
+
+// A direction picked evenly over the sphere.
+Vector3 RandomDirection() {
+    const float z = Random::Range(-1.0f, 1.0f);
+    const float a = Random::Range(0.0f, 6.28318531f);
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(a), r * std::sin(a), z};
+}
 
 }  // namespace
 
@@ -105,18 +116,63 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::AddParticles(int count) {
-    for (int i = 0; i < count && static_cast<int>(m_particles.size()) < m_maxParticles; ++i)
-        m_particles.push_back(m_startLifetime);
+    for (int i = 0; i < count; ++i)
+        if (!AddParticle(0.0f)) break;
+}
+
+bool ParticleSystem::AddParticle(float age) {
+    if (static_cast<int>(m_particles.size()) >= m_maxParticles) return false;
+    Vector3 start, direction;
+    if (m_shapeType == ParticleSystemShapeType::Sphere) {
+        direction = RandomDirection();
+        start = direction * (m_shapeRadius * std::cbrt(Random::Value()));
+    } else {
+        // A point on the base disc; its direction leans outwards as far as the cone opens.
+        const float a = Random::Range(0.0f, 6.28318531f);
+        const float r = std::sqrt(Random::Value());
+        const Vector3 radial{std::cos(a) * r, std::sin(a) * r, 0.0f};
+        start = radial * m_shapeRadius;
+        const float lean = std::tan(m_shapeAngle * 0.0174532925f);
+        direction = (Vector3(0.0f, 0.0f, 1.0f) + radial * std::min(lean, 1000.0f)).Normalized();
+    }
+    Particle p;
+    p.velocity = direction * m_startSpeed;
+    p.position = start;
+    if (m_simulationSpace == ParticleSystemSimulationSpace::World && GetTransform()) {
+        p.position = GetTransform()->TransformPoint(start);
+        p.velocity = GetTransform()->TransformDirection(p.velocity);
+    }
+    p.size = m_startSize;
+    p.color = m_startColor;
+    p.startLifetime = m_startLifetime;
+    p.remainingLifetime = m_startLifetime - age;
+    if (!(p.remainingLifetime > 0.0f)) return true;
+    m_particles.push_back(p);
+    if (age > 0.0f) Move(m_particles.back(), age);
+    return true;
+}
+
+void ParticleSystem::Move(Particle& p, float seconds) const {
+    const Vector3 gravity = GravityDirection() * (kGravity * m_gravityModifier);
+    p.position += p.velocity * seconds + gravity * (0.5f * seconds * seconds);
+    p.velocity += gravity * seconds;
+}
+
+Vector3 ParticleSystem::GravityDirection() const {
+    if (m_simulationSpace == ParticleSystemSimulationSpace::World || !GetTransform()) return Vector3(0.0f, -1.0f, 0.0f);
+    return GetTransform()->InverseTransformDirection(Vector3(0.0f, -1.0f, 0.0f));
+}
+
+Vector3 ParticleSystem::WorldPosition(const Particle& particle) const {
+    if (m_simulationSpace == ParticleSystemSimulationSpace::World || !GetTransform()) return particle.position;
+    return GetTransform()->TransformPoint(particle.position);
 }
 
 // Emits what the emission settings give between playback times from and to; a particle made at
 // time t has then aged by (to - t) plus ageAfter, what remains of the advance after this part.
 void ParticleSystem::EmitOver(float from, float to, float ageAfter) {
     if (!m_emissionEnabled) return;
-    auto add = [&](float emittedAt) {
-        const float life = m_startLifetime - ((to - emittedAt) + ageAfter);
-        if (life > 0.0f && static_cast<int>(m_particles.size()) < m_maxParticles) m_particles.push_back(life);
-    };
+    auto add = [&](float emittedAt) { AddParticle((to - emittedAt) + ageAfter); };
     for (const ParticleBurst& burst : m_bursts)
         if (burst.time >= from && burst.time < to)
             for (int i = 0; i < burst.count; ++i) add(burst.time);
@@ -131,8 +187,11 @@ void ParticleSystem::EmitOver(float from, float to, float ageAfter) {
 void ParticleSystem::Advance(float seconds) {
     if (!(seconds > 0.0f)) return;
     m_totalSimulated += seconds;
-    for (float& life : m_particles) life -= seconds;
-    std::erase_if(m_particles, [](float life) { return life <= 0.0f; });
+    for (Particle& p : m_particles) {
+        p.remainingLifetime -= seconds;
+        Move(p, seconds);
+    }
+    std::erase_if(m_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
 
     float remaining = seconds;
     while (m_emitting && remaining > 0.0f) {

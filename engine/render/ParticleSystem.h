@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace Engine {
 
@@ -9,19 +11,38 @@ namespace Engine {
 // emitting and let the live particles finish their lifetime.
 enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
 
+// Where new particles start and which way they fly: from a random point inside a sphere
+// outwards, or from a disc at the object's origin inside a cone around its forward (+z) axis.
+enum class ParticleSystemShapeType { Sphere = 0, Cone = 4 };
+// Live particles stay with the object (Local: positions in its space) or stay where they were
+// emitted (World).
+enum class ParticleSystemSimulationSpace { Local = 0, World = 1 };
+
+// One live particle. position is in the system's simulation space.
+struct Particle {
+    Vector3 position;
+    Vector3 velocity;
+    float size = 1.0f;
+    Color color = Color::White();
+    float startLifetime = 1.0f;
+    float remainingLifetime = 1.0f;
+};
+
 // A burst of particles emitted when the playback time reaches its time, once per loop.
 struct ParticleBurst {
     float time = 0.0f;
     int count = 0;
 };
 
-// A particle system as state, with no visuals: playback (stopped, playing or paused), an
+// A particle system as state (its ParticleSystemRenderer draws it): playback (stopped, playing or paused), an
 // emission flag, the playback time within the duration, and the live particles, each with its
 // remaining lifetime. While it plays, the render world advances it every frame by the frame's
 // scaled delta (or the unscaled one with UseUnscaledTime) times SimulationSpeed, so a scaled
 // system stands still at time scale 0 and an unscaled one keeps running.
 //
-// Emission: RateOverTime particles per second plus the bursts, while emitting, up to
+// Each particle starts where the shape says with StartSpeed along the shape's direction, of
+// StartSize and StartColor, and lives StartLifetime seconds; gravity (GravityModifier times
+// 9.81 downwards) pulls it as it flies. Emission: RateOverTime particles per second plus the bursts, while emitting, up to
 // MaxParticles alive. A looping system emits forever; one that does not loop stops emitting at
 // the end of its duration and stops once its last particle is gone. A stopped system counts
 // as not playing; one that stopped emitting plays on while particles are alive.
@@ -43,6 +64,26 @@ public:
     void SetSimulationSpeed(float speed) { m_simulationSpeed = speed < 0.0f ? 0.0f : speed; }
     bool UseUnscaledTime() const { return m_useUnscaledTime; }
     void SetUseUnscaledTime(bool unscaled) { m_useUnscaledTime = unscaled; }
+    float StartSpeed() const { return m_startSpeed; }
+    void SetStartSpeed(float speed) { m_startSpeed = speed; }
+    float StartSize() const { return m_startSize; }
+    void SetStartSize(float size) { m_startSize = size < 0.0f ? 0.0f : size; }
+    Color StartColor() const { return m_startColor; }
+    void SetStartColor(Color color) { m_startColor = color; }
+    float GravityModifier() const { return m_gravityModifier; }
+    void SetGravityModifier(float modifier) { m_gravityModifier = modifier; }
+    ParticleSystemSimulationSpace SimulationSpace() const { return m_simulationSpace; }
+    void SetSimulationSpace(ParticleSystemSimulationSpace space) { m_simulationSpace = space; }
+
+    // The shape settings.
+    ParticleSystemShapeType ShapeType() const { return m_shapeType; }
+    void SetShapeType(ParticleSystemShapeType type) { m_shapeType = type; }
+    float ShapeRadius() const { return m_shapeRadius; }
+    void SetShapeRadius(float radius) { m_shapeRadius = radius < 0.0f ? 0.0f : radius; }
+    // Half the cone's opening in degrees (0..90).
+    float ShapeAngle() const { return m_shapeAngle; }
+    void SetShapeAngle(float degrees) { m_shapeAngle = degrees < 0.0f ? 0.0f : (degrees > 90.0f ? 90.0f : degrees); }
+
     // Starts playing whenever the system is enabled on an active object.
     bool PlayOnAwake() const { return m_playOnAwake; }
     void SetPlayOnAwake(bool play) { m_playOnAwake = play; }
@@ -79,6 +120,10 @@ public:
     // True while the system emits or has live particles (also for one of its children).
     bool IsAlive(bool withChildren = true) const;
     int ParticleCount() const { return static_cast<int>(m_particles.size()); }
+    // The live particles, oldest first.
+    const std::vector<Particle>& Particles() const { return m_particles; }
+    // A particle's position in world space.
+    Vector3 WorldPosition(const Particle& particle) const;
     // Playback time within the current loop.
     float PlaybackTime() const { return m_time; }
     // Every second this system has advanced since it was created (for tests and tools).
@@ -99,6 +144,10 @@ private:
     void Advance(float seconds);
     void EmitOver(float from, float to, float ageAfter);
     void AddParticles(int count);
+    // A new particle as the settings say, aged by age seconds; false when the system is full.
+    bool AddParticle(float age);
+    void Move(Particle& particle, float seconds) const;
+    Vector3 GravityDirection() const;
 
     float m_duration = 5.0f;
     bool m_loop = true;
@@ -110,12 +159,20 @@ private:
     bool m_emissionEnabled = true;
     float m_rateOverTime = 10.0f;
     std::vector<ParticleBurst> m_bursts;
+    float m_startSpeed = 5.0f;
+    float m_startSize = 1.0f;
+    Color m_startColor = Color::White();
+    float m_gravityModifier = 0.0f;
+    ParticleSystemSimulationSpace m_simulationSpace = ParticleSystemSimulationSpace::Local;
+    ParticleSystemShapeType m_shapeType = ParticleSystemShapeType::Cone;
+    float m_shapeRadius = 1.0f;
+    float m_shapeAngle = 25.0f;
 
     State m_state = State::Stopped;
     bool m_emitting = false;
     float m_time = 0.0f;
     float m_emitDebt = 0.0f;
-    std::vector<float> m_particles;  // remaining lifetime of each live particle
+    std::vector<Particle> m_particles;
     double m_totalSimulated = 0.0;
 };
 

@@ -4,7 +4,11 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace Engine {
@@ -32,6 +36,72 @@ void RenderWorld::AddParticleSystem(ParticleSystem* system) { AddOnce(m_particle
 void RenderWorld::RemoveParticleSystem(ParticleSystem* system) { RemoveItem(m_particles, system); }
 void RenderWorld::AddTrail(TrailRenderer* trail) { AddOnce(m_trails, trail); }
 void RenderWorld::RemoveTrail(TrailRenderer* trail) { RemoveItem(m_trails, trail); }
+
+void RenderWorld::AddLight(Light* light) { AddOnce(m_lights, light); }
+void RenderWorld::RemoveLight(Light* light) { RemoveItem(m_lights, light); }
+
+void Light::OnEnable() {
+    if (RenderWorld* world = RenderWorld::Get()) world->AddLight(this);
+}
+
+void Light::OnDisable() {
+    if (RenderWorld* world = RenderWorld::Find()) world->RemoveLight(this);
+}
+
+void RenderWorld::AddRenderer(Renderer* renderer) {
+    if (!renderer) return;
+    // A copy made by Instantiate carries its original's index: only an entry that really
+    // holds this renderer counts.
+    const int known = renderer->m_registryIndex;
+    if (known >= 0 && known < static_cast<int>(m_renderers.size()) &&
+        m_renderers[static_cast<std::size_t>(known)].Get() == renderer)
+        return;
+    renderer->m_registryIndex = static_cast<int>(m_renderers.size());
+    m_renderers.emplace_back(renderer);
+}
+
+void RenderWorld::RemoveRenderer(Renderer* renderer) {
+    if (!renderer) return;
+    const int index = renderer->m_registryIndex;
+    if (index < 0 || index >= static_cast<int>(m_renderers.size()) || m_renderers[static_cast<std::size_t>(index)].Get() != renderer)
+        return;
+    // The last entry fills the gap, so leaving costs the same whatever the count.
+    const auto slot = static_cast<std::size_t>(index);
+    m_renderers[slot] = m_renderers.back();
+    m_renderers.pop_back();
+    if (slot < m_renderers.size())
+        if (Renderer* moved = m_renderers[slot].Get()) moved->m_registryIndex = index;
+    renderer->m_registryIndex = -1;
+}
+
+void RenderWorld::AddMeshDraw(MeshDraw draw) {
+    draw.frame = Time::FrameCount();
+    std::erase_if(m_meshDraws, [&](const MeshDraw& d) { return d.frame != draw.frame; });
+    m_meshDraws.push_back(std::move(draw));
+}
+
+std::vector<MeshDraw> RenderWorld::MeshDraws() const {
+    std::vector<MeshDraw> out;
+    const int64_t frame = Time::FrameCount();
+    for (const MeshDraw& d : m_meshDraws)
+        if (d.frame == frame && d.mesh && d.material) out.push_back(d);
+    return out;
+}
+
+void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int32_t layer, Camera* camera,
+                        int subMeshIndex) {
+    if (!mesh || !material) return;
+    RenderWorld* world = RenderWorld::Get();
+    if (!world) return;
+    MeshDraw draw;
+    draw.mesh = mesh;
+    draw.matrix = matrix;
+    draw.material = material;
+    draw.layer = layer;
+    draw.camera = camera;
+    draw.subMeshIndex = subMeshIndex;
+    world->AddMeshDraw(std::move(draw));
+}
 
 void RenderWorld::Tick() {
     const float scaled = Time::DeltaTime();

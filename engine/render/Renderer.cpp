@@ -74,6 +74,14 @@ bool Renderer::IsVisible() const {
     return false;
 }
 
+void Renderer::OnEnable() {
+    if (RenderWorld* world = RenderWorld::Get()) world->AddRenderer(this);
+}
+
+void Renderer::OnDisable() {
+    if (RenderWorld* world = RenderWorld::Find()) world->RemoveRenderer(this);
+}
+
 void Renderer::OnDestroy() {
     for (Slot& slot : m_materials)
         if (slot.ownerId == InstanceId())
@@ -81,7 +89,10 @@ void Renderer::OnDestroy() {
 }
 
 Engine::Bounds Renderer::TransformBounds(const Transform& transform, const Engine::Bounds& local) {
-    const Matrix4x4 m = transform.LocalToWorldMatrix();
+    return TransformBounds(transform.LocalToWorldMatrix(), local);
+}
+
+Engine::Bounds Renderer::TransformBounds(const Matrix4x4& m, const Engine::Bounds& local) {
     const Vector3 center = m.MultiplyPoint3x4(local.center);
     const Vector3 e = local.extents;
     Vector3 extents;

@@ -63,12 +63,18 @@ public:
     Vector4 RealtimeLightmapScaleOffset() const { return m_realtimeLightmapScaleOffset; }
     void SetRealtimeLightmapScaleOffset(Vector4 scaleOffset) { m_realtimeLightmapScaleOffset = scaleOffset; }
 
+    // Join and leave the render world's registry; a subclass that overrides them calls these.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // The world box around a local box carried by transform.
     static Engine::Bounds TransformBounds(const Transform& transform, const Engine::Bounds& local);
+    // The world box around a local box placed by matrix.
+    static Engine::Bounds TransformBounds(const Matrix4x4& matrix, const Engine::Bounds& local);
 
 private:
+    friend class RenderWorld;
     struct Slot {
         Handle<Engine::Material> material;
         // Set when the slot holds this renderer's own copy: the instance id of the renderer
@@ -84,6 +90,7 @@ private:
     Vector4 m_lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
     int m_realtimeLightmapIndex = -1;
     Vector4 m_realtimeLightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    int m_registryIndex = -1;  // place in the render world's registry, -1 when not in it
 };
 
 }  // namespace Engine

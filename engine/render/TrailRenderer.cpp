@@ -32,10 +32,12 @@ Engine::Bounds TrailRenderer::GetBounds() const {
 }
 
 void TrailRenderer::OnEnable() {
+    Renderer::OnEnable();
     if (RenderWorld* world = RenderWorld::Get()) world->AddTrail(this);
 }
 
 void TrailRenderer::OnDisable() {
+    Renderer::OnDisable();
     if (RenderWorld* world = RenderWorld::Find()) world->RemoveTrail(this);
 }
 

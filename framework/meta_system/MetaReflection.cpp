@@ -6,13 +6,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "framework/meta_system/MetaComponent.h"
 
 namespace VL::MetaSystem {
 namespace {
 
+// The class-table module that SetRegistration writes.
+constexpr const char* RegisteredModule = "VL.MetaSystem.MetaReflection";
+
 struct Registry {
-    MetaReflection::Registration registration;
     bool built = false;
+    // The class table's version the records were built from.
+    uint64_t version = 0;
     std::vector<std::unique_ptr<MetaReflection::Type>> records;
     std::vector<const MetaReflection::Type*> ordered;
     std::unordered_map<std::type_index, const MetaReflection::Type*> byClass;
@@ -25,7 +30,7 @@ Registry& TheRegistry() {
 
 Registry& Built() {
     Registry& r = TheRegistry();
-    if (!r.built) MetaReflection::Rebuild();
+    if (!r.built || r.version != Utils::Reflection::Version()) MetaReflection::Rebuild();
     return r;
 }
 
@@ -81,10 +86,29 @@ std::unique_ptr<MetaReflection::Type> MetaReflection::Type::Build(const MetaClas
     return record;
 }
 
-void MetaReflection::SetRegistration(Registration registration) {
-    Registry& r = TheRegistry();
-    r.registration = std::move(registration);
-    r.built = false;
+void MetaReflection::TypeTable::Add(Utils::TypeInfo info, const MetaClass& described) {
+    for (const Utils::TypeInfo& known : m_module.types)
+        if (known.type == info.type) {
+            Engine::Log::Error("MetaReflection: type '" + described.FullName() + "' is registered twice");
+            return;
+        }
+    info.Attribute(MetaClassAttribute{&described});
+    m_module.types.push_back(std::move(info));
+}
+
+Utils::TypeModule MetaReflection::Module(std::string name, const Registration& registration) {
+    TypeTable table(std::move(name));
+    if (registration) registration(table);
+    return table.TakeModule();
+}
+
+void MetaReflection::SetRegistration(const Registration& registration) {
+    try {
+        Utils::Reflection::SetModule(Module(RegisteredModule, registration));
+    } catch (const Utils::ReflectionError& error) {
+        Engine::Log::Error(error.what());
+    }
+    TheRegistry().built = false;
 }
 
 void MetaReflection::Rebuild() {
@@ -93,19 +117,20 @@ void MetaReflection::Rebuild() {
     r.ordered.clear();
     r.byClass.clear();
     r.built = true;
-    TypeTable table;
-    if (r.registration) r.registration(table);
-    const auto add = [&r](const MetaClass* cls) {
-        if (r.byClass.contains(cls->Type())) {
-            Engine::Log::Error("MetaReflection: type '" + cls->FullName() + "' is registered twice");
+    r.version = Utils::Reflection::Version();
+    const auto add = [&r](const Utils::TypeInfo* info) {
+        const MetaClassAttribute* attribute = info->FindAttribute<MetaClassAttribute>();
+        if (!attribute || !attribute->describedClass) {
+            Engine::Log::Error("MetaReflection: type '" + info->name + "' has no meta class descriptor");
             return;
         }
-        r.records.push_back(Type::Build(*cls));
+        const MetaClass& described = *attribute->describedClass;
+        r.records.push_back(Type::Build(described));
         r.ordered.push_back(r.records.back().get());
-        r.byClass.emplace(cls->Type(), r.records.back().get());
+        r.byClass.emplace(described.Type(), r.records.back().get());
     };
-    for (const MetaClass* cls : table.m_components) add(cls);
-    for (const MetaClass* cls : table.m_objects) add(cls);
+    for (const Utils::TypeInfo* info : Utils::Reflection::FindAllGenericTypes<MetaComponent>()) add(info);
+    for (const Utils::TypeInfo* info : Utils::Reflection::FindAllDerivedTypes<MetaObject>()) add(info);
 }
 
 const std::vector<const MetaReflection::Type*>& MetaReflection::Types() { return Built().ordered; }

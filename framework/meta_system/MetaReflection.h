@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <ranges>
+#include <string>
+#include <typeindex>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -10,20 +12,29 @@
 #include "engine/core/Handle.h"
 #include "framework/meta_system/IMetaObject.h"
 #include "framework/meta_system/MetaClass.h"
+#include "framework/utils/Reflection.h"
 
 namespace VL::MetaSystem {
 
 template <class T>
 class MetaComponent;
 
-// The registry of meta classes: for each registered meta component and meta object class, the
-// messages it answers and its persisted fields with their reset defaults. The hub sends its
-// messages and resets through it; the save file walks its DataFields.
+// What a meta class's entry in the program's class table (Utils::Reflection) carries: the
+// descriptor the registry builds the class's record from.
+struct MetaClassAttribute {
+    const MetaClass* describedClass = nullptr;
+};
+
+// The registry of meta classes: for each meta component and meta object class, the messages it
+// answers and its persisted fields with their reset defaults. The hub sends its messages and
+// resets through it; the save file walks its DataFields.
 //
-// The program names its classes in one ordered place, the function given to SetRegistration:
-// components first, then objects, each in the fixed order the program declares. That order is
-// the order of the static messages. The records are built on first use (or by Rebuild) and
-// never change afterwards. Main thread only.
+// It keeps no list of classes of its own: it finds them in the program's class table
+// (Utils::Reflection), the meta components as the classes whose direct base is MetaComponent<T>
+// and then the meta objects as every class derived from MetaObject, each in the table's order.
+// That order is the order of the static messages. A meta class enters the table through a
+// TypeTable (MetaReflection::Module, or SetRegistration for the program's own list). The records
+// are built on first use, and again whenever the class table has changed since. Main thread only.
 class MetaReflection {
 public:
     using Message = MetaMessage;
@@ -61,33 +72,50 @@ public:
         std::vector<DataField> m_dataFields;
     };
 
-    // What a registration function fills.
+    // Writes meta classes into a module of the program's class table, in the order they are
+    // added. A class added twice logs "MetaReflection: type '{full name}' is registered twice"
+    // and keeps its first place.
     class TypeTable {
     public:
+        explicit TypeTable(std::string moduleName = {}) { m_module.name = std::move(moduleName); }
+
         // A meta component class: one whose direct base is MetaComponent<T>.
         template <class T>
         void AddComponent() {
             static_assert(std::is_base_of_v<MetaComponent<T>, T>, "a meta component derives from MetaComponent<T>");
-            m_components.push_back(&MetaClassOf<T>());
+            Add(Utils::TypeInfo::Of<T, MetaComponent<T>>(), MetaClassOf<T>());
         }
-        // A meta object class, abstract ones included.
+        // A meta object class, abstract ones included. Its base in the table is the base its
+        // descriptor names, else MetaObject.
         template <class T>
         void AddObject() {
             static_assert(std::is_base_of_v<MetaObject, T> && !std::is_same_v<MetaObject, T>);
-            m_objects.push_back(&MetaClassOf<T>());
+            const MetaClass& described = MetaClassOf<T>();
+            Utils::TypeInfo info = Utils::TypeInfo::Of<T>();
+            info.base = described.Base() ? described.Base()->Type() : std::type_index(typeid(MetaObject));
+            Add(std::move(info), described);
         }
 
+        const Utils::TypeModule& Module() const { return m_module; }
+        Utils::TypeModule TakeModule() { return std::move(m_module); }
+
     private:
-        friend class MetaReflection;
-        std::vector<const MetaClass*> m_components;
-        std::vector<const MetaClass*> m_objects;
+        void Add(Utils::TypeInfo info, const MetaClass& described);
+        Utils::TypeModule m_module;
     };
     using Registration = std::function<void(TypeTable&)>;
 
-    // Sets the program's registration function; the records are rebuilt on next use.
-    static void SetRegistration(Registration registration);
-    // Clears the records and registers every class again. A class named twice logs an error
-    // and keeps its first place.
+    // The module named `name` holding the classes `registration` adds, for
+    // Utils::Reflection::AddModule.
+    static Utils::TypeModule Module(std::string name, const Registration& registration);
+    // The program's list of meta classes: the classes `registration` adds become the class-table
+    // module "VL.MetaSystem.MetaReflection", replacing the one an earlier call set; the records
+    // are rebuilt on next use. A class that another module holds already is refused with a
+    // logged error, and the earlier list stays.
+    static void SetRegistration(const Registration& registration);
+    // Clears the records and builds them again from the class table. A class derived from
+    // MetaObject that was not entered through a TypeTable has no descriptor: it logs
+    // "MetaReflection: type '{full name}' has no meta class descriptor" and is left out.
     static void Rebuild();
     // Every record in registration order.
     static const std::vector<const Type*>& Types();

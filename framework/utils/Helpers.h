@@ -94,7 +94,9 @@ public:
     // Materials of images.
     static void SetImageMaterial(H<Engine::Image> image, Engine::Material* material);
     // Nothing for a blank keyword; otherwise switches the keyword on the material the image
-    // renders with, touching it only when its state differs.
+    // renders with, touching it only when its state differs. An image that renders with the
+    // shared default material is first given its own instance of it (SetImageMaterialInstance),
+    // so that the change stays with that image; the same holds for the float setters below.
     static void SetImageMaterialKeyword(H<Engine::Image> image, std::string_view keyword, bool enabled);
     // Nothing for a blank name; otherwise sets the float on the material the image renders with.
     static void SetImageMaterialFloat(H<Engine::Image> image, std::string_view name, float value);

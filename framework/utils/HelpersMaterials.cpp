@@ -9,6 +9,21 @@ namespace Utils {
 using VL::Utils::Extensions;
 using VL::Utils::GraphicMaterials;
 
+namespace {
+
+// The material a change to the image may go to: the one it renders with, except that an image
+// rendering with the shared default material is first given its own copy of it (as
+// SetImageMaterialInstance does), so that greying one image does not grey every image that has
+// no material of its own. Null for a missing image.
+Engine::Material* MaterialToChange(Engine::Image* image) {
+    Engine::Material* material = GraphicMaterials::GetMaterialForRendering(image);
+    if (!material || material != GraphicMaterials::GetDefaultMaterial()) return material;
+    Helpers::SetImageMaterialInstance(Engine::Handle<Engine::Image>(image));
+    return GraphicMaterials::GetMaterialForRendering(image);
+}
+
+}  // namespace
+
 void Helpers::SetImageMaterial(H<Engine::Image> image, Engine::Material* material) {
     if (auto* i = image.Get()) GraphicMaterials::SetMaterial(i, material);
 }
@@ -16,15 +31,15 @@ void Helpers::SetImageMaterial(H<Engine::Image> image, Engine::Material* materia
 void Helpers::SetImageMaterialKeyword(H<Engine::Image> image, std::string_view keyword, bool enabled) {
     auto* i = image.Get();
     if (!i || Extensions::IsEmptyOrWhitespace(keyword)) return;
-    Engine::Material* material = GraphicMaterials::GetMaterialForRendering(i);
-    if (!material || material->IsKeywordEnabled(keyword) == enabled) return;
-    material->SetKeyword(keyword, enabled);
+    Engine::Material* current = GraphicMaterials::GetMaterialForRendering(i);
+    if (!current || current->IsKeywordEnabled(keyword) == enabled) return;
+    if (Engine::Material* material = MaterialToChange(i)) material->SetKeyword(keyword, enabled);
 }
 
 void Helpers::SetImageMaterialFloat(H<Engine::Image> image, std::string_view name, float value) {
     auto* i = image.Get();
     if (!i || Extensions::IsEmptyOrWhitespace(name)) return;
-    if (Engine::Material* material = GraphicMaterials::GetMaterialForRendering(i)) material->SetFloat(name, value);
+    if (Engine::Material* material = MaterialToChange(i)) material->SetFloat(name, value);
 }
 
 float Helpers::GetImageMaterialFloat(H<Engine::Image> image, std::string_view name) {

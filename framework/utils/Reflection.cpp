@@ -11,6 +11,25 @@ std::vector<std::unique_ptr<TypeModule>>& Program() {
     return modules;
 }
 
+uint64_t& ProgramVersion() {
+    static uint64_t version = 0;
+    return version;
+}
+
+// ReflectionError when a class of `module` is listed twice in it or is in another module than
+// the one named `replaced`.
+void CheckClasses(const TypeModule& module, const std::string* replaced) {
+    for (std::size_t i = 0; i < module.types.size(); ++i) {
+        const TypeInfo& info = module.types[i];
+        bool repeated = false;
+        for (const auto& known : Program())
+            if (!replaced || known->name != *replaced)
+                for (const TypeInfo& other : known->types) repeated = repeated || other.type == info.type;
+        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = module.types[j].type == info.type;
+        if (repeated) throw ReflectionError("Reflection: the class '" + info.name + "' was registered twice");
+    }
+}
+
 using Lookup = std::unordered_map<std::type_index, const TypeInfo*>;
 
 // Every class of the program and of the given modules, by type; the program's entry wins.
@@ -44,14 +63,23 @@ std::string DisplayName(std::type_index type) {
 void Reflection::AddModule(TypeModule module) {
     for (const auto& known : Program())
         if (known->name == module.name) throw ReflectionError("Reflection: the module '" + module.name + "' was added twice");
-    for (std::size_t i = 0; i < module.types.size(); ++i) {
-        const TypeInfo& info = module.types[i];
-        bool repeated = Find(info.type) != nullptr;
-        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = module.types[j].type == info.type;
-        if (repeated) throw ReflectionError("Reflection: the class '" + info.name + "' was registered twice");
-    }
+    CheckClasses(module, nullptr);
+    Program().push_back(std::make_unique<TypeModule>(std::move(module)));
+    ++ProgramVersion();
+}
+
+void Reflection::SetModule(TypeModule module) {
+    CheckClasses(module, &module.name);
+    ++ProgramVersion();
+    for (auto& known : Program())
+        if (known->name == module.name) {
+            *known = std::move(module);
+            return;
+        }
     Program().push_back(std::make_unique<TypeModule>(std::move(module)));
 }
+
+uint64_t Reflection::Version() { return ProgramVersion(); }
 
 std::vector<const TypeModule*> Reflection::Modules() {
     std::vector<const TypeModule*> out;
@@ -59,7 +87,10 @@ std::vector<const TypeModule*> Reflection::Modules() {
     return out;
 }
 
-void Reflection::ClearForTests() { Program().clear(); }
+void Reflection::ClearForTests() {
+    Program().clear();
+    ++ProgramVersion();
+}
 
 const TypeInfo* Reflection::Find(std::type_index type) {
     for (const auto& module : Program())

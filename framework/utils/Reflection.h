@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +52,11 @@ struct TypeInfo {
     std::function<std::shared_ptr<void>()> create;
     // For a component class: adds one to a game object.
     std::function<Engine::Component*(Engine::GameObject*)> addComponent;
-    // Converts a pointer to this class into a pointer to its direct base.
+    // Converts a pointer to this class into a pointer to its direct base; empty when the base
+    // is known only by its identity.
     std::function<void*(void*)> toBase;
+    // Data a subsystem attaches to the class (its attributes), at most one of each type.
+    std::vector<std::any> attributes;
 
     template <class C, class Base = void>
     static TypeInfo Of();
@@ -63,6 +67,17 @@ struct TypeInfo {
     // Adds a public static field.
     template <class F>
     TypeInfo& StaticField(std::string fieldName, F* variable);
+
+    // Attaches `value`, replacing an attribute of the same type.
+    template <class A>
+    TypeInfo& Attribute(A value);
+    // The attribute of type A, or null.
+    template <class A>
+    const A* FindAttribute() const {
+        for (const std::any& attribute : attributes)
+            if (const A* found = std::any_cast<A>(&attribute)) return found;
+        return nullptr;
+    }
 };
 
 // One code module's classes, in its own listing order.
@@ -78,9 +93,16 @@ class Reflection {
 public:
     // Appends a module. ReflectionError when its name, or one of its classes, is known already.
     static void AddModule(TypeModule module);
+    // Puts the module in the place of the one of the same name, or appends it when there is
+    // none. ReflectionError, changing nothing, when one of its classes is in another module or
+    // is listed twice.
+    static void SetModule(TypeModule module);
     static std::vector<const TypeModule*> Modules();
     // Forgets every module (tests).
     static void ClearForTests();
+    // Changes whenever the modules change, so that a registry built from them knows when to
+    // build again.
+    static uint64_t Version();
 
     // The registered class, or null.
     static const TypeInfo* Find(std::type_index type);
@@ -147,7 +169,7 @@ private:
 
 template <class C, class Base>
 TypeInfo TypeInfo::Of() {
-    TypeInfo info{typeid(C), Engine::TypeNameOf<C>(), std::nullopt, std::nullopt, std::is_abstract_v<C>, {}, {}, {}, {}};
+    TypeInfo info{typeid(C), Engine::TypeNameOf<C>(), std::nullopt, std::nullopt, std::is_abstract_v<C>, {}, {}, {}, {}, {}};
     if constexpr (!std::is_void_v<Base>) {
         static_assert(std::is_base_of_v<Base, C>, "the base must be a base class of C");
         info.base = std::type_index(typeid(Base));
@@ -180,6 +202,17 @@ TypeInfo& TypeInfo::StaticField(std::string fieldName, F* variable) {
     if constexpr (!std::is_const_v<F>)
         field.set = [variable](void*, const std::any& value) { *variable = std::any_cast<const F&>(value); };
     fields.push_back(std::move(field));
+    return *this;
+}
+
+template <class A>
+TypeInfo& TypeInfo::Attribute(A value) {
+    for (std::any& attribute : attributes)
+        if (std::any_cast<A>(&attribute)) {
+            attribute = std::move(value);
+            return *this;
+        }
+    attributes.emplace_back(std::move(value));
     return *this;
 }
 

@@ -6,27 +6,13 @@
 
 #include "engine/io/Resources.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/utils/Extensions.h"
 #include "game/progression/MetaItem.h"
+#include "game/progression/TextKeys.h"
 
 using namespace VL::MetaSystem;
 
 namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-}
-
-std::string Trimmed(std::string_view text) {
-    const auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    return std::string(text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1));
-}
 
 std::string Row(const char* table, std::size_t index) { return std::string(table) + "[" + std::to_string(index) + "]"; }
 
@@ -91,11 +77,11 @@ void MetaBalance::ApplyGeneralSettings() {
                                           {"abilityLevelMightWorth", &MetaBalance::abilityLevelMightWorth},
                                           {"statGlobalMod", &MetaBalance::statGlobalMod}};
     for (const GeneralSettingsData& row : generalSettingsData) {
-        if (IsBlank(row.param) || IsBlank(row.value)) continue;
+        if (VL::Utils::Extensions::IsEmptyOrWhitespace(row.param) || VL::Utils::Extensions::IsEmptyOrWhitespace(row.value)) continue;
         const auto global = std::find_if(std::begin(kGlobals), std::end(kGlobals),
-                                         [&](const Global& g) { return EqualsIgnoreCase(g.name, row.param); });
+                                         [&](const Global& g) { return VL::Utils::Extensions::EqualsIgnoreCase(g.name, row.param); });
         if (global == std::end(kGlobals)) continue;
-        const std::string text = Trimmed(row.value);
+        const std::string text = TrimmedText(row.value);
         int32_t parsed = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
         if (error == std::errc() && end == text.data() + text.size()) this->*(global->member) = parsed;

@@ -9,20 +9,9 @@
 #include "engine/io/Resources.h"
 #include "framework/utils/Helpers.h"
 #include "game/progression/MetaItem.h"
+#include "game/progression/TextKeys.h"
 
 namespace {
-
-std::string TrimmedText(std::string_view text) {
-    const auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    return std::string(text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1));
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 // A colour written as [r, g, b] or [r, g, b, a].
 bool ReadColor(const nlohmann::json& json, const char* key, Engine::Color& out, const std::string& path,
@@ -102,7 +91,7 @@ bool MetaConsts::LoadConstants(const nlohmann::json& json, AssetFields& fields) 
 void MetaConsts::BuildStatDisplayStrings() {
     statDisplayStringsDic.clear();
     for (const StatDisplayString& entry : m_statDisplayStrings) {
-        const std::string key = TrimmedText(Lower(entry.stat));
+        const std::string key = TrimmedText(LowerAscii(entry.stat));
         if (key.empty()) continue;
         statDisplayStringsDic.emplace(key, TrimmedText(entry.display));
     }
@@ -118,7 +107,7 @@ std::string MetaConsts::RequiredColorTag() {
 }
 
 std::optional<std::string> MetaConsts::GetStatDisplayString(std::string_view stat) const {
-    const std::string key = TrimmedText(Lower(stat));
+    const std::string key = TrimmedText(LowerAscii(stat));
     if (key.empty()) return std::nullopt;
     const auto found = statDisplayStringsDic.find(key);
     if (found == statDisplayStringsDic.end()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/audio_system/AudioManager.h"
 #include "framework/audio_system/InputManagerAudio.h"
+#include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "game/progression/MetaBalance.h"
@@ -21,6 +22,7 @@
 #include "game/progression/ProgressionClasses.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
+#include "game/scenes/WindowTemplates.h"
 #include "game/shell/Sync.h"
 
 namespace {
@@ -85,8 +87,20 @@ void BuildAudio() {
 
 }  // namespace
 
+VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
+    Engine::GameObject* object = Engine::RectTransform::Create(WindowManagerObjectName)->GetGameObject();
+    object->AddComponent<Engine::Canvas>();
+    auto* manager = object->AddComponent<VL::WindowSystem::WindowManager>();
+    VL::WindowSystem::WindowManagerFade::Create(object->GetTransform());
+    object->AddComponent<VL::AudioSystem::WindowManagerAudio>()->m_FadeClickSample =
+        VL::AudioSystem::AudioSample::Load(FadeClickSample);
+    manager->SetWindowTemplates(templates);
+    return manager;
+}
+
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
+    BuildWindowManager(WindowTemplates::Build());
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
     // The meta components sit on the hub's object and come before the hub, which collects them.
     Engine::GameObject* meta = Engine::GameObject::Create("Meta");

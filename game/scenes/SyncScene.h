@@ -1,8 +1,13 @@
 #pragma once
-#include "engine/core/Scene.h"
+#include <vector>
 
-// The sync scene: the persistent managers, the scene loader with its loading display, and
-// the Sync object that sends the game on to the meta scene once the managers are ready.
+#include "engine/core/Scene.h"
+#include "framework/window_system/Window.h"
+#include "framework/window_system/WindowManager.h"
+
+// The sync scene: the persistent managers (the hub, the scene loader with its loading display,
+// the window manager with its fade and the game's window templates, the input manager), and the
+// Sync object that sends the game on to the meta scene once the managers are ready.
 class SyncScene {
 public:
     static constexpr const char* LoaderObjectName = "SceneLoader";
@@ -13,6 +18,14 @@ public:
     // The audio manager's clip for samples that yield none, and the back key's cancel sound.
     static constexpr const char* DefaultSound = "Audio/Click";
     static constexpr const char* CancelSample = "Audio/Samples/Cancel";
+    // Played when a click on the window backdrop closes the top window.
+    static constexpr const char* FadeClickSample = "Audio/Samples/FadeClick";
+
+    static constexpr const char* WindowManagerObjectName = "WindowManager";
 
     static void Build(Engine::Scene& scene);
+    // The window manager's object: the root canvas of the windows, carrying the manager, its
+    // fade as a child and the given templates. Call it while the scene builds (or under an
+    // Engine::DeferActivation scope), so that the fade is there when the manager wakes.
+    static VL::WindowSystem::WindowManager* BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates);
 };

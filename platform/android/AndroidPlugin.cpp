@@ -42,8 +42,27 @@ void AndroidPlugin::AndroidPluginReceiver::BeforeRequestPermission(std::function
 }
 
 void AndroidPlugin::AndroidPluginReceiver::Callback_RequestPermission(const std::string& result) {
+    if (m_timedOut.empty() && !m_onRequestPermissionCompleted) return;
+    const bool granted = ParseBool(result);
+    std::vector<std::function<void(bool)>> callbacks = std::exchange(m_timedOut, {});
+    if (!callbacks.empty())
+        Engine::Log::Info(std::string("AndroidPlugin: a late answer to the permission request: ") +
+                              (granted ? "True" : "False"),
+                          GetGameObject());
+    if (m_onRequestPermissionCompleted) callbacks.push_back(std::exchange(m_onRequestPermissionCompleted, nullptr));
+    std::exception_ptr first;
+    for (const std::function<void(bool)>& callback : callbacks) {
+        try {
+            callback(granted);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+void AndroidPlugin::AndroidPluginReceiver::CompletePendingRequest(bool granted) {
     if (!m_onRequestPermissionCompleted) return;
-    bool granted = ParseBool(result);
     std::function<void(bool)> callback = std::exchange(m_onRequestPermissionCompleted, nullptr);
     callback(granted);
 }
@@ -53,7 +72,8 @@ void AndroidPlugin::AndroidPluginReceiver::Update() {
     m_pendingSeconds += Engine::Time::UnscaledDeltaTime();
     if (m_pendingSeconds < PendingRequestTimeout) return;
     Engine::Log::Warning("AndroidPlugin: the permission request got no answer; counted as refused", GetGameObject());
-    Callback_RequestPermission("False");
+    m_timedOut.push_back(m_onRequestPermissionCompleted);
+    CompletePendingRequest(false);
 }
 
 void AndroidPlugin::SetSystem(std::shared_ptr<IAndroidSystem> system) {
@@ -125,7 +145,7 @@ void AndroidPlugin::RequestPremission(Permission permission, std::function<void(
         System().RequestPermission(PermissionToFullString(permission));
     } catch (const AndroidCallError& error) {
         Engine::Log::Error(std::string("AndroidPlugin: requestPermission failed: ") + error.what());
-        receiver->Callback_RequestPermission(RequestPermissionFallbackResult ? "True" : "False");
+        receiver->CompletePendingRequest(RequestPermissionFallbackResult);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -46,8 +47,11 @@ public:
     //
     // A request that gets no answer within PendingRequestTimeout seconds of real time counts as
     // refused: its callback gets false and the slot is free again, so that an answer lost on the
-    // way does not refuse every later request for as long as the receiver lives. An answer that
-    // comes after that is dropped like any answer without a pending request.
+    // way does not refuse every later request for as long as the receiver lives. The request
+    // still waits for its answer: when one comes later, its callback is called again with it (a
+    // late grant counts as a grant). The plug-in's answer does not name its request, and the
+    // game asks for one permission only, so an answer goes to every request that timed out
+    // waiting (oldest first) and then to the pending one.
     class AndroidPluginReceiver : public Engine::Component {
     public:
         static constexpr float PendingRequestTimeout = 60.0f;
@@ -55,17 +59,25 @@ public:
         // Stores the callback of a new request; fails with "Callbacks already set" while one
         // is pending (the pending one stays).
         void BeforeRequestPermission(std::function<void(bool)> onCompleted);
-        // The answer: "True" or "False" in any letter case; any other text counts as refused.
-        // Calls the pending callback once and frees the slot (also when the callback throws;
-        // the exception goes on to the caller). Dropped when no request is pending.
+        // The plug-in's answer: "True" or "False" in any letter case; any other text counts as
+        // refused. Calls the callback of each request that timed out waiting and then the
+        // pending one, each once, and frees them (also when a callback throws: every callback
+        // is called, and the first exception then goes on to the caller). Dropped when no
+        // request waits.
         void Callback_RequestPermission(const std::string& result);
+        // Answers the pending request alone (the request could not be made); nothing when
+        // none is pending.
+        void CompletePendingRequest(bool granted);
         bool IsRequestPending() const { return static_cast<bool>(m_onRequestPermissionCompleted); }
+        // Requests that timed out and still wait for their answer.
+        std::size_t TimedOutRequests() const { return m_timedOut.size(); }
 
         void Update() override;
 
     private:
         std::function<void(bool)> m_onRequestPermissionCompleted;
         float m_pendingSeconds = 0.0f;
+        std::vector<std::function<void(bool)>> m_timedOut;
     };
 
     // Installs the system side; null returns to the desktop stand-in.

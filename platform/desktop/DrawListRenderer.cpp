@@ -156,7 +156,7 @@ void DrawListRenderer::Render(const Engine::DrawList& list) {
     SDL_GetRendererOutputSize(m_renderer, &width, &m_height);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clips.clear();
-    SDL_SetRenderDrawColor(m_renderer, 24, 26, 32, 255);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_renderer);
     const Engine::Camera* camera = Engine::Camera::Main();
     for (const auto& listed : list.Commands()) {

@@ -32,7 +32,8 @@ public:
 
     // False with a reason when the font cannot be found or opened.
     bool Initialise(std::string& error);
-    // Clears to the background colour and draws the commands in order.
+    // Clears to transparent (the world shows through where nothing is drawn) and draws the
+    // commands in order.
     void Render(const Engine::DrawList& list);
 
     // The path of the default font: fontconfig's answer for "DejaVu Sans", else Debian's path.

@@ -1,10 +1,15 @@
 #include "platform/desktop/SdlWindow.h"
 
+#include <epoxy/gl.h>
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/desktop/GlProgram.h"
 
 #include "engine/input/Input.h"
 #include "engine/input/Pointer.h"
@@ -34,6 +39,25 @@ Engine::KeyCode MapKey(SDL_Keycode key) {
     }
 }
 
+// The overlay covers the window with one triangle; its picture's first row is the top.
+constexpr const char* kOverlayVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = vec2(p.x, 1.0 - p.y);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The software renderer blends onto a transparent picture, which leaves its colours already
+// multiplied by their coverage.
+constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 outColor;
+void main() { outColor = texture(uPicture, vUv); }
+)";
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
@@ -53,7 +77,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
     flags |= options.hidden ? static_cast<Uint32>(SDL_WINDOW_HIDDEN) : static_cast<Uint32>(SDL_WINDOW_SHOWN);
     window->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, flags);
@@ -61,21 +90,40 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         error = std::string("could not open the window: ") + SDL_GetError();
         return nullptr;
     }
-    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
-    if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-    window->m_renderer = SDL_CreateRenderer(window->m_window, -1, rendererFlags);
-    if (!window->m_renderer) window->m_renderer = SDL_CreateRenderer(window->m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!window->m_renderer) {
-        error = std::string("could not create a renderer: ") + SDL_GetError();
+    window->m_context = SDL_GL_CreateContext(window->m_window);
+    if (!window->m_context) {
+        error = std::string("could not create an OpenGL 3.3 context: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetRenderDrawBlendMode(window->m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    window->m_overlayProgram = LinkGlProgram(kOverlayVertex, kOverlayFragment, error);
+    if (!window->m_overlayProgram) {
+        error = "could not build the interface overlay: " + error;
+        return nullptr;
+    }
+    glGenVertexArrays(1, &window->m_overlayVao);
+    glGenTextures(1, &window->m_overlayTexture);
+    glBindTexture(GL_TEXTURE_2D, window->m_overlayTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!window->MakeOverlay(window->Width(), window->Height())) {
+        error = std::string("could not create the interface renderer: ") + SDL_GetError();
+        return nullptr;
+    }
     SDL_StartTextInput();
     return window;
 }
 
 SdlWindow::~SdlWindow() {
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    FreeOverlay();
+    if (m_context) {
+        if (m_overlayTexture) glDeleteTextures(1, &m_overlayTexture);
+        if (m_overlayVao) glDeleteVertexArrays(1, &m_overlayVao);
+        if (m_overlayProgram) glDeleteProgram(m_overlayProgram);
+        SDL_GL_DeleteContext(m_context);
+    }
     if (m_window) SDL_DestroyWindow(m_window);
     IMG_Quit();
     SDL_Quit();
@@ -83,15 +131,65 @@ SdlWindow::~SdlWindow() {
 
 int SdlWindow::Width() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
     return w;
 }
 
 int SdlWindow::Height() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
     return h;
 }
+
+bool SdlWindow::MakeOverlay(int width, int height) {
+    FreeOverlay();
+    m_overlay = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!m_overlay) return false;
+    m_renderer = SDL_CreateSoftwareRenderer(m_overlay);
+    if (!m_renderer) return false;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_overlay->w, m_overlay->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return true;
+}
+
+void SdlWindow::FreeOverlay() {
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_overlay) SDL_FreeSurface(m_overlay);
+    m_renderer = nullptr;
+    m_overlay = nullptr;
+}
+
+bool SdlWindow::PrepareInterface() {
+    const int w = std::max(1, Width()), h = std::max(1, Height());
+    if (m_overlay && m_overlay->w == w && m_overlay->h == h) return false;
+    // Without a new picture the interface keeps the old size; it is tried again next frame.
+    MakeOverlay(w, h);
+    return true;
+}
+
+void SdlWindow::CompositeInterface() {
+    if (!m_overlay) return;
+    glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, m_overlay->pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_overlay->w, m_overlay->h, GL_RGBA, GL_UNSIGNED_BYTE, m_overlay->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glViewport(0, 0, Width(), Height());
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(m_overlayProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(glGetUniformLocation(m_overlayProgram, "uPicture"), 0);
+    glBindVertexArray(m_overlayVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void SdlWindow::Present() { SDL_GL_SwapWindow(m_window); }
 
 float SdlWindow::Dpi() const {
     float diagonal = 0.0f;
@@ -167,8 +265,21 @@ bool SdlWindow::SaveScreenshot(const std::string& path, std::string& error) cons
         error = SDL_GetError();
         return false;
     }
-    bool ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0 &&
-              IMG_SavePNG(surface, path.c_str()) == 0;
+    // OpenGL's rows run from the bottom; the picture's from the top.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    pixels.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4,
+                    static_cast<std::size_t>(w) * 4);
+    // The picture is what the player sees: opaque, whatever the framebuffer kept as alpha.
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+    }
+    bool ok = glGetError() == GL_NO_ERROR && IMG_SavePNG(surface, path.c_str()) == 0;
     if (!ok) error = std::string("could not write the screenshot: ") + SDL_GetError();
     SDL_FreeSurface(surface);
     return ok;

@@ -189,4 +189,62 @@ TEST_F(ParticleSystemTest, EmissionRespectsTheMaximumAndTheEmissionSwitch) {
     EXPECT_TRUE(off->IsPlaying());
 }
 
+TEST_F(ParticleSystemTest, ParticlesStartAsTheSettingsSayAndFly) {
+    ParticleSystem* ps = Make("Fountain", 5.0f, true);
+    ps->SetRateOverTime(0.0f);
+    ps->SetStartLifetime(2.0f);
+    ps->SetStartSpeed(4.0f);
+    ps->SetStartSize(0.5f);
+    ps->SetStartColor(Color(1, 0.5f, 0, 1));
+    ps->SetShapeType(ParticleSystemShapeType::Cone);
+    ps->SetShapeAngle(0.0f);
+    ps->SetShapeRadius(0.0f);
+    ps->SetGravityModifier(1.0f);
+    Transform* t = ps->GetTransform();
+    t->SetPosition({10, 0, 0});
+    t->SetRotation(Quaternion::Euler(0, 90, 0));  // forward is +x
+    ps->Emit(2);
+    ASSERT_EQ(ps->Particles().size(), 2u);
+    const Particle& p = ps->Particles()[0];
+    EXPECT_EQ(p.size, 0.5f);
+    EXPECT_EQ(p.color, Color(1, 0.5f, 0, 1));
+    EXPECT_EQ(p.startLifetime, 2.0f);
+    EXPECT_EQ(ps->WorldPosition(p), Vector3(10, 0, 0));
+
+    // Local space: the particles fly along the object's forward and fall under gravity.
+    StepSeconds(0.5f, kStep);
+    const Vector3 local = ps->WorldPosition(ps->Particles()[0]);
+    EXPECT_NEAR(local.x, 12.0f, 1e-3f);
+    EXPECT_NEAR(local.y, -0.5f * 9.81f * 0.25f, 1e-3f);
+    EXPECT_NEAR(ps->Particles()[0].remainingLifetime, 1.5f, 1e-5f);
+    // Moving the object carries local particles along...
+    t->SetPosition({20, 0, 0});
+    EXPECT_NEAR(ps->WorldPosition(ps->Particles()[0]).x, 22.0f, 1e-3f);
+
+    // ...but not world ones: they stay where they were emitted.
+    ps->Clear();
+    ps->SetSimulationSpace(ParticleSystemSimulationSpace::World);
+    ps->SetGravityModifier(0.0f);
+    ps->Emit(1);
+    t->SetPosition({0, 0, 0});
+    StepSeconds(0.5f, kStep);
+    EXPECT_NEAR(ps->WorldPosition(ps->Particles()[0]).x, 22.0f, 1e-3f);
+
+    // A sphere sends them every way from inside its radius.
+    ps->Clear();
+    ps->SetShapeType(ParticleSystemShapeType::Sphere);
+    ps->SetShapeRadius(1.0f);
+    ps->SetStartSpeed(1.0f);
+    ps->SetMaxParticles(200);
+    ps->Emit(200);
+    int up = 0;
+    for (const Particle& q : ps->Particles()) {
+        EXPECT_LE((q.position - Vector3::Zero()).Magnitude(), 1.0001f);
+        EXPECT_NEAR(q.velocity.Magnitude(), 1.0f, 1e-4f);
+        if (q.velocity.y > 0.0f) ++up;
+    }
+    EXPECT_GT(up, 60);
+    EXPECT_LT(up, 140);
+}
+
 }  // namespace

@@ -201,21 +201,67 @@ TEST_F(MetaReflectionTest, BadDefaultsAreLoggedWhenTheRecordIsBuiltAndFallBackTo
     });
     MetaReflection::Rebuild();
     EXPECT_THAT(log.Errors(),
-                ElementsAre("Field '_level' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
+                ElementsAre("MetaReflection: type 'MetaTests.(anonymous namespace).BadDefaults' is registered twice",
+                            "Field '_level' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
                             "Type 'System.Int32' is not assignable from 'System.Single'!",
                             "Field '_when' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
                             "Type 'System.Nullable`1[System.DateTime]' is not assignable from 'System.Int32'!",
                             "Field '_slots' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
                             "Type 'System.Int32[]' is not assignable from 'System.String'!",
                             "Field '_name' of type 'MetaTests.(anonymous namespace).BadDefaults' has bad default value! "
-                            "Type 'System.String' is not assignable from 'System.Int32'!",
-                            "MetaReflection: type 'MetaTests.(anonymous namespace).BadDefaults' is registered twice"));
+                            "Type 'System.String' is not assignable from 'System.Int32'!"));
     BadDefaults object;
     MetaReflection::ResetData(object);
     EXPECT_EQ(object._level, 0);
     EXPECT_EQ(object._when, std::nullopt);
     EXPECT_EQ(object._slots, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(object._ratio, 0.5f);
+}
+
+class LateObject : public MetaObject {
+public:
+    static void Describe(MetaClassBuilder<LateObject>&) {}
+};
+class LateFight : public MetaComponent<LateFight> {
+public:
+    static void Describe(MetaClassBuilder<LateFight>&) {}
+};
+class UndescribedObject : public MetaObject {};
+
+std::vector<std::string> RegisteredNames() {
+    std::vector<std::string> names;
+    for (const MetaReflection::Type* record : MetaReflection::Types()) names.push_back(record->Class().FullName());
+    return names;
+}
+
+TEST_F(MetaReflectionTest, FindsItsClassesInEveryModuleOfTheProgramsClassTable) {
+    ASSERT_EQ(MetaReflection::TryFindType(typeid(LateObject)), nullptr);
+    VL::Utils::TypeInfo undescribed = VL::Utils::TypeInfo::Of<UndescribedObject>();
+    undescribed.base = std::type_index(typeid(MetaObject));
+    VL::Utils::TypeModule late = MetaReflection::Module("Late", [](MetaReflection::TypeTable& table) {
+        table.AddObject<LateObject>();
+        table.AddComponent<LateFight>();
+    });
+    late.types.push_back(std::move(undescribed));
+    VL::Utils::Reflection::SetModule(std::move(late));
+
+    EXPECT_THAT(RegisteredNames(),
+                ElementsAre("MetaTests.TestFight", "MetaTests.(anonymous namespace).LateFight", "MetaTests.TestCar",
+                            "MetaTests.TestItem", "MetaTests.TestKey", "MetaTests.TestPart", "MetaTests.TestResource",
+                            "MetaTests.TestStage", "MetaTests.(anonymous namespace).LateObject"));
+    EXPECT_THAT(log.Errors(), ElementsAre("MetaReflection: type 'MetaTests.(anonymous namespace).UndescribedObject' has "
+                                          "no meta class descriptor"));
+    EXPECT_EQ(MetaReflection::TryFindType(typeid(UndescribedObject)), nullptr);
+
+    // The program's own list may not take a class another module holds; the earlier list stays.
+    MetaReflection::SetRegistration([](MetaReflection::TypeTable& table) { table.AddObject<LateObject>(); });
+    EXPECT_EQ(log.Errors().back(),
+              "Reflection: the class 'MetaTests.(anonymous namespace).LateObject' was registered twice");
+    EXPECT_NE(MetaReflection::TryFindType(typeid(TestCar)), nullptr);
+
+    VL::Utils::Reflection::SetModule(VL::Utils::TypeModule{"Late", {}});
+    EXPECT_EQ(MetaReflection::TryFindType(typeid(LateObject)), nullptr);
+    EXPECT_EQ(RegisteredNames().size(), 7u);
 }
 
 }  // namespace

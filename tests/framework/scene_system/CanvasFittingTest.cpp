@@ -8,7 +8,7 @@
 #include "framework/scene_system/CanvasWorldOverlay.h"
 #include "framework/scene_system/CanvasWorldOverlayCamera.h"
 #include "framework/scene_system/FPSLimiter.h"
-#include "framework/scene_system/PanelWidthLimit.h"
+#include "framework/scene_system/MaxAspect.h"
 #include "framework/utils/ProjectPrefs.h"
 #include "support/EngineTest.h"
 

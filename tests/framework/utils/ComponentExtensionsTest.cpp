@@ -8,6 +8,7 @@
 namespace ComponentExtensionsTests {
 namespace {
 
+using Engine::Component;
 using Engine::GameObject;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -79,6 +80,52 @@ TEST_F(ComponentExtensionsTest, InactiveObjectsAreSearchedOnlyWhenAsked) {
     EXPECT_EQ(ComponentExtensions::GetComponentInChildrenAs<ITagged>(self, true)->Tag(), 7);
     EXPECT_THAT(ComponentExtensions::GetComponentsInChildrenAs<ITagged>(self), IsEmpty());
     EXPECT_THAT(Tags(ComponentExtensions::GetComponentsInChildrenAs<ITagged>(self, true)), ElementsAre(7));
+}
+
+TEST_F(ComponentExtensionsTest, SearchesFromATransformAndFromInsideAnInactiveObject) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* child = GameObject::Create("Child", root->GetTransform());
+    GameObject* hidden = GameObject::Create("Hidden", root->GetTransform());
+    GameObject* grandchild = GameObject::Create("Grandchild", child->GetTransform());
+    AddTagged(root, 1);
+    AddTagged(root, 2);
+    AddTagged(grandchild, 3);
+    AddTagged(hidden, 4);
+    hidden->SetActive(false);
+    Component* self = root->GetTransform();
+
+    EXPECT_EQ(ComponentExtensions::GetComponentAs<ITagged>(self)->Tag(), 1);
+    EXPECT_EQ(ComponentExtensions::GetComponentsAs<ITagged>(self).size(), 2u);
+    EXPECT_TRUE(ComponentExtensions::GetComponentsAs<NeverImplemented>(self).empty());
+    EXPECT_EQ(ComponentExtensions::GetComponentAs<NeverImplemented>(self), nullptr);
+
+    std::vector<int> below;
+    for (ITagged* t : ComponentExtensions::GetComponentsInChildrenAs<ITagged>(self)) below.push_back(t->Tag());
+    EXPECT_EQ(below, (std::vector<int>{1, 2, 3}));
+    below.clear();
+    for (ITagged* t : ComponentExtensions::GetComponentsInChildrenAs<ITagged>(self, true)) below.push_back(t->Tag());
+    EXPECT_EQ(below, (std::vector<int>{1, 2, 3, 4}));
+
+    Component* inHidden = hidden->GetTransform();
+    EXPECT_EQ(ComponentExtensions::GetComponentInChildrenAs<ITagged>(inHidden), nullptr);
+    EXPECT_EQ(ComponentExtensions::GetComponentInChildrenAs<ITagged>(inHidden, true)->Tag(), 4);
+
+    Component* deep = grandchild->GetTransform();
+    EXPECT_EQ(ComponentExtensions::GetComponentInParentAs<ITagged>(deep)->Tag(), 3);
+    std::vector<int> above;
+    for (ITagged* t : ComponentExtensions::GetComponentsInParentAs<ITagged>(deep)) above.push_back(t->Tag());
+    EXPECT_EQ(above, (std::vector<int>{3, 1, 2}));
+    EXPECT_TRUE(ComponentExtensions::GetComponentsAs<ITagged>(nullptr).empty());
+}
+
+TEST_F(ComponentExtensionsTest, AComponentOnNoObjectFindsNothing) {
+    Plain loose;
+    EXPECT_EQ(ComponentExtensions::GetComponentAs<ITagged>(&loose), nullptr);
+    EXPECT_THAT(ComponentExtensions::GetComponentsAs<ITagged>(&loose), IsEmpty());
+    EXPECT_EQ(ComponentExtensions::GetComponentInChildrenAs<ITagged>(&loose, true), nullptr);
+    EXPECT_THAT(ComponentExtensions::GetComponentsInChildrenAs<ITagged>(&loose, true), IsEmpty());
+    EXPECT_EQ(ComponentExtensions::GetComponentInParentAs<ITagged>(&loose), nullptr);
+    EXPECT_THAT(ComponentExtensions::GetComponentsInParentAs<ITagged>(&loose, true), IsEmpty());
 }
 
 }  // namespace

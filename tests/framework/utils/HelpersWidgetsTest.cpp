@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -12,6 +15,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/utils/GraphicMaterials.h"
 #include "framework/utils/Helpers.h"
+#include "framework/utils/Rand.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;
@@ -203,6 +207,44 @@ TEST_F(HelpersWidgetsTest, MaterialFloatReadsFailOnBadArguments) {
     EXPECT_TRUE(GraphicMaterials::GetMaterialForRendering(image)->IsKeywordEnabled("GREY_ON"));
 }
 
+// Greying one image must not grey every image that has no material of its own, nor one that
+// was given the shared default material explicitly.
+TEST_F(HelpersWidgetsTest, ChangingTheMaterialOfAnImageWithoutOneGivesItItsOwnInstance) {
+    Material* shared = GraphicMaterials::GetDefaultMaterial();
+    Image* other = Make<Image>("Other");
+    Image* explicitDefault = Make<Image>("ExplicitDefault");
+    Helpers::SetImageMaterial(explicitDefault, shared);
+    struct Case {
+        const char* name;
+        std::function<void(Image*)> change;
+        std::function<bool(const Material*)> changed;
+    };
+    const Case cases[] = {
+        {"grayscale", [](Image* i) { Helpers::SetImageMaterialGrayscale(i, true); },
+         [](const Material* m) { return m->GetFloat("_GrayscaleAmount") == 1.0f; }},
+        {"float", [](Image* i) { Helpers::SetImageMaterialFloat(i, "_Glow", 0.25f); },
+         [](const Material* m) { return m->GetFloat("_Glow") == 0.25f; }},
+        {"keyword", [](Image* i) { Helpers::SetImageMaterialKeyword(i, "GREY_ON", true); },
+         [](const Material* m) { return m->IsKeywordEnabled("GREY_ON"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Image* image : {Make<Image>("Plain"), explicitDefault}) {
+            Helpers::DestroyImageMaterialInstance(image, "Instance");
+            if (image == explicitDefault) Helpers::SetImageMaterial(image, shared);
+            c.change(image);
+            Material* own = GraphicMaterials::GetMaterial(image);
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, shared);
+            EXPECT_EQ(own->Name(), "Default UI Material (Instance)");
+            EXPECT_TRUE(c.changed(own));
+            EXPECT_FALSE(c.changed(shared));
+            EXPECT_EQ(GraphicMaterials::GetMaterialForRendering(other), shared);
+        }
+    }
+    EXPECT_EQ(Helpers::GetImageMaterialGrayscale(other), 0.0f);
+}
+
 class FakeTimeText : public Component, public VL::Utils::ITimeText {
 public:
     void SetTime(std::optional<TimePoint> value) override { calls.push_back(value ? "time" : "no time"); }
@@ -215,6 +257,28 @@ TEST_F(HelpersWidgetsTest, SetTimeSetsTheTimeThenTheCountdown) {
     Helpers::SetTime(Handle<VL::Utils::ITimeText>(widget), std::chrono::system_clock::now(), true);
     Helpers::SetTime(Handle<VL::Utils::ITimeText>(widget), std::nullopt, false);
     EXPECT_EQ(widget->calls, (std::vector<std::string>{"time", "countdown", "no time", "clock"}));
+}
+
+// The shuffle moves elements (a seeded engine source gives a fixed order), keeps every one of
+// them and hands back the list it was given; Rand is left alone.
+TEST_F(HelpersWidgetsTest, ShuffleReordersTheListInPlaceWithTheEngineSource) {
+    const std::vector<int> original{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    Random::InitState(77);
+    const int32_t randBefore = VL::Utils::Rand::seed();
+    std::vector<int> list = original;
+    EXPECT_EQ(&Helpers::Shuffle(list), &list);
+    EXPECT_NE(list, original);
+    std::vector<int> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, original);
+    EXPECT_EQ(VL::Utils::Rand::seed(), randBefore);
+
+    Random::InitState(77);
+    std::vector<int> again = original;
+    Helpers::Shuffle(again);
+    EXPECT_EQ(again, list);
+    std::vector<int> none;
+    EXPECT_TRUE(Helpers::Shuffle(none).empty());
 }
 
 TEST_F(HelpersWidgetsTest, TopMostComponentIsTheOneNearestTheRoot) {

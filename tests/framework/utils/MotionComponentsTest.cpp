@@ -12,6 +12,7 @@
 #include "framework/utils/FloatTween.h"
 #include "framework/utils/HoverTween.h"
 #include "framework/utils/JumpTween.h"
+#include "framework/utils/Rand.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "framework/utils/RotateObject.h"
 #include "framework/utils/RotationScript.h"
@@ -284,6 +285,78 @@ TEST_F(MotionComponentsTest, DelayedRotationWaitsThenRampsUpToItsSpeed) {
     rotation->SetEnabled(false);
     rotation->SetEnabled(true);
     EXPECT_EQ(rotation->CurrentSpeed(), 60.0f);
+}
+
+// In LOCAL mode the axis is first turned by the target's world rotation: an object turned a
+// quarter about Y (here by its parent) spins about -Z for an X axis.
+TEST_F(MotionComponentsTest, DelayedRotationTurnsTheAxisByTheTargetsRotationInLocalMode) {
+    struct Case {
+        DelayedRotation::RotationAxisMode mode;
+        Vector3 axis;
+    };
+    for (const Case& c : {Case{DelayedRotation::RotationAxisMode::LOCAL, Vector3(0, 0, -1)},
+                          Case{DelayedRotation::RotationAxisMode::GLOBAL, Vector3(1, 0, 0)}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        // The world rotation comes from the parent; the wheel's own is none.
+        GameObject* axle = GameObject::Create("Axle");
+        axle->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+        GameObject* wheel = GameObject::Create("Wheel", axle->GetTransform());
+        AddConfigured<DelayedRotation>(wheel, [&c](DelayedRotation& d) {
+            d.m_rotationAxisMode = c.mode;
+            d.m_rotationSpeedRampUpTime = 0.0f;
+            d.m_rotationSpeed = 180.0f;
+        });
+        Step(0.25f);
+        EXPECT_TRUE(wheel->GetTransform()->LocalRotation() == Quaternion::AngleAxis(45.0f, c.axis));
+    }
+}
+
+// RotateObject turns about the world's axes, Rotate about the object's own.
+TEST_F(MotionComponentsTest, RotateObjectTurnsAboutWorldAxesAndRotateAboutItsOwn) {
+    const Quaternion start = Quaternion::Euler(0, 0, 90);
+    GameObject* spinner = GameObject::Create("Spinner");
+    spinner->GetTransform()->SetRotation(start);
+    AddConfigured<RotateObject>(spinner, [](RotateObject& r) {
+        r.Axis = Vector3(0, 1, 0);
+        r.Speed = 180.0f;
+    });
+    GameObject* turner = GameObject::Create("Turner");
+    turner->GetTransform()->SetRotation(start);
+    AddConfigured<Rotate>(turner, [](Rotate& r) { r.angle = Vector3(0, 180, 0); });
+    Step(0.25f);
+    EXPECT_TRUE(spinner->GetTransform()->Rotation() == Quaternion::AngleAxis(45.0f, Vector3(0, 1, 0)) * start);
+    EXPECT_TRUE(turner->GetTransform()->Rotation() == start * Quaternion::AngleAxis(45.0f, Vector3(0, 1, 0)));
+}
+
+// Each jump waits delayTime plus one draw of Rand times delayRandom: the draws of a seeded Rand
+// decide when the jumps start.
+TEST_F(MotionComponentsTest, JumpDrawsRandOnceAfterEachJump) {
+    constexpr int32_t kSeed = 4242;
+    Rand::SetSeed(kSeed);
+    const float firstDraw = Rand::uniform();
+    const int32_t afterOne = Rand::seed();
+    Rand::uniform();
+    const int32_t afterTwo = Rand::seed();
+    Rand::SetSeed(kSeed);
+
+    GameObject* icon = GameObject::Create("Icon");
+    icon->GetTransform()->SetLocalPosition(Vector3(0, 10, 0));
+    AddConfigured<JumpTween>(icon, [](JumpTween& j) {
+        j.jumpTime = 0.1f;
+        j.delayTime = 0.5f;
+        j.delayRandom = 1.0f;
+    });
+    StepSeconds(0.05f);
+    EXPECT_EQ(Rand::seed(), kSeed);
+    // The first jump ends at 0.1 s and waits 0.5 s plus the first draw; the second jump then
+    // takes 0.1 s before the next draw.
+    StepSeconds(0.1f);
+    EXPECT_EQ(Rand::seed(), afterOne);
+    StepSeconds(0.45f + firstDraw - 0.05f);
+    EXPECT_EQ(Rand::seed(), afterOne);
+    EXPECT_EQ(icon->GetTransform()->LocalPosition(), Vector3(0, 10, 0)) << "still waiting";
+    StepSeconds(0.2f);
+    EXPECT_EQ(Rand::seed(), afterTwo);
 }
 
 TEST_F(MotionComponentsTest, RotationScriptCirclesItsRestPositionAndReturns) {

@@ -77,6 +77,58 @@ TEST_F(PlacementComponentsTest, LockOfWorldScaleCompensatesTheParentAndDisabling
     EXPECT_FALSE(lock->StartScale().has_value());
 }
 
+// In local mode the held values are the local ones, whatever the parent's placement: a parent
+// that is moved, turned and scaled keeps carrying the object along.
+TEST_F(PlacementComponentsTest, LockInLocalModeHoldsLocalAxesOfPositionRotationAndScale) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->GetTransform()->SetPosition(Vector3(10, 0, 0));
+    parent->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    parent->GetTransform()->SetLocalScale(Vector3(2, 2, 2));
+    GameObject* child = GameObject::Create("Child", parent->GetTransform());
+    Transform* t = child->GetTransform();
+    t->SetLocalPosition(Vector3(1, 2, 3));
+    t->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+    t->SetLocalScale(Vector3(1, 1, 1));
+    auto* lock = AddConfigured<LockTransform>(child, [](LockTransform& l) {
+        l.m_lockPosition = true;
+        l.m_lockPositionMode = LockTransformMode::X;
+        l.m_lockRotation = true;
+        l.m_lockRotationMode = LockTransformMode::Z;
+        l.m_lockScale = true;
+        l.m_lockScaleMode = LockTransformMode::Y;
+    });
+    Step();
+    parent->GetTransform()->SetPosition(Vector3(20, 0, 0));
+    t->SetLocalPosition(Vector3(7, 8, 9));
+    t->SetLocalRotation(Quaternion::Euler(10, 20, 50));
+    t->SetLocalScale(Vector3(3, 4, 5));
+    Step();
+    EXPECT_EQ(t->LocalPosition(), Vector3(1, 8, 9));
+    EXPECT_TRUE(t->LocalRotation() == Quaternion::Euler(10, 20, 30)) << t->LocalRotation().EulerAngles().z;
+    EXPECT_EQ(t->LocalScale(), Vector3(3, 1, 5));
+
+    lock->SetEnabled(false);
+    EXPECT_EQ(t->LocalPosition(), Vector3(1, 2, 3));
+    EXPECT_TRUE(t->LocalRotation() == Quaternion::Euler(0, 0, 30));
+    EXPECT_EQ(t->LocalScale(), Vector3(1, 1, 1));
+}
+
+TEST_F(PlacementComponentsTest, LockOfWorldRotationHoldsTheAxisWhileTheParentTurns) {
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* child = GameObject::Create("Child", parent->GetTransform());
+    child->GetTransform()->SetRotation(Quaternion::Euler(0, 40, 0));
+    AddConfigured<LockTransform>(child, [](LockTransform& l) {
+        l.m_isLocal = false;
+        l.m_lockRotation = true;
+        l.m_lockRotationMode = LockTransformMode::Y;
+    });
+    Step();
+    parent->GetTransform()->SetRotation(Quaternion::Euler(0, 30, 0));
+    Step();
+    EXPECT_TRUE(child->GetTransform()->Rotation() == Quaternion::Euler(0, 40, 0));
+    EXPECT_TRUE(child->GetTransform()->LocalRotation() == Quaternion::Euler(0, 10, 0));
+}
+
 TEST_F(PlacementComponentsTest, FollowScalesWithDistanceBeyondTheMinimum) {
     GameObject* target = GameObject::Create("Target");
     GameObject* follower = GameObject::Create("Follower");
@@ -119,6 +171,32 @@ TEST_F(PlacementComponentsTest, FollowCopiesChosenAxesWithOffsetsAndRestoresOnDi
     follow->SetEnabled(false);
     EXPECT_EQ(follower->GetTransform()->Position(), Vector3(1, 2, 3));
     EXPECT_TRUE(follower->GetTransform()->Rotation() == Quaternion::Identity());
+}
+
+// With m_onlySaveFirst the placement remembered at the first enable is the one every later
+// disable goes back to; without it each enable remembers the placement anew.
+TEST_F(PlacementComponentsTest, FollowRemembersThePlacementOfTheFirstEnableOnlyWhenAsked) {
+    for (bool onlySaveFirst : {true, false}) {
+        SCOPED_TRACE(onlySaveFirst);
+        GameObject* target = GameObject::Create("Target");
+        target->GetTransform()->SetPosition(Vector3(10, 0, 10));
+        GameObject* follower = GameObject::Create("Follower");
+        follower->GetTransform()->SetPosition(Vector3(1, 2, 3));
+        auto* follow = AddConfigured<FollowTransform>(follower, [target, onlySaveFirst](FollowTransform& f) {
+            f.m_followTarget = target->GetTransform();
+            f.m_onlySaveFirst = onlySaveFirst;
+            f.m_scaleWithDistance = false;
+        });
+        Step();
+        follow->SetEnabled(false);
+        EXPECT_EQ(follower->GetTransform()->Position(), Vector3(1, 2, 3));
+        follower->GetTransform()->SetPosition(Vector3(5, 6, 7));
+        follow->SetEnabled(true);
+        Step();
+        EXPECT_EQ(follower->GetTransform()->Position(), Vector3(10, 6, 10));
+        follow->SetEnabled(false);
+        EXPECT_EQ(follower->GetTransform()->Position(), onlySaveFirst ? Vector3(1, 2, 3) : Vector3(5, 6, 7));
+    }
 }
 
 class LayoutRectScalerTest : public PlacementComponentsTest {

@@ -104,6 +104,37 @@ TEST_F(ReflectionTest, RegisteringAClassOrModuleTwiceIsRefused) {
     EXPECT_EQ(Reflection::Modules().size(), 2u);
 }
 
+TEST_F(ReflectionTest, SetModuleReplacesAModuleInItsPlaceAndRefusesAClassOfAnother) {
+    const uint64_t before = Reflection::Version();
+    Reflection::SetModule(TypeModule{"Core", {TypeInfo::Of<Record>(), TypeInfo::Of<Item, Record>()}});
+    EXPECT_NE(Reflection::Version(), before);
+    ASSERT_EQ(Reflection::Modules().size(), 2u);
+    EXPECT_EQ(Reflection::Modules()[0]->name, "Core");
+    EXPECT_EQ(Reflection::Find(typeid(Stranger)), nullptr);
+    EXPECT_EQ(Names(Reflection::FindAllDerivedTypes<Record>()),
+              (std::vector<std::string>{"ReflectionTests.Item", "ReflectionTests.Gem", "ReflectionTests.Coin"}));
+
+    Reflection::SetModule(TypeModule{"Late", {TypeInfo::Of<Stranger>()}});
+    EXPECT_EQ(Reflection::Modules().back()->name, "Late");
+    EXPECT_THROW(Reflection::SetModule(TypeModule{"Late", {TypeInfo::Of<Gem, Item>()}}), ReflectionError);
+    EXPECT_THROW(Reflection::SetModule(TypeModule{"Late", {TypeInfo::Of<Padding>(), TypeInfo::Of<Padding>()}}),
+                 ReflectionError);
+    EXPECT_NE(Reflection::Find(typeid(Stranger)), nullptr);
+    EXPECT_EQ(Reflection::Find(typeid(Padding)), nullptr);
+}
+
+TEST_F(ReflectionTest, AClassCarriesOneAttributeOfEachType) {
+    struct Sheet {
+        std::string name;
+    };
+    TypeInfo info = TypeInfo::Of<Stranger>().Attribute(Sheet{"First"}).Attribute(3).Attribute(Sheet{"Second"});
+    ASSERT_NE(info.FindAttribute<Sheet>(), nullptr);
+    EXPECT_EQ(info.FindAttribute<Sheet>()->name, "Second");
+    EXPECT_EQ(*info.FindAttribute<int>(), 3);
+    EXPECT_EQ(info.attributes.size(), 2u);
+    EXPECT_EQ(info.FindAttribute<double>(), nullptr);
+}
+
 TEST_F(ReflectionTest, FieldsAreListedAndSetByDescriptor) {
     const std::vector<FieldInfo> fields = Reflection::FindAllPublicFields(typeid(Coin));
     ASSERT_EQ(fields.size(), 3u);

@@ -2,77 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/utils/ComponentLookups.h"
 #include "framework/utils/TransformExtensions.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;
-using VL::Utils::ComponentExtensions;
 using VL::Utils::SceneObjectExtensions;
 using VL::Utils::TransformExtensions;
 
 namespace {
 
-class ITagged {
-public:
-    virtual ~ITagged() = default;
-    virtual int Tag() const = 0;
-};
-class IUnused {
-public:
-    virtual ~IUnused() = default;
-};
-
-class Tagged : public Component, public ITagged {
-public:
-    int tag = 0;
-    int Tag() const override { return tag; }
-};
-
-class TransformExtensionsTest : public TestSupport::EngineTest {
-protected:
-    Tagged* AddTagged(GameObject* go, int tag) {
-        auto* t = go->AddComponent<Tagged>();
-        t->tag = tag;
-        return t;
-    }
-};
-
-TEST_F(TransformExtensionsTest, LookupsByInterfaceFollowTheEngineOrder) {
-    GameObject* root = GameObject::Create("Root");
-    GameObject* child = GameObject::Create("Child", root->GetTransform());
-    GameObject* hidden = GameObject::Create("Hidden", root->GetTransform());
-    GameObject* grandchild = GameObject::Create("Grandchild", child->GetTransform());
-    AddTagged(root, 1);
-    AddTagged(root, 2);
-    AddTagged(grandchild, 3);
-    AddTagged(hidden, 4);
-    hidden->SetActive(false);
-    Component* self = root->GetTransform();
-
-    EXPECT_EQ(ComponentExtensions::GetComponentAs<ITagged>(self)->Tag(), 1);
-    EXPECT_EQ(ComponentExtensions::GetComponentsAs<ITagged>(self).size(), 2u);
-    EXPECT_TRUE(ComponentExtensions::GetComponentsAs<IUnused>(self).empty());
-    EXPECT_EQ(ComponentExtensions::GetComponentAs<IUnused>(self), nullptr);
-
-    std::vector<int> below;
-    for (ITagged* t : ComponentExtensions::GetComponentsInChildrenAs<ITagged>(self)) below.push_back(t->Tag());
-    EXPECT_EQ(below, (std::vector<int>{1, 2, 3}));
-    below.clear();
-    for (ITagged* t : ComponentExtensions::GetComponentsInChildrenAs<ITagged>(self, true)) below.push_back(t->Tag());
-    EXPECT_EQ(below, (std::vector<int>{1, 2, 3, 4}));
-
-    Component* inHidden = hidden->GetTransform();
-    EXPECT_EQ(ComponentExtensions::GetComponentInChildrenAs<ITagged>(inHidden), nullptr);
-    EXPECT_EQ(ComponentExtensions::GetComponentInChildrenAs<ITagged>(inHidden, true)->Tag(), 4);
-
-    Component* deep = grandchild->GetTransform();
-    EXPECT_EQ(ComponentExtensions::GetComponentInParentAs<ITagged>(deep)->Tag(), 3);
-    std::vector<int> above;
-    for (ITagged* t : ComponentExtensions::GetComponentsInParentAs<ITagged>(deep)) above.push_back(t->Tag());
-    EXPECT_EQ(above, (std::vector<int>{3, 1, 2}));
-    EXPECT_TRUE(ComponentExtensions::GetComponentsAs<ITagged>(nullptr).empty());
-}
+class TransformExtensionsTest : public TestSupport::EngineTest {};
 
 TEST_F(TransformExtensionsTest, PathJoinsNamesFromTheRootWithoutALeadingSlash) {
     GameObject* canvas = GameObject::Create("Canvas");

@@ -117,11 +117,58 @@ TEST_F(AndroidPluginTest, ALostAnswerCountsAsARefusalAfterTheTimeoutAlsoAtTimeSc
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_EQ(log.Warnings().size(), 1u);
 
+    // The next request's answer is about the same permission: the request that timed out
+    // learns it too.
     android->answer = "True";
     AndroidPlugin::RequestPremission(kStorage, Record());
     StepFrames(3);
-    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(AndroidPlugin::Receiver()->TimedOutRequests(), 0u);
+    EXPECT_FALSE(AndroidPlugin::Receiver()->IsRequestPending());
     Engine::Time::SetTimeScale(1.0f);
+}
+
+// A player who leaves the system's dialog open for more than the time-out and then grants the
+// permission has granted it: the request's callback hears so.
+TEST_F(AndroidPluginTest, AnAnswerAfterTheTimeoutIsStillDeliveredToItsRequest) {
+    android->answer.reset();
+    AndroidPlugin::RequestPremission(kStorage, Record());
+    StepSeconds(AndroidPlugin::AndroidPluginReceiver::PendingRequestTimeout + 1.0f);
+    ASSERT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(AndroidPlugin::Receiver()->TimedOutRequests(), 1u);
+
+    AndroidPlugin::SendReceiverMessage("True");
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(log.Messages(Engine::LogLevel::Info), std::vector<std::string>{"AndroidPlugin: a late answer to the permission request: True"});
+    EXPECT_EQ(AndroidPlugin::Receiver()->TimedOutRequests(), 0u);
+    AndroidPlugin::SendReceiverMessage("False");
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+TEST_F(AndroidPluginTest, ALateAnswerReachesTheTimedOutRequestAndTheNewOneEvenWhenOneThrows) {
+    android->answer.reset();
+    AndroidPlugin::RequestPremission(kStorage, [](bool) { throw std::runtime_error("first"); });
+    StepSeconds(AndroidPlugin::AndroidPluginReceiver::PendingRequestTimeout + 1.0f);
+    AndroidPlugin::RequestPremission(kStorage, Record());
+    try {
+        AndroidPlugin::SendReceiverMessage("true");
+        FAIL() << "the callback's exception was swallowed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "first");
+    }
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_FALSE(AndroidPlugin::Receiver()->IsRequestPending());
+    EXPECT_EQ(AndroidPlugin::Receiver()->TimedOutRequests(), 0u);
+}
+
+TEST_F(AndroidPluginTest, AFailedRequestAnswersOnlyItselfAndLeavesATimedOutOneWaiting) {
+    android->answer.reset();
+    AndroidPlugin::RequestPremission(kStorage, Record());
+    StepSeconds(AndroidPlugin::AndroidPluginReceiver::PendingRequestTimeout + 1.0f);
+    android->failRequest = true;
+    AndroidPlugin::RequestPremission(kStorage, Record());
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(AndroidPlugin::Receiver()->TimedOutRequests(), 1u);
 }
 
 TEST_F(AndroidPluginTest, AnAnswerWithoutAPendingRequestIsDropped) {

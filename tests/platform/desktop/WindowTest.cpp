@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/wait.h>
 #include <memory>
 #include <string>
@@ -65,6 +67,46 @@ void ExpectColour(SDL_Surface* surface, int x, int yFromTop, Rgb expected, const
     EXPECT_NEAR(seen.b, expected.b, 3) << what;
 }
 
+// Runs the game on a scene for a few frames under a virtual display when there is none, and
+// loads the screenshot it wrote.
+std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Screenshot(const TestSupport::TempDir& dir, const std::string& scene,
+                                                                const std::string& extra = "") {
+    const std::string shot = (dir.Path() / "shot.png").string();
+    const std::string display = std::getenv("DISPLAY") ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    RunResult run = RunCommand(display + Game("--scene " + scene + " --frames 5 --screenshot " + Quote(shot) +
+                                              " --data-dir " + Quote(dir.Path().string()) + extra));
+    EXPECT_EQ(run.status, 0) << run.output;
+    return {IMG_Load(shot.c_str()), SDL_FreeSurface};
+}
+
+// Where a world point lands in the 1280x720 picture (x from the left, y from the top) for the
+// check scenes' camera at (0, 0, -distance) looking along +z with 60 degrees of view.
+struct PicturePoint {
+    int x, y;
+};
+PicturePoint Project(float distance, float x, float y, float z) {
+    const float pixelsPerUnit = 360.0f / ((z + distance) * std::tan(30.0f * 3.14159265f / 180.0f));
+    return {static_cast<int>(std::lround(640.0f + x * pixelsPerUnit)), static_cast<int>(std::lround(360.0f - y * pixelsPerUnit))};
+}
+
+// Writes a 4 by 4 picture in quarters, red and blue over green and yellow, as the PNG texture
+// name under assets/Resources/Textures.
+void WriteQuarters(const std::filesystem::path& assets, const std::string& name) {
+    std::filesystem::create_directories(assets / "Resources" / "Textures");
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> picture(
+        SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool top = y < 2, left = x < 2;
+            const Uint32 colour = top ? (left ? SDL_MapRGBA(picture->format, 255, 0, 0, 255) : SDL_MapRGBA(picture->format, 0, 0, 255, 255))
+                                      : (left ? SDL_MapRGBA(picture->format, 0, 255, 0, 255)
+                                              : SDL_MapRGBA(picture->format, 255, 255, 0, 255));
+            static_cast<Uint32*>(picture->pixels)[y * (picture->pitch / 4) + x] = colour;
+        }
+    ASSERT_EQ(IMG_SavePNG(picture.get(), (assets / "Resources" / "Textures" / (name + ".png")).c_str()), 0) << IMG_GetError();
+}
+
 }  // namespace
 
 TEST(WindowTest, ScreenshotOfTheCheckSceneShowsPanelButtonAndText) {
@@ -109,4 +151,55 @@ TEST(WindowTest, HeadlessRunNeedsNoDisplay) {
     TestSupport::TempDir dir;
     RunResult run = RunCommand("env -u DISPLAY " + Game("--headless --frames 30 --data-dir " + Quote(dir.Path().string())));
     EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(WindowTest, ScreenshotOfTheWorldCheckShowsNearerThingsInFront) {
+    TestSupport::TempDir dir;
+    using L = App::WorldCheckLayout;
+    WriteQuarters(dir.Path() / "assets", L::kTexture);
+    auto image = Screenshot(dir, App::kWorldCheckScene, " --assets " + Quote((dir.Path() / "assets").string()));
+    ASSERT_TRUE(image) << IMG_GetError();
+    ASSERT_EQ(image->w, 1280);
+    ASSERT_EQ(image->h, 720);
+    const float d = L::kCameraDistance;
+    const Rgb nearBox{51, 204, 51}, farBox{204, 51, 51}, ribbon{255, 255, 0}, particle{0, 230, 230}, sky{26, 26, 26};
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, yellow{255, 255, 0};
+    struct Case {
+        PicturePoint at;
+        Rgb expected;
+        const char* what;
+    };
+    const float nearFront = L::kNearZ - 1.0f, farFront = L::kFarZ - 1.0f;
+    const Case cases[] = {
+        {Project(d, 0.0f, 0.5f, nearFront), nearBox, "the near box alone"},
+        {Project(d, -0.6f, 0.5f, nearFront), nearBox, "the near box where it covers the far one"},
+        {Project(d, -1.8f, 0.5f, farFront), farBox, "the far box beside the near one"},
+        {Project(d, 4.0f, L::kRibbonY, L::kRibbonZ), ribbon, "the ribbon in the open"},
+        {Project(d, -4.0f, L::kRibbonY, L::kRibbonZ), ribbon, "the ribbon's other side"},
+        {Project(d, 0.0f, L::kRibbonY, L::kRibbonZ), nearBox, "the ribbon hidden behind the near box"},
+        {Project(d, -2.4f, L::kRibbonY, L::kRibbonZ), farBox, "the ribbon hidden behind the far box"},
+        {Project(d, 4.0f, L::kRibbonY + L::kRibbonWidth, L::kRibbonZ), sky, "just above the ribbon"},
+        {Project(d, L::kParticleX, L::kParticleY, L::kParticleZ), particle, "the billboard's centre"},
+        {Project(d, L::kParticleX + 0.4f, L::kParticleY + 0.4f, L::kParticleZ), particle, "near the billboard's corner"},
+        {Project(d, L::kParticleX + 0.6f, L::kParticleY, L::kParticleZ), sky, "just beside the billboard"},
+        {{20, 20}, sky, "the camera's background"},
+        // Faces turned 45 degrees from the light get the ambient 0.4 and 0.6 cos 45 of it.
+        {Project(d, L::kTurnedX - 0.707f, L::kTurnedY, -0.707f), {210, 105, 52}, "the turned box's left face"},
+        {Project(d, L::kTurnedX + 0.707f, L::kTurnedY, -0.707f), {210, 105, 52}, "the turned box's right face"},
+        // The picture the right way up on the sprite.
+        {Project(d, L::kSpriteX - 0.5f, L::kSpriteY + 0.5f, 0.0f), red, "the sprite's top left"},
+        {Project(d, L::kSpriteX + 0.5f, L::kSpriteY + 0.5f, 0.0f), blue, "the sprite's top right"},
+        {Project(d, L::kSpriteX - 0.5f, L::kSpriteY - 0.5f, 0.0f), green, "the sprite's bottom left"},
+        {Project(d, L::kSpriteX + 0.5f, L::kSpriteY - 0.5f, 0.0f), yellow, "the sprite's bottom right"},
+    };
+    for (const Case& c : cases) ExpectColour(image.get(), c.at.x, c.at.y, c.expected, c.what);
+
+    // The panel shows the picture's top half twice across, moved by half a picture: at each
+    // eighth of its width u = 2f + 0.5 falls in blue, red, blue, red.
+    const Rgb tiled[] = {blue, red, blue, red};
+    for (int i = 0; i < 4; ++i) {
+        const float f = 0.125f + 0.25f * static_cast<float>(i);
+        const PicturePoint at = Project(d, L::kPanelX - L::kPanelWidth / 2 + L::kPanelWidth * f, L::kPanelY + 0.25f, -0.1f);
+        ExpectColour(image.get(), at.x, at.y, tiled[i], "the tiled panel");
+    }
 }

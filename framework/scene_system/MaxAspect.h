@@ -5,7 +5,7 @@
 
 namespace VL::SceneSystem {
 
-// MaxAspect keeps an interface panel no wider than maxAspect times its height: each frame its width
+// Keeps an interface panel no wider than maxAspect times its height: each frame its width
 // becomes min(maxAspect, screen width / screen height) times its current height (the size
 // delta is set to that width and 0, so the height follows the anchors).
 class MaxAspect : public Engine::Component {

@@ -1,4 +1,4 @@
-#include "framework/scene_system/PanelWidthLimit.h"
+#include "framework/scene_system/MaxAspect.h"
 
 #include <algorithm>
 

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/AssetStore.h"
+
+namespace Engine {
+
+class Mesh;
+
+// One mesh placed into a combined mesh: its geometry carried by transform; subMeshIndex picks
+// one of its sub-meshes, or -1 for all of them.
+struct CombineInstance {
+    const Mesh* mesh = nullptr;
+    Matrix4x4 transform = Matrix4x4::Identity();
+    int subMeshIndex = -1;
+};
+
+// Geometry kept on the CPU: vertex positions with optional normals, texture coordinates and
+// colours (each either empty or one per vertex), and triangles as index triples grouped in
+// sub-meshes (one material slot each). Owned by the AssetStore; hold a Handle<Mesh>.
+//
+// Version() grows on every change, so a backend can keep an uploaded copy until it changes.
+class Mesh final : public RenderAsset {
+public:
+    static Mesh* Create(std::string name = "Mesh");
+
+    const std::vector<Vector3>& Vertices() const { return m_vertices; }
+    const std::vector<Vector3>& Normals() const { return m_normals; }
+    const std::vector<Vector2>& Uvs() const { return m_uvs; }
+    const std::vector<Color>& Colors() const { return m_colors; }
+    int VertexCount() const { return static_cast<int>(m_vertices.size()); }
+
+    // Setting the vertices keeps the other streams only when they still match in count.
+    void SetVertices(std::vector<Vector3> vertices);
+    // The optional streams must be empty or one per vertex; false (and nothing kept) otherwise.
+    bool SetNormals(std::vector<Vector3> normals);
+    bool SetUvs(std::vector<Vector2> uvs);
+    bool SetColors(std::vector<Color> colors);
+
+    int SubMeshCount() const { return static_cast<int>(m_subMeshes.size()); }
+    // Grows with empty sub-meshes or drops the last ones; below 1 counts as 1.
+    void SetSubMeshCount(int count);
+    // The triangles of one sub-mesh (empty for an index out of range).
+    const std::vector<int32_t>& GetTriangles(int subMesh) const;
+    // Every sub-mesh's triangles, in sub-mesh order.
+    std::vector<int32_t> Triangles() const;
+    // Replaces a sub-mesh's triangles (the count grows to hold the index). False, and nothing
+    // changed, when the count is not a multiple of 3, an index leaves the vertices or the
+    // sub-mesh index is negative.
+    bool SetTriangles(std::vector<int32_t> triangles, int subMesh = 0);
+    int TriangleCount() const;
+
+    // The box around the vertices (empty at the origin without any); kept up to date.
+    const Engine::Bounds& GetBounds() const { return m_bounds; }
+    // Smooth normals: each vertex gets the normalised sum of the face normals around it
+    // (vertices that share no triangle get up).
+    void RecalculateNormals();
+
+    // Replaces this mesh with the instances' geometry carried by their transforms (normals by
+    // the transform's inverse transpose, so a scaled box stays lit right). With mergeSubMeshes
+    // every triangle lands in one sub-mesh; otherwise each instance's sub-meshes follow one
+    // another. Streams some instances lack are filled with defaults (up, zero, white).
+    // Instances without a mesh are skipped.
+    void CombineMeshes(const std::vector<CombineInstance>& instances, bool mergeSubMeshes = true);
+
+    void Clear();
+    uint64_t Version() const { return m_version; }
+
+private:
+    Mesh() = default;
+    void Changed();
+    void UpdateBounds();
+
+    std::vector<Vector3> m_vertices;
+    std::vector<Vector3> m_normals;
+    std::vector<Vector2> m_uvs;
+    std::vector<Color> m_colors;
+    std::vector<std::vector<int32_t>> m_subMeshes{1};
+    Engine::Bounds m_bounds;
+    uint64_t m_version = 1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,13 @@
+#include "game/scenes/WindowTemplates.h"
+
+const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
+    static const std::vector<Builder> builders;
+    return builders;
+}
+
+std::vector<VL::WindowSystem::Window*> WindowTemplates::Build() {
+    std::vector<VL::WindowSystem::Window*> templates;
+    for (Builder build : Builders())
+        if (VL::WindowSystem::Window* window = build()) templates.push_back(window);
+    return templates;
+}

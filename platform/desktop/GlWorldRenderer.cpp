@@ -1,0 +1,341 @@
+#include "platform/desktop/GlWorldRenderer.h"
+
+#include <epoxy/gl.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/io/DataFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderWorld.h"
+#include "platform/desktop/GlProgram.h"
+
+namespace Desktop {
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uScaleOffset;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 outColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor * vColor;
+    if (uLit == 1) {
+        float facing = max(dot(normalize(vNormal), uToLight), 0.0);
+        c.rgb *= uAmbient + uLightColor * facing;
+    }
+    outColor = c;
+}
+)";
+
+// Position, normal, uv, colour.
+constexpr int kFloatsPerVertex = 12;
+
+void DescribeVertex() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+}
+
+void Append(std::vector<float>& out, Engine::Vector3 p, Engine::Vector3 n, Engine::Vector2 uv, Engine::Color c) {
+    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+}
+
+unsigned MakeTexture(int width, int height, const void* rgba, bool repeat) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+}  // namespace
+
+GlWorldRenderer::~GlWorldRenderer() {
+    for (auto& [id, mesh] : m_meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ebo);
+    }
+    for (auto& [name, texture] : m_textures)
+        if (texture != m_placeholder) glDeleteTextures(1, &texture);
+    if (m_placeholder) glDeleteTextures(1, &m_placeholder);
+    if (m_white) glDeleteTextures(1, &m_white);
+    if (m_dynamicVao) glDeleteVertexArrays(1, &m_dynamicVao);
+    if (m_dynamicVbo) glDeleteBuffers(1, &m_dynamicVbo);
+    if (m_dynamicEbo) glDeleteBuffers(1, &m_dynamicEbo);
+    if (m_program) glDeleteProgram(m_program);
+}
+
+bool GlWorldRenderer::Initialise(std::string& error) {
+    m_program = LinkGlProgram(kVertex, kFragment, error);
+    if (!m_program) {
+        error = "could not build the world shader: " + error;
+        return false;
+    }
+    const unsigned char white[4] = {255, 255, 255, 255};
+    m_white = MakeTexture(1, 1, white, true);
+    glGenVertexArrays(1, &m_dynamicVao);
+    glGenBuffers(1, &m_dynamicVbo);
+    glGenBuffers(1, &m_dynamicEbo);
+    glBindVertexArray(m_dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_dynamicVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_dynamicEbo);
+    DescribeVertex();
+    glBindVertexArray(0);
+    return true;
+}
+
+unsigned GlWorldRenderer::Placeholder() {
+    if (m_placeholder) return m_placeholder;
+    std::vector<unsigned char> pixels(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool odd = (x / 4 + y / 4) % 2 != 0;
+            unsigned char* p = &pixels[static_cast<std::size_t>((y * 8 + x) * 4)];
+            p[0] = odd ? 200 : 60;
+            p[1] = odd ? 0 : 60;
+            p[2] = odd ? 200 : 60;
+            p[3] = 255;
+        }
+    m_placeholder = MakeTexture(8, 8, pixels.data(), true);
+    return m_placeholder;
+}
+
+unsigned GlWorldRenderer::TextureFor(const std::string& name) {
+    if (name.empty()) return m_white;
+    if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
+    unsigned texture = 0;
+    // Texture names come from game data: they never leave the textures folder.
+    const bool safeName = name.find("..") == std::string::npos && name.front() != '/';
+    const auto path = Engine::DataFolder::AssetsPath() / "Resources" / "Textures" / (name + ".png");
+    std::error_code ec;
+    if (safeName && std::filesystem::is_regular_file(path, ec))
+        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+            if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
+                // The picture's first row is its top; texture coordinates start at the bottom.
+                std::vector<unsigned char> flipped(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+                for (int y = 0; y < rgba->h; ++y)
+                    std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
+                                static_cast<std::size_t>(rgba->w) * 4,
+                                flipped.data() + static_cast<std::size_t>(rgba->h - 1 - y) * static_cast<std::size_t>(rgba->w) * 4);
+                texture = MakeTexture(rgba->w, rgba->h, flipped.data(), true);
+                SDL_FreeSurface(rgba);
+            }
+            SDL_FreeSurface(loaded);
+        }
+    if (!texture) {
+        Engine::Log::Warning("Texture '" + name + "' is missing; drawing a placeholder");
+        texture = Placeholder();
+    }
+    m_textures.emplace(name, texture);
+    return texture;
+}
+
+const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh) {
+    GpuMesh& gpu = m_meshes[mesh.InstanceId()];
+    gpu.lastUsed = m_frameNumber;
+    if (gpu.vao && gpu.version == mesh.Version()) return &gpu;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        DescribeVertex();
+    }
+    std::vector<float> vertices;
+    vertices.reserve(static_cast<std::size_t>(mesh.VertexCount()) * kFloatsPerVertex);
+    const auto& normals = mesh.Normals();
+    const auto& uvs = mesh.Uvs();
+    const auto& colors = mesh.Colors();
+    for (std::size_t i = 0; i < mesh.Vertices().size(); ++i)
+        Append(vertices, mesh.Vertices()[i], normals.empty() ? Engine::Vector3::Up() : normals[i],
+               uvs.empty() ? Engine::Vector2(0.0f, 0.0f) : uvs[i], colors.empty() ? Engine::Color::White() : colors[i]);
+    std::vector<uint32_t> indices;
+    gpu.subMeshOffsets.clear();
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        gpu.subMeshOffsets.push_back(static_cast<uint32_t>(indices.size()));
+        for (int32_t index : mesh.GetTriangles(s)) indices.push_back(static_cast<uint32_t>(index));
+    }
+    gpu.subMeshOffsets.push_back(static_cast<uint32_t>(indices.size()));
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    gpu.version = mesh.Version();
+    return &gpu;
+}
+
+void GlWorldRenderer::EvictMeshes() {
+    // A mesh not drawn for a few seconds (or destroyed) gives its buffers back.
+    constexpr uint64_t kKeepFrames = 300;
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (it->second.lastUsed + kKeepFrames < m_frameNumber) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlWorldRenderer::Render(int width, int height) {
+    ++m_frameNumber;
+    m_drawCount = 0;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    std::vector<Engine::Camera*> cameras = Engine::Camera::AllCameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Engine::Camera* a, const Engine::Camera* b) { return a->Depth() < b->Depth(); });
+    for (const Engine::Camera* camera : cameras)
+        if (!camera->TargetTexture()) DrawCamera(*camera, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    if (m_frameNumber % 60 == 0) EvictMeshes();
+}
+
+void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int height) {
+    Engine::RenderWorld* world = Engine::RenderWorld::Find();
+    if (!world) return;
+    const Engine::Rect r = camera.PixelRect();
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    const int w = std::min(static_cast<int>(r.width), width - x), h = std::min(static_cast<int>(r.height), height - y);
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (camera.ClearFlags()) {
+        case Engine::CameraClearFlags::Skybox:
+        case Engine::CameraClearFlags::SolidColor: {
+            const Engine::Color c = camera.BackgroundColor();
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case Engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case Engine::CameraClearFlags::Nothing: break;
+    }
+
+    m_frame.Collect(camera, *world);
+    if (m_frame.Draws().empty()) return;
+    std::vector<float> vertices;
+    vertices.reserve(m_frame.Vertices().size() * kFloatsPerVertex);
+    for (const Engine::WorldVertex& v : m_frame.Vertices()) Append(vertices, v.position, Engine::Vector3::Up(), v.uv, v.color);
+    glBindVertexArray(m_dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_dynamicVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_frame.Indices().size() * sizeof(uint32_t)),
+                 m_frame.Indices().data(), GL_STREAM_DRAW);
+
+    glUseProgram(m_program);
+    const GLint model = glGetUniformLocation(m_program, "uModel");
+    const GLint normalMatrix = glGetUniformLocation(m_program, "uNormalMatrix");
+    const GLint scaleOffset = glGetUniformLocation(m_program, "uScaleOffset");
+    const GLint color = glGetUniformLocation(m_program, "uColor");
+    const GLint lit = glGetUniformLocation(m_program, "uLit");
+    const Engine::Matrix4x4 viewProjection = m_frame.Projection() * m_frame.View();
+    glUniformMatrix4fv(glGetUniformLocation(m_program, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
+    const Engine::Vector3 toLight = -m_frame.LightDirection();
+    const Engine::Color light = m_frame.LightColor(), ambient = m_frame.Ambient();
+    glUniform3f(glGetUniformLocation(m_program, "uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform3f(glGetUniformLocation(m_program, "uLightColor"), light.r, light.g, light.b);
+    glUniform3f(glGetUniformLocation(m_program, "uAmbient"), ambient.r, ambient.g, ambient.b);
+    glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+
+    for (const Engine::WorldDraw& draw : m_frame.Draws()) {
+        if (draw.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, draw.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(draw.texture));
+        const Engine::Vector4 so = draw.textureScaleOffset;
+        glUniform4f(scaleOffset, so.x, so.y, so.z, so.w);
+        glUniform4f(color, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+        glUniform1i(lit, draw.lit && m_frame.HasLight() ? 1 : 0);
+        glUniformMatrix4fv(model, 1, GL_FALSE, draw.model.Data());
+        // Normals follow the inverse transpose, so scaled meshes stay lit right.
+        const Engine::Matrix4x4 n = draw.model.Inverse().Transpose();
+        const float normal3[9] = {n[0], n[1], n[2], n[4], n[5], n[6], n[8], n[9], n[10]};
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, normal3);
+        if (draw.mesh) {
+            const GpuMesh* gpu = Upload(*draw.mesh);
+            const auto s = static_cast<std::size_t>(draw.subMesh);
+            if (s + 1 >= gpu->subMeshOffsets.size()) continue;
+            const uint32_t first = gpu->subMeshOffsets[s], count = gpu->subMeshOffsets[s + 1] - first;
+            glBindVertexArray(gpu->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
+        } else {
+            glBindVertexArray(m_dynamicVao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
+        }
+        ++m_drawCount;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace Desktop

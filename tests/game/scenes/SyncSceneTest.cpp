@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/TypeName.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "framework/audio_system/WindowManagerAudio.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/scenes/SyncScene.h"
+#include "ShellTestSupport.h"
+
+namespace ShellTests {
+namespace {
+
+using VL::WindowSystem::Window;
+using VL::WindowSystem::WindowManager;
+
+class NoticeWindow : public Window {};
+class UnlistedWindow : public Window {};
+
+TEST_F(ShellTest, TheSyncSceneHoldsTheWindowManagerWithItsFadeForTheWholeRun) {
+    RegisterScenes();
+    Boot();
+    Settle();
+    ASSERT_EQ(ActiveScene(), "Meta");
+
+    ASSERT_TRUE(WindowManager::Instantiated());
+    WindowManager* manager = WindowManager::EarlyInstance();
+    EXPECT_TRUE(manager->IsInitialized());
+    EXPECT_EQ(manager->GetGameObject()->Name(), SyncScene::WindowManagerObjectName);
+    EXPECT_EQ(manager->GetTransform()->Parent()->GetGameObject()->Name(), "Singletons");
+    EXPECT_NE(manager->GetGameObject()->GetComponent<Engine::Canvas>(), nullptr);
+    ASSERT_NE(manager->Fade(), nullptr);
+    EXPECT_EQ(manager->Fade()->GetTransform()->Parent(), manager->GetTransform());
+    EXPECT_EQ(manager->OpenWindowCount(), 0);
+    auto* audio = manager->GetGameObject()->GetComponent<VL::AudioSystem::WindowManagerAudio>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(audio->m_FadeClickSample, nullptr);
+}
+
+class SyncSceneWindowTest : public TestSupport::EngineTest {
+protected:
+    void SetUp() override { VL::Utils::Singleton<>::ResetForTests(); }
+    void TearDown() override { VL::Utils::Singleton<>::ResetForTests(); }
+};
+
+TEST_F(SyncSceneWindowTest, TheWindowManagerOpensWindowsFromTheTemplatesItIsGiven) {
+    Engine::GameObject* templateObject = Engine::GameObject::CreateTemplate("Notice");
+    templateObject->AddComponent<Engine::Canvas>();
+    Window* notice = templateObject->AddComponent<NoticeWindow>();
+    WindowManager* manager = nullptr;
+    {
+        Engine::DeferActivation defer;
+        manager = SyncScene::BuildWindowManager({notice});
+    }
+    Step();
+    ASSERT_TRUE(manager->IsInitialized());
+    ASSERT_NE(manager->Fade(), nullptr);
+
+    Window* opened = manager->OpenWindow<NoticeWindow>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, notice);
+    EXPECT_EQ(opened->GetTransform()->Parent(), manager->GetTransform());
+    EXPECT_EQ(manager->OpenWindow<UnlistedWindow>(), nullptr);
+    EXPECT_EQ(log.Errors().back(),
+              "Window of type '" + Engine::TypeNameOf<UnlistedWindow>() + " does not exists.");
+}
+
+}  // namespace
+}  // namespace ShellTests
