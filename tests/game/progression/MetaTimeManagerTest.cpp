@@ -41,7 +41,7 @@ protected:
             FakeUdpNetwork::Host host;
             host.resolvePolls = resolvePolls;
             host.answer = [this, offset](const std::vector<uint8_t>& request) {
-                return std::vector<FakeUdpNetwork::Datagram>{{SntpReplies::ReplyTo(request, Plus(now, offset))}};
+                return std::vector<FakeUdpNetwork::Datagram>{{SntpReplies::ReplyTo(request, Plus(now, offset)), std::nullopt, 0}};
             };
             Script(i, std::move(host));
         }
@@ -118,7 +118,7 @@ TEST_P(BadReplyTest, FailsThatHostAndTheNextIsAsked) {
     for (uint32_t i = 0; i < 3; ++i) {
         FakeUdpNetwork::Host host;
         host.answer = [this, &bad, &c](const std::vector<uint8_t>& request) {
-            FakeUdpNetwork::Datagram reply{SntpReplies::ReplyTo(request, Plus(now, kHour))};
+            FakeUdpNetwork::Datagram reply{SntpReplies::ReplyTo(request, Plus(now, kHour)), std::nullopt, 0};
             if (bad) c.damage(reply, now);
             return std::vector<FakeUdpNetwork::Datagram>{reply};
         };
