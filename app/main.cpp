@@ -4,17 +4,13 @@
 
 #include "app/Loops.h"
 #include "app/Options.h"
+#include "app/PlatformServices.h"
 #include "app/WindowCheckScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
-#include "engine/platform/UdpSocket.h"
 #include "game/scenes/GameScenes.h"
-
-#if AL_HAS_DESKTOP
-#include "platform/desktop/PosixUdpSocket.h"
-#endif
 
 namespace {
 
@@ -41,10 +37,7 @@ int main(int argc, char** argv) {
     }
     Engine::Runtime runtime;
     App::ApplyPaths(options);
-#if AL_HAS_DESKTOP
-    // The trusted clock asks network time servers over these sockets.
-    Engine::UdpNetwork::SetOpener(&Desktop::PosixUdpSocket::Open);
-#endif
+    App::PlatformServices services(runtime);
     RegisterScenes();
     int first = options.scene.empty() ? GameScenes::StartSceneIndex : Engine::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {

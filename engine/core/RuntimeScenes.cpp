@@ -185,7 +185,8 @@ void Runtime::ProcessSceneOps() {
                 }
             }
         } else {
-            Scene* previous = m_activeScene.Get();
+            // Held by handle: a single load frees the old scene, and the new one may take its address.
+            const Handle<Scene> previous = m_activeScene;
             if (op.mode == LoadSceneMode::Single) {
                 for (Scene* s : LoadedScenes()) DestroySceneNow(s);
             }
@@ -203,7 +204,7 @@ void Runtime::ProcessSceneOps() {
                 }
                 m_buildingScene = building;
             }
-            if (op.mode == LoadSceneMode::Single && previous != scene) m_activeSceneChanged.Invoke(previous, scene);
+            if (op.mode == LoadSceneMode::Single) m_activeSceneChanged.Invoke(previous.Get(), scene);
             m_sceneLoaded.Invoke(scene, op.mode);
         }
         if (op.operation) {

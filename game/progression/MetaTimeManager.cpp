@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <exception>
 #include <memory>
 #include <random>
@@ -13,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/UdpSocket.h"
+#include "engine/platform/WallClock.h"
 #include "framework/utils/RoutineWithResult.h"
 #include "game/progression/SntpPacket.h"
 
@@ -44,6 +44,14 @@ uint64_t NewNonce() {
     uint64_t nonce = 0;
     while (nonce == 0) nonce = uint64_t{device()} << 32 | device();
     return nonce;
+}
+
+// Ticks of 100 ns from 01/01/0001 to the Unix epoch, where the wall clock counts from.
+constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
+
+DateTime FromWallTime(Engine::WallTime time) {
+    const int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count() / 100;
+    return DateTime{kUnixEpochTicks + ticks};
 }
 
 double RealNow() { return Engine::Time::RealtimeAsDouble(); }
@@ -78,21 +86,9 @@ void MetaTimeManager::Describe(VL::MetaSystem::MetaClassBuilder<MetaTimeManager>
         .Message(MetaMessage::Reset, &MetaTimeManager::MetaReset);
 }
 
-DateTime MetaTimeManager::DeviceUtc() {
-    // Ticks of 100 ns from 01/01/0001 to the Unix epoch.
-    constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
-    return DateTime{kUnixEpochTicks + ticks};
-}
+DateTime MetaTimeManager::DeviceUtc() { return FromWallTime(Engine::WallClock::UtcNow()); }
 
-DateTime MetaTimeManager::DeviceLocal() {
-    const DateTime utc = DeviceUtc();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local)) return utc;
-    return DateTime{utc.ticks + static_cast<int64_t>(local.tm_gmtoff) * TimeSpan::TicksPerSecond};
-}
+DateTime MetaTimeManager::DeviceLocal() { return FromWallTime(Engine::WallClock::LocalNow()); }
 
 void MetaTimeManager::SetDeviceClock(Clock clock) {
     m_deviceClock = std::move(clock);

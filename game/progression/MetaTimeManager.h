@@ -69,11 +69,11 @@ public:
     // Splits a host entry; false for an empty name or a port that is not 1 to 65535.
     static bool ParseHostEntry(const std::string& entry, std::string& name, uint16_t& port);
 
-    // The device's clocks.
+    // The device's clocks (Engine::WallClock).
     static DateTime DeviceUtc();
     static DateTime DeviceLocal();
-    // Replace the device's UTC and local clocks (tests wind their own); an empty function
-    // restores the device's. The trusted clock is recomputed at once.
+    // Replace the device's UTC and local clocks for this manager (tests wind their own); an
+    // empty function returns to the device's. The trusted clock is recomputed at once.
     void SetDeviceClock(Clock clock);
     void SetDeviceLocalClock(Clock clock);
 

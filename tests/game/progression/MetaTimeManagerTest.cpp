@@ -7,6 +7,7 @@
 #include "ProgressionTestSupport.h"
 #include "engine/core/Time.h"
 #include "support/FakeUdpNetwork.h"
+#include "support/FakeWallClock.h"
 #include "support/SntpReplies.h"
 
 namespace ProgressionTests {
@@ -386,6 +387,14 @@ TEST_F(MetaTimeManagerTest, WithoutTheHostListNoQueryRuns) {
                                 "Network/TimeServers: is missing or damaged; the clock follows the device clock"});
     EXPECT_FALSE(clock->syncing());
     EXPECT_EQ(network.opened, 0);
+}
+
+TEST(MetaTimeManagerDeviceClockTest, TheDeviceClocksAreTheWallClocks) {
+    TestSupport::FakeWallClock wall;
+    wall.SetUtc(TestSupport::FakeWallClock::FromUnixSeconds(1704067200) + std::chrono::milliseconds(250));
+    wall.SetLocalOffset(std::chrono::hours(2));
+    EXPECT_EQ(MetaTimeManager::DeviceUtc(), *DateTime::FromParts(2024, 1, 1, 0, 0, 0, 250));
+    EXPECT_EQ(MetaTimeManager::DeviceLocal(), *DateTime::FromParts(2024, 1, 1, 2, 0, 0, 250));
 }
 
 class MetaTimeManagerOfflineTest : public ProgressionTest {};
