@@ -73,7 +73,7 @@ protected:
                    {"param1", 1.5},
                    {"param1LevelUpAdd", 0.05},
                    {"param2", 3.0},
-                   {"param2LevelUpAdd", 0.25}});
+                   {"param2LevelUpAdd", 0.5}});
     }
 
     MetaCar* Alpha() const { return Object<MetaCar>("Car_Alpha"); }
