@@ -19,6 +19,7 @@
 #include "framework/meta_system/MetaReflection.h"
 #include "framework/meta_system/MetaSaveDocument.h"
 #include "framework/meta_system/MetaSaveFile.h"
+#include "framework/meta_system/MetaSaveWorker.h"
 
 // Save and load of a model shaped like the game's: 2,000 meta objects of six classes with
 // the game's persisted fields (cars with six part slots, items, stages, abilities, keys, and
@@ -228,6 +229,36 @@ void BM_SaveFile(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMicrosecond);
+
+// The main thread's part of a frame that saves, as the hub does it: the document, handed to
+// the save worker, which compresses, writes and syncs the file on its own thread meanwhile
+// (its CPU is not counted here: CPU time is the benchmark thread's).
+void BM_SaveFrameMainThread(benchmark::State& state) {
+    const Model model;
+    const std::filesystem::path folder = BenchFolder();
+    const std::filesystem::path path = folder / "meta.save";
+    {
+        MetaSaveWorker worker([&path](std::string_view document, std::string& error) {
+            return MetaSaveFile::Write(path, document, &error);
+        });
+        for (auto _ : state) {
+            worker.Submit(model.Document());
+            benchmark::DoNotOptimize(worker.TakeOutcome());
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveFrameMainThread)->Unit(benchmark::kMicrosecond);
+
+// All the CPU a save costs, wherever it runs: the document and its gzip member at the file's
+// level. Compare with BM_ZlibCompress2/1, zlib's deflate of the same bytes at level 1.
+void BM_SaveWriterCpu(benchmark::State& state) {
+    const Model model;
+    std::size_t size = 0;
+    for (auto _ : state) size = Gzip::Compress(model.Document(), MetaSaveFile::CompressionLevel).size();
+    ReportSizes(state, model.Document(), size);
+}
+BENCHMARK(BM_SaveWriterCpu)->Unit(benchmark::kMicrosecond);
 
 // Our gzip at a given level, and zlib's own one-call deflate of the same document.
 void BM_Gzip(benchmark::State& state) {

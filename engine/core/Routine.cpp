@@ -31,13 +31,17 @@ Routine::~Routine() {
     if (m_handle) m_handle.destroy();
 }
 
-void RoutineState::Resume() {
+void RoutineState::Resume(int64_t frame) {
     if (done || stopRequested || !leaf) return;
     running = true;
     wait = RoutineWait::None;
-    predicate = nullptr;
+    if (hasPredicate) {
+        predicate = nullptr;
+        hasPredicate = false;
+    }
     leaf.resume();
     running = false;
+    waitFrame = frame;
     if (done || stopRequested) {
         done = true;
         leaf = {};
@@ -120,9 +124,14 @@ void SuspendRoutine(Routine::CoHandle awaiting, RoutineWait wait, double until, 
     if (!s) return;
     s->leaf = awaiting;
     s->wait = wait;
-    s->waitFrame = Time::FrameCount();
     s->waitUntil = until;
-    s->predicate = std::move(predicate);
+    // A resumed routine has no condition left (Resume clears it), so only a new one is stored.
+    if (predicate) {
+        s->predicate = std::move(predicate);
+        s->hasPredicate = true;
+    }
+    if (wait == RoutineWait::EndOfFrame)
+        if (Runtime* runtime = Runtime::Current()) runtime->NoteEndOfFrameWait();
 }
 
 void WaitForSeconds::await_suspend(Routine::CoHandle h) const {

@@ -51,22 +51,27 @@ private:
 enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, Until, While, Other };
 
 struct RoutineState {
-    Component* owner = nullptr;   // valid while the routine lives: the owner stops it when it goes
-    Routine root;
-    Routine::CoHandle leaf;
-    RoutineWait wait = RoutineWait::None;
-    int64_t waitFrame = 0;        // the frame in which the routine suspended
-    double waitUntil = 0.0;
-    std::function<bool()> predicate;
-    std::weak_ptr<RoutineState> other;
+    // What the scheduler reads for every routine in every pass comes first, within a few
+    // bytes, so that a pass touches one cache line of each state.
     bool done = false;
     bool running = false;
     bool stopRequested = false;
+    RoutineWait wait = RoutineWait::None;
+    bool hasPredicate = false;    // `predicate` holds a condition
+    int64_t waitFrame = 0;        // the frame in which the routine suspended (set by Resume)
+    Routine::CoHandle leaf;
+    double waitUntil = 0.0;
+    Component* owner = nullptr;   // valid while the routine lives: the owner stops it when it goes
+    Routine root;
+    std::function<bool()> predicate;
+    std::weak_ptr<RoutineState> other;
     std::any lastYield;
     std::function<bool(const std::any&)> yieldObserver;
 
-    // Resumes the innermost coroutine; frees the frames once the routine has ended or was stopped.
-    void Resume();
+    // Resumes the innermost coroutine in frame `frame` (every suspension happens inside this
+    // call, so the wait it sets up counts from that frame); frees the frames once the routine
+    // has ended or was stopped.
+    void Resume(int64_t frame);
     void Stop();
 };
 
@@ -134,7 +139,13 @@ void SuspendRoutine(Routine::CoHandle awaiting, RoutineWait wait, double until =
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::CoHandle h) const { SuspendRoutine(h, RoutineWait::NextFrame); }
+    // The most common wait, set up in place.
+    void await_suspend(Routine::CoHandle h) const noexcept {
+        if (RoutineState* s = h.promise().state) {
+            s->leaf = h;
+            s->wait = RoutineWait::NextFrame;
+        }
+    }
     void await_resume() const noexcept {}
 };
 

@@ -134,6 +134,7 @@ void Runtime::RemoveFromFrameLists(Component* c) {
 void Runtime::RunUpdateList(UpdateList& list, bool late) {
     const std::size_t n = list.items.size();
     // Components live scattered on the heap; fetching a few ahead hides most of the misses.
+    // States are fetched two strides ahead, the coroutine frames they resume one stride.
     constexpr std::size_t kPrefetch = 8;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetch < n) __builtin_prefetch(list.items[i + kPrefetch]);
@@ -258,13 +259,20 @@ RoutineHandle Runtime::StartRoutineOn(Component* owner, Routine routine,
     routine.Native().promise().state = state.get();
     state->root = std::move(routine);
     m_routines.push_back(state);
-    std::erase_if(owner->m_routines, [](const std::weak_ptr<RoutineState>& w) {
-        auto l = w.lock();
-        return !l || l->done;
-    });
-    owner->m_routines.push_back(state);
+    // Ended routines leave the owner's list only when it is full, and the sweep leaves at
+    // least half of it free, so that starting one costs the same however many the owner
+    // has: each sweep is paid for by the starts that filled the room before it.
+    std::vector<std::weak_ptr<RoutineState>>& owned = owner->m_routines;
+    if (owned.size() == owned.capacity()) {
+        std::erase_if(owned, [](const std::weak_ptr<RoutineState>& w) {
+            const std::shared_ptr<RoutineState> l = w.lock();
+            return !l || l->done;
+        });
+        if (owned.size() > owned.capacity() / 2) owned.reserve(std::max<std::size_t>(16, 2 * owned.capacity()));
+    }
+    owned.push_back(state);
     RoutineHandle handle{std::weak_ptr<RoutineState>(state)};
-    state->Resume();
+    state->Resume(m_time.frameCount);
     return handle;
 }
 
@@ -276,44 +284,63 @@ void Runtime::StopRoutinesOf(Component* owner) {
 }
 
 void Runtime::ResumeRoutines(bool endOfFrame) {
+    // The end of the frame passes over the routines only when one of them waits for it; a
+    // routine that waits for it again while this pass runs is resumed at the next one.
+    if (endOfFrame) {
+        if (!m_endOfFrameWaits) return;
+        m_endOfFrameWaits = false;
+    }
     const std::size_t n = m_routines.size();
     const int64_t frame = m_time.frameCount;
+    // States are fetched two strides ahead, the coroutine frames they resume one stride.
     constexpr std::size_t kPrefetch = 8;
+    // The step pass also drops the routines that have ended: those still going are swapped
+    // down to the front ([0, kept)), the ended ones gather behind them and go after the pass.
+    // Every state stays in the list while the pass runs, even when a resumed routine stops it.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kPrefetch < n) __builtin_prefetch(m_routines[i + kPrefetch].get());
-        // States stay alive until the sweep below, even if a resumed routine stops them.
+        if (i + 2 * kPrefetch < n) __builtin_prefetch(m_routines[i + 2 * kPrefetch].get());
+        if (i + kPrefetch < n)
+            if (void* frameAhead = m_routines[i + kPrefetch]->leaf.address()) __builtin_prefetch(frameAhead);
         RoutineState* s = m_routines[i].get();
-        if (s->done || s->stopRequested) continue;
-        bool due = false;
-        switch (s->wait) {
-            case RoutineWait::None: break;
-            case RoutineWait::NextFrame: due = !endOfFrame && frame > s->waitFrame; break;
-            case RoutineWait::ScaledTime: due = !endOfFrame && frame > s->waitFrame && m_time.scaledTime >= s->waitUntil; break;
-            case RoutineWait::RealTime: due = !endOfFrame && frame > s->waitFrame && m_time.realtime >= s->waitUntil; break;
-            case RoutineWait::EndOfFrame: due = endOfFrame; break;
-            case RoutineWait::Until:
-            case RoutineWait::While:
-                if (!endOfFrame && frame > s->waitFrame) {
-                    bool value = false;
-                    try {
-                        value = s->predicate && s->predicate();
-                    } catch (const std::exception& e) {
-                        Log::Error(std::string("Routine ended by an exception: ") + e.what());
-                        s->Stop();
-                        continue;
+        if (!s->done && !s->stopRequested) {
+            bool due = false;
+            switch (s->wait) {
+                case RoutineWait::None: break;
+                case RoutineWait::NextFrame: due = !endOfFrame && frame > s->waitFrame; break;
+                case RoutineWait::ScaledTime: due = !endOfFrame && frame > s->waitFrame && m_time.scaledTime >= s->waitUntil; break;
+                case RoutineWait::RealTime: due = !endOfFrame && frame > s->waitFrame && m_time.realtime >= s->waitUntil; break;
+                case RoutineWait::EndOfFrame: due = endOfFrame; break;
+                case RoutineWait::Until:
+                case RoutineWait::While:
+                    if (!endOfFrame && frame > s->waitFrame) {
+                        bool value = false;
+                        try {
+                            value = s->predicate && s->predicate();
+                        } catch (const std::exception& e) {
+                            Log::Error(std::string("Routine ended by an exception: ") + e.what());
+                            s->Stop();
+                            break;
+                        }
+                        due = s->wait == RoutineWait::Until ? value : !value;
                     }
-                    due = s->wait == RoutineWait::Until ? value : !value;
+                    break;
+                case RoutineWait::Other: {
+                    auto other = s->other.lock();
+                    due = !endOfFrame && (!other || other->done);
+                    break;
                 }
-                break;
-            case RoutineWait::Other: {
-                auto other = s->other.lock();
-                due = !endOfFrame && (!other || other->done);
-                break;
             }
+            if (due) s->Resume(frame);
         }
-        if (due) s->Resume();
+        if (endOfFrame || s->done) continue;
+        if (kept != i) m_routines[kept].swap(m_routines[i]);
+        ++kept;
     }
-    if (!endOfFrame) std::erase_if(m_routines, [](const auto& s) { return s->done; });
+    // Routines started during the pass stand after `n`; they stay.
+    if (!endOfFrame && kept != n)
+        m_routines.erase(m_routines.begin() + static_cast<std::ptrdiff_t>(kept),
+                         m_routines.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Runtime::QueueDestroy(Object* object) { m_destroyQueue.emplace_back(object); }
@@ -339,7 +366,6 @@ void Runtime::FlushDestroys() {
         for (auto& h : queue)
             if (Object* o = h.GetObject()) o->DestroySelfNow();
     }
-    std::erase_if(m_routines, [](const auto& s) { return s->done; });
 }
 
 }  // namespace Engine

@@ -89,7 +89,10 @@ public:
     std::vector<Scene*> LoadedScenes() const;
     Scene* PersistentScene();
 
+    // The routines started and not yet swept out (an ended one goes at the next step pass).
     std::size_t RoutineCount() const { return m_routines.size(); }
+    // A routine now waits for the end of the frame (the end-of-frame pass is skipped without).
+    void NoteEndOfFrameWait() { m_endOfFrameWaits = true; }
 
 private:
     friend class Object;
@@ -175,6 +178,7 @@ private:
     UpdateList m_late;
     std::vector<Handle<Component>> m_startQueue;
     std::vector<std::shared_ptr<RoutineState>> m_routines;
+    bool m_endOfFrameWaits = false;
     std::vector<HandleBase> m_destroyQueue;
     std::vector<DelayedDestroy> m_delayedDestroys;
 

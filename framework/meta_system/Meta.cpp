@@ -109,10 +109,12 @@ void Meta::Update() {
     if (!m_loaded) return;
     MetaReflection::InvokeMessage(Message::Update, m_metaComponents);
     MetaReflection::InvokeMessage(Message::Update, m_metaObjects.Objects());
-    if (m_saveNeeded) m_saveNeeded = !Save();
+    CollectSaveOutcome();
+    if (m_saveNeeded) m_saveNeeded = !SaveInBackground();
 }
 
 void Meta::OnFinalize() {
+    FinishSaves();
     if (m_saveNeeded) m_saveNeeded = !Save();
     if (IMetaChangeSink::Current() == this) IMetaChangeSink::SetCurrent(nullptr);
     Utils::Singleton<Meta>::OnFinalize();
@@ -143,7 +145,11 @@ bool Meta::RequestSaveIfHasInstance() {
     return true;
 }
 
-bool Meta::RemoveSave() { return Engine::RemoveFile(SaveFilePath()); }
+bool Meta::RemoveSave() {
+    // A write in flight would bring the file back.
+    if (Instantiated()) EarlyInstance()->m_saveWorker.Wait();
+    return Engine::RemoveFile(SaveFilePath());
+}
 
 bool Meta::AreEventsEnabled() {
     const Meta* hub = Instantiated() ? EarlyInstance() : nullptr;
@@ -174,16 +180,41 @@ std::string Meta::SaveDocument() const {
     return xml.TakeDocument();
 }
 
-bool Meta::Save() {
-    std::string error;
-    bool ok = false;
+bool Meta::SaveInBackground() {
     try {
-        const std::string document = SaveDocument();
+        std::string document = SaveDocument();
         m_lastDocumentSize = document.size();
-        ok = WriteSaveFile(document, error);
+        m_saveWorker.Submit(std::move(document));
+        return true;
     } catch (const std::exception& e) {
-        error = std::string("the document could not be built: ") + e.what();
+        ReportSaveOutcome(false, std::string("the document could not be built: ") + e.what());
+        return false;
     }
+}
+
+bool Meta::Save() {
+    FinishSaves();
+    if (!SaveInBackground()) return false;
+    m_saveWorker.Wait();
+    const std::optional<MetaSaveWorker::Outcome> outcome = m_saveWorker.TakeOutcome();
+    const bool ok = outcome && outcome->ok;
+    ReportSaveOutcome(ok, outcome ? outcome->error : std::string("the save worker gave no outcome"));
+    return ok;
+}
+
+void Meta::FinishSaves() {
+    m_saveWorker.Wait();
+    CollectSaveOutcome();
+}
+
+void Meta::CollectSaveOutcome() {
+    const std::optional<MetaSaveWorker::Outcome> outcome = m_saveWorker.TakeOutcome();
+    if (!outcome) return;
+    ReportSaveOutcome(outcome->ok, outcome->error);
+    if (!outcome->ok && !outcome->newerComing) m_saveNeeded = true;
+}
+
+void Meta::ReportSaveOutcome(bool ok, const std::string& error) {
     if (ok) {
         m_writeFailureLogged = false;
     } else if (!m_writeFailureLogged) {
@@ -192,7 +223,6 @@ bool Meta::Save() {
                                  "); it is kept in memory and the save is tried again",
                              this);
     }
-    return ok;
 }
 
 bool Meta::WriteSaveFile(std::string_view document, std::string& error) {
@@ -208,12 +238,23 @@ bool Meta::Load(std::string* error) {
     MetaXmlReader xml(file.document);
     std::string documentError;
     const bool read = Load(xml, &documentError);
-    if (file.status != MetaSaveFile::Status::Ok) {
-        if (error) *error = file.error;
-        return false;
-    }
-    if (!read && error) *error = "The save file " + SaveFilePath().string() + " is damaged: " + documentError;
-    return read;
+    std::string damage;
+    if (file.status != MetaSaveFile::Status::Ok) damage = file.error;
+    else if (!read) damage = "The save file " + SaveFilePath().string() + " is damaged: " + documentError;
+    if (damage.empty()) return true;
+    KeepDamagedSave(damage);
+    if (error) *error = damage;
+    return false;
+}
+
+void Meta::KeepDamagedSave(const std::string& damage) {
+    // The next save replaces the file: what is left of the progress in it is kept beside it.
+    std::string failure;
+    const std::optional<std::filesystem::path> kept = MetaSaveFile::KeepDamaged(SaveFilePath(), &failure);
+    Engine::Log::Warning("Meta: " + damage + "; what could be read is used, and " +
+                             (kept ? "the file is kept as " + kept->string()
+                                   : "the file could not be kept (" + failure + ")"),
+                         this);
 }
 
 bool Meta::Load(MetaXmlReader& xml, std::string* error) {

@@ -17,6 +17,7 @@
 #include "framework/meta_system/MetaListeners.h"
 #include "framework/meta_system/MetaObjectRegistry.h"
 #include "framework/meta_system/MetaSaveDocument.h"
+#include "framework/meta_system/MetaSaveWorker.h"
 #include "framework/utils/Singleton.h"
 
 namespace VL::MetaSystem {
@@ -37,8 +38,10 @@ namespace VL::MetaSystem {
 //   6 StaticStart;  7 Start to the components, then the objects; the hub is loaded and
 //     becomes Instance.
 // Then each frame's update step sends Update to the components and objects and, when a save
-// is needed, writes the save file once; a failed write is retried in every later frame until
-// one succeeds. A save pending at quit is written once by the finalisation.
+// is needed, builds the document once and hands it to the save worker, which compresses and
+// writes it on its own thread (MetaSaveWorker: one write in flight, the newest document
+// waiting). A failed write comes back to the update step and is retried in every later frame
+// until one succeeds. Quitting waits for the worker, then writes a save still pending once.
 //
 // The hub is the change sink of the meta objects (IMetaChangeSink): it calls the listeners of
 // each change and marks that a save is needed. Main thread only.
@@ -95,10 +98,14 @@ public:
     void RequestSave() { m_saveNeeded = true; }
     // When the hub is initialised, marks its save and returns true; otherwise false.
     static bool RequestSaveIfHasInstance();
-    // Writes the file at once; a save stays needed exactly when the write failed.
+    // Writes the file at once (waiting for the worker); a save stays needed exactly when the
+    // write failed.
     void ForceSave() { m_saveNeeded = !Save(); }
-    // Deletes the save file. True when it is gone (or there was none); leaves the objects and
-    // the save mark as they are.
+    // Waits until the documents handed to the save worker are written, and takes their
+    // outcome as the update step does: a failure marks the save as needed again.
+    void FinishSaves();
+    // Deletes the save file, once the registered hub's worker has finished writing. True when
+    // it is gone (or there was none); leaves the objects and the save mark as they are.
     static bool RemoveSave();
     bool SaveNeeded() const { return m_saveNeeded; }
     // The change events of the registered hub are on; false when there is no hub.
@@ -106,8 +113,9 @@ public:
     // The persistent data folder followed by "/meta.save".
     static std::filesystem::path SaveFilePath();
 
-    // Builds the whole document in memory, then writes the file atomically. True on success.
-    // A failure is logged once as a warning, and again only after a write has succeeded.
+    // Builds the whole document in memory, then writes the file atomically through the worker
+    // and waits for it. True on success. A failure is logged once as a warning, and again
+    // only after a write has succeeded.
     bool Save();
     // Reads the file and assigns what it holds (fields are assigned directly, without change
     // steps). True when the whole document was read; false for a missing file (at once) and
@@ -147,12 +155,15 @@ public:
     void Awake() override;
     // The update step.
     void Update() override;
+    // A write still in flight ends before the hub does.
+    void OnDestroy() override { m_saveWorker.Wait(); }
 
 protected:
     Engine::Routine OnInitialize() override { return LoadRoutine(); }
     void OnFinalize() override;
 
-    // Writes the document to the save file; the seam through which tests fail writes.
+    // Writes the document to the save file; the seam through which tests fail writes. Runs
+    // on the save worker's thread.
     virtual bool WriteSaveFile(std::string_view document, std::string& error);
 
 private:
@@ -163,6 +174,14 @@ private:
     std::vector<IMetaTarget*> ObjectTargets() const;
     void OnResetSceneChanged(Engine::Scene* previous, Engine::Scene* next);
     static std::size_t RandomIndex(std::size_t count);
+    // Builds the document and hands it to the worker; false when it could not be built.
+    bool SaveInBackground();
+    // Takes the worker's outcome: logs a failure, and marks the save as needed again when no
+    // newer write is coming.
+    void CollectSaveOutcome();
+    void ReportSaveOutcome(bool ok, const std::string& error);
+    // Keeps a damaged save file beside it (MetaSaveFile::KeepDamaged) and warns.
+    void KeepDamagedSave(const std::string& damage);
 
     MetaObjectRegistry m_metaObjects;
     std::vector<Engine::Handle<IMetaComponent>> m_metaComponents;
@@ -172,6 +191,10 @@ private:
     bool m_writeFailureLogged = false;
     std::size_t m_lastDocumentSize = 0;
     MetaListeners m_listeners;
+    // Last, so that it is the first to go: its thread calls WriteSaveFile.
+    MetaSaveWorker m_saveWorker{[this](std::string_view document, std::string& error) {
+        return WriteSaveFile(document, error);
+    }};
 };
 
 }  // namespace VL::MetaSystem

@@ -1,5 +1,6 @@
 #include "framework/meta_system/MetaSaveDocument.h"
 
+#include "engine/core/Log.h"
 #include "framework/meta_system/MetaSaveText.h"
 
 namespace VL::MetaSystem {
@@ -30,10 +31,14 @@ void MetaSaveDocument::SaveTarget(MetaXmlWriter& xml, std::string_view element, 
             xml.EndElement();
             continue;
         }
+        const std::size_t replacedBefore = xml.ReplacedCharacters();
         xml.StartElement(SaveElementField);
         xml.Attribute(SaveAttributeID, field.name);
         Save(xml, value, *field.type);
         xml.EndElement();
+        if (xml.ReplacedCharacters() != replacedBefore)
+            Engine::Log::Warning("Meta: the field '" + field.name + "' of '" + target.metaID() +
+                                 "' holds characters an XML file cannot hold; each is saved as U+FFFD");
     }
     xml.EndElement();
 }

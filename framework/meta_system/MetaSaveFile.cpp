@@ -46,4 +46,43 @@ MetaSaveFile::ReadResult MetaSaveFile::Read(const std::filesystem::path& path) {
     return result;
 }
 
+std::filesystem::path MetaSaveFile::KeptCopyPath(const std::filesystem::path& path, int n) {
+    return std::filesystem::path(path.string() + (n == 1 ? ".bad" : ".bad-" + std::to_string(n)));
+}
+
+namespace {
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(a, ec);
+    if (ec || std::filesystem::file_size(b, ec) != size || ec) return false;
+    const std::optional<std::string> first = Engine::ReadFile(a, MetaSaveFile::MaxFileBytes);
+    const std::optional<std::string> second = first ? Engine::ReadFile(b, MetaSaveFile::MaxFileBytes) : std::nullopt;
+    return first && second && *first == *second;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> MetaSaveFile::KeepDamaged(const std::filesystem::path& path, std::string* error) {
+    std::optional<std::filesystem::path> newest;
+    for (int n = 1; n <= MaxKeptCopies; ++n) {
+        const std::filesystem::path copy = KeptCopyPath(path, n);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(copy, ec))) {
+            newest = copy;
+            continue;
+        }
+        if (newest && SameBytes(path, *newest)) return newest;
+        // Refuses to overwrite: a copy that appeared meanwhile stays as it is.
+        if (!std::filesystem::copy_file(path, copy, std::filesystem::copy_options::none, ec)) {
+            if (error) *error = "it could not be copied to " + copy.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+        return copy;
+    }
+    if (newest && SameBytes(path, *newest)) return newest;
+    if (error) *error = "there are already " + std::to_string(MaxKeptCopies) + " damaged copies beside it";
+    return std::nullopt;
+}
+
 }  // namespace VL::MetaSystem

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,17 @@ public:
         std::string error;
     };
     static ReadResult Read(const std::filesystem::path& path);
+
+    // How many damaged copies are kept beside a save file at most.
+    static constexpr int MaxKeptCopies = 100;
+    // Keeps a copy of the damaged file at `path` beside it, so that the next save does not
+    // take what is left of it: "<file>.bad", or "<file>.bad-2", "-3" and on, the first name not
+    // taken; an earlier copy is never overwritten. When the newest copy already holds the same
+    // bytes, it is not copied again. The path of the copy, or nullopt with `error` set.
+    static std::optional<std::filesystem::path> KeepDamaged(const std::filesystem::path& path,
+                                                            std::string* error = nullptr);
+    // The name of the n-th kept copy (n from 1).
+    static std::filesystem::path KeptCopyPath(const std::filesystem::path& path, int n);
 };
 
 }  // namespace VL::MetaSystem

@@ -142,6 +142,8 @@ bool MetaXmlReader::ReadStartTag() {
     std::string name;
     if (!ReadName(name)) return false;
     m_attributes.clear();
+    m_keys.clear();
+    if (!m_keySet.empty()) m_keySet.clear();
     for (;;) {
         const std::size_t beforeSpace = m_pos;
         SkipSpace();
@@ -151,7 +153,9 @@ bool MetaXmlReader::ReadStartTag() {
         if (m_pos == beforeSpace) return Fail("White space was expected in the tag '" + name + "'");
         if (m_attributes.size() >= MaxAttributes) return Fail("Too many attributes on '" + name + "'");
         std::string key;
+        const std::size_t keyAt = m_pos;
         if (!ReadName(key)) return false;
+        const std::string_view keyText = m_text.substr(keyAt, key.size());
         SkipSpace();
         if (m_pos >= m_text.size() || m_text[m_pos] != '=') return Fail("'=' was expected after '" + key + "'");
         ++m_pos;
@@ -174,8 +178,7 @@ bool MetaXmlReader::ReadStartTag() {
             ++m_pos;
         }
         ++m_pos;  // closing quote
-        for (const auto& attribute : m_attributes)
-            if (attribute.first == key) return Fail("The attribute '" + key + "' is given twice");
+        if (IsRepeatedKey(keyText)) return Fail("The attribute '" + key + "' is given twice");
         m_attributes.emplace_back(std::move(key), std::move(value));
     }
     bool empty = false;
@@ -194,6 +197,21 @@ bool MetaXmlReader::ReadStartTag() {
     m_open.push_back(std::move(name));
     m_pendingEnd = empty;
     return true;
+}
+
+bool MetaXmlReader::IsRepeatedKey(std::string_view key) {
+    // A few keys are compared in place; more go through a set, so that checking the
+    // attributes of a tag stays linear in their number.
+    constexpr std::size_t Compared = 8;
+    if (m_keys.size() < Compared) {
+        for (const std::string_view seen : m_keys)
+            if (seen == key) return true;
+        m_keys.push_back(key);
+        if (m_keys.size() == Compared) m_keySet = std::unordered_set<std::string_view>(m_keys.begin(), m_keys.end());
+        return false;
+    }
+    m_keys.push_back(key);
+    return !m_keySet.insert(key).second;
 }
 
 bool MetaXmlReader::ReadEndTag() {
@@ -249,6 +267,18 @@ bool MetaXmlReader::ReadEntity(std::string& out) {
 
 bool MetaXmlReader::ReadText() {
     const bool afterStart = m_type == NodeType::StartElement;
+    // The indentation between elements, passed over without being copied: white space up to
+    // the next markup, unless it is all an open element holds.
+    std::size_t end = m_pos;
+    while (end < m_text.size() && IsSpace(m_text[end])) ++end;
+    if (end == m_text.size() || m_text[end] == '<') {
+        const bool content = !m_open.empty() && afterStart && m_text.substr(end).starts_with("</");
+        if (!content) {
+            m_pos = end;
+            m_type = NodeType::None;
+            return true;
+        }
+    }
     std::string value;
     while (m_pos < m_text.size() && m_text[m_pos] != '<') {
         if (m_text[m_pos] == '&') {

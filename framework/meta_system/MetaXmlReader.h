@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,8 @@ private:
     // Decodes the entity at m_pos (on '&') into `out`.
     bool ReadEntity(std::string& out);
     void SkipSpace();
+    // Records the key of the next attribute of the tag; true when the tag already has it.
+    bool IsRepeatedKey(std::string_view key);
 
     std::string_view m_text;
     std::size_t m_pos = 0;
@@ -85,6 +88,9 @@ private:
     std::size_t m_depth = 0;
     bool m_isEmpty = false;
     std::vector<std::pair<std::string, std::string>> m_attributes;
+    // The keys of the tag being read, as they stand in the document.
+    std::vector<std::string_view> m_keys;
+    std::unordered_set<std::string_view> m_keySet;
     std::string m_value;
     bool m_isWhitespace = false;
 };

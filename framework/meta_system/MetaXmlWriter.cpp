@@ -1,74 +1,122 @@
 #include "framework/meta_system/MetaXmlWriter.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace VL::MetaSystem {
 namespace {
 
-// Appends `text`, escaping each character for which `replacement` gives a text; the runs of
-// characters between them are appended whole.
-template <class Replacement>
-void AppendEscaped(std::string& out, std::string_view text, Replacement replacement) {
-    std::size_t run = 0;
-    char reference[8];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view escaped = replacement(static_cast<unsigned char>(text[i]), reference);
-        if (escaped.empty()) continue;
-        out.append(text.data() + run, i - run);
-        out.append(escaped);
-        run = i + 1;
-    }
-    out.append(text.data() + run, text.size() - run);
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// What a byte asks of the escaper: nothing (copied as it is), an escape, or a look at the
+// UTF-8 sequence it starts.
+enum ByteClass : uint8_t { Plain, Special, Multibyte };
+
+constexpr std::array<uint8_t, 256> Classes(bool attribute) {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 0x20; ++c) classes[c] = Special;
+    classes['\t'] = attribute ? Special : Plain;
+    classes['\n'] = attribute ? Special : Plain;
+    classes['&'] = classes['<'] = classes['>'] = Special;
+    if (attribute) classes['"'] = Special;
+    classes[0x7F] = Special;
+    for (int c = 0x80; c < 0x100; ++c) classes[c] = Multibyte;
+    return classes;
 }
 
-// "&#xH;" for a control character, which XML cannot hold as such.
-std::string_view CharacterReference(unsigned char c, char* buffer) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::size_t n = 0;
-    buffer[n++] = '&';
-    buffer[n++] = '#';
-    buffer[n++] = 'x';
-    if (c >= 16) buffer[n++] = digits[c >> 4];
-    buffer[n++] = digits[c & 15];
-    buffer[n++] = ';';
-    return std::string_view(buffer, n);
+constexpr std::array<uint8_t, 256> TextClasses = Classes(false);
+constexpr std::array<uint8_t, 256> AttributeClasses = Classes(true);
+
+// The escape of a special byte, empty for a control character XML cannot hold.
+std::string_view EscapeOf(unsigned char c) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\t': return "&#x9;";
+        case '\n': return "&#xA;";
+        case '\r': return "&#xD;";
+        case 0x7F: return "&#x7F;";
+        default: return {};
+    }
+}
+
+bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence of an XML character at the start of `text`
+// (whose first byte is 0x80 or above), or 0 when there is none.
+std::size_t XmlSequenceLength(std::string_view text) {
+    const auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead >= 0xC2 && lead <= 0xDF) return text.size() >= 2 && Continuation(at(1)) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (text.size() < 3 || !Continuation(at(1)) || !Continuation(at(2))) return 0;
+        if (lead == 0xE0 && at(1) < 0xA0) return 0;  // overlong
+        if (lead == 0xED && at(1) >= 0xA0) return 0;  // a surrogate
+        if (lead == 0xEF && at(1) == 0xBF && (at(2) == 0xBE || at(2) == 0xBF)) return 0;  // U+FFFE, U+FFFF
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (text.size() < 4 || !Continuation(at(1)) || !Continuation(at(2)) || !Continuation(at(3))) return 0;
+        if (lead == 0xF0 && at(1) < 0x90) return 0;  // overlong
+        if (lead == 0xF4 && at(1) >= 0x90) return 0;  // beyond U+10FFFF
+        return 4;
+    }
+    return 0;
 }
 
 }  // namespace
 
-void MetaXmlWriter::EscapeText(std::string& out, std::string_view text) {
-    AppendEscaped(out, text, [](unsigned char c, char* buffer) -> std::string_view {
-        switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '>': return "&gt;";
-            case '\n':
-            case '\t': return {};
-            default: return (c < 0x20 || c == 0x7F) ? CharacterReference(c, buffer) : std::string_view();
-        }
-    });
+void MetaXmlWriter::Grow(std::size_t bytes) {
+    m_out.resize(std::max({m_out.size() * 2, m_size + bytes, std::size_t{4096}}));
 }
 
-void MetaXmlWriter::EscapeAttribute(std::string& out, std::string_view value) {
-    AppendEscaped(out, value, [](unsigned char c, char* buffer) -> std::string_view {
-        switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '>': return "&gt;";
-            case '"': return "&quot;";
-            default: return (c < 0x20 || c == 0x7F) ? CharacterReference(c, buffer) : std::string_view();
+void MetaXmlWriter::Reserve(std::size_t bytes) {
+    if (bytes > m_out.size()) m_out.resize(bytes);
+}
+
+void MetaXmlWriter::Escape(std::string_view text, bool attribute) {
+    const std::array<uint8_t, 256>& classes = attribute ? AttributeClasses : TextClasses;
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const uint8_t kind = classes[c];
+        if (kind == Plain) {
+            ++i;
+            continue;
         }
-    });
+        if (kind == Multibyte) {
+            if (const std::size_t length = XmlSequenceLength(text.substr(i))) {
+                i += length;
+                continue;
+            }
+        }
+        Put(text.substr(run, i - run));
+        std::string_view escaped = kind == Special ? EscapeOf(c) : std::string_view();
+        if (escaped.empty()) {
+            escaped = Replacement;
+            ++m_replaced;
+        }
+        Put(escaped);
+        run = ++i;
+    }
+    Put(text.substr(run));
 }
 
 void MetaXmlWriter::NewLine(std::size_t depth) {
-    if (!m_out.empty()) m_out += '\n';
-    m_out.append(2 * depth, ' ');
+    const std::size_t indent = 2 * depth;
+    char* at = Room(indent + 1);
+    if (m_size > 0) *at++ = '\n', ++m_size;
+    std::memset(at, ' ', indent);
+    m_size += indent;
 }
 
 void MetaXmlWriter::CloseStartTag() {
     if (!m_startTagOpen) return;
-    m_out += '>';
+    Put('>');
     m_startTagOpen = false;
 }
 
@@ -82,18 +130,22 @@ void MetaXmlWriter::StartElement(std::string_view name) {
         indent = !parent.hasText;
     }
     if (indent) NewLine(m_open.size());
-    m_out += '<';
-    m_open.push_back(Open{m_out.size(), name.size(), false, false});
-    m_out.append(name);
+    Put('<');
+    m_open.push_back(Open{m_size, name.size(), false, false});
+    Put(name);
     m_startTagOpen = true;
 }
 
 void MetaXmlWriter::Attribute(std::string_view name, std::string_view value) {
-    m_out += ' ';
-    m_out.append(name);
-    m_out += "=\"";
-    EscapeAttribute(m_out, value);
-    m_out += '"';
+    char* at = Room(name.size() + 3);
+    *at++ = ' ';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '=';
+    *at = '"';
+    m_size += name.size() + 3;
+    Escape(value, true);
+    Put('"');
 }
 
 void MetaXmlWriter::Text(std::string_view text) {
@@ -103,7 +155,7 @@ void MetaXmlWriter::Text(std::string_view text) {
         m_open.back().hasContent = true;
         m_open.back().hasText = true;
     }
-    EscapeText(m_out, text);
+    Escape(text, false);
 }
 
 void MetaXmlWriter::EndElement() {
@@ -111,17 +163,17 @@ void MetaXmlWriter::EndElement() {
     const Open element = m_open.back();
     m_open.pop_back();
     if (!element.hasContent) {
-        m_out += " />";
+        Put(" />");
         m_startTagOpen = false;
         return;
     }
     if (!element.hasText) NewLine(m_open.size());
-    m_out += "</";
-    // The name is copied out of the buffer, which the append may move.
-    const std::size_t at = m_out.size();
-    m_out.resize(at + element.nameLength);
-    std::memcpy(m_out.data() + at, m_out.data() + element.nameAt, element.nameLength);
-    m_out += '>';
+    char* at = Room(element.nameLength + 3);
+    *at++ = '<';
+    *at++ = '/';
+    std::memcpy(at, m_out.data() + element.nameAt, element.nameLength);
+    at[element.nameLength] = '>';
+    m_size += element.nameLength + 3;
 }
 
 void MetaXmlWriter::ElementString(std::string_view name, std::string_view text) {
@@ -131,10 +183,13 @@ void MetaXmlWriter::ElementString(std::string_view name, std::string_view text) 
 }
 
 std::string MetaXmlWriter::TakeDocument() {
+    m_out.resize(m_size);
     std::string document = std::move(m_out);
     m_out.clear();
+    m_size = 0;
     m_open.clear();
     m_startTagOpen = false;
+    m_replaced = 0;
     return document;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +13,11 @@ namespace VL::MetaSystem {
 // content closed in the short form `<name />`; an element holding text written on one line
 // (`<value>5</value>`). Text escapes &, < and >; attribute values also escape the double
 // quote, tab, line feed and carriage return, so that reading gives back the exact value.
-// Control characters, which XML cannot hold as such, are written as character references.
+//
+// Only characters XML 1.0 allows are written, so that any XML reader can read the file: a
+// control character other than tab, line feed and carriage return, a byte that is not part of
+// well-formed UTF-8, a surrogate and the non-characters U+FFFE and U+FFFF are each written as
+// U+FFFD, and counted (ReplacedCharacters) so that the caller can warn about them.
 //
 // The caller nests the calls correctly (every StartElement ended, attributes right after
 // their StartElement); element and attribute names are written as given.
@@ -26,15 +32,14 @@ public:
     void ElementString(std::string_view name, std::string_view text);
 
     // The document so far.
-    const std::string& Document() const { return m_out; }
+    std::string_view Document() const { return std::string_view(m_out.data(), m_size); }
     // Takes the document out and leaves the writer empty.
     std::string TakeDocument();
     // Reserves room for a document of about `bytes`.
-    void Reserve(std::size_t bytes) { m_out.reserve(bytes); }
+    void Reserve(std::size_t bytes);
 
-    // Appends `text` escaped as element text or as an attribute value.
-    static void EscapeText(std::string& out, std::string_view text);
-    static void EscapeAttribute(std::string& out, std::string_view value);
+    // The characters written as U+FFFD so far, because XML cannot hold them.
+    std::size_t ReplacedCharacters() const { return m_replaced; }
 
 private:
     // An element not yet ended; its name is kept where the start tag wrote it.
@@ -45,13 +50,29 @@ private:
         bool hasText = false;
     };
 
+    // Room for `bytes` more at the end; the pointer is valid until the next call.
+    char* Room(std::size_t bytes) {
+        if (m_size + bytes > m_out.size()) Grow(bytes);
+        return m_out.data() + m_size;
+    }
+    void Grow(std::size_t bytes);
+    void Put(char c) { *Room(1) = c, ++m_size; }
+    void Put(std::string_view text) {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        m_size += text.size();
+    }
+    // Appends `text` escaped as element text (attribute = false) or as an attribute value.
+    void Escape(std::string_view text, bool attribute);
     // Ends a start tag still open for attributes.
     void CloseStartTag();
     void NewLine(std::size_t depth);
 
+    // The document is m_out's first m_size bytes; the rest is room already made.
     std::string m_out;
+    std::size_t m_size = 0;
     std::vector<Open> m_open;
     bool m_startTagOpen = false;
+    std::size_t m_replaced = 0;
 };
 
 }  // namespace VL::MetaSystem

@@ -134,6 +134,38 @@ TEST_F(MetaHubTest, TruncatedSaveFileRestoresWhatPrecedesTheCutAndLoadingFinishe
     EXPECT_EQ(MetaSaveFile::Read(Meta::SaveFilePath()).status, MetaSaveFile::Status::Ok);
 }
 
+TEST_F(MetaHubTest, DamagedSaveFilesAreKeptBesideItWithoutOverwritingAnEarlierCopy) {
+    const std::filesystem::path path = Meta::SaveFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    const std::string document = "<meta>\n  <object id=\"CarA\">\n    <field id=\"_carLevel\">\n      <value>5</value>\n"
+                                 "    </field>\n  </object>\n  <object id=\"CarB\">";
+    // Each run starts on another damaged file: XML cut short, gzip cut short, not gzip; the
+    // third run finds the same bytes as the second and keeps no second copy of them.
+    const std::string files[] = {Gzip::Compress(document), Gzip::Compress(document + "</object></meta>").substr(0, 30),
+                                 "not a gzip file", "not a gzip file"};
+    const std::string kept[] = {".bad", ".bad-2", ".bad-3", ".bad-3"};
+    for (int run = 0; run < 4; ++run) {
+        ASSERT_TRUE(Engine::WriteFileAtomically(path, files[run]));
+        log.Clear();
+        LoadHub();
+        ASSERT_EQ(log.Warnings().size(), 1u) << run;
+        EXPECT_THAT(log.Warnings()[0], ::testing::StartsWith("Meta: The save file " + path.string() + " is damaged: "));
+        EXPECT_THAT(log.Warnings()[0], ::testing::EndsWith("; what could be read is used, and the file is kept as " +
+                                                          path.string() + kept[run]));
+        if (run == 0) {
+            EXPECT_EQ(Object<SaveCar>("CarA")->_carLevel, 5);
+        }
+        // The next save replaces the file; every kept copy stays as it was.
+        Object<SaveCar>("CarB")->SetCarLevel(2 + run);
+        Step();
+        EXPECT_EQ(MetaSaveFile::Read(path).status, MetaSaveFile::Status::Ok);
+        for (int earlier = 0; earlier <= run; ++earlier)
+            EXPECT_EQ(Engine::ReadFile(path.string() + kept[earlier], 1 << 20), files[earlier]) << run << earlier;
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+    }
+    EXPECT_FALSE(Engine::FileExists(path.string() + ".bad-4"));
+}
+
 TEST_F(MetaHubTest, SavedProgressComesBackInTheNextRunWithUnappliedRewards) {
     LoadHub();
     Object<SaveCar>("CarA")->SetCarLevel(6);

@@ -197,3 +197,44 @@ TEST_F(MetaHubTest, ResetReturnsToTheDefaultsDeletesTheSaveAndQuits) {
 
 }  // namespace
 }  // namespace SaveTests
+
+namespace SaveTests {
+namespace {
+
+TEST_F(MetaHubTest, QuittingWaitsForTheWriteHandedToTheWorker) {
+    LoadHub();
+    Object<SaveCar>("CarA")->SetCarLevel(6);
+    // A frame that hands the document over, without waiting for the worker.
+    ManagerTest::Step();
+    EXPECT_FALSE(hub->SaveNeeded());
+    runtime.Quit();
+    EXPECT_EQ(TestHub::writesOfAllHubs, 1);
+    EXPECT_THAT(SavedDocument(), ::testing::HasSubstr("<value>6</value>"));
+}
+
+TEST_F(MetaHubTest, FramesGoOnWhileTheWorkerWritesAndTheNewestStateIsWhatStays) {
+    LoadHub();
+    for (int level = 2; level <= 9; ++level) {
+        Object<SaveCar>("CarA")->SetCarLevel(level);
+        ManagerTest::Step();
+    }
+    hub->FinishSaves();
+    EXPECT_FALSE(hub->SaveNeeded());
+    EXPECT_GE(hub->writes, 1);
+    EXPECT_LE(hub->writes, 8);
+    EXPECT_THAT(SavedDocument(), ::testing::HasSubstr("<field id=\"_carLevel\">\n      <value>9</value>"));
+    EXPECT_THAT(log.Warnings(), IsEmpty());
+}
+
+TEST_F(MetaHubTest, RemoveSaveWaitsForTheWriteInFlightSoThatTheFileStaysGone) {
+    LoadHub();
+    Object<SaveCar>("CarA")->SetCarLevel(4);
+    ManagerTest::Step();
+    EXPECT_TRUE(Meta::RemoveSave());
+    EXPECT_FALSE(Engine::FileExists(Meta::SaveFilePath()));
+    Step();
+    EXPECT_FALSE(Engine::FileExists(Meta::SaveFilePath()));
+}
+
+}  // namespace
+}  // namespace SaveTests

@@ -82,6 +82,16 @@ protected:
         return hub;
     }
 
+    // Frames, each followed by the end of the saves it handed to the worker, so that what a
+    // frame wrote (or failed to write) can be seen as soon as it returns.
+    void Step() {
+        ManagerTest::Step();
+        if (Meta::Instantiated()) Meta::EarlyInstance()->FinishSaves();
+    }
+    void StepFrames(int frames) {
+        for (int i = 0; i < frames; ++i) Step();
+    }
+
     // Creates the hub and steps through the seven frames of loading.
     TestHub* LoadHub() {
         CreateHub();

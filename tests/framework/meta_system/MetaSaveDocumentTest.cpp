@@ -1,6 +1,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <gmock/gmock.h>
+#include <pugixml.hpp>
+
 #include "SaveModel.h"
 
 namespace SaveTests {
@@ -67,7 +70,7 @@ TEST_F(MetaSaveDocumentTest, RestoredRewardsCanBeApplied) {
 
 TEST_F(MetaSaveDocumentTest, TextsWithMarkupAndWhiteSpaceReadBackExactly) {
     const std::vector<std::string> names = {"<b>&amp;\"'</b>", " ", "  two  spaces ", "tab\there\nand line", "cr\r\nlf",
-                                   std::string("bell\x07") + "nul-free", "caf\xC3\xA9"};
+                                   "caf\xC3\xA9", "\xF0\x9F\x9A\x97 \x7F"};
     for (const std::string& name : names) {
         FillModel();
         player->_playerName = name;
@@ -76,6 +79,22 @@ TEST_F(MetaSaveDocumentTest, TextsWithMarkupAndWhiteSpaceReadBackExactly) {
         ASSERT_TRUE(ReadDocument(written)) << error;
         EXPECT_EQ(player->_playerName, name);
     }
+    EXPECT_TRUE(log.Warnings().empty());
+}
+
+TEST_F(MetaSaveDocumentTest, CharactersXmlCannotHoldAreSavedAsReplacementsWithAWarning) {
+    FillModel();
+    player->_playerName = std::string("bell\x07 nul\0 cut\xC3", 15);
+    const std::string written = WriteDocument();
+    EXPECT_THAT(written, ::testing::HasSubstr("<value>bell\xEF\xBF\xBD nul\xEF\xBF\xBD cut\xEF\xBF\xBD</value>"));
+    EXPECT_THAT(written, ::testing::Not(::testing::HasSubstr("&#x")));
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Meta: the field '_playerName' of 'Player' holds characters an XML "
+                                                       "file cannot hold; each is saved as U+FFFD"});
+    pugi::xml_document strict;
+    EXPECT_TRUE(strict.load_string(written.c_str()));
+    player->_playerName = "other";
+    ASSERT_TRUE(ReadDocument(written)) << error;
+    EXPECT_EQ(player->_playerName, "bell\xEF\xBF\xBD nul\xEF\xBF\xBD cut\xEF\xBF\xBD");
 }
 
 // Each case edits the written document of the filled model and checks what reading it does.

@@ -69,10 +69,78 @@ TEST(MetaXmlWriterTest, AnotherParserReadsWhatItWrites) {
     xml.EndElement();
     xml.EndElement();
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(xml.Document().c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
+    ASSERT_TRUE(document.load_string(std::string(xml.Document()).c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
     const pugi::xml_node field = document.child("meta").child("field");
     EXPECT_EQ(std::string(field.attribute("id").value()), awkward);
     EXPECT_EQ(std::string(field.child("value").text().get()), awkward);
+}
+
+// The first offence against XML 1.0's characters in `document`: a raw character or a
+// character reference outside Char (tab, line feed, carriage return, U+0020 to U+D7FF,
+// U+E000 to U+FFFD, U+10000 to U+10FFFF), or a byte that is not well-formed UTF-8.
+std::string FirstCharacterXmlRefuses(std::string_view document) {
+    const auto allowed = [](unsigned long cp) {
+        return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+               (cp >= 0x10000 && cp <= 0x10FFFF);
+    };
+    for (std::size_t i = 0; i < document.size();) {
+        if (document.substr(i).starts_with("&#")) {
+            const std::size_t end = document.find(';', i);
+            const bool hex = document[i + 2] == 'x';
+            const std::string digits(document.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2)));
+            const unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
+            if (!allowed(cp)) return "reference " + std::string(document.substr(i, end - i + 1));
+            i = end + 1;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(document[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > document.size()) return "byte " + std::to_string(lead) + " at " + std::to_string(i);
+        unsigned long cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(document[i + k]);
+            if ((next & 0xC0) != 0x80) return "byte " + std::to_string(next) + " at " + std::to_string(i + k);
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[length] || !allowed(cp)) return "character " + std::to_string(cp) + " at " + std::to_string(i);
+        i += length;
+    }
+    return "";
+}
+
+TEST(MetaXmlWriterTest, WritesOnlyCharactersXmlAllowsAndCountsTheOthers) {
+    struct Case {
+        std::string input;
+        std::string text;       // as element text
+        std::string attribute;  // as an attribute value
+        std::size_t replaced;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"plain \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "plain \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "plain \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", 0},
+        {"a\x01" "b\x1F", "a" + fffd + "b" + fffd, "a" + fffd + "b" + fffd, 2},
+        {std::string("nul\0!", 5), "nul" + fffd + "!", "nul" + fffd + "!", 1},
+        {"\t\n\r\x7F", "\t\n&#xD;&#x7F;", "&#x9;&#xA;&#xD;&#x7F;", 0},
+        {"cut \xC3", "cut " + fffd, "cut " + fffd, 1},
+        {"lone \x80 continuation", "lone " + fffd + " continuation", "lone " + fffd + " continuation", 1},
+        {"overlong \xC0\xAF", "overlong " + fffd + fffd, "overlong " + fffd + fffd, 2},
+        {"surrogate \xED\xA0\x80", "surrogate " + fffd + fffd + fffd, "surrogate " + fffd + fffd + fffd, 3},
+        {"nonchar \xEF\xBF\xBE", "nonchar " + fffd + fffd + fffd, "nonchar " + fffd + fffd + fffd, 3},
+        {"beyond \xF4\x90\x80\x80", "beyond " + fffd + fffd + fffd + fffd, "beyond " + fffd + fffd + fffd + fffd, 4},
+    };
+    for (const Case& c : cases) {
+        MetaXmlWriter xml;
+        xml.StartElement("meta");
+        xml.Attribute("id", c.input);
+        xml.ElementString("value", c.input);
+        xml.EndElement();
+        const std::string_view document = xml.Document();
+        EXPECT_EQ(document, "<meta id=\"" + c.attribute + "\">\n  <value>" + c.text + "</value>\n</meta>") << c.input;
+        EXPECT_EQ(xml.ReplacedCharacters(), 2 * c.replaced) << c.input;
+        EXPECT_EQ(FirstCharacterXmlRefuses(document), "") << c.input;
+    }
 }
 
 TEST(MetaXmlReaderTest, ReportsNodesWithTheirDepths) {
@@ -127,6 +195,46 @@ TEST(MetaXmlReaderTest, BoundsNestingAndAttributes) {
     for (std::size_t i = 0; i < MetaXmlReader::MaxAttributes + 1; ++i) wide += " a" + std::to_string(i) + "=\"\"";
     EXPECT_TRUE(Trace(wide + "/>", &error).empty());
     EXPECT_THAT(error, ::testing::StartsWith("Too many attributes"));
+}
+
+TEST(MetaXmlReaderTest, FindsARepeatedAttributeAmongManyWherePossible) {
+    // Tags of up to the most attributes, the key given twice at each place: first, a key
+    // compared in place, the one where the set takes over, and the last.
+    const std::size_t count = MetaXmlReader::MaxAttributes;
+    for (const std::size_t repeatedAt : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, count - 1}) {
+        for (const std::size_t original : {std::size_t{0}, repeatedAt - 1}) {
+            std::string tag = "<meta";
+            for (std::size_t i = 0; i < count; ++i)
+                tag += " k" + std::to_string(i == repeatedAt ? original : i) + "=\"" + std::to_string(i) + "\"";
+            std::string error;
+            EXPECT_TRUE(Trace(tag + "/>", &error).empty()) << repeatedAt;
+            EXPECT_THAT(error, ::testing::StartsWith("The attribute 'k" + std::to_string(original) + "' is given twice"))
+                << repeatedAt;
+        }
+    }
+    // Distinct keys, many of them on many tags, read whole with every value in place.
+    std::string wide = "<meta>";
+    for (int element = 0; element < 3; ++element) {
+        wide += "<a";
+        for (std::size_t i = 0; i < count; ++i) wide += " k" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
+        wide += "/>";
+    }
+    wide += "</meta>";
+    MetaXmlReader xml(wide);
+    ASSERT_TRUE(xml.Read());
+    for (int element = 0; element < 3; ++element) {
+        ASSERT_TRUE(xml.Read()) << xml.Error();
+        for (std::size_t i = 0; i < count; i += 17) {
+            const std::string* value = xml.Attribute("k" + std::to_string(i));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(*value, "v" + std::to_string(i));
+        }
+        ASSERT_TRUE(xml.Read());
+    }
+    ASSERT_TRUE(xml.Read());
+    EXPECT_FALSE(xml.Read());
+    EXPECT_TRUE(xml.AtEnd());
+    EXPECT_FALSE(xml.HasError());
 }
 
 TEST(MetaXmlReaderTest, SkipPassesOverAWholeElement) {
