@@ -192,8 +192,8 @@ public:
     static MetaResource* PromoteCostResource();
     std::string PromoteCostText() const;
     // Pays the tokens and the gold of the next star and adds it; false (and nothing changes)
-    // when not possible. `bypassCheck` is not consulted: the conditions always hold.
-    bool Promote(bool bypassCheck = false);
+    // when not possible. There is no way around the conditions.
+    bool Promote();
 
     // Tokens.
     int32_t TokensRequired() const { return _unlocked ? tokensToNextStarLevel : tokensToUnlock; }

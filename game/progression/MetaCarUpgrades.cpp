@@ -65,7 +65,7 @@ std::string MetaCar::PromoteCostText() const {
     return gold ? gold->PriceText(goldToNextStarLevel, true) : std::string();
 }
 
-bool MetaCar::Promote(bool /*bypassCheck*/) {
+bool MetaCar::Promote() {
     if (!PromotePossible()) return false;
     MetaResource* gold = PromoteCostResource();
     const int32_t tokensCost = tokensToNextStarLevel;

@@ -113,21 +113,21 @@ TEST_F(MetaCarUpgradesTest, Promote) {
     car->SetTokens(45);
     hooks.calls.clear();
     EXPECT_EQ(car->PromoteCostText(), gold->PriceText(200, true));
-    EXPECT_TRUE(car->Promote(true));
+    EXPECT_TRUE(car->Promote());
     EXPECT_EQ(car->starLevel(), 3);
     EXPECT_EQ(car->tokens(), 5);
     EXPECT_EQ(gold->count(), 800);
     EXPECT_EQ(car->PromoteTokensRequired(), 60);
     EXPECT_THAT(hooks.calls, ElementsAre("sink Gold 200 Car Promote", "design Car Promote Alpha Star003 [9 figures]"));
 
-    // The argument is not consulted: a bypassing call is refused like any other.
-    EXPECT_FALSE(car->Promote(true));
+    EXPECT_FALSE(car->Promote());  // 5 tokens of 60
     car->SetStarLevel(5);
     car->SetTokens(100);
     gold->SetCount(499);
     EXPECT_TRUE(car->PromotePossibleWithoutCost());
     EXPECT_FALSE(car->PromotePossible());
-    EXPECT_FALSE(car->Promote(true));
+    EXPECT_FALSE(car->Promote());
+    EXPECT_EQ(car->tokens(), 100);
     gold->SetCount(500);
     EXPECT_TRUE(car->Promote());
     EXPECT_EQ(car->starLevel(), 6);
