@@ -165,7 +165,7 @@ std::string MetaCar::TagText() const {
 std::string MetaCar::FullTagText() const { return CarTypeText() + ", " + TagText(); }
 
 bool MetaCar::HasInstalledItem(const MetaPartItem* item) const {
-    return std::any_of(_installedItems.begin(), _installedItems.end(),
+    return item && std::any_of(_installedItems.begin(), _installedItems.end(),
                        [item](const Engine::Handle<MetaPartItem>& slot) { return slot.Get() == item; });
 }
 

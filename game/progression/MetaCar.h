@@ -160,6 +160,7 @@ public:
     std::string TagText() const;
     // CarTypeText, ", ", TagText.
     std::string FullTagText() const;
+    // `item` (not none) is in one of the slots.
     bool HasInstalledItem(const MetaPartItem* item) const;
     std::string analyticsID() const { return AnalyticsIdOf(metaID()); }
     std::string analyticsType() const { return AnalyticsTypeOf(metaID()); }
@@ -214,7 +215,7 @@ public:
 
     // Selection: every selected car, without repeats, ordered by asset name.
     static const std::vector<Engine::Handle<MetaCar>>& SelectedCars() { return s_SelectedCars; }
-    static int32_t SelectedCarsCount() { return static_cast<int32_t>(s_SelectedCars.size()); }
+    static int32_t SelectedCarsCount();
     // Builds the list from the saved flags. A damaged or edited save may select more than
     // MaxSelectedCars: the first ones by asset name are kept, the others unselected, and a
     // warning names them.

@@ -134,6 +134,12 @@ bool MetaCar::OnPropertyWillChange(const std::string& propertyName, const MetaVa
     return !(value && *value) || SelectedCarsCount() < MaxSelectedCars;
 }
 
+int32_t MetaCar::SelectedCarsCount() {
+    // Cars of an unloaded hub are gone; only present ones count.
+    return static_cast<int32_t>(std::count_if(s_SelectedCars.begin(), s_SelectedCars.end(),
+                                              [](const Engine::Handle<MetaCar>& car) { return static_cast<bool>(car); }));
+}
+
 void MetaCar::InsertSelected() {
     std::erase_if(s_SelectedCars, [](const Engine::Handle<MetaCar>& car) { return !car; });
     if (std::find(s_SelectedCars.begin(), s_SelectedCars.end(), Engine::Handle<MetaCar>(this)) != s_SelectedCars.end())

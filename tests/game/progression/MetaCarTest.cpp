@@ -115,6 +115,7 @@ TEST_F(MetaCarTest, InstalledPartsCountOnlyForTheOwnTierWithCurrentItems) {
     EXPECT_FLOAT_EQ(listed.Armor, 10.0f);
     EXPECT_TRUE(car->HasInstalledItem(Part("Part_Engine")));
     EXPECT_FALSE(car->HasInstalledItem(Part("Part_Bolt")));
+    EXPECT_FALSE(car->HasInstalledItem(nullptr));  // though slots are empty
 }
 
 TEST_F(MetaCarTest, AZeroStatsMulBelowOneStarGivesNoInfinityOrNaN) {
