@@ -24,5 +24,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string UsageText();
 // Points the engine's data and asset folders at the ones the options name.
 void ApplyPaths(const Options& options);
+// Makes sure the player's data can be kept: the data folder exists and takes new files. Then
+// removes the temporary files a killed run left beside the save and the preferences. False
+// with one sentence naming the folder and the reason when the folder cannot be used.
+bool PrepareDataFolder(std::string& error);
 
 }  // namespace App

@@ -1,5 +1,8 @@
 #include "app/Options.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/Preferences.h"
+#include "framework/meta_system/Meta.h"
 
 namespace App {
 
@@ -10,6 +13,19 @@ void ApplyPaths(const Options& options) {
 #else
     if (!options.assetsDir.empty()) Engine::DataFolder::SetAssetsPath(options.assetsDir);
 #endif
+}
+
+bool PrepareDataFolder(std::string& error) {
+    std::filesystem::path folder;
+    std::string reason;
+    if (!Engine::DataFolder::PreparePersistentDataPath(folder, reason)) {
+        error = "cannot keep the game's data in the folder \"" + folder.string() + "\": " + reason;
+        return false;
+    }
+    // Before anything writes: what a killed run left half written is of no use to anyone.
+    Engine::RemoveStaleTemporaries(folder / Engine::PreferenceStore::FileName);
+    Engine::RemoveStaleTemporaries(VL::MetaSystem::Meta::SaveFilePath());
+    return true;
 }
 
 }  // namespace App

@@ -31,7 +31,7 @@ Engine::Camera* CheckCamera(float distance, Engine::Color background) {
     GameObject* eye = GameObject::Create("Main Camera");
     eye->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -distance));
     auto* camera = eye->AddComponent<Camera>();
-    camera->SetTag("MainCamera");
+    eye->SetTag(Camera::kMainCameraTag);
     camera->SetClearFlags(CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(background);
     return camera;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/Loops.h"
+#include "app/PlatformServices.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -35,6 +36,7 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
+    if (auto* services = PlatformServices::Current()) services->WindowOpened(Desktop::GlWorldRenderer::DeviceName());
     if (auto backend = Desktop::SdlAudioBackend::Open(error))
         runtime.GetService<Engine::AudioSystem>().SetBackend(std::move(backend));
     else

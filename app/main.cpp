@@ -4,8 +4,10 @@
 
 #include "app/Loops.h"
 #include "app/Options.h"
+#include "app/PlatformServices.h"
 #include "app/WindowCheckScene.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
@@ -34,8 +36,17 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    Engine::Runtime runtime;
+    // Before any library installs handlers of its own: a termination request quits the game
+    // the orderly way, so that its progress and preferences are kept.
+    Engine::QuitSignals::Install();
     App::ApplyPaths(options);
+    // Playing an evening without being able to save it would lose it all: refuse to start.
+    if (!App::PrepareDataFolder(error)) {
+        std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+        return 1;
+    }
+    Engine::Runtime runtime;
+    App::PlatformServices services(runtime);
     RegisterScenes();
     int first = options.scene.empty() ? GameScenes::StartSceneIndex : Engine::SceneManager::BuildIndexOf(options.scene);
     if (first < 0) {

@@ -127,6 +127,13 @@ void Animator::SetTrigger(std::string_view name) {
     if (auto* v = FindValue(name, Type::Trigger, "SetTrigger")) v->b = true;
 }
 
+void Animator::ResetAllTriggers() {
+    if (!m_controller) return;
+    const auto& parameters = m_controller->Parameters();
+    for (std::size_t i = 0; i < parameters.size() && i < m_values.size(); ++i)
+        if (parameters[i].type == Type::Trigger) m_values[i].b = false;
+}
+
 void Animator::ResetTrigger(std::string_view name) {
     if (auto* v = FindValue(name, Type::Trigger, "ResetTrigger")) v->b = false;
 }

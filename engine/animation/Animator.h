@@ -54,6 +54,8 @@ public:
     // GetBool also reads a trigger.
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    // Clears every trigger parameter; the other parameters keep their values.
+    void ResetAllTriggers();
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
@@ -95,6 +97,14 @@ public:
     void Advance(float deltaSeconds);
     // This frame's delta on the clock the update mode chooses.
     float ClockDelta() const;
+
+    // Delivers event now, exactly as a clip's timeline does: to every enabled
+    // IAnimationEventReceiver on this object in component order, a receiver's exception logged
+    // as an error, delivery stopping when a receiver destroys or re-binds the animator. The
+    // event's stateName and layer are passed as given. Works whether or not the animator is
+    // enabled (receivers on an inactive object are not enabled, so none is called). False when
+    // the animator was destroyed or re-bound during the delivery; do not touch it then.
+    bool SendAnimationEvent(const AnimationEvent& event);
 
     // The behaviour instances of this animator of class T, in layer, state and attachment order.
     template <class T>
@@ -145,6 +155,7 @@ private:
     bool ApplyPlay(int layer);
     bool CallHooks(int layer, const Playhead& playhead, Hook hook);
     bool FireEvents(int layer, int state, double from, double to, bool includeFrom);
+    bool Deliver(const AnimationEvent& event);
     bool Conditions(const AnimatorTransition& t) const;
     const AnimatorTransition* FindTransition(int layer, double fromNorm, double toNorm, bool fresh) const;
     // Whether animator is still alive and bound as it was; never touches a destroyed animator.

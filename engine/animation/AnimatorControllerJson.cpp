@@ -4,6 +4,7 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
+#include "engine/io/Json.h"
 #include "engine/io/Resources.h"
 
 namespace Engine {
@@ -231,6 +232,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const jso
     const std::string prefix = "Animator controller \"" + std::string(sourceName) + "\": ";
     try {
         if (!root.is_object()) throw std::invalid_argument("the asset must be a JSON object");
+        // Behaviour fields are copied whole; a value nested without bound would exhaust the stack.
+        if (!JsonDepthWithinLimit(root)) throw std::invalid_argument(JsonTooDeepMessage());
         std::string name = OptionalString(root, "name", "name");
         auto controller = std::make_shared<AnimatorController>(name.empty() ? std::string(sourceName) : name);
         ParseParameters(*controller, root);

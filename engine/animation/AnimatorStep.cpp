@@ -162,32 +162,38 @@ bool Animator::FireEvents(int layer, int state, double from, double to, bool inc
     if (!def || !def->clip) return true;
     const std::shared_ptr<const AnimationClip> clip = def->clip;
     const std::string_view stateName = def->name;
-    const Handle<Animator> self(this);
-    const uint64_t generation = m_bindGeneration;
     bool alive = true;
     clip->ForEachEventBetween(from, to, includeFrom, [&](const AnimationEvent& clipEvent) {
         AnimationEvent event = clipEvent;
         event.stateName = stateName;
         event.layer = layer;
-        GameObject* go = GetGameObject();
-        for (std::size_t i = 0; go && i < go->ComponentCount(); ++i) {
-            Component* c = go->ComponentAt(i);
-            if (!c->IsActiveAndEnabled()) continue;
-            auto* receiver = dynamic_cast<IAnimationEventReceiver*>(c);
-            if (!receiver) continue;
-            try {
-                receiver->OnAnimationEvent(event);
-            } catch (const std::exception& e) {
-                if (!StillBound(this, self, generation)) break;
-                Log::Error("Exception in OnAnimationEvent \"" + event.functionName + "\": " + e.what(), go);
-            }
-            if (!StillBound(this, self, generation)) break;
-        }
-        alive = StillBound(this, self, generation);
+        alive = Deliver(event);
         return alive;
     });
     return alive;
 }
+
+bool Animator::Deliver(const AnimationEvent& event) {
+    const Handle<Animator> self(this);
+    const uint64_t generation = m_bindGeneration;
+    GameObject* go = GetGameObject();
+    for (std::size_t i = 0; go && i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (!c->IsActiveAndEnabled()) continue;
+        auto* receiver = dynamic_cast<IAnimationEventReceiver*>(c);
+        if (!receiver) continue;
+        try {
+            receiver->OnAnimationEvent(event);
+        } catch (const std::exception& e) {
+            if (!StillBound(this, self, generation)) return false;
+            Log::Error("Exception in OnAnimationEvent \"" + event.functionName + "\": " + e.what(), go);
+        }
+        if (!StillBound(this, self, generation)) return false;
+    }
+    return StillBound(this, self, generation);
+}
+
+bool Animator::SendAnimationEvent(const AnimationEvent& event) { return Deliver(event); }
 
 bool Animator::Conditions(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {

@@ -16,9 +16,9 @@ AudioSource::AudioSource(const AudioSource& other)
       m_volume(other.m_volume),
       m_loop(other.m_loop),
       m_mute(other.m_mute),
+      m_priority(other.m_priority),
       m_ignoreListenerPause(other.m_ignoreListenerPause),
       m_playOnAwake(other.m_playOnAwake),
-      m_priority(other.m_priority),
       m_updateMode(other.m_updateMode) {}
 
 AudioSource::~AudioSource() {
@@ -27,6 +27,8 @@ AudioSource::~AudioSource() {
         for (const OneShot& s : m_oneShots) backend->Stop(s.voice);
     }
 }
+
+void AudioSource::SetPriority(int priority) { m_priority = std::clamp(priority, 0, 256); }
 
 IAudioBackend* AudioSource::Backend() const {
     AudioSystem* system = AudioSystem::Find();

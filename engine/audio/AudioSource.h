@@ -63,15 +63,17 @@ public:
     // Silences the source; its voices keep playing and their time runs on.
     bool Mute() const { return m_mute; }
     void SetMute(bool mute) { m_mute = mute; }
+    // 0 is the most important source, 256 the least; 128 until set; values outside are clamped.
+    // A backend that runs out of voices is meant to drop the least important first; the
+    // backends we have mix every voice, so it is kept only.
+    static constexpr int kDefaultPriority = 128;
+    int Priority() const { return m_priority; }
+    void SetPriority(int priority);
     bool IgnoreListenerPause() const { return m_ignoreListenerPause; }
     void SetIgnoreListenerPause(bool ignore) { m_ignoreListenerPause = ignore; }
     // Play() whenever the source becomes enabled and active, when it has a clip.
     bool PlayOnAwake() const { return m_playOnAwake; }
     void SetPlayOnAwake(bool play) { m_playOnAwake = play; }
-    // The output's priority scale, 0 (most important) to 256; 128 by default. Kept for the
-    // backends that drop voices when they run short of channels.
-    int32_t Priority() const { return m_priority; }
-    void SetPriority(int32_t priority) { m_priority = priority < 0 ? 0 : (priority > 256 ? 256 : priority); }
     AudioUpdateMode UpdateMode() const { return m_updateMode; }
     void SetUpdateMode(AudioUpdateMode mode) { m_updateMode = mode; }
 
@@ -98,9 +100,9 @@ private:
     float m_volume = 1.0f;
     bool m_loop = false;
     bool m_mute = false;
+    int m_priority = kDefaultPriority;
     bool m_ignoreListenerPause = false;
     bool m_playOnAwake = true;
-    int32_t m_priority = 128;
     AudioUpdateMode m_updateMode = AudioUpdateMode::UnscaledTime;
 
     bool m_paused = false;

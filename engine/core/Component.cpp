@@ -17,6 +17,13 @@ Component::~Component() {
 
 Transform* Component::GetTransform() const { return m_gameObject ? m_gameObject->GetTransform() : nullptr; }
 
+const std::string& Component::Tag() const {
+    static const std::string untagged = GameObject::kUntagged;
+    return m_gameObject ? m_gameObject->Tag() : untagged;
+}
+
+bool Component::CompareTag(std::string_view tag) const { return Tag() == tag; }
+
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -51,6 +53,10 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    // The tag of this component's object (GameObject::Tag).
+    const std::string& Tag() const;
+    bool CompareTag(std::string_view tag) const;
 
     // Starts a routine owned by this component; its first step runs before this returns.
     // The routine ends with the component, and when its object is deactivated.

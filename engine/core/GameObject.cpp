@@ -146,6 +146,7 @@ GameObject* GameObject::Instantiate(const GameObject* original, Transform* paren
         std::function<GameObject*(const GameObject*, Transform*)> copyTree = [&](const GameObject* src, Transform* under) {
             GameObject* go = Create(src->Name(), under);
             go->m_layer = src->m_layer;
+            go->m_tag = src->m_tag;
             go->m_activeSelf = src->m_activeSelf;
             go->m_activeInHierarchy = src->m_activeSelf && (under ? under->GetGameObject()->m_activeInHierarchy
                                                                   : !go->IsTemplate());
@@ -178,6 +179,26 @@ GameObject* GameObject::Find(const std::string& name) {
     Rt().ForEachComponent(
         [&](Component* c) {
             if (!found && c->m_isTransform && c->GetGameObject()->Name() == name) found = c->GetGameObject();
+        },
+        false);
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    Rt().ForEachComponent(
+        [&](Component* c) {
+            if (!found && c->m_isTransform && c->GetGameObject()->CompareTag(tag)) found = c->GetGameObject();
+        },
+        false);
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> found;
+    Rt().ForEachComponent(
+        [&](Component* c) {
+            if (c->m_isTransform && c->GetGameObject()->CompareTag(tag)) found.push_back(c->GetGameObject());
         },
         false);
     return found;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
 
     int32_t Layer() const { return m_layer; }
     void SetLayer(int32_t layer) { m_layer = layer; }
+
+    // A label the game looks objects up by ("MainCamera", "Shadow"); kUntagged until set.
+    // Instantiate copies it. Tags compare exactly (case matters).
+    static constexpr const char* kUntagged = "Untagged";
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
 
     bool ActiveSelf() const { return m_activeSelf; }
     bool ActiveInHierarchy() const { return m_activeInHierarchy; }
@@ -67,6 +75,11 @@ public:
 
     // The first active object with this name in the loaded scenes, or null.
     static GameObject* Find(const std::string& name);
+    // The first active object with this tag in the loaded scenes (in the order of
+    // Runtime::ForEachComponent), or null.
+    static GameObject* FindWithTag(std::string_view tag);
+    // Every active object with this tag in the loaded scenes, in the same order.
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
 protected:
     void DestroySelfNow() override;
@@ -94,6 +107,7 @@ private:
     Transform* m_transform = nullptr;
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
+    std::string m_tag = kUntagged;
     int32_t m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeName.h"
+#include "engine/platform/MainThreadQueue.h"
 
 namespace Engine {
 
@@ -23,6 +24,7 @@ Runtime::Runtime() : m_previous(s_current) {
 
 Runtime::~Runtime() {
     Teardown();
+    MainThreadQueue::Clear();
     s_current = m_previous;
 }
 
@@ -30,6 +32,7 @@ Runtime::~Runtime() {
 void Runtime::Step(float realDelta) {
     RunHooks(FrameStage::Input);
     m_time.Advance(realDelta);
+    MainThreadQueue::Drain();
     ProcessSceneOps();
     RunStarts();
     RunHooks(FrameStage::Physics);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -76,7 +77,8 @@ public:
     bool HasQuit() const { return m_quit; }
     // Asks the program's loop to end after the current frame.
     void RequestQuit() { m_quitRequested = true; }
-    bool QuitRequested() const { return m_quitRequested; }
+    // True once the game asked to quit or the process received a quit signal (QuitSignals).
+    bool QuitRequested() const { return m_quitRequested || QuitSignals::Received() != 0; }
 
     // Every component of the loaded scenes: scenes in load order, roots in order, depth first,
     // components in order. Inactive objects and disabled components only when asked.

@@ -185,7 +185,9 @@ void Runtime::ProcessSceneOps() {
                 }
             }
         } else {
-            Scene* previous = m_activeScene.Get();
+            // A handle, not the address: a single-mode load frees the previous scene, and the
+            // new one may be given the same memory.
+            const Handle<Scene> previous = m_activeScene;
             if (op.mode == LoadSceneMode::Single) {
                 for (Scene* s : LoadedScenes()) DestroySceneNow(s);
             }
@@ -203,7 +205,7 @@ void Runtime::ProcessSceneOps() {
                 }
                 m_buildingScene = building;
             }
-            if (op.mode == LoadSceneMode::Single && previous != scene) m_activeSceneChanged.Invoke(previous, scene);
+            if (op.mode == LoadSceneMode::Single && !(previous == scene)) m_activeSceneChanged.Invoke(previous.Get(), scene);
             m_sceneLoaded.Invoke(scene, op.mode);
         }
         if (op.operation) {

@@ -46,6 +46,13 @@ struct SceneBuildEntry {
 // A scene load or unload in progress; it completes in the next frame.
 class AsyncOperation {
 public:
+    // An operation that is already done, for work that completes at once.
+    static std::shared_ptr<AsyncOperation> Finished() {
+        auto op = std::make_shared<AsyncOperation>();
+        op->m_done = true;
+        return op;
+    }
+
     bool IsDone() const { return m_done; }
     float Progress() const { return m_done ? 1.0f : 0.0f; }
     Event<>& Completed() { return m_completed; }
@@ -70,6 +77,10 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    // Unloads the first loaded scene (in load order) of that name, or of that build index. When
+    // none is loaded, an error is logged and null returned.
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
 
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);
@@ -83,6 +94,8 @@ public:
 
     static Event<Scene*, LoadSceneMode>& SceneLoaded();
     static Event<Scene*>& SceneUnloaded();
+    // (previous, next): after every single-mode load, where previous is null when the load
+    // freed it (it always does unless none was active), and after SetActiveScene.
     static Event<Scene*, Scene*>& ActiveSceneChanged();
 };
 

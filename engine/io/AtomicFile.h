@@ -27,6 +27,22 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool WriteFileAtomically(const std::filesystem::path& path, const ContentWriter& writer,
                          std::string* error = nullptr);
 
+// Writes `bytes` to a new file named `base` or, when that name is taken, the first free one of
+// `base`.1, `base`.2, ...: never replaces an existing file, so that every copy kept this way
+// survives. Returns the name used, or nullopt with `error` (when given) saying why; a half
+// written copy is removed. The folder must exist.
+std::optional<std::filesystem::path> WriteFreshFile(const std::filesystem::path& base, std::string_view bytes,
+                                                    std::string* error = nullptr);
+// As WriteFreshFile, with the bytes of the file `source` as they lie on disk.
+std::optional<std::filesystem::path> CopyToFreshFile(const std::filesystem::path& source,
+                                                     const std::filesystem::path& base, std::string* error = nullptr);
+
+// Removes what a kill during WriteFileAtomically left beside `path`: its temporary files
+// "<name>.tmp-<pid>-<n>" whose process no longer runs, and this process's own as long as it has
+// not begun an atomic write (a previous run may have had the same process id). Other names, and
+// the temporaries of a process writing now, are left alone. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
+
 enum class ReadStatus { Ok, NotFound, TooLarge, Failed };
 
 struct ReadOutcome {

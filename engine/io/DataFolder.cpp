@@ -1,9 +1,12 @@
 #include "engine/io/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -52,28 +55,81 @@ std::optional<std::filesystem::path> DataFolder::ResolvePersistentDataPath(
     return std::nullopt;
 }
 
-std::filesystem::path DataFolder::PersistentDataPath() {
-    FolderState& state = State();
-    std::lock_guard lock(state.mutex);
+namespace {
+
+// The folder chosen from the flag and the environment; logs (once per choice) when there is
+// no home folder to put it in. Called with the state's lock held.
+std::filesystem::path ChooseFolder(FolderState& state) {
     std::string home;
     if (const char* env = std::getenv("HOME"); Present(env))
         home = env;
     else
         home = HomeFromPasswordDatabase();
     std::optional<std::filesystem::path> chosen =
-        ResolvePersistentDataPath(state.dataFlag, std::getenv("XDG_DATA_HOME"), home.c_str());
+        DataFolder::ResolvePersistentDataPath(state.dataFlag, std::getenv("XDG_DATA_HOME"), home.c_str());
     if (!chosen) {
-        chosen = std::filesystem::path(FolderName);
+        chosen = std::filesystem::path(DataFolder::FolderName);
         if (state.created != *chosen)
             Log::Error("No data folder is given and no home folder is known; using \"" + chosen->string() +
                        "\" in the current directory");
     }
-    if (state.created != *chosen) {
-        std::string error;
-        if (!EnsureDirectory(*chosen, &error)) Log::Error(error);
-        state.created = *chosen;
-    }
     return *chosen;
+}
+
+// Why `folder` cannot be created: names the file that stands in its way when there is one.
+std::string CreationFailure(const std::filesystem::path& folder, const std::error_code& ec) {
+    for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code probe;
+        const auto status = std::filesystem::status(at, probe);
+        if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+            if (at == folder) return "a file is in its place";
+            std::string reason = "\"";
+            reason.append(at.string()).append("\" is a file, not a folder");
+            return reason;
+        }
+        if (at == at.parent_path()) break;
+    }
+    return ec ? ec.message() : "it could not be created";
+}
+
+}  // namespace
+
+std::filesystem::path DataFolder::PersistentDataPath() {
+    FolderState& state = State();
+    std::lock_guard lock(state.mutex);
+    const std::filesystem::path chosen = ChooseFolder(state);
+    if (state.created != chosen) {
+        std::string error;
+        if (!EnsureDirectory(chosen, &error)) Log::Error(error);
+        state.created = chosen;
+    }
+    return chosen;
+}
+
+bool DataFolder::PreparePersistentDataPath(std::filesystem::path& folder, std::string& reason) {
+    FolderState& state = State();
+    std::lock_guard lock(state.mutex);
+    folder = ChooseFolder(state);
+    state.created = folder;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::error_code probe;
+    if (!std::filesystem::is_directory(folder, probe)) {
+        reason = CreationFailure(folder, ec);
+        return false;
+    }
+    // Creating a file is the only sure test: permissions, a read-only mount and access lists
+    // all show here.
+    const std::filesystem::path check = folder / (".write-check-" + std::to_string(::getpid()));
+    ::unlink(check.c_str());  // one left by a killed run of the same process id
+    const int fd = ::open(check.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        reason = std::string("no file can be created in it: ") + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(check.c_str());
+    return true;
 }
 
 void DataFolder::SetPersistentDataPath(const std::filesystem::path& path) {

@@ -17,6 +17,11 @@ public:
     // created the first time it is asked for; a failure to create it is logged as an error and
     // the path is still returned, so that the writes that follow report their own failures.
     static std::filesystem::path PersistentDataPath();
+    // The start-up check of the persistent data folder: chooses it as PersistentDataPath does,
+    // creates it when missing and makes sure a file can be created in it. False with `reason`
+    // (a short phrase: "a file is in its place", "no file can be created in it: Permission
+    // denied") when the game could keep nothing there; `folder` is the folder chosen either way.
+    static bool PreparePersistentDataPath(std::filesystem::path& folder, std::string& reason);
     // Fixes the persistent data folder; an empty path returns to the environment's choice.
     static void SetPersistentDataPath(const std::filesystem::path& path);
 

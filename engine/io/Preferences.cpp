@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/Json.h"
 
 namespace Engine {
 namespace {
@@ -82,7 +83,8 @@ void PreferenceStore::EnsureLoaded() {
     const std::filesystem::path file = FilePath();
     ReadOutcome read = ReadFileBounded(file, MaxFileBytes);
     if (read.status == ReadStatus::NotFound) return;
-    const std::string keptNote = std::string("; it is kept as \"") + DamagedCopyName + "\" at the next save";
+    const std::string keptNote =
+        std::string("; a copy of it is kept beside it (\"") + DamagedCopyName + "\" or the next free name) at the next save";
     if (read.status != ReadStatus::Ok) {
         m_damaged = true;
         Log::Warning("Preferences: ignoring damaged preferences: " + read.error + keptNote);
@@ -90,12 +92,10 @@ void PreferenceStore::EnsureLoaded() {
     }
 
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(read.bytes);
-    } catch (const nlohmann::json::exception& e) {
+    if (std::string error; !ParseJson(read.bytes, root, &error)) {
         m_damaged = true;
         m_damagedBytes = std::move(read.bytes);
-        Log::Warning("Preferences: ignoring damaged file \"" + file.string() + "\": " + e.what() + keptNote);
+        Log::Warning("Preferences: ignoring damaged file \"" + file.string() + "\": " + error + keptNote);
         return;
     }
     if (!root.is_object()) {
@@ -197,15 +197,21 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::KeepDamagedCopy(std::string& error) {
-    const std::filesystem::path copy = m_folder / DamagedCopyName;
-    if (!m_damagedBytes.empty()) return WriteFileAtomically(copy, m_damagedBytes, &error);
-    // The damaged file could not be read into memory: copy it as it lies on disk.
-    const std::filesystem::path file = FilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
-    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) error = "Cannot copy \"" + file.string() + "\" to \"" + copy.string() + "\": " + ec.message();
-    return !ec;
+    // Each damaged file gets a copy of its own: an earlier kept copy is never replaced.
+    const std::filesystem::path base = m_folder / DamagedCopyName;
+    std::optional<std::filesystem::path> kept;
+    if (!m_damagedBytes.empty()) {
+        kept = WriteFreshFile(base, m_damagedBytes, &error);
+    } else {
+        // The damaged file could not be read into memory: copy it as it lies on disk.
+        const std::filesystem::path file = FilePath();
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
+        kept = CopyToFreshFile(file, base, &error);
+    }
+    if (!kept) return false;
+    Log::Warning("Preferences: the damaged preferences file is kept as \"" + kept->string() + "\"");
+    return true;
 }
 
 bool PreferenceStore::Save() {

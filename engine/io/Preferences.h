@@ -15,8 +15,10 @@ namespace Engine {
 //
 // The file is read on the first access, not at construction. A damaged file is logged once as
 // a warning and what can be read of it is kept (nothing, when it is not JSON at all); the file is
-// not touched until the next Save, which first keeps a copy as "prefs.json.bad", so that no
-// damaged data is silently destroyed. All members may be called from any thread.
+// not touched until the next Save, which first keeps a copy as "prefs.json.bad" (or, when that
+// name is taken by the copy of an earlier damage, "prefs.json.bad.1", ".2", ...) and logs the
+// name as a warning, so that no damaged data is silently destroyed. Save writes the file at
+// once. All members may be called from any thread.
 class PreferenceStore {
 public:
     static constexpr const char* FileName = "prefs.json";

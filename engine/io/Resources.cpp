@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/Json.h"
 
 namespace Engine {
 namespace {
@@ -25,13 +26,10 @@ ResourceStatus ReadAsset(const std::filesystem::path& file, std::string_view sho
 }
 
 ResourceStatus ParseAsset(const std::string& text, std::string_view shownName, nlohmann::json& out) {
-    try {
-        out = nlohmann::json::parse(text);
-        return ResourceStatus::Loaded;
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("Resources: damaged JSON in " + Quoted(shownName) + ": " + e.what());
-        return ResourceStatus::Damaged;
-    }
+    std::string error;
+    if (ParseJson(text, out, &error)) return ResourceStatus::Loaded;
+    Log::Error("Resources: damaged JSON in " + Quoted(shownName) + ": " + error);
+    return ResourceStatus::Damaged;
 }
 
 std::string NormalizedExtension(std::string_view extension) {

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
 
 namespace Engine {
 
@@ -57,6 +60,11 @@ public:
 
     // The Resources/ folder itself.
     static std::filesystem::path Root();
+
+    // Asks for the assets nothing refers to any more to be freed. Static data is read into the
+    // objects that use it and render assets are freed when destroyed, so there is nothing to
+    // do: the operation returned is already done.
+    static std::shared_ptr<AsyncOperation> UnloadUnusedAssets() { return AsyncOperation::Finished(); }
 
     // Checks a game-given relative path: refuses an empty one, an absolute one, one with a ".."
     // component or a NUL character. Returns an empty string when the path is acceptable, else

@@ -1,8 +1,7 @@
 #include "engine/platform/InstallId.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include <cstdint>
+#include <mutex>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -10,55 +9,71 @@
 #include "engine/io/DataFolder.h"
 
 namespace Engine {
-
 namespace {
 
-constexpr std::size_t kDigits = 32;
-constexpr const char* kFileName = "install_id";
+struct InstallIdState {
+    std::mutex mutex;
+    std::string id;
+};
 
-bool IsInstallId(const std::string& text) {
-    return text.size() == kDigits && std::all_of(text.begin(), text.end(), [](char c) {
-               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
-           });
+InstallIdState& State() {
+    static InstallIdState state;
+    return state;
 }
 
+// 128 bits from the operating system's random source.
 std::string NewInstallId() {
-    static const char* const kHex = "0123456789abcdef";
-    std::random_device device;
+    std::random_device source;
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string id;
-    id.reserve(kDigits);
-    for (std::size_t i = 0; i < kDigits / 8; ++i) {
-        uint32_t bits = device();
-        for (int d = 0; d < 8; ++d, bits >>= 4) id.push_back(kHex[bits & 0xFu]);
+    id.reserve(32);
+    for (int word = 0; word < 4; ++word) {
+        uint32_t bits = source();
+        for (int nibble = 0; nibble < 8; ++nibble, bits >>= 4) id.push_back(kHex[bits & 0xF]);
     }
     return id;
 }
 
-std::string LoadOrCreate(const std::filesystem::path& folder) {
-    const std::filesystem::path file = folder / kFileName;
-    if (std::optional<std::string> read = ReadFile(file, 256)) {
-        std::string text = *read;
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-        if (IsInstallId(text)) return text;
-    }
+// The stored id, without the line end it is written with.
+std::string_view StoredText(const std::string& bytes) {
+    std::string_view text(bytes);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::string LoadOrCreate() {
+    const std::filesystem::path path = DataFolder::PersistentDataPath() / kInstallIdFileName;
+    const ReadOutcome read = ReadFileBounded(path, 64);
+    if (read.status == ReadStatus::Ok && IsValidInstallId(StoredText(read.bytes))) return std::string(StoredText(read.bytes));
+    if (read.status != ReadStatus::NotFound)
+        Log::Warning("The install id file '" + path.string() + "' is damaged; a new install id replaces it");
     std::string id = NewInstallId();
     std::string error;
-    if (!EnsureDirectory(folder, &error) || !WriteFileAtomically(file, id, &error))
-        Log::Warning("Install id not kept: " + error);
+    if (!WriteFileAtomically(path, id + "\n", &error))
+        Log::Warning("Could not keep the install id: " + error + "; this run uses a new id that is not stored");
     return id;
 }
 
 }  // namespace
 
+bool IsValidInstallId(std::string_view text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 const std::string& GetInstallId() {
-    static std::filesystem::path cachedFolder;
-    static std::string cachedId;
-    const std::filesystem::path folder = DataFolder::PersistentDataPath();
-    if (cachedId.empty() || folder != cachedFolder) {
-        cachedFolder = folder;
-        cachedId = LoadOrCreate(folder);
-    }
-    return cachedId;
+    InstallIdState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.id.empty()) state.id = LoadOrCreate();
+    return state.id;
+}
+
+void SetInstallIdForTesting(std::string id) {
+    InstallIdState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.id = std::move(id);
 }
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector4.h"
 #include "engine/core/TrackedService.h"
+#include "engine/render/ShaderProperty.h"
 
 namespace Engine {
 
@@ -68,6 +69,8 @@ public:
     // Global shader values, seen by every material that does not set its own.
     std::map<std::string, Vector4, std::less<>> globalVectors;
     std::map<std::string, float, std::less<>> globalFloats;
+    // The properties each shader declares (Shader::DeclareProperties), by shader name.
+    std::map<std::string, std::vector<ShaderProperty>, std::less<>> shaderProperties;
     // The scene's baked light maps, by index (see LightmapSettings).
     std::vector<LightmapData> lightmaps;
     // Released temporary render textures, ready for reuse.

@@ -29,7 +29,7 @@ Camera* Camera::Main() {
     for (const Handle<Camera>& h : world->Cameras()) {
         Camera* c = h.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        if (c->m_tag == kMainCameraTag) return c;
+        if (c->CompareTag(kMainCameraTag)) return c;
         if (!first) first = c;
     }
     return first;
@@ -146,7 +146,6 @@ void Camera::Render() {
 
 void Camera::CopyFrom(const Camera& other) {
     if (&other == this) return;
-    m_tag = other.m_tag;
     m_orthographic = other.m_orthographic;
     m_fieldOfView = other.m_fieldOfView;
     m_orthographicSize = other.m_orthographicSize;

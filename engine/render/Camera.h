@@ -31,15 +31,11 @@ class Camera : public Component, public ICanvasCamera {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
-    // The first enabled camera (on an active object) tagged kMainCameraTag, else the first
-    // enabled camera, in the order they were enabled; null when there is none.
+    // The first enabled camera (on an active object) whose object is tagged kMainCameraTag,
+    // else the first enabled camera, in the order they were enabled; null when there is none.
     static Camera* Main();
     // The enabled cameras on active objects, in the order they were enabled.
     static std::vector<Camera*> AllCameras();
-
-    // A stand-in for the object's tag until game objects carry one.
-    const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
 
     bool Orthographic() const { return m_orthographic; }
     void SetOrthographic(bool orthographic) { m_orthographic = orthographic; }
@@ -119,15 +115,14 @@ public:
     void Render();
     int RenderCount() const { return m_renderCount; }
 
-    // Takes every setting of other (projection, clearing, mask, depth, rects, target, tag);
-    // the placement stays.
+    // Takes every setting of other (projection, clearing, mask, depth, rects, target); the
+    // placement and the object's tag stay.
     void CopyFrom(const Camera& other);
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    std::string m_tag;
     bool m_orthographic = false;
     float m_fieldOfView = 60.0f;
     float m_orthographicSize = 5.0f;

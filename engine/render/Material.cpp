@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/render/AssetStore.h"
+#include "engine/render/Shader.h"
 
 namespace Engine {
 namespace {
@@ -28,7 +29,26 @@ Material* Material::Create(std::string name, std::string shaderName) {
     auto material = std::unique_ptr<Material>(new Material());
     material->SetName(std::move(name));
     material->m_shaderName = std::move(shaderName);
+    material->AddDeclaredDefaults();
     return AssetStore::Current().Adopt(std::move(material));
+}
+
+void Material::SetShaderName(std::string shaderName) {
+    m_shaderName = std::move(shaderName);
+    AddDeclaredDefaults();
+}
+
+void Material::AddDeclaredDefaults() {
+    const std::vector<ShaderProperty>* declared = Shader::DeclaredProperties(m_shaderName);
+    if (!declared) return;
+    for (const ShaderProperty& p : *declared) {
+        if (HasProperty(p.name)) continue;
+        switch (p.kind) {
+            case ShaderProperty::Kind::Float: m_floats.emplace(p.name, p.floatValue); break;
+            case ShaderProperty::Kind::Vector: m_vectors.emplace(p.name, p.vectorValue); break;
+            case ShaderProperty::Kind::Texture: m_textures.emplace(p.name, TextureSlot{p.textureName}); break;
+        }
+    }
 }
 
 Material* Material::Create(const Material& source) {

@@ -28,13 +28,17 @@ public:
     static constexpr const char* kColorProperty = "_Color";
     static constexpr const char* kMainTextureProperty = "_MainTex";
 
+    // A material of the shader, holding the defaults of every property the shader declares
+    // (Shader::DeclareProperties).
     static Material* Create(std::string name = "New Material", std::string shaderName = "Standard");
     // A copy of source with the same name, shader, properties, keywords, passes and queue;
     // changing one never changes the other.
     static Material* Create(const Material& source);
 
     const std::string& ShaderName() const { return m_shaderName; }
-    void SetShaderName(std::string shaderName) { m_shaderName = std::move(shaderName); }
+    // Switches the shader; the properties already held keep their values and the new shader's
+    // declared ones that are missing are added with their defaults.
+    void SetShaderName(std::string shaderName);
     int RenderQueue() const { return m_renderQueue; }
     // -1 puts the material back on the shader's queue (kGeometryQueue).
     void SetRenderQueue(int queue) { m_renderQueue = queue < 0 ? kGeometryQueue : queue; }
@@ -92,6 +96,7 @@ private:
     Material() = default;
     Material(const Material& other) = default;
     TextureSlot& Slot(std::string_view name);
+    void AddDeclaredDefaults();
 
     std::string m_shaderName;
     int m_renderQueue = kGeometryQueue;

@@ -26,4 +26,14 @@ Vector4 Shader::GetGlobalVector(std::string_view name) {
     return it == vectors.end() ? Vector4() : it->second;
 }
 
+void Shader::DeclareProperties(std::string shaderName, std::vector<ShaderProperty> properties) {
+    AssetStore::Current().shaderProperties.insert_or_assign(std::move(shaderName), std::move(properties));
+}
+
+const std::vector<ShaderProperty>* Shader::DeclaredProperties(std::string_view shaderName) {
+    const auto& declared = AssetStore::Current().shaderProperties;
+    auto it = declared.find(shaderName);
+    return it == declared.end() ? nullptr : &it->second;
+}
+
 }  // namespace Engine

@@ -1,8 +1,11 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
+#include "engine/render/ShaderProperty.h"
 
 namespace Engine {
 
@@ -17,6 +20,14 @@ public:
     static Vector4 GetGlobalVector(std::string_view name);
     static void SetGlobalColor(std::string_view name, Color value) { SetGlobalVector(name, Vector4(value)); }
     static Color GetGlobalColor(std::string_view name) { return Color(GetGlobalVector(name)); }
+
+    // Declares the properties of the shader named shaderName, with their default values,
+    // replacing an earlier declaration. Materials created with that shader, or switched to it,
+    // then hold every declared property they do not already have (Material::HasProperty is
+    // true for them). Declarations belong to the current runtime, like the global values.
+    static void DeclareProperties(std::string shaderName, std::vector<ShaderProperty> properties);
+    // The declared properties in declaration order; null for an undeclared shader.
+    static const std::vector<ShaderProperty>* DeclaredProperties(std::string_view shaderName);
 };
 
 }  // namespace Engine

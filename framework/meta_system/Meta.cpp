@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeName.h"
 #include "engine/io/Resources.h"
 #include "framework/meta_system/MetaJsonReader.h"
 #include "framework/meta_system/MetaReflection.h"
@@ -31,6 +32,57 @@ std::size_t Meta::RandomIndex(std::size_t count) {
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(Engine::Random::Generator());
 }
 
+namespace {
+
+const char* MessageName(Message message) {
+    switch (message) {
+        case Message::Awake: return "MetaAwake";
+        case Message::Start: return "MetaStart";
+        case Message::Update: return "MetaUpdate";
+        case Message::Reset: return "MetaReset";
+        case Message::StaticAwake: return "MetaStaticAwake";
+        case Message::StaticStart: return "MetaStaticStart";
+    }
+    return "a message";
+}
+
+IMetaTarget* TargetOf(const Engine::Handle<IMetaComponent>& component) { return component.Get(); }
+IMetaTarget* TargetOf(const std::unique_ptr<MetaObject>& object) { return object.get(); }
+
+void LogFailure(const std::string& what, const std::string& className, const char* reason) {
+    Engine::Log::Error("Meta: " + what + " of '" + className + "' failed: " + reason + "; it is skipped");
+}
+
+// Sends the message to each receiver on its own: one that throws is logged with its class and
+// the reason and passed over, and the others (and the hub's loading) go on.
+template <class Range>
+void SendToEach(Message message, const Range& receivers) {
+    for (const auto& receiver : receivers) {
+        IMetaTarget* target = TargetOf(receiver);
+        if (!target) continue;
+        try {
+            MetaReflection::InvokeMessage(message, *target);
+        } catch (const std::exception& e) {
+            LogFailure(MessageName(message), Engine::TypeNameOf(typeid(*target)), e.what());
+        }
+    }
+}
+
+void SendStaticToEach(Message message) {
+    const std::vector<const MetaReflection::Type*> records = MetaReflection::Types();
+    for (const MetaReflection::Type* record : records) {
+        const MetaClass::StaticHandler* handler = record->GetStaticMessage(message);
+        if (!handler) continue;
+        try {
+            (*handler)();
+        } catch (const std::exception& e) {
+            LogFailure(MessageName(message), record->Class().FullName(), e.what());
+        }
+    }
+}
+
+}  // namespace
+
 void Meta::Awake() {
     Utils::Singleton<Meta>::Awake();
     // A refused duplicate is disabled and on its way out; only the registered hub is the sink.
@@ -38,34 +90,51 @@ void Meta::Awake() {
 }
 
 Engine::Routine Meta::LoadRoutine() {
+    // No step may end the routine: a hub that never finishes loading holds every wait for it.
     m_metaComponents.clear();
-    for (IMetaComponent* component : Utils::ComponentExtensions::GetComponentsAs<IMetaComponent>(this))
+    for (IMetaComponent* component : Utils::ComponentExtensions::GetComponentsAs<IMetaComponent>(this)) {
+        // A component of an unregistered class has no messages and no persisted fields; it is
+        // told once here and left out.
+        if (!MetaReflection::TryFindType(*component)) {
+            Engine::Log::Error("Meta: the meta component '" + Engine::TypeNameOf(typeid(*component)) +
+                               "' is of an unregistered class; it is skipped");
+            continue;
+        }
         m_metaComponents.emplace_back(component);
+    }
     co_await Engine::NextFrame();
 
-    LoadObjects();
+    try {
+        LoadObjects();
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("Meta: loading the meta objects failed: ") + e.what());
+    }
     co_await Engine::NextFrame();
 
     MetaReflection::ResetData(m_metaComponents);
     MetaReflection::ResetData(m_metaObjects.Objects());
     co_await Engine::NextFrame();
 
-    MetaReflection::InvokeStaticMessage(Message::StaticAwake);
+    SendStaticToEach(Message::StaticAwake);
     co_await Engine::NextFrame();
 
-    MetaReflection::InvokeMessage(Message::Awake, m_metaComponents);
-    MetaReflection::InvokeMessage(Message::Awake, m_metaObjects.Objects());
+    SendToEach(Message::Awake, m_metaComponents);
+    SendToEach(Message::Awake, m_metaObjects.Objects());
     co_await Engine::NextFrame();
 
-    Load();
+    try {
+        Load();
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("Meta: reading the save file failed: ") + e.what());
+    }
     m_eventsEnabled = true;
     co_await Engine::NextFrame();
 
-    MetaReflection::InvokeStaticMessage(Message::StaticStart);
+    SendStaticToEach(Message::StaticStart);
     co_await Engine::NextFrame();
 
-    MetaReflection::InvokeMessage(Message::Start, m_metaComponents);
-    MetaReflection::InvokeMessage(Message::Start, m_metaObjects.Objects());
+    SendToEach(Message::Start, m_metaComponents);
+    SendToEach(Message::Start, m_metaObjects.Objects());
     m_loaded = true;
 }
 
@@ -107,8 +176,8 @@ void Meta::LoadObjects() {
 
 void Meta::Update() {
     if (!m_loaded) return;
-    MetaReflection::InvokeMessage(Message::Update, m_metaComponents);
-    MetaReflection::InvokeMessage(Message::Update, m_metaObjects.Objects());
+    SendToEach(Message::Update, m_metaComponents);
+    SendToEach(Message::Update, m_metaObjects.Objects());
     CollectSaveOutcome();
     if (m_saveNeeded) m_saveNeeded = !SaveInBackground();
 }
@@ -318,8 +387,8 @@ void Meta::OnResetSceneChanged(Engine::Scene*, Engine::Scene*) {
     Engine::SceneManager::ActiveSceneChanged().Remove(this, &Meta::OnResetSceneChanged);
     m_loaded = false;
     RemoveSave();
-    MetaReflection::InvokeMessage(Message::Reset, m_metaComponents);
-    MetaReflection::InvokeMessage(Message::Reset, m_metaObjects.Objects());
+    SendToEach(Message::Reset, m_metaComponents);
+    SendToEach(Message::Reset, m_metaObjects.Objects());
     MetaReflection::ResetData(m_metaComponents);
     MetaReflection::ResetData(m_metaObjects.Objects());
     m_listeners.Clear();

@@ -37,6 +37,9 @@ namespace VL::MetaSystem {
 //     damage); change events are on from here;
 //   6 StaticStart;  7 Start to the components, then the objects; the hub is loaded and
 //     becomes Instance.
+// No receiver can stop the loading: a handler that throws is logged as an error with its class
+// and the reason and passed over (the others still get the message), and a meta component of an
+// unregistered class is logged once in step 0 and left out of the hub's components.
 // Then each frame's update step sends Update to the components and objects and, when a save
 // is needed, builds the document once and hands it to the save worker, which compresses and
 // writes it on its own thread (MetaSaveWorker: one write in flight, the newest document

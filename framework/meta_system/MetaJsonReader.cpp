@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/io/Json.h"
 #include "framework/meta_system/MetaClass.h"
 #include "framework/meta_system/MetaLink.h"
 #include "framework/meta_system/MetaReflection.h"
@@ -12,6 +13,9 @@ namespace VL::MetaSystem {
 namespace {
 
 using nlohmann::json;
+
+// ReadValue without the depth check, for the values inside one already checked.
+MetaValue ReadChecked(const json& value, const MetaType& type, const IMetaObjectFinder& objects);
 
 [[noreturn]] void Expected(const MetaType& type, const json& found) {
     throw MetaError(std::string("expected ") + type.FullName() + ", found " + found.type_name());
@@ -68,7 +72,9 @@ MetaValue ReadLink(const json& value, const IMetaObjectFinder& objects) {
     MetaObject* object = objects.FindObject(name);
     if (!object) throw MetaError("no meta object is named '" + name + "'");
     MetaLink link(object);
-    const json pairs = value.value("pairs", json::array());
+    static const json noPairs = json::array();
+    const auto found = value.find("pairs");
+    const json& pairs = found == value.end() ? noPairs : *found;
     if (!pairs.is_array()) throw MetaError("the \"pairs\" of a link are an array");
     const MetaReflection::Type* record = MetaReflection::FindType(*object);
     for (const json& pair : pairs) {
@@ -81,7 +87,7 @@ MetaValue ReadLink(const json& value, const IMetaObjectFinder& objects) {
             else if (const MetaField* f = record->Class().FindPublicField(property)) memberType = f->type;
         }
         try {
-            link.Add(property, memberType ? MetaJsonReader::ReadValue(pair[1], *memberType, objects) : ReadUntyped(pair[1]));
+            link.Add(property, memberType ? ReadChecked(pair[1], *memberType, objects) : ReadUntyped(pair[1]));
         } catch (const MetaError& e) {
             throw MetaError("link to '" + name + "', pair '" + property + "': " + e.what());
         }
@@ -92,6 +98,14 @@ MetaValue ReadLink(const json& value, const IMetaObjectFinder& objects) {
 }  // namespace
 
 MetaValue MetaJsonReader::ReadValue(const json& value, const MetaType& type, const IMetaObjectFinder& objects) {
+    // Checked once here; the walk below recurses once per level.
+    if (!Engine::JsonDepthWithinLimit(value)) throw MetaError(Engine::JsonTooDeepMessage());
+    return ReadChecked(value, type, objects);
+}
+
+namespace {
+
+MetaValue ReadChecked(const json& value, const MetaType& type, const IMetaObjectFinder& objects) {
     if (value.is_null()) {
         if (type.nullable || type.kind == MetaKind::Object) return {};
         Expected(type, value);
@@ -130,7 +144,7 @@ MetaValue MetaJsonReader::ReadValue(const json& value, const MetaType& type, con
             items.reserve(value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
                 try {
-                    items.push_back(ReadValue(value[i], *type.element, objects));
+                    items.push_back(ReadChecked(value[i], *type.element, objects));
                 } catch (const MetaError& e) {
                     throw MetaError("element " + std::to_string(i) + ": " + e.what());
                 }
@@ -141,6 +155,8 @@ MetaValue MetaJsonReader::ReadValue(const json& value, const MetaType& type, con
     }
     Expected(type, value);
 }
+
+}  // namespace
 
 std::unique_ptr<MetaObject> MetaJsonReader::Create(const json& asset, const std::string& name) {
     if (!asset.is_object() || !asset.contains("class") || !asset["class"].is_string()) {

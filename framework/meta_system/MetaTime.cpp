@@ -116,9 +116,13 @@ std::optional<TimeSpan> TimeSpan::Parse(std::string_view text) {
         if (count == 0 || count > 7 || !ReadDigits(text, pos, count, fraction)) return std::nullopt;
         for (std::size_t i = count; i < 7; ++i) fraction *= 10;
     }
-    const int64_t magnitude = days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute +
-                              seconds * TicksPerSecond + fraction;
-    return TimeSpan{negative ? -magnitude : magnitude};
+    // Eight digits of days reach past the tick range; a span outside it is refused, not
+    // wrapped. The most negative span has one tick more than the most positive one.
+    const __int128 magnitude = static_cast<__int128>(days) * TicksPerDay + hours * TicksPerHour +
+                               minutes * TicksPerMinute + seconds * TicksPerSecond + fraction;
+    const __int128 limit = static_cast<__int128>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit) return std::nullopt;
+    return TimeSpan{static_cast<int64_t>(negative ? -magnitude : magnitude)};
 }
 
 std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,

@@ -85,7 +85,7 @@ void ExternalSceneLoader::LoadFromScene(Engine::Scene* scene) {
 }
 
 Engine::Routine ExternalSceneLoader::DoUnloadScene(Engine::Handle<Engine::Scene> scene) {
-    co_await Engine::WaitForSecondsRealtime(UnloadDelay);
+    co_await Engine::WaitForSeconds(UnloadDelay);
     if (!scene) co_return;
     std::shared_ptr<Engine::AsyncOperation> operation = Engine::SceneManager::UnloadSceneAsync(scene.Get());
     while (operation && !operation->IsDone()) co_await Engine::NextFrame();

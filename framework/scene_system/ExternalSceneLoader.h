@@ -17,14 +17,14 @@ class ExternalSceneElement;
 // each scene of scenesToLoad additively, one after the other: every root object that carries an
 // ExternalSceneElement moves into the active scene (under root, or at the top level when the
 // element says so), every other root object is destroyed, and the emptied scene is unloaded
-// after UnloadDelay seconds of real time. It reports itself loading meanwhile, so that the scene
-// loader keeps its loading display up. A name that is not in the build is skipped with a warning.
+// after UnloadDelay seconds of scaled time (so not while the game's time scale is 0). It reports
+// itself loading meanwhile, so that the scene loader keeps its loading display up. A name that is not in the build is skipped with a warning.
 //
 // The three hooks do nothing here; a derived loader can react to each merged object, to each
 // scene (by its position in scenesToLoad, also when it could not be opened) and to the end.
 class ExternalSceneLoader : public Engine::Component, public ISceneLoadingElement {
 public:
-    // Real time, so that the merge also ends while the game's time scale is 0.
+    // Scaled time: the merge, and the loading display with it, waits while time stands still.
     static constexpr float UnloadDelay = 0.1f;
 
     // The parent of merged objects; the loader's own object when not set.

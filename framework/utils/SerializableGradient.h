@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Gradient.h"
+
 namespace VL::Utils {
 
 // The blend mode of a colour gradient: interpolating between keys, or holding each key's value
 // up to the next key.
-enum class GradientMode : int32_t { Blend = 0, Fixed = 1 };
+using GradientMode = Engine::GradientMode;
 
 // A gradient type SerializableGradient can copy: public members `alphaKeys` (a vector of keys
 // with float `alpha` and `time`), `colorKeys` (keys with `color`, having float r, g, b, a, and
@@ -81,8 +83,8 @@ struct SerializableGradient {
         return gradient;
     }
 
-    // As To(gradient), into a new gradient.
-    template <GradientLike G>
+    // As To(gradient), into a new gradient (the engine's Engine::Gradient unless asked otherwise).
+    template <GradientLike G = Engine::Gradient>
     G To() const {
         G gradient{};
         To(gradient);

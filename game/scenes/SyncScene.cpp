@@ -16,11 +16,13 @@
 #include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
+#include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaTimeManager.h"
 #include "game/progression/ProgressionClasses.h"
 #include "game/scenes/GameScenes.h"
+#include "game/shell/HubLoadWait.h"
 #include "game/shell/SceneLoader.h"
 #include "game/scenes/WindowTemplates.h"
 #include "game/shell/Sync.h"
@@ -102,14 +104,17 @@ void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
     BuildWindowManager(WindowTemplates::Build());
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
-    // The meta components sit on the hub's object and come before the hub, which collects them.
+    // The meta components sit on the hub's object and come before the hub, which collects them;
+    // the load wait sits there too, where the fight record that replaces it will.
     Engine::GameObject* meta = Engine::GameObject::Create("Meta");
     meta->AddComponent<MetaTimeManager>();
     meta->AddComponent<MetaBalance>();
     meta->AddComponent<MetaConsts>();
     meta->AddComponent<VL::MetaSystem::Meta>();
+    meta->AddComponent<HubLoadWait>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
+    Engine::GameObject::Create("ShaderUnscaledTimeSetter")->AddComponent<ShaderUnscaledTimeSetter>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

@@ -6,8 +6,9 @@
 #include "framework/window_system/WindowManager.h"
 
 // The sync scene: the persistent managers (the hub, the scene loader with its loading display,
-// the window manager with its fade and the game's window templates, the input manager), and the
-// Sync object that sends the game on to the meta scene once the managers are ready.
+// the window manager with its fade and the game's window templates, the input manager), a
+// loading element that holds the pass until the hub has loaded, and the Sync object that then
+// sends the game on to the meta scene.
 class SyncScene {
 public:
     static constexpr const char* LoaderObjectName = "SceneLoader";

@@ -110,6 +110,11 @@ GlWorldRenderer::~GlWorldRenderer() {
     if (m_program) glDeleteProgram(m_program);
 }
 
+std::string GlWorldRenderer::DeviceName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
 bool GlWorldRenderer::Initialise(std::string& error) {
     m_program = LinkGlProgram(kVertex, kFragment, error);
     if (!m_program) {

@@ -31,6 +31,9 @@ public:
     // Clears the window to its background colour and draws what every camera sees.
     void Render(int width, int height);
 
+    // The graphics driver's own name for the device ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    static std::string DeviceName();
+
     // Draws made in the last Render, over every camera.
     int LastDrawCount() const { return m_drawCount; }
 

@@ -201,3 +201,53 @@ TEST_F(AnimationEventTest, EventsOfBothStatesFireDuringATransition) {
 }
 
 }  // namespace
+
+TEST_F(AnimationEventTest, InjectedEventTakesTheTimelinesPathWithItsChecks) {
+    class Thrower : public Component, public IAnimationEventReceiver {
+    public:
+        void OnAnimationEvent(const AnimationEvent&) override { throw std::runtime_error("bad receiver"); }
+    };
+    auto* go = GameObject::Create("Model");
+    go->AddComponent<Thrower>();
+    auto* first = go->AddComponent<EventLog>();
+    auto* disabled = go->AddComponent<EventLog>();
+    disabled->SetEnabled(false);
+    auto* child = GameObject::Create("Child", go->GetTransform())->AddComponent<EventLog>();
+    Animator* a = Play(ThreeEvents(), go);
+    a->SetEnabled(false);
+
+    AnimationEvent e;
+    e.functionName = "WeaponEvent";
+    e.stringParameter = "Fire";
+    e.stateName = "Attack";
+    e.layer = 1;
+    EXPECT_TRUE(a->SendAnimationEvent(e));
+    EXPECT_EQ(first->got, (Strings{"WeaponEvent:Fire"})) << "delivered inside the call, also while disabled";
+    EXPECT_EQ(first->last.stateName, "Attack");
+    EXPECT_EQ(first->last.layer, 1);
+    EXPECT_TRUE(disabled->got.empty());
+    EXPECT_TRUE(child->got.empty());
+    EXPECT_EQ(log.Errors(), (Strings{"Exception in OnAnimationEvent \"WeaponEvent\": bad receiver"}));
+
+    go->SetActive(false);
+    EXPECT_TRUE(a->SendAnimationEvent(e));
+    EXPECT_EQ(first->got.size(), 1u) << "receivers on an inactive object are not enabled";
+}
+
+TEST_F(AnimationEventTest, InjectedEventStopsWhenAReceiverDestroysTheAnimator) {
+    class Killer : public Component, public IAnimationEventReceiver {
+    public:
+        void OnAnimationEvent(const AnimationEvent&) override {
+            Object::DestroyImmediate(GetGameObject()->GetComponent<Animator>());
+        }
+    };
+    auto* go = GameObject::Create("Model");
+    go->AddComponent<Killer>();
+    auto* after = go->AddComponent<EventLog>();
+    Animator* a = Play(ThreeEvents(), go);
+    AnimationEvent e;
+    e.functionName = "Die";
+    EXPECT_FALSE(a->SendAnimationEvent(e));
+    EXPECT_TRUE(after->got.empty()) << "no receiver runs after its animator is gone";
+    EXPECT_EQ(go->GetComponent<Animator>(), nullptr);
+}

@@ -180,6 +180,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "layers[0]: the default state \"Run\" is not a state of the layer"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// A behaviour's fields are copied whole; a value nested without bound would exhaust the stack.
+TEST_F(AnimatorControllerJsonTest, BehaviourFieldsNestedTooDeeplyAreRefused) {
+    nlohmann::json deep = 1;
+    for (int i = 0; i < 70000; ++i) deep = nlohmann::json::array({std::move(deep)});
+    nlohmann::json root = nlohmann::json::parse(
+        R"({"layers": [{"name": "Base", "states": [{"name": "Idle", "behaviours": [{"type": "NamedHook"}]}]}]})");
+    root["layers"][0]["states"][0]["behaviours"][0]["fields"] = {{"label", std::move(deep)}};
+    EXPECT_EQ(AnimatorController::FromJson(root, "Deep"), nullptr);
+    EXPECT_EQ(log.Errors(), (Strings{"Animator controller \"Deep\": arrays and objects nest deeper than 256 levels"}));
+
+    log.Clear();
+    Write("Deep", R"({"layers": [{"name": "Base", "states": [{"name": "Idle", "behaviours": [{"type": "NamedHook",
+        "fields": {"label": )" + std::string(70000, '[') + std::string(70000, ']') + "}}]}]}]}");
+    EXPECT_EQ(AnimatorController::Load("Animators/Deep"), nullptr);
+    EXPECT_EQ(log.Errors().back(), "Animator controller \"Animators/Deep\": the asset cannot be read");
+}
+
 TEST_F(AnimatorControllerJsonTest, MissingAssetIsALoggedError) {
     EXPECT_EQ(AnimatorController::Load("Animators/Nowhere"), nullptr);
     EXPECT_EQ(log.Errors(), (Strings{"Animator controller \"Animators/Nowhere\": there is no such asset"}));

@@ -62,6 +62,34 @@ TEST_F(AnimatorTransitionTest, TriggerResetBeforeItIsConsumedTakesNoTransition) 
     EXPECT_EQ(a->GetCurrentStateName(0), "Idle");
 }
 
+TEST_F(AnimatorTransitionTest, ResetAllTriggersClearsEveryTriggerAndKeepsOtherValues) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("Attack", AnimatorControllerParameterType::Trigger);
+    c->AddParameter("Interrupt", AnimatorControllerParameterType::Trigger);
+    c->AddParameter("Moving", AnimatorControllerParameterType::Bool);
+    c->AddParameter("Speed", AnimatorControllerParameterType::Float);
+    const int base = c->AddLayer("Base");
+    c->AddState(base, "Idle", Clip("Idle", 1.0f, true));
+    c->AddState(base, "Attack", Clip("Attack", 1.0f));
+    c->AddTransition(base, 0, AnimatorTransition::To("Attack").If("Attack"));
+    Animator* a = MakeAnimator(c);
+    a->SetTrigger("Attack");
+    a->SetTrigger("Interrupt");
+    a->SetBool("Moving", true);
+    a->SetFloat("Speed", 2.5f);
+    a->ResetAllTriggers();
+    EXPECT_FALSE(a->GetBool("Attack"));
+    EXPECT_FALSE(a->GetBool("Interrupt"));
+    EXPECT_TRUE(a->GetBool("Moving"));
+    EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 2.5f);
+    StepFrames(3);
+    EXPECT_EQ(a->GetCurrentStateName(0), "Idle") << "a cleared trigger takes no transition";
+    EXPECT_TRUE(log.Entries().empty());
+
+    auto* bare = GameObject::Create("Bare")->AddComponent<Animator>();
+    bare->ResetAllTriggers();  // without a controller: nothing to do
+}
+
 TEST_F(AnimatorTransitionTest, ExitTimeEndsTheStateWhenItsClipEnds) {
     Animator* a = MakeAnimator(AnimTest::IdleAttack(nullptr));
     a->SetTrigger("Attack");

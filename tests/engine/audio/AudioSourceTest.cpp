@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -185,15 +188,27 @@ TEST_F(AudioSourceTest, SetTimeSeeksThePlayingClipAndPlayRestarts) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "AudioSource.PlayOneShot was called with a null AudioClip."));
 }
 
+TEST_F(AudioSourceTest, PriorityStartsInTheMiddleAndIsClampedToItsRange) {
+    AudioSource* s = MakeSource();
+    EXPECT_EQ(s->Priority(), 128);
+    const std::vector<std::pair<int, int>> cases = {{0, 0}, {256, 256}, {64, 64}, {-5, 0}, {300, 256}};
+    for (auto [given, kept] : cases) {
+        s->SetPriority(given);
+        EXPECT_EQ(s->Priority(), kept) << given;
+    }
+}
+
 TEST_F(AudioSourceTest, CopyKeepsSettingsButPlaysNothing) {
     AudioSource* s = MakeSource(1.0f);
     s->SetPlayOnAwake(false);
     s->SetPitch(1.5f);
     s->SetLoop(true);
+    s->SetPriority(10);
     s->Play();
     AudioSource* copy = GameObject::Instantiate(s);
     EXPECT_FALSE(copy->IsPlaying());
     EXPECT_FLOAT_EQ(copy->Pitch(), 1.5f);
+    EXPECT_EQ(copy->Priority(), 10);
     EXPECT_TRUE(copy->Loop());
     EXPECT_EQ(copy->Clip(), s->Clip());
     Object::Destroy(s->GetGameObject());

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
 #include "support/EngineTest.h"
 
 using namespace Engine;
@@ -64,6 +68,27 @@ TEST_F(SceneTest, SingleLoadKeepsOnlyTheSurvivorsAndCompletesNextFrame) {
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Meta");
     EXPECT_EQ(RootNames(SceneManager::GetActiveScene()), std::vector<std::string>{"MetaObject"});
     EXPECT_EQ(SceneManager::SceneCount(), 1);
+}
+
+// A single-mode load frees the previous scene before it makes the next one, so the allocator
+// may hand the next scene the same memory; the change must still be told, every time.
+TEST_F(SceneTest, EverySingleLoadChangesTheActiveSceneEvenAtTheSameAddress) {
+    std::vector<std::pair<bool, std::string>> changes;  // (previous present, next name)
+    SceneManager::ActiveSceneChanged().Add(
+        [&](Scene* previous, Scene* next) { changes.emplace_back(previous != nullptr, next->Name()); });
+    const std::vector<std::string> order = {"Start", "Start", "Meta", "Meta", "Start"};
+    for (const std::string& name : order) {
+        SceneManager::LoadSceneAsync(name);
+        Step();
+    }
+    ASSERT_EQ(changes.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_FALSE(changes[i].first) << "load " << i << ": the unloaded scene is not handed out";
+        EXPECT_EQ(changes[i].second, order[i]);
+    }
+    // Setting the scene that is already active changes nothing.
+    EXPECT_TRUE(SceneManager::SetActiveScene(SceneManager::GetActiveScene()));
+    EXPECT_EQ(changes.size(), order.size());
 }
 
 TEST_F(SceneTest, SceneObjectsAwakeAfterTheBuilderConfiguredThem) {
@@ -154,4 +179,66 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndFollowsActivity) {
     EXPECT_FLOAT_EQ(child->GetTransform()->Position().x, 1.0f);
     child->GetTransform()->SetParent(child->GetTransform());
     EXPECT_EQ(child->GetTransform()->Parent(), nullptr);
+}
+
+TEST_F(SceneTest, EverySingleLoadReportsTheActiveSceneChangeWithoutAFreedScene) {
+    std::vector<std::pair<Scene*, std::string>> changes;
+    SceneManager::ActiveSceneChanged().Add([&](Scene* previous, Scene* next) { changes.emplace_back(previous, next->Name()); });
+    for (int i = 0; i < 3; ++i) {
+        SceneManager::LoadSceneAsync("Start");
+        Step();
+    }
+    ASSERT_EQ(changes.size(), 3u) << "a scene loaded in place of itself is still a change";
+    for (const auto& [previous, next] : changes) {
+        EXPECT_EQ(previous, nullptr) << "the scene it replaced is gone";
+        EXPECT_EQ(next, "Start");
+    }
+}
+
+TEST_F(SceneTest, UnloadByNameOrBuildIndexTakesThatSceneNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<AsyncOperation>()> unload;
+    };
+    const std::vector<Case> cases = {
+        {"by name", [] { return SceneManager::UnloadSceneAsync(std::string("Extra")); }},
+        {"by build index", [] { return SceneManager::UnloadSceneAsync(2); }},
+    };
+    for (const Case& c : cases) {
+        SceneManager::LoadSceneAsync("Start");
+        SceneManager::LoadSceneAsync("Extra", LoadSceneMode::Additive);
+        Step();
+        ASSERT_EQ(SceneManager::SceneCount(), 2) << c.what;
+        auto op = c.unload();
+        ASSERT_TRUE(op) << c.what;
+        EXPECT_FALSE(op->IsDone());
+        EXPECT_NE(GameObject::Find("ExtraObject"), nullptr) << c.what << ": not inside the call";
+        Step();
+        EXPECT_TRUE(op->IsDone()) << c.what;
+        EXPECT_EQ(GameObject::Find("ExtraObject"), nullptr) << c.what;
+        EXPECT_EQ(SceneManager::SceneCount(), 1) << c.what;
+        EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Start") << c.what;
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(SceneTest, UnloadOfASceneThatIsNotLoadedIsALoggedErrorAndNull) {
+    SceneManager::LoadSceneAsync("Start");
+    Step();
+    EXPECT_EQ(SceneManager::UnloadSceneAsync(std::string("Extra")), nullptr);
+    EXPECT_EQ(SceneManager::UnloadSceneAsync(7), nullptr);
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                                "Scene 'Extra' couldn't be unloaded because it is not loaded",
+                                "Scene with build index 7 couldn't be unloaded because it is not loaded"}));
+    Step();
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+}
+
+TEST_F(SceneTest, ReleasingUnusedAssetsIsDoneAtOnceAndFreesNothingInUse) {
+    SceneManager::LoadSceneAsync("Start");
+    Step();
+    auto op = Resources::UnloadUnusedAssets();
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_NE(GameObject::Find("StartObject"), nullptr);
 }

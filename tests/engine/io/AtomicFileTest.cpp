@@ -1,6 +1,7 @@
 #include "engine/io/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,59 @@ TEST_F(AtomicFileTest, FileHelpersReportTheStateLeftBehind) {
     EXPECT_TRUE(Engine::RemoveFile(target, &error)) << error;
     EXPECT_FALSE(Engine::FileExists(target));
     EXPECT_TRUE(Engine::RemoveFile(target, &error)) << error;
+}
+
+// Kept copies of damaged files: each under a name of its own, none ever replaced.
+TEST_F(AtomicFileTest, FreshFilesNeverReplaceAnEarlierOne) {
+    const fs::path base = dir.Path() / "prefs.json.bad";
+    const std::vector<std::string> contents = {"first", "second", ""};
+    std::vector<fs::path> written;
+    for (const std::string& bytes : contents) {
+        const auto kept = Engine::WriteFreshFile(base, bytes);
+        ASSERT_TRUE(kept);
+        written.push_back(*kept);
+    }
+    Spit(dir.Path() / "source", "as it lies");
+    const auto copied = Engine::CopyToFreshFile(dir.Path() / "source", base);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(written, (std::vector<fs::path>{base, dir.Path() / "prefs.json.bad.1", dir.Path() / "prefs.json.bad.2"}));
+    EXPECT_EQ(*copied, dir.Path() / "prefs.json.bad.3");
+    for (std::size_t i = 0; i < contents.size(); ++i) EXPECT_EQ(Slurp(written[i]), contents[i]);
+    EXPECT_EQ(Slurp(*copied), "as it lies");
+
+    std::string error;
+    EXPECT_FALSE(Engine::CopyToFreshFile(dir.Path() / "absent", base, &error));
+    EXPECT_EQ(error.rfind("Cannot open ", 0), 0u) << error;
+    EXPECT_FALSE(Engine::WriteFreshFile(dir.Path() / "no-folder" / "x", "bytes", &error));
+    EXPECT_EQ(error.rfind("Cannot create a new file next to ", 0), 0u) << error;
+    EXPECT_EQ(FolderListing(dir.Path()).size(), 5u);
+}
+
+// What a killed writer leaves behind is removed; a live writer's temporary and every other
+// name are left alone.
+TEST_F(AtomicFileTest, StaleTemporariesOfDeadProcessesAreRemoved) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    const std::vector<std::string> stale = {"meta.save.tmp-" + dead + "-0", "meta.save.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        "meta.save",           "meta.save.tmp-" + live + "-3", "meta.save.tmp-" + dead + "-",
+        "meta.save.tmp-x-0",   "meta.save.tmp-" + dead + "-1a", "other.tmp-" + dead + "-0",
+        "meta.save.tmp-" + dead, "meta.savex.tmp-" + dead + "-0"};
+    for (const auto& name : stale) Spit(dir.Path() / name, "half");
+    for (const auto& name : kept) Spit(dir.Path() / name, "keep");
+    fs::create_directory(dir.Path() / ("meta.save.tmp-" + dead + "-9"));
+
+    EXPECT_EQ(Engine::RemoveStaleTemporaries(dir.Path() / "meta.save"), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back("meta.save.tmp-" + dead + "-9");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderListing(dir.Path()), expected);
+    EXPECT_EQ(Engine::RemoveStaleTemporaries(dir.Path() / "absent" / "meta.save"), 0);
 }
 
 }  // namespace

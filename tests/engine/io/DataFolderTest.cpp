@@ -103,6 +103,37 @@ TEST_F(DataFolderEnvironmentTest, AFolderThatCannotBeCreatedIsLoggedOnce) {
     EXPECT_NE(capture.Errors()[0].find(impossible.string()), std::string::npos) << capture.Errors()[0];
 }
 
+// The start-up check: the folder is made when missing, and a folder the game could keep
+// nothing in is refused with a reason a player can act on. (Root ignores permissions, so the
+// refusals use a file in the folder's place, or in a parent's.)
+TEST_F(DataFolderEnvironmentTest, PrepareMakesTheFolderOrSaysWhyItCannotBeUsed) {
+    std::ofstream(dir.Path() / "taken") << "a file";
+    const struct {
+        fs::path folder;
+        bool usable;
+        std::string reason;
+    } cases[] = {
+        {dir.Path() / "new" / "deeper", true, ""},
+        {dir.Path(), true, ""},
+        {dir.Path() / "taken", false, "a file is in its place"},
+        {dir.Path() / "taken" / "inside", false, "\"" + (dir.Path() / "taken").string() + "\" is a file, not a folder"},
+    };
+    TestSupport::LogCapture capture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        DataFolder::SetPersistentDataPath(c.folder);
+        fs::path chosen;
+        std::string reason;
+        EXPECT_EQ(DataFolder::PreparePersistentDataPath(chosen, reason), c.usable);
+        EXPECT_EQ(chosen, c.folder);
+        EXPECT_EQ(reason, c.reason);
+        if (c.usable) EXPECT_TRUE(fs::is_directory(c.folder));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "new" / "deeper"), fs::directory_iterator()), 0)
+        << "the check leaves nothing behind";
+    EXPECT_TRUE(capture.Entries().empty()) << "the caller reports the refusal";
+}
+
 TEST_F(DataFolderEnvironmentTest, AssetsPathPrefersTheSetterThenTheEnvironmentThenTheCurrentDirectory) {
     Set("AL_ASSETS_DIR", std::nullopt);
     EXPECT_EQ(DataFolder::AssetsPath(), fs::current_path() / "assets");

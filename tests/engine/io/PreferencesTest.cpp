@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -157,11 +158,14 @@ TEST_P(PreferencesDamagedFileTest, IsWarnedOnceTreatedAsEmptyAndKeptBeforeTheFir
     EXPECT_EQ(Slurp(BadCopy()), damaged);
     EXPECT_EQ(PreferenceStore(dir.Path()).GetInt("a"), 1);
 
+    ASSERT_EQ(capture.Warnings().size(), 2u);
+    EXPECT_EQ(capture.Warnings()[1], "Preferences: the damaged preferences file is kept as \"" + BadCopy().string() + "\"");
+
     // Later saves leave the kept copy alone: the file it was taken from is already replaced.
     store.SetInt("a", 2);
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(Slurp(BadCopy()), damaged);
-    EXPECT_EQ(capture.Warnings().size(), 1u);
+    EXPECT_EQ(capture.Warnings().size(), 2u);
     EXPECT_TRUE(capture.Errors().empty());
 }
 
@@ -214,6 +218,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedEntry{"StringAsNumber", R"({"type": "string", "value": 3})"},
                       DamagedEntry{"MissingValue", R"({"type": "string"})"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Each damage keeps its own copy: a later damaged file never replaces the copy of an earlier one.
+TEST_F(PreferencesTest, EveryDamagedFileIsKeptUnderAFreshName) {
+    const std::vector<std::string> damaged = {"{ first", "[2]", "{ third"};
+    for (const std::string& content : damaged) {
+        WriteFile(content);
+        PreferenceStore store(dir.Path());
+        store.SetInt("a", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(Slurp(BadCopy()), damaged[0]);
+    EXPECT_EQ(Slurp(dir.Path() / "prefs.json.bad.1"), damaged[1]);
+    EXPECT_EQ(Slurp(dir.Path() / "prefs.json.bad.2"), damaged[2]);
+    const std::vector<std::string> warnings = capture.Warnings();
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(warnings[3], "Preferences: the damaged preferences file is kept as \"" +
+                               (dir.Path() / "prefs.json.bad.1").string() + "\"");
+    EXPECT_EQ(PreferenceStore(dir.Path()).GetInt("a"), 1);
+}
+
+// Nesting beyond the JSON depth limit is damage like any other, and nothing overflows.
+TEST_F(PreferencesTest, AFileNestedTooDeeplyIsDamaged) {
+    const std::string deep = R"({"a": )" + std::string(70000, '[') + std::string(70000, ']') + "}";
+    WriteFile(deep);
+    PreferenceStore store(dir.Path());
+    EXPECT_FALSE(store.HasKey("a"));
+    ASSERT_EQ(capture.Warnings().size(), 1u);
+    EXPECT_NE(capture.Warnings()[0].find("nest deeper than 256 levels"), std::string::npos) << capture.Warnings()[0];
+    store.SetInt("b", 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Slurp(BadCopy()), deep);
+}
 
 TEST_F(PreferencesTest, AnOversizedFileIsTreatedAsDamagedAndCopiedAsItLies) {
     WriteFile("{}");

@@ -55,6 +55,23 @@ TEST_F(ResourcesTest, AMissingAssetIsQuietAndADamagedOneIsLogged) {
         << capture.Errors()[0];
 }
 
+// Every reader of static data gets a value it can copy and walk safely: deeper nesting is
+// damage, in a single asset and in a folder listing alike.
+TEST_F(ResourcesTest, AnAssetNestedTooDeeplyIsDamaged) {
+    Asset("Meta/Deep.json", R"({"class": "MetaCar", "fields": {"rewards": )" + std::string(70000, '[') +
+                                std::string(70000, ']') + "}}");
+    Asset("Meta/Fine.json", R"({"class": "MetaCar"})");
+    nlohmann::json out = "untouched";
+    EXPECT_EQ(Resources::TryLoadJson("Meta/Deep", out), ResourceStatus::Damaged);
+    EXPECT_EQ(out, "untouched");
+    const std::vector<Engine::JsonAsset> all = Resources::LoadAllJson("Meta");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].name, "Fine");
+    const std::string expected =
+        "Resources: damaged JSON in \"Meta/Deep.json\": arrays and objects nest deeper than 256 levels";
+    EXPECT_EQ(capture.Errors(), (std::vector<std::string>{expected, expected}));
+}
+
 TEST_F(ResourcesTest, AnAssetOverTheSizeCapIsRefused) {
     Asset("Tables/Huge.csv", "");
     fs::resize_file(dir.Path() / "Resources/Tables/Huge.csv", Resources::MaxAssetBytes + 1);

@@ -1,50 +1,102 @@
-#include <fstream>
-#include <string>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
 #include "engine/platform/InstallId.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+
+using namespace Engine;
 
 namespace {
 
+// A fresh data folder and no cached id, both put back afterwards.
 class InstallIdTest : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::DataFolder::SetPersistentDataPath(dir.Path() / "data"); }
-    void TearDown() override { Engine::DataFolder::SetPersistentDataPath({}); }
-    std::string Kept() const {
-        std::ifstream file(dir.Path() / "data" / "install_id");
-        std::string text;
-        std::getline(file, text);
-        return text;
+    InstallIdTest() {
+        DataFolder::SetPersistentDataPath(folder.Path());
+        SetInstallIdForTesting("");
     }
-    TestSupport::TempDir dir;
+    ~InstallIdTest() override {
+        SetInstallIdForTesting("");
+        DataFolder::SetPersistentDataPath({});
+    }
+    std::filesystem::path IdFile() const { return folder.Path() / kInstallIdFileName; }
+    std::string Stored() const { return ReadFile(IdFile(), 1024).value_or("<none>"); }
+
+    TestSupport::LogCapture log;
+    TestSupport::TempDir folder;
 };
 
-TEST_F(InstallIdTest, MadeOnceAndKeptInTheDataFolder) {
-    const std::string id = Engine::GetInstallId();
-    ASSERT_EQ(id.size(), 32u);
-    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(Kept(), id);
-    EXPECT_EQ(Engine::GetInstallId(), id);
-}
+TEST_F(InstallIdTest, FirstUseMakesARandomIdAndKeepsItForLaterRuns) {
+    const std::string id = GetInstallId();
+    EXPECT_TRUE(IsValidInstallId(id)) << id;
+    EXPECT_EQ(Stored(), id + "\n");
+    EXPECT_EQ(&GetInstallId(), &GetInstallId());
+    EXPECT_EQ(GetInstallId(), id);
 
-TEST_F(InstallIdTest, AKeptIdIsReadBackAndADamagedOneReplaced) {
-    std::filesystem::create_directories(dir.Path() / "data");
-    std::ofstream(dir.Path() / "data" / "install_id") << "0123456789abcdef0123456789abcdef\n";
-    EXPECT_EQ(Engine::GetInstallId(), "0123456789abcdef0123456789abcdef");
+    SetInstallIdForTesting("");  // a later run reads the file
+    EXPECT_EQ(GetInstallId(), id);
+    EXPECT_TRUE(log.Entries().empty());
 
     TestSupport::TempDir other;
-    Engine::DataFolder::SetPersistentDataPath(other.Path());
-    std::ofstream(other.Path() / "install_id") << "not an id; rm -rf /";
-    const std::string fresh = Engine::GetInstallId();
-    EXPECT_EQ(fresh.size(), 32u);
-    EXPECT_NE(fresh, "0123456789abcdef0123456789abcdef");
-    std::ifstream kept(other.Path() / "install_id");
-    std::string text;
-    std::getline(kept, text);
-    EXPECT_EQ(text, fresh);
+    DataFolder::SetPersistentDataPath(other.Path());
+    SetInstallIdForTesting("");
+    EXPECT_NE(GetInstallId(), id) << "another installation gets another id";
+}
+
+TEST_F(InstallIdTest, DamagedFileIsReplacedWithAWarning) {
+    const std::vector<std::string> damaged = {
+        "",
+        "not an id",
+        "0123456789abcdef0123456789abcde",    // 31 digits
+        "0123456789abcdef0123456789abcdef0",  // 33 digits
+        "0123456789ABCDEF0123456789ABCDEF",   // upper case
+        "0123456789abcdef0123456789abcdeg",
+        std::string(4096, 'a'),
+    };
+    for (const std::string& content : damaged) {
+        ASSERT_TRUE(WriteFileAtomically(IdFile(), content));
+        SetInstallIdForTesting("");
+        log.Clear();
+        const std::string id = GetInstallId();
+        EXPECT_TRUE(IsValidInstallId(id)) << content;
+        EXPECT_EQ(Stored(), id + "\n") << content;
+        EXPECT_EQ(log.Warnings(), std::vector<std::string>{"The install id file '" + IdFile().string() +
+                                                           "' is damaged; a new install id replaces it"})
+            << content;
+    }
+}
+
+TEST_F(InstallIdTest, StoredIdIsReadWithOrWithoutItsLineEnd) {
+    for (const std::string& content : {std::string("00112233445566778899aabbccddeeff"),
+                                       std::string("00112233445566778899aabbccddeeff\r\n")}) {
+        ASSERT_TRUE(WriteFileAtomically(IdFile(), content));
+        SetInstallIdForTesting("");
+        EXPECT_EQ(GetInstallId(), "00112233445566778899aabbccddeeff");
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(InstallIdTest, UnwritableFolderStillGivesAnIdForThisRun) {
+    std::filesystem::create_directory(IdFile());  // a folder where the file should be
+    const std::string id = GetInstallId();
+    EXPECT_TRUE(IsValidInstallId(id));
+    const auto warnings = log.Warnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[1].starts_with("Could not keep the install id: ")) << warnings[1];
+    EXPECT_TRUE(warnings[1].ends_with("; this run uses a new id that is not stored")) << warnings[1];
+    EXPECT_EQ(GetInstallId(), id);
+}
+
+TEST_F(InstallIdTest, TestsCanFixTheId) {
+    SetInstallIdForTesting("fixed-id-for-tests");
+    EXPECT_EQ(GetInstallId(), "fixed-id-for-tests");
+    EXPECT_FALSE(std::filesystem::exists(IdFile()));
 }
 
 }  // namespace

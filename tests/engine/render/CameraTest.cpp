@@ -132,7 +132,7 @@ TEST_F(CameraTest, MainIsTheTaggedEnabledCameraElseTheFirstEnabled) {
     Camera* first = MakeCamera("First", {}, {});
     Camera* tagged = MakeCamera("Tagged", {}, {});
     EXPECT_EQ(Camera::Main(), first);
-    tagged->SetTag(Camera::kMainCameraTag);
+    tagged->GetGameObject()->SetTag(Camera::kMainCameraTag);
     EXPECT_EQ(Camera::Main(), tagged);
     tagged->GetGameObject()->SetActive(false);
     EXPECT_EQ(Camera::Main(), first);

@@ -186,3 +186,44 @@ TEST_F(MaterialTest, SpriteAtlasesListTheirSpritesByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaterialTest, DeclaredShaderPropertiesAreHeldWithTheirDefaults) {
+    Shader::DeclareProperties("VL/Button", {ShaderProperty::Float("_GrayscaleAmount", 0.0f),
+                                            ShaderProperty::Colour("_Color", Color::White()),
+                                            ShaderProperty::Texture("_MainTex", "white"),
+                                            ShaderProperty::Vector("_Offset", Vector4(1, 2, 3, 4))});
+    Material* m = Material::Create("Button", "VL/Button");
+    for (const char* name : {"_GrayscaleAmount", "_Color", "_MainTex", "_Offset"}) EXPECT_TRUE(m->HasProperty(name)) << name;
+    EXPECT_FALSE(m->HasProperty("_EffectAmount"));
+    EXPECT_FLOAT_EQ(m->GetFloat("_GrayscaleAmount"), 0.0f);
+    EXPECT_EQ(m->MainColor(), Color::White());
+    EXPECT_EQ(m->MainTexture(), "white");
+    EXPECT_EQ(m->GetVector("_Offset"), Vector4(1, 2, 3, 4));
+
+    Material* copy = Material::Create(*m);
+    EXPECT_TRUE(copy->HasProperty("_GrayscaleAmount")) << "a copy holds them too";
+
+    Material* plain = Material::Create("Plain", "Undeclared");
+    EXPECT_FALSE(plain->HasProperty("_GrayscaleAmount"));
+    plain->SetFloat("_GrayscaleAmount", 0.5f);
+    plain->SetShaderName("VL/Button");
+    EXPECT_FLOAT_EQ(plain->GetFloat("_GrayscaleAmount"), 0.5f) << "a value it already has is kept";
+    EXPECT_EQ(plain->MainColor(), Color::White()) << "the new shader's missing properties are added";
+    ASSERT_NE(Shader::DeclaredProperties("VL/Button"), nullptr);
+    EXPECT_EQ(Shader::DeclaredProperties("VL/Button")->size(), 4u);
+    EXPECT_EQ(Shader::DeclaredProperties("Undeclared"), nullptr);
+}
+
+TEST_F(MaterialTest, ShaderDeclarationsBelongToTheRuntimeThatMadeThem) {
+    Shader::DeclareProperties("VL/Scoped", {ShaderProperty::Float("_Amount", 1.0f)});
+    {
+        Runtime inner;
+        EXPECT_EQ(Shader::DeclaredProperties("VL/Scoped"), nullptr);
+        EXPECT_FALSE(Material::Create("Inner", "VL/Scoped")->HasProperty("_Amount"));
+    }
+    EXPECT_TRUE(Material::Create("Outer", "VL/Scoped")->HasProperty("_Amount"));
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "framework/meta_system/MetaJsonReader.h"
+#include "framework/meta_system/MetaSaveText.h"
 
 #include "TestMetaClasses.h"
 
@@ -92,6 +93,26 @@ TEST_F(MetaJsonReaderTest, ReadsListsOfLinksWithPairsTypedByTheLinkedObject) {
     // application with an error.
     EXPECT_THROW(fight.m_Rewards[0].Invoke(MetaActionType::Inc), MetaError);
     EXPECT_EQ(gold.count(), 50);
+}
+
+// Reading a link walks and copies its values once per level of nesting: a link nested past the
+// depth limit fails its field (in an asset and in the save file) instead of the stack.
+TEST_F(MetaJsonReaderTest, ALinkNestedTooDeeplyFailsItsFieldAndNothingElse) {
+    Make<TestResource>("Gold");
+    json deep = 1;
+    for (int i = 0; i < 70000; ++i) deep = json::array({std::move(deep)});
+    json asset = json::parse(R"({"fields": {"m_State": "Hard", "m_Rewards": [{"object": "Gold", "pairs": []}]}})");
+    asset["fields"]["m_Rewards"][0]["pairs"].push_back(json::array({"tag", std::move(deep)}));
+    TestFight fight;
+    EXPECT_FALSE(MetaJsonReader::ReadFields(fight, asset, objects));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Errors()[0], HasSubstr("field 'm_Rewards': arrays and objects nest deeper than 256 levels"));
+    EXPECT_TRUE(fight.m_Rewards.empty());
+    EXPECT_EQ(fight.m_State, TestMode::Hard);
+
+    const std::string text =
+        R"({"object": "Gold", "pairs": [["tag", )" + std::string(70000, '[') + std::string(70000, ']') + "]]}";
+    EXPECT_THROW(MetaSaveText::ReadLink(text, objects), MetaError);
 }
 
 TEST_F(MetaJsonReaderTest, AWrongValueIsLoggedAndLeavesOnlyThatFieldAsItWas) {

@@ -56,6 +56,7 @@ TEST_F(MetaSaveTextTest, ReadsWhatWritingProducesAndNothingElse) {
         {"-1.00:00:01.5000000", "error", "error", "error", "error", "-1.00:00:01.5000000", "error"},
         {"02/29/2024 23:59:59", "error", "error", "error", "error", "error", "02/29/2024 23:59:59"},
         {"02/30/2024 00:00:00", "error", "error", "error", "error", "error", "error"},
+        {"10675200.00:00:00", "error", "error", "error", "error", "error", "error"},
         {"", "error", "error", "error", "error", "error", "error"},
     };
     for (const Case& c : cases) {

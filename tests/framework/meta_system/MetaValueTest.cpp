@@ -80,6 +80,11 @@ TEST(MetaValueTest, TimeTextsReadBackWhatTheyWrite) {
         {"00:00:00.5", false},       {"24:00:00", false},  {"00:60:00", false},
         {"0:00:00", false},          {"00:00", false},     {"1.00:00:00.", false},
         {"123456789.00:00:00", false}, {"", false},
+        // The tick range ends at 10675199.02:48:05.4775807 (one tick further when negative);
+        // a span beyond it is refused rather than wrapped.
+        {"-10675199.02:48:05.4775808", true}, {"10675199.02:48:05.4775808", false},
+        {"10675200.00:00:00", false},   {"-10675200.00:00:00", false},
+        {"99999999.23:59:59.9999999", false},
     };
     for (const auto& s : spans) {
         const auto span = TimeSpan::Parse(s.text);
@@ -108,8 +113,10 @@ TEST(MetaValueTest, TimeTextsReadBackWhatTheyWrite) {
     EXPECT_EQ(DateTime::FromParts(2024, 1, 1)->ticks, 638396640000000000) << "ticks count from 01/01/0001";
     EXPECT_EQ(DateTime{}.ToText(), "01/01/0001 00:00:00");
     EXPECT_EQ(DateTime{DateTime::MaxTicks}.ToText(), "12/31/9999 23:59:59");
+    EXPECT_EQ(DateTime::Parse("12/31/9999 23:59:59")->ticks, DateTime::MaxTicks - 9'999'999);
     for (const char* bad : {"02/30/2024 00:00:00", "13/01/2024 00:00:00", "01/01/2024 24:00:00", "1/01/2024 00:00:00",
-                            "01/01/2024", "01/01/2024 00:00:00Z", "01/01/0000 00:00:00"}) {
+                            "01/01/2024", "01/01/2024 00:00:00Z", "01/01/0000 00:00:00", "00/01/2024 00:00:00",
+                            "01/00/2024 00:00:00", "01/01/2024 00:60:00", "01/01/2024 00:00:60"}) {
         EXPECT_FALSE(DateTime::Parse(bad)) << bad;
     }
 }

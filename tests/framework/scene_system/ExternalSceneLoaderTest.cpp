@@ -131,15 +131,19 @@ TEST_F(ExternalSceneLoaderTest, AMissingSceneIsSkippedWithAWarningAndStillCounte
     EXPECT_NE(Engine::GameObject::Find("Top"), nullptr);
 }
 
-// The wait before unloading is in real time: in scaled time the merge, and with it the scene
-// loader's loading display, would never end while the game is paused.
-TEST_F(ExternalSceneLoaderTest, TheMergeEndsAtTimeScaleZero) {
+// The wait before unloading is in scaled time: while the game's time scale is 0 the emptied
+// scene stays loaded and the loader keeps reporting itself loading; it ends once time runs.
+TEST_F(ExternalSceneLoaderTest, TheMergeWaitsInScaledTime) {
     Engine::Time::SetTimeScale(0.0f);
     LoadMain();
     RunMerge(120);
+    EXPECT_TRUE(Loader()->IsLoading());
+    EXPECT_NE(Engine::SceneManager::GetSceneByName("Parts"), nullptr);
+    EXPECT_NE(Engine::GameObject::Find("Top"), nullptr) << "the objects are merged before the wait";
+    Engine::Time::SetTimeScale(1.0f);
+    RunMerge();
     EXPECT_FALSE(Loader()->IsLoading());
     EXPECT_EQ(Engine::SceneManager::GetSceneByName("Parts"), nullptr);
-    Engine::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(ExternalSceneLoaderTest, OnlyAStandaloneSceneTurnsTheEventSystemOn) {

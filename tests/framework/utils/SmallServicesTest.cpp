@@ -86,6 +86,18 @@ TEST(SerializableGradientTest, CopyGivesBackAnEqualGradient) {
     EXPECT_EQ(SerializableGradient::From(target), record);
 }
 
+TEST(SerializableGradientTest, BuildsTheEnginesGradientThatEvaluatesLikeTheOriginal) {
+    Engine::Gradient original;
+    original.SetKeys({{Engine::Color(1, 0, 0, 1), 0.0f}, {Engine::Color(0, 1, 0, 1), 0.6f}},
+                     {{1.0f, 0.0f}, {0.2f, 1.0f}});
+    original.mode = Engine::GradientMode::Fixed;
+    const SerializableGradient record = SerializableGradient::From(original);
+    EXPECT_EQ(record.mode, GradientMode::Fixed);
+    const Engine::Gradient built = record.To();
+    EXPECT_EQ(built, original);
+    for (float t : {0.0f, 0.59f, 0.6f, 1.0f}) EXPECT_EQ(built.Evaluate(t), original.Evaluate(t)) << t;
+}
+
 TEST(EditorHelpersTest, DoNothingOrRefuseInTheGame) {
     try {
         StaticTemplate::GetPath<TestGradient>();

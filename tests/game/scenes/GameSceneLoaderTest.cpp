@@ -18,10 +18,14 @@ namespace ShellTests {
 TEST_F(ShellTest, StartGoesThroughTheSyncSceneToTheMetaScene) {
     RegisterScenes();
     std::vector<std::string> loads;
-    Engine::SceneManager::SceneLoaded().Add([&](Engine::Scene* scene, Engine::LoadSceneMode) { loads.push_back(scene->Name()); });
+    // Each load, and whether the meta hub had loaded by then.
+    Engine::SceneManager::SceneLoaded().Add([&](Engine::Scene* scene, Engine::LoadSceneMode) {
+        loads.push_back(scene->Name() + (VL::MetaSystem::Meta::Initialized() ? " (hub loaded)" : ""));
+    });
     Boot();
 
-    EXPECT_EQ(loads, (std::vector<std::string>{"Start", "Sync", "Meta"}));
+    EXPECT_EQ(loads, (std::vector<std::string>{"Start", "Sync", "Meta (hub loaded)"}))
+        << "the meta scene waits for the saved state";
     ASSERT_NE(Loader(), nullptr);
     EXPECT_TRUE(Loader()->inMeta());
     EXPECT_FALSE(Loader()->context().has_value());

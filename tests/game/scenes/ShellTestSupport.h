@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "framework/meta_system/Meta.h"
 #include "framework/scene_system/SceneInterfaces.h"
 #include "framework/utils/Singleton.h"
 #include "game/scenes/GameScenes.h"
@@ -17,8 +18,8 @@
 
 namespace ShellTests {
 
-// Stands in for the fight record in the sync scene: a loading element until the saved state
-// is "loaded", then a loaded handler that asks for the battle tutorial on a first start and
+// Stands in for the fight record in the sync scene: a loading element until the meta hub is
+// initialised, then a loaded handler that asks for the battle tutorial on a first start and
 // for the arena after an interrupted fight.
 class FakeMetaFight : public Engine::Component,
                       public VL::SceneSystem::ISceneLoadingElement,
@@ -26,9 +27,8 @@ class FakeMetaFight : public Engine::Component,
 public:
     bool tutorialCompleted = false;
     bool fightRunning = false;
-    int framesUntilMetaLoaded = 3;
 
-    bool IsLoading() override { return framesUntilMetaLoaded-- > 0; }
+    bool IsLoading() override { return !VL::MetaSystem::Meta::Initialized(); }
     void OnSceneLoaded() override {
         SceneLoader* loader = SceneLoader::Instance();
         if (!tutorialCompleted) loader->SwitchToTutorial(SceneLoader::Priority::Tutorial);

@@ -1,0 +1,113 @@
+#include "framework/trails/TrailRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/RenderWorld.h"
+#include "framework/trails/TrailMesh.h"
+
+namespace VL::Trails {
+
+std::unique_ptr<std::vector<TrailRenderer::Batch>> TrailRenderer::s_TrailsToRender;
+std::unique_ptr<std::vector<Engine::Handle<Engine::Mesh>>> TrailRenderer::s_MeshesToDestroy;
+bool TrailRenderer::s_WillRender = false;
+int32_t TrailRenderer::s_Layer = -1;
+int TrailRenderer::s_UseCount = 0;
+
+void TrailRenderer::Acquire() {
+    if (++s_UseCount == 1) {
+        s_TrailsToRender = std::make_unique<std::vector<Batch>>();
+        s_MeshesToDestroy = std::make_unique<std::vector<Engine::Handle<Engine::Mesh>>>();
+    }
+}
+
+void TrailRenderer::Release() {
+    if (s_UseCount <= 0) return;
+    if (--s_UseCount == 0) {
+        DestroyMeshes();
+        s_MeshesToDestroy.reset();
+        s_TrailsToRender.reset();
+    }
+}
+
+void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t layer) {
+    if (!s_TrailsToRender || !strip) return;
+    if (s_Layer < 0) s_Layer = layer;
+    auto found = std::find_if(s_TrailsToRender->begin(), s_TrailsToRender->end(),
+                              [&](const Batch& batch) { return batch.key == material && batch.material.Get() == material; });
+    if (found == s_TrailsToRender->end()) {
+        s_TrailsToRender->push_back(Batch{material, material, {}});
+        found = s_TrailsToRender->end() - 1;
+    }
+    found->strips.push_back(strip);
+}
+
+void TrailRenderer::BeginFrame() {
+    if (!s_WillRender) return;
+    s_WillRender = false;
+    DestroyMeshes();
+}
+
+void TrailRenderer::EndFrame() {
+    if (s_WillRender) return;
+    s_WillRender = true;
+    RenderTrails();
+}
+
+void TrailRenderer::RenderTrails() {
+    if (!s_TrailsToRender || !s_MeshesToDestroy) return;
+    for (Batch& batch : *s_TrailsToRender) {
+        if (batch.strips.empty()) continue;
+        std::vector<Engine::CombineInstance> instances;
+        instances.reserve(batch.strips.size());
+        for (const TrailMesh* strip : batch.strips) {
+            if (const Engine::Mesh* mesh = strip->Mesh.Get()) instances.push_back({mesh, Engine::Matrix4x4::Identity(), 0});
+        }
+        Engine::Mesh* combined = Engine::Mesh::Create("Trails");
+        combined->CombineMeshes(instances, true);
+        s_MeshesToDestroy->push_back(combined);
+        RenderMesh(combined, batch.material.Get());
+        batch.strips.clear();
+    }
+}
+
+void TrailRenderer::RenderMesh(Engine::Mesh* mesh, Engine::Material* material) {
+    Engine::Graphics::DrawMesh(mesh, Engine::Matrix4x4::Identity(), material, s_Layer);
+}
+
+void TrailRenderer::DestroyMeshes() {
+    if (!s_MeshesToDestroy) return;
+    for (const auto& mesh : *s_MeshesToDestroy) Engine::Object::Destroy(mesh.Get());
+    s_MeshesToDestroy->clear();
+}
+
+void TrailRenderer::Forget(const TrailMesh* strip) {
+    if (!s_TrailsToRender) return;
+    for (Batch& batch : *s_TrailsToRender) std::erase(batch.strips, strip);
+}
+
+std::vector<std::pair<Engine::Material*, int>> TrailRenderer::Pending() {
+    std::vector<std::pair<Engine::Material*, int>> result;
+    if (!s_TrailsToRender) return result;
+    for (const Batch& batch : *s_TrailsToRender)
+        result.emplace_back(batch.material.Get(), static_cast<int>(batch.strips.size()));
+    return result;
+}
+
+std::vector<Engine::Mesh*> TrailRenderer::MeshesToDestroy() {
+    std::vector<Engine::Mesh*> result;
+    if (!s_MeshesToDestroy) return result;
+    for (const auto& mesh : *s_MeshesToDestroy) result.push_back(mesh.Get());
+    return result;
+}
+
+void TrailRenderer::ResetForTests() {
+    s_TrailsToRender.reset();
+    s_MeshesToDestroy.reset();
+    s_WillRender = false;
+    s_Layer = -1;
+    s_UseCount = 0;
+}
+
+}  // namespace VL::Trails

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "game/battle/BattleMetaData.h"
+
+// The stage as the arena reads it; the progression model's stage plugs in behind it.
+class IMetaStageData {
+public:
+    virtual ~IMetaStageData() = default;
+};
+
+// The context of a switch from the meta game into the arena: the stage and the selected cars.
+class ArenaContext {
+public:
+    const IMetaStageData* selectedStage = nullptr;
+    // In line-up order; entries may be empty; only the first five are used.
+    std::vector<const IMetaCarData*> selectedTeam;
+    // A battle tutorial's template to put into the arena; left empty by the meta game.
+    Engine::Handle<Engine::GameObject> tutorial;
+    bool useSave = false;
+    bool canExit = true;
+};
+
+enum class ArenaResult : int32_t { Win = 0, Lose = 1, LoseAndUpgrade = 2, LoseAndPlayAgain = 3, InvalidSave = 4 };
+
+// The context of a switch from a battle back to the meta scene.
+class ArenaResultContext {
+public:
+    ArenaResult result = ArenaResult::Win;
+    int32_t lastWaveIndex = -1;
+    int32_t howManyAlliesDied = -1;
+};

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "game/progression/LaneSort.h"
+#include "game/progression/MetaCarStats.h"
+
+class CarContainer;
+
+// The side of the road a wave comes from.
+enum class ApproachDirection : int32_t { Back = 0, Front = 1 };
+enum class MetaAbilityType : int32_t { Basic = 0, Passive = 1, Special = 2, Ultimate = 3 };
+enum class MetaAbilityDamageType : int32_t { Physical = 0, Special = 1 };
+
+// What the battle reads of a car's progression object. The progression model's car implements
+// it (directly or through an adapter); battles without meta data have none.
+class IMetaCarData {
+public:
+    virtual ~IMetaCarData() = default;
+    // The car's battle template; may be absent.
+    virtual CarContainer* Template() const = 0;
+    virtual int32_t StarLevel() const = 0;
+    virtual int32_t CarLevel() const = 0;
+    virtual int32_t Tier() const = 0;
+    virtual CarLane Lane() const = 0;
+    virtual int32_t Priority() const = 0;
+    virtual int32_t Range() const = 0;
+    // A new snapshot at the given levels (the saved ones where none is given): with
+    // withCurrentItems the items installed in the car count as well.
+    virtual std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> carLevel, std::optional<int32_t> starLevel,
+                                                         std::optional<int32_t> tier, bool withCurrentItems) const = 0;
+};
+
+// What the battle reads of one ability of a car. Every ability instance holds its own copy, so
+// the shared record is never written by a battle.
+struct MetaAbilityData {
+    const IMetaCarData* owner = nullptr;
+    MetaAbilityType abilityType = MetaAbilityType::Basic;
+    MetaAbilityDamageType abilityDamageType = MetaAbilityDamageType::Physical;
+    bool unavoidable = false;
+    int32_t unlocksAtTier = 1;
+    // The ability's component template (an object holding an ICarAbility); may be absent.
+    Engine::Handle<Engine::GameObject> template_;
+    float energyOnHit = 10.0f;
+    // The saved ability level.
+    int32_t level = 1;
+};

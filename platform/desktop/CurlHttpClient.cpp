@@ -1,0 +1,151 @@
+#include "platform/desktop/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/MainThreadQueue.h"
+
+namespace Desktop {
+
+struct CurlHttpClient::Transfer {
+    std::shared_ptr<Engine::HttpRequest> request;
+    std::string postBody;
+    std::string received;
+    bool tooLarge = false;
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+    curl_slist* headers = nullptr;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { curl_slist_free_all(headers); }
+};
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+        if (!(version->features & CURL_VERSION_ASYNCHDNS))
+            Engine::Log::Warning("This libcurl resolves host names synchronously; a slow name server can stall a frame");
+    });
+}
+
+}  // namespace
+
+std::size_t CurlHttpClient::Receive(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer->received.size() + bytes > kMaxResponseBytes) {
+        transfer->tooLarge = true;
+        return 0;  // stops the transfer
+    }
+    transfer->received.append(data, bytes);
+    return bytes;
+}
+
+CurlHttpClient::CurlHttpClient() {
+    GlobalInit();
+    m_multi = curl_multi_init();
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    for (auto& [easy, transfer] : m_transfers) {
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(easy));
+        curl_easy_cleanup(static_cast<CURL*>(easy));
+    }
+    m_transfers.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+std::shared_ptr<Engine::HttpRequest> CurlHttpClient::PostForm(const std::string& url, const Engine::HttpForm& form,
+                                                              float timeoutSeconds,
+                                                              Engine::HttpRequest::Completion completion) {
+    auto request = std::make_shared<Engine::HttpRequest>(url, std::move(completion));
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    transfer->postBody = form.Encode();
+    CURL* easy = curl_easy_init();
+    if (!easy || !m_multi) {
+        if (easy) curl_easy_cleanup(easy);
+        // Still completes later, never inside this call.
+        Engine::MainThreadQueue::Post(
+            [request] { request->Finish(Engine::HttpError::Network, 0, {}, "libcurl could not start the request"); });
+        return request;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->postBody.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.c_str());
+    // The form goes with the request at once, without waiting for a "100 Continue".
+    transfer->headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText.data());
+    if (timeoutSeconds > 0.0f)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0f + 0.5f));
+    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    m_transfers.emplace(easy, std::move(transfer));
+    return request;
+}
+
+void CurlHttpClient::Poll() {
+    if (m_transfers.empty()) return;
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    struct Finished {
+        std::unique_ptr<Transfer> transfer;
+        CURLcode code;
+        long status;
+    };
+    std::vector<Finished> finished;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        auto it = m_transfers.find(easy);
+        const CURLcode code = message->data.result;
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        if (it == m_transfers.end()) continue;
+        finished.push_back({std::move(it->second), code, status});
+        m_transfers.erase(it);
+    }
+    // Completions may post new requests; they run once the multi handle is left alone.
+    for (Finished& f : finished) {
+        Transfer& t = *f.transfer;
+        const std::string detail = t.errorText[0] ? std::string(t.errorText.data()) : curl_easy_strerror(f.code);
+        if (t.tooLarge) {
+            t.request->Finish(Engine::HttpError::TooLarge, f.status, {},
+                              "The answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes");
+        } else if (f.code == CURLE_OPERATION_TIMEDOUT) {
+            t.request->Finish(Engine::HttpError::Timeout, 0, {}, "Timed out: " + detail);
+        } else if (f.code != CURLE_OK) {
+            t.request->Finish(Engine::HttpError::Network, 0, {}, detail);
+        } else if (f.status < 200 || f.status > 299) {
+            t.request->Finish(Engine::HttpError::Status, f.status, std::move(t.received),
+                              "HTTP status " + std::to_string(f.status));
+        } else {
+            t.request->Finish(Engine::HttpError::None, f.status, std::move(t.received), "");
+        }
+    }
+}
+
+}  // namespace Desktop

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform/Http.h"
+
+namespace Desktop {
+
+// The desktop HTTP client, over libcurl's multi interface. PostForm only queues the transfer;
+// Poll, called once per frame on the main thread (the program adds it to the input stage),
+// moves every transfer on as far as it can go without waiting and completes the finished ones,
+// so that no frame ever waits for the network (name resolution runs on libcurl's own resolver
+// thread). Only http and https are used, also for redirects (at most 5); HTTPS always verifies
+// the server's certificate and host name against the system's certificate store; answers over
+// IHttpClient::kMaxResponseBytes are refused. Destroying the client drops its pending requests
+// without completing them. Main thread only.
+class CurlHttpClient final : public Engine::IHttpClient {
+public:
+    CurlHttpClient();
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    std::shared_ptr<Engine::HttpRequest> PostForm(const std::string& url, const Engine::HttpForm& form,
+                                                  float timeoutSeconds,
+                                                  Engine::HttpRequest::Completion completion) override;
+
+    // Moves the transfers on without waiting; completions run inside this call.
+    void Poll();
+    // Requests not yet completed.
+    std::size_t PendingCount() const { return m_transfers.size(); }
+
+private:
+    struct Transfer;
+    static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user);
+    void* m_multi = nullptr;
+    std::unordered_map<void*, std::unique_ptr<Transfer>> m_transfers;
+};
+
+}  // namespace Desktop

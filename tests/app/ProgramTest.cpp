@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The game started headless with `args`, its error output going to a file.
+class Game {
+public:
+    Game(const std::vector<std::string>& args, const fs::path& errors) {
+        m_pid = ::fork();
+        if (m_pid != 0) return;
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) ::dup2(fd, STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDOUT_FILENO);
+        // The program's own leaks are the unit tests' business; these runs check its behaviour.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        std::vector<char*> argv{const_cast<char*>(AL_GAME_BINARY), const_cast<char*>("--headless")};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(AL_GAME_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ~Game() {
+        if (m_pid > 0 && !m_done) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &m_status, 0);
+        }
+    }
+    pid_t Pid() const { return m_pid; }
+    // Waits for the game to end; false when it runs on past `limit`.
+    bool Wait(std::chrono::seconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (::waitpid(m_pid, &m_status, WNOHANG) == m_pid) return m_done = true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    bool Exited() const { return WIFEXITED(m_status); }
+    int ExitCode() const { return WEXITSTATUS(m_status); }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_done = false;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    TestSupport::TempDir dir;
+    fs::path errors = dir.Path() / "stderr.txt";
+};
+
+// Playing on without being able to save would lose the whole evening's progress unnoticed.
+TEST_F(ProgramTest, ADataFolderThatCannotBeUsedStopsTheStartWithOneClearLine) {
+    std::ofstream(dir.Path() / "taken") << "a file";
+    const struct {
+        fs::path folder;
+        std::string reason;
+    } cases[] = {
+        {dir.Path() / "taken", "a file is in its place"},
+        {dir.Path() / "taken" / "data", "\"" + (dir.Path() / "taken").string() + "\" is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        Game game({"--frames", "1", "--data-dir", c.folder.string()}, errors);
+        ASSERT_TRUE(game.Wait());
+        ASSERT_TRUE(game.Exited());
+        EXPECT_EQ(game.ExitCode(), 1);
+        EXPECT_EQ(Slurp(errors), "armored-lanes: cannot keep the game's data in the folder \"" + c.folder.string() +
+                                     "\": " + c.reason + "\n");
+    }
+}
+
+// A termination request, Ctrl-C or a closed terminal quits the orderly way: the preferences
+// are written and the program ends normally.
+TEST_F(ProgramTest, AQuitSignalEndsTheGameTheOrderlyWay) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const fs::path data = dir.Path() / ("data-" + std::to_string(signal));
+        Game game({"--real-time", "--data-dir", data.string()}, errors);
+        // The folder is made after the handlers are in place.
+        for (int i = 0; i < 3000 && !fs::exists(data); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(fs::exists(data));
+        std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(::kill(game.Pid(), signal), 0);
+        ASSERT_TRUE(game.Wait());
+        ASSERT_TRUE(game.Exited()) << "the signal ended the process: " << Slurp(errors);
+        EXPECT_EQ(game.ExitCode(), 0);
+        EXPECT_TRUE(fs::exists(data / "prefs.json"));
+    }
+}
+
+// What a killed run left half written beside the save and the preferences goes at the next
+// start; what a running process is writing now stays.
+TEST_F(ProgramTest, TheStartRemovesStaleTemporariesOfTheSaveAndThePreferences) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getpid());
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    for (const std::string& name : {"meta.save.tmp-" + dead + "-0", "prefs.json.tmp-" + dead + "-4",
+                                    "meta.save.tmp-" + live + "-1", "notes.tmp-" + dead + "-0"})
+        std::ofstream(data / name) << "half";
+    Game game({"--frames", "1", "--data-dir", data.string()}, errors);
+    ASSERT_TRUE(game.Wait());
+    EXPECT_EQ(game.ExitCode(), 0) << Slurp(errors);
+    EXPECT_FALSE(fs::exists(data / ("meta.save.tmp-" + dead + "-0")));
+    EXPECT_FALSE(fs::exists(data / ("prefs.json.tmp-" + dead + "-4")));
+    EXPECT_TRUE(fs::exists(data / ("meta.save.tmp-" + live + "-1")));
+    EXPECT_TRUE(fs::exists(data / ("notes.tmp-" + dead + "-0")));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "game/battle/CarStatOverwriter.h"
+#include "tests/game/support/ArenaFixture.h"
+
+namespace {
+
+class CarStatOverwriterTest : public ArenaTest::ArenaFixture {
+protected:
+    struct Source : IMetaCarData {
+        CarContainer* Template() const override { return nullptr; }
+        int32_t StarLevel() const override { return 1; }
+        int32_t CarLevel() const override { return 1; }
+        int32_t Tier() const override { return 1; }
+        CarLane Lane() const override { return CarLane::Middle; }
+        int32_t Priority() const override { return 1; }
+        int32_t Range() const override { return 1; }
+        std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> l, std::optional<int32_t>, std::optional<int32_t>,
+                                                     bool withItems) const override {
+            auto s = std::make_shared<MetaCarStats>();
+            s->SetLevel(l.value_or(1));
+            s->SetBaseStats(MetaCarStatsValue(CarStat::Health, withItems ? 70.0f : 1.0f));
+            return s;
+        }
+    } source;
+    CarStatOverwriter* tool = nullptr;
+    void SetUp() override {
+        BuildArena();
+        tool = Engine::GameObject::Create("Overwriter")->AddComponent<CarStatOverwriter>();
+    }
+};
+
+TEST_F(CarStatOverwriterTest, EachMissingPreconditionWarnsAndChangesNothing) {
+    tool->OverwriteStats();
+    Car* car = PlaceCar(CarSpec{});
+    tool->m_target = car->Container();
+    EXPECT_TRUE(tool->ShowOptions());
+    tool->OverwriteStats();
+    meta.initialized = true;
+    tool->OverwriteStats();
+    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"No target for stats to overwrite",
+                                                        "No initialized Meta - canceling overwrite",
+                                                        "Target has no MetaCar object - canceling overwrite."}));
+    EXPECT_FALSE(car->HasMetaData());
+}
+
+TEST_F(CarStatOverwriterTest, RecomputesTheStatsWithTheCarsItemsAtTheChosenLevels) {
+    meta.initialized = true;
+    Car* car = PlaceCar(CarSpec{});
+    tool->m_target = car->Container();
+    tool->m_meta = &source;
+    tool->m_level = 8;
+    tool->m_starLevel = 2;
+    tool->m_tierLevel = 3;
+    tool->OverwriteStats();
+    EXPECT_TRUE(log.Warnings().empty());
+    ASSERT_TRUE(car->HasMetaData());
+    EXPECT_EQ(car->MetaStats()->Level(), 8);
+    EXPECT_FLOAT_EQ(car->HitPointsMax(), 70.0f);
+    EXPECT_EQ(car->CarLevel() * 100 + car->StarLevel() * 10 + car->TierLevel(), 823);
+    EXPECT_EQ(car->MetaCar(), &source);
+}
+
+}  // namespace
