@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/progression/CarTypes.h"
 #include "game/progression/LaneSort.h"
 #include "game/progression/MetaCarStats.h"
 
@@ -13,8 +14,6 @@ class CarContainer;
 
 // The side of the road a wave comes from.
 enum class ApproachDirection : int32_t { Back = 0, Front = 1 };
-enum class MetaAbilityType : int32_t { Basic = 0, Passive = 1, Special = 2, Ultimate = 3 };
-enum class MetaAbilityDamageType : int32_t { Physical = 0, Special = 1 };
 
 // What the battle reads of a car's progression object. The progression model's car implements
 // it (directly or through an adapter); battles without meta data have none.

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Analytics identifiers of an asset named type, underscore, id ("Resource_Gold"): the id is
 // the part after the first underscore, the type the part before it; both "Unknown" when the
@@ -12,4 +13,23 @@ inline std::string AnalyticsIdOf(std::string_view metaID) {
 inline std::string AnalyticsTypeOf(std::string_view metaID) {
     const auto at = metaID.find('_');
     return at == std::string_view::npos ? std::string("Unknown") : std::string(metaID.substr(0, at));
+}
+
+// The figures attached to a car's progression events, in this order.
+inline const std::vector<std::string>& CarEventFigures() {
+    static const std::vector<std::string> figures = {"Grinds",      "UnitsUnlocked", "UnitsAble", "GemsSpent", "GoldSpent",
+                                                     "GemsCurrent", "GoldCurrent",   "RealTime",  "GameTime"};
+    return figures;
+}
+// The short set: the ability level-up and the car level-up.
+inline const std::vector<std::string>& ShortEventFigures() {
+    static const std::vector<std::string> figures = {"Grinds", "RealTime", "GameTime"};
+    return figures;
+}
+// The last part of a progression step's design event: the word and the reached value in at
+// least three digits ("Level" and 3 give "Level003").
+inline std::string StepEventPart(std::string_view word, int value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return std::string(word) + (value < 0 ? "-" : "") + digits;
 }

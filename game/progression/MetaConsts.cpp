@@ -106,6 +106,11 @@ std::string MetaConsts::RequiredColorTag() {
     return VL::Utils::Helpers::ColorTag(Engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
+std::string MetaConsts::IncreaseColorTag() {
+    if (Initialized()) return Instance()->TextIncreaseColorTag();
+    return VL::Utils::Helpers::ColorTag(Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+}
+
 std::optional<std::string> MetaConsts::GetStatDisplayString(std::string_view stat) const {
     const std::string key = TrimmedText(LowerAscii(stat));
     if (key.empty()) return std::nullopt;
@@ -118,6 +123,25 @@ std::string MetaConsts::ItemTypeText(const MetaItem& item) {
     if (dynamic_cast<const MetaPartItem*>(&item)) return "Part";
     if (dynamic_cast<const MetaXpItem*>(&item)) return "XP";
     return "Unknown";
+}
+
+std::string MetaConsts::AbilityTypeText(MetaAbilityType type) {
+    switch (type) {
+        case MetaAbilityType::Basic: return "Basic";
+        case MetaAbilityType::Passive: return "Passive";
+        case MetaAbilityType::Special: return "Special";
+        case MetaAbilityType::Ultimate: return "Ultimate";
+    }
+    return "UNDEFINED";
+}
+
+std::string MetaConsts::CarTypeText(CarType type) {
+    switch (type) {
+        case CarType::Attacker: return "Attacker";
+        case CarType::Support: return "Support";
+        case CarType::Defender: return "Defender";
+    }
+    return "UNDEFINED";
 }
 
 int32_t MetaConsts::CarRarityFromTier(int32_t tier) {

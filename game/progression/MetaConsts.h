@@ -15,6 +15,7 @@
 #include "framework/meta_system/MetaClass.h"
 #include "framework/meta_system/MetaComponent.h"
 #include "game/progression/AssetFields.h"
+#include "game/progression/CarTypes.h"
 #include "game/progression/LaneSort.h"
 #include "game/progression/MetaStat.h"
 
@@ -60,11 +61,17 @@ public:
     std::string TextIncreaseColorTag() const;
     // TextRequiredColorTag of the initialised component, else of the default red.
     static std::string RequiredColorTag();
+    // TextIncreaseColorTag of the initialised component, else of the default green.
+    static std::string IncreaseColorTag();
     // The display text stored for `stat` lower-cased and trimmed; empty for a blank stat or
     // one without an entry.
     std::optional<std::string> GetStatDisplayString(std::string_view stat) const;
     // "Part" for a part item, "XP" for an experience item, "Unknown" otherwise.
     static std::string ItemTypeText(const MetaItem& item);
+    // "Basic", "Passive", "Special", "Ultimate"; "UNDEFINED" for any other value.
+    static std::string AbilityTypeText(MetaAbilityType type);
+    // "Attacker", "Support", "Defender"; "UNDEFINED" for any other value.
+    static std::string CarTypeText(CarType type);
     // 0 below tier 2; 1 for 2-3; 2 for 4-6; 3 for 7-10; 4 from 11.
     static int32_t CarRarityFromTier(int32_t tier);
     // m_tierColors at `rarity`, white outside the table.

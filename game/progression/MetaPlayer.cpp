@@ -5,6 +5,7 @@
 #include "engine/platform/InstallId.h"
 #include "framework/meta_system/Meta.h"
 #include "game/progression/MetaBalance.h"
+#include "game/progression/MetaCar.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/ProgressionHooks.h"
@@ -136,9 +137,11 @@ void MetaAvatar::Describe(MetaClassBuilder<MetaAvatar>& c) {
         .Message(MetaMessage::Start, &MetaAvatar::MetaStart);
 }
 
+bool MetaAvatar::basic() const { return !unlockCar; }
+
 void MetaAvatar::CheckConditions() {
-    if (const MetaObject* car = unlockCar.Get())
-        SetUnlocked(car->GetProperty<int32_t>("tier") >= unlockTier);
+    if (const MetaCar* car = unlockCar.Get())
+        SetUnlocked(car->tier() >= unlockTier);
     else
         SetUnlocked(true);
 }
@@ -146,7 +149,7 @@ void MetaAvatar::CheckConditions() {
 void MetaAvatar::MetaStart() {
     if (_unlocked) return;
     CheckConditions();
-    if (MetaObject* car = unlockCar.Get(); !_unlocked && car) DependsOn(*car);
+    if (MetaCar* car = unlockCar.Get(); !_unlocked && car) DependsOn(*car);
 }
 
 void MetaAvatar::OnDependencyChanged(MetaObject& metaObject, const std::string&, const MetaValue&, const MetaValue&) {

@@ -7,6 +7,7 @@
 #include "framework/meta_system/MetaObject.h"
 
 class MetaAvatar;
+class MetaCar;
 
 // The local player's profile: the level derived from the experience resource through the
 // player-level table, the progress inside the level, the name, the avatar, and how far the
@@ -83,21 +84,21 @@ private:
 };
 
 // A selectable profile picture: basic ones from the start, the others once `unlockCar`
-// reaches `unlockTier`. The car is any meta object with an int property "tier".
+// reaches `unlockTier`.
 class MetaAvatar : public VL::MetaSystem::MetaObject {
 public:
     static constexpr const char* unlockedProperty = "unlocked";
 
     static void Describe(VL::MetaSystem::MetaClassBuilder<MetaAvatar>& c);
 
-    bool basic() const { return !unlockCar; }
+    bool basic() const;
     bool unlocked() const { return _unlocked; }
     void SetUnlocked(bool value) { PropertySetter(_unlocked, value, unlockedProperty); }
     // unlocked = the car's tier >= unlockTier, or true without a car.
     void CheckConditions();
 
     // Asset data.
-    Engine::Handle<VL::MetaSystem::MetaObject> unlockCar;
+    Engine::Handle<MetaCar> unlockCar;
     int32_t unlockTier = 0;
     int32_t order = 0;
 

@@ -1,6 +1,8 @@
 #include "game/progression/ProgressionClasses.h"
 
+#include "game/progression/MetaAbility.h"
 #include "game/progression/MetaBalance.h"
+#include "game/progression/MetaCar.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaKey.h"
@@ -24,4 +26,7 @@ void AddProgressionObjects(VL::MetaSystem::MetaReflection::TypeTable& table) {
     table.AddObject<MetaResource>();
     table.AddObject<MetaAvatar>();
     table.AddObject<MetaKey>();
+    table.AddObject<MetaAbility>();
+    table.AddObject<MetaCar>();
+    table.AddObject<MetaCarSlot>();
 }

@@ -29,6 +29,9 @@ public:
                                 const std::string& /*itemId*/) {}
     virtual void ResourceSink(const std::string& /*resource*/, float /*amount*/, const std::string& /*itemType*/,
                               const std::string& /*itemId*/) {}
+    // A design event: its parts in order, and the keys of the analytics figures to attach,
+    // whose values the analytics layer reads at this moment (AnalyticsNames.h).
+    virtual void Design(const std::vector<std::string>& /*parts*/, const std::vector<std::string>& /*figures*/) {}
     // The player reached `level`.
     virtual void LevelUp(int32_t /*level*/) {}
     // Opens the missing-resources window for `resource` with `requiredCount` required.

@@ -136,7 +136,7 @@ TEST_F(MetaPlayerTest, AvatarUnlocksWhenItsCarReachesTheTier) {
     LoadHub();
     auto* basic = Object<MetaAvatar>("Avatar_Basic");
     auto* tank = Object<MetaAvatar>("Avatar_Tank");
-    auto* car = Object<TestCar>("Car_Test");
+    auto* car = Object<MetaCar>("Car_Test");
     EXPECT_TRUE(basic->basic());
     EXPECT_TRUE(basic->unlocked());
     EXPECT_FALSE(tank->basic());

@@ -12,6 +12,7 @@
 #include "framework/meta_system/MetaReflection.h"
 #include "framework/utils/ManagerTestSupport.h"
 #include "game/progression/MetaBalance.h"
+#include "game/progression/MetaCar.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaKey.h"
@@ -27,21 +28,9 @@ namespace ProgressionTests {
 
 using namespace VL::MetaSystem;
 
-// A stand-in for the car progression object: only the tier an avatar waits for.
-class TestCar : public MetaObject {
-public:
-    static void Describe(MetaClassBuilder<TestCar>& c) {
-        c.Field("_tier", &TestCar::_tier, MetaDataAttribute(1)).Property("tier", &TestCar::tier, &TestCar::SetTier);
-    }
-    int32_t tier() const { return _tier; }
-    void SetTier(int32_t value) { PropertySetter(_tier, value, "tier"); }
-    int32_t _tier = 1;
-};
-
 inline void RegisterClasses(MetaReflection::TypeTable& table) {
     AddProgressionComponents(table);
     AddProgressionObjects(table);
-    table.AddObject<TestCar>();
 }
 
 // Records what the progression hands to analytics and to the windows, one text per call.
@@ -49,6 +38,7 @@ class RecordingHooks : public IProgressionHooks {
 public:
     std::vector<std::string> calls;
     std::vector<PlayerLevelUpContext> levelUpWindows;
+    std::vector<std::vector<std::string>> designFigures;
 
     void ResourceSource(const std::string& resource, float amount, const std::string& itemType,
                         const std::string& itemId) override {
@@ -57,6 +47,12 @@ public:
     void ResourceSink(const std::string& resource, float amount, const std::string& itemType,
                       const std::string& itemId) override {
         calls.push_back("sink " + resource + " " + std::to_string(static_cast<int>(amount)) + " " + itemType + " " + itemId);
+    }
+    void Design(const std::vector<std::string>& parts, const std::vector<std::string>& figures) override {
+        std::string call = "design";
+        for (const std::string& part : parts) call += " " + part;
+        calls.push_back(call + " [" + std::to_string(figures.size()) + " figures]");
+        designFigures.push_back(figures);
     }
     void LevelUp(int32_t level) override { calls.push_back("levelup " + std::to_string(level)); }
     void OpenMissingResources(MetaResource& resource, int32_t requiredCount) override {
@@ -107,7 +103,7 @@ protected:
         WriteMeta("Resource_Keys", "MetaKey", {{"type", "Keys"}, {"initialCount", 20}});
         WriteMeta("Resource_Exp", "MetaResource", {{"type", "Exp"}});
         WriteMeta("Player", "MetaPlayer", {{"initialName", "Driver"}});
-        WriteMeta("Car_Test", "ProgressionTests.TestCar", nlohmann::json::object());
+        WriteMeta("Car_Test", "MetaCar", {{"firstStarLevel", 1}});
         WriteMeta("Avatar_Basic", "MetaAvatar", nlohmann::json::object());
         WriteMeta("Avatar_Tank", "MetaAvatar", {{"unlockCar", "Car_Test"}, {"unlockTier", 4}});
         WriteMeta("Stat_Armor", "MetaStat", {{"carStat", "Armor"}, {"displayName", "Armour"}});
