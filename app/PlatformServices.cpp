@@ -3,11 +3,13 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/OpenUrl.h"
+#include "engine/platform/UdpSocket.h"
 
 #if AL_HAS_DESKTOP
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopUrlOpener.h"
+#include "platform/desktop/PosixUdpSocket.h"
 #endif
 
 namespace App {
@@ -29,6 +31,7 @@ PlatformServices::PlatformServices(Engine::Runtime& runtime) : m_runtime(runtime
     Engine::Device::SetDevice(m_parts->device);
     Engine::Http::SetClient(m_parts->http);
     Desktop::DesktopUrlOpener().Install();
+    Engine::UdpNetwork::SetOpener(&Desktop::PosixUdpSocket::Open);
     m_parts->pollHook = runtime.AddFrameHook(Engine::FrameStage::Input, [http = m_parts->http] { http->Poll(); });
 #endif
     s_current = this;
@@ -39,6 +42,7 @@ PlatformServices::~PlatformServices() {
     if (m_parts->pollHook) m_runtime.RemoveFrameHook(m_parts->pollHook);
 #if AL_HAS_DESKTOP
     Engine::Platform::SetOpenUrlHandler({});
+    Engine::UdpNetwork::SetOpener({});
     Engine::Http::SetClient(nullptr);
     Engine::Device::SetDevice(nullptr);
 #endif

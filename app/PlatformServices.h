@@ -6,7 +6,7 @@
 
 namespace App {
 
-// The desktop's services behind the engine's platform interfaces (HTTP, device, open URL),
+// The desktop's services behind the engine's platform interfaces (HTTP, device, open URL, UDP sockets),
 // installed for the program's run: the HTTP client is polled in the input stage of every
 // frame. Without the desktop backend in the build the engine's own defaults stay. The wall
 // clock, the main-thread queue and the install id need nothing from the platform.

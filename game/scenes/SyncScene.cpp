@@ -18,6 +18,7 @@
 #include "framework/analytics/DebugProvider.h"
 #include "framework/analytics/VelmoraProvider.h"
 #include "framework/locale_system/LocaleSystem.h"
+#include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaBalance.h"
@@ -134,5 +135,6 @@ void SyncScene::Build(Engine::Scene&) {
     BuildAnalytics();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("ShaderUnscaledTimeSetter")->AddComponent<ShaderUnscaledTimeSetter>();
+    Engine::GameObject::Create("PurchaseManager")->AddComponent<VL::PurchaseSystem::PurchaseManager>();
     Engine::GameObject::Create("Sync")->AddComponent<Sync>();
 }

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ProgressionTestSupport.h"
+#include "engine/core/Time.h"
+#include "support/FakeUdpNetwork.h"
+#include "support/FakeWallClock.h"
+#include "support/SntpReplies.h"
+
+namespace ProgressionTests {
+namespace {
+
+using TestSupport::FakeUdpNetwork;
+using TestSupport::SntpReplies;
+
+constexpr int64_t kHour = 3600 * TimeSpan::TicksPerSecond;
+const std::vector<std::string> kHosts = {"a.test", "b.test:4123", "c.test"};
+
+DateTime Plus(DateTime t, int64_t ticks) { return DateTime{t.ticks + ticks}; }
+
+// The hub with the clock over a scripted network of three time servers.
+class MetaTimeManagerTest : public ProgressionTest {
+protected:
+    void SetUp() override {
+        ProgressionTest::SetUp();
+        WriteAsset("Network/TimeServers", {{"hosts", kHosts}});
+        for (uint32_t i = 0; i < 3; ++i) Script(i, {});
+    }
+
+    static std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find(':')); }
+    // Scripts host `index`: it resolves to 10.0.0.(index + 1) and answers as `host.answer` says.
+    void Script(uint32_t index, FakeUdpNetwork::Host host) {
+        host.address = Engine::UdpAddress{0x0A00'0001u + index, 0};
+        network.SetHost(NameOf(kHosts[index]), std::move(host));
+    }
+    // Every host answers with the device time plus `offset` (read when the request arrives).
+    void AllAnswer(int64_t offset, int resolvePolls = 0) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            FakeUdpNetwork::Host host;
+            host.resolvePolls = resolvePolls;
+            host.answer = [this, offset](const std::vector<uint8_t>& request) {
+                return std::vector<FakeUdpNetwork::Datagram>{{SntpReplies::ReplyTo(request, Plus(now, offset)), std::nullopt, 0}};
+            };
+            Script(i, std::move(host));
+        }
+    }
+    void NoneResolves() {
+        for (uint32_t i = 0; i < 3; ++i) network.SetHost(NameOf(kHosts[i]), FakeUdpNetwork::Host{});
+    }
+    // The host entry that follows `entry` in the list.
+    static std::string After(const std::string& name) {
+        for (std::size_t i = 0; i < kHosts.size(); ++i)
+            if (NameOf(kHosts[i]) == name) return NameOf(kHosts[(i + 1) % kHosts.size()]);
+        return "?";
+    }
+    static std::string EntryOf(const std::string& name) {
+        for (const std::string& entry : kHosts)
+            if (NameOf(entry) == name) return entry;
+        return "?";
+    }
+    // A second launch over the same save file and data folder.
+    void Relaunch() {
+        hub->ForceSave();
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+        LoadHub();
+    }
+    void StepUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0; t < seconds && !done(); t += kFrame) Step();
+    }
+
+    FakeUdpNetwork network;
+};
+
+TEST_F(MetaTimeManagerTest, AnAnswerCorrectsBothClocksByTheServersOffset) {
+    AllAnswer(-kHour);  // the device clock is an hour ahead
+    LoadHub();
+    clock->SetDeviceLocalClock([this] { return Plus(now, 2 * kHour); });
+    Step();
+    EXPECT_TRUE(clock->syncDone());
+    EXPECT_FALSE(clock->syncing());
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{-kHour});
+    EXPECT_EQ(clock->utcNow(), Plus(now, -kHour));
+    EXPECT_EQ(clock->localNow(), Plus(now, kHour));
+    // One request: a client packet with a random transmit stamp, to the resolved address.
+    ASSERT_EQ(network.sent.size(), 1u);
+    const FakeUdpNetwork::Sent& request = network.sent[0];
+    EXPECT_EQ(network.resolved.size(), 1u);
+    EXPECT_EQ(request.to.port, network.resolved[0] == "b.test" ? 4123 : 123);
+    ASSERT_EQ(request.bytes.size(), 48u);
+    EXPECT_EQ(request.bytes[0], 0x23);
+    EXPECT_TRUE(std::all_of(request.bytes.begin() + 1, request.bytes.begin() + 40, [](uint8_t b) { return b == 0; }));
+    EXPECT_FALSE(std::all_of(request.bytes.begin() + 40, request.bytes.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(network.OpenSockets(), 0);
+    EXPECT_TRUE(log.Warnings().empty());
+
+    // The saved adjustment joins at the next per-frame step.
+    clock->SetCheatOffset(TimeSpan{30 * TimeSpan::TicksPerSecond});
+    EXPECT_EQ(clock->utcNow(), Plus(now, -kHour));
+    Step();
+    EXPECT_EQ(clock->utcNow(), Plus(now, -kHour + 30 * TimeSpan::TicksPerSecond));
+}
+
+struct BadReplyCase {
+    const char* name;
+    // Turns the good answer into the bad one; `reply` starts as a valid reply to the request.
+    std::function<void(FakeUdpNetwork::Datagram& reply, DateTime now)> damage;
+    const char* cause;
+};
+
+class BadReplyTest : public MetaTimeManagerTest, public ::testing::WithParamInterface<BadReplyCase> {};
+
+TEST_P(BadReplyTest, FailsThatHostAndTheNextIsAsked) {
+    const BadReplyCase& c = GetParam();
+    bool bad = true;
+    for (uint32_t i = 0; i < 3; ++i) {
+        FakeUdpNetwork::Host host;
+        host.answer = [this, &bad, &c](const std::vector<uint8_t>& request) {
+            FakeUdpNetwork::Datagram reply{SntpReplies::ReplyTo(request, Plus(now, kHour)), std::nullopt, 0};
+            if (bad) c.damage(reply, now);
+            return std::vector<FakeUdpNetwork::Datagram>{reply};
+        };
+        Script(i, std::move(host));
+    }
+    LoadHub();
+    StepUntil([this] { return !log.Warnings().empty(); }, 8.0f);
+    bad = false;
+    ASSERT_EQ(network.resolved.size(), 1u);
+    const std::string first = network.resolved[0];
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Unable to resolve host: " + EntryOf(first)});
+    const std::vector<std::string> infos = log.Messages(Engine::LogLevel::Info);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_NE(infos.back().find("MetaTimeManager: " + EntryOf(first) + ": "), std::string::npos) << infos.back();
+    EXPECT_NE(infos.back().find(c.cause), std::string::npos) << infos.back();
+    EXPECT_FALSE(clock->syncDone());
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{});
+
+    StepSeconds(1.1f);
+    ASSERT_EQ(network.resolved.size(), 2u);
+    EXPECT_EQ(network.resolved[1], After(first));
+    EXPECT_TRUE(clock->syncDone());
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{kHour});
+    EXPECT_EQ(network.OpenSockets(), 0);
+}
+
+const BadReplyCase kBadReplies[] = {
+    {"Forged", [](FakeUdpNetwork::Datagram& r, DateTime) { r.from = Engine::UdpAddress{0x0A00'0063u, 123}; },
+     "a reply came from 10.0.0.99:123"},
+    {"WrongPort", [](FakeUdpNetwork::Datagram& r, DateTime) { r.from = Engine::UdpAddress{0x0A00'0001u, 124}; },
+     "a reply came from 10.0.0.1:124"},
+    {"Zero", [](FakeUdpNetwork::Datagram& r, DateTime) { std::fill(r.bytes.begin() + 40, r.bytes.end(), 0); },
+     "the reply has no transmit timestamp"},
+    {"Short", [](FakeUdpNetwork::Datagram& r, DateTime) { r.bytes.resize(44); }, "44 bytes long, not 48"},
+    {"WrongMode", [](FakeUdpNetwork::Datagram& r, DateTime) { r.bytes[0] = 0x23; }, "of mode 3, not 4"},
+    {"WrongOrigin", [](FakeUdpNetwork::Datagram& r, DateTime) { r.bytes[24] ^= 0x80; },
+     "origin timestamp is not the one the request carried"},
+    {"Late", [](FakeUdpNetwork::Datagram& r, DateTime) { r.afterPolls = 5 * 60 + 30; },
+     "no answer from"},
+    {"TwentyYearsOff",
+     [](FakeUdpNetwork::Datagram& r, DateTime now) {
+         const uint64_t stamp = SntpReplies::Timestamp(*DateTime::FromParts(now.Year() - 21, 1, 1));
+         SntpReplies::PutUint32(r.bytes, 40, static_cast<uint32_t>(stamp >> 32));
+     },
+     "more than 20 years from the device clock"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadReplyTest, ::testing::ValuesIn(kBadReplies),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MetaTimeManagerTest, ASilentOrUnreachableHostFailsAfterTheConnectionTimeout) {
+    // Resolution that never ends, then a send refused: both fail the host, the first on time.
+    FakeUdpNetwork::Host stuck;
+    stuck.resolvePolls = 1'000'000;
+    for (uint32_t i = 0; i < 3; ++i) Script(i, stuck);
+    LoadHub();
+    StepSeconds(4.8f);
+    EXPECT_TRUE(log.Warnings().empty());
+    EXPECT_EQ(network.OpenSockets(), 1);
+    StepSeconds(0.3f);
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Messages(Engine::LogLevel::Info).back().find("within 5000 ms while resolving the name"),
+              std::string::npos);
+    EXPECT_EQ(network.OpenSockets(), 0);
+
+    FakeUdpNetwork::Host refusing;
+    refusing.sendError = "sendto: Network is unreachable";
+    for (uint32_t i = 0; i < 3; ++i) Script(i, refusing);
+    log.Clear();
+    StepSeconds(1.1f);
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Messages(Engine::LogLevel::Info).back().find("Network is unreachable"), std::string::npos);
+    EXPECT_EQ(network.OpenSockets(), 0);
+}
+
+TEST_F(MetaTimeManagerTest, RetriesCycleTheHostsOnceAScaledSecondAndStandStillAtTimeScaleZero) {
+    NoneResolves();
+    LoadHub();
+    ASSERT_EQ(network.resolved.size(), 1u);
+    EXPECT_TRUE(clock->syncing());
+    StepSeconds(0.8f);
+    EXPECT_EQ(network.resolved.size(), 1u);
+    StepSeconds(0.2f);
+    EXPECT_EQ(network.resolved.size(), 2u);
+    StepSeconds(2.0f);
+    ASSERT_EQ(network.resolved.size(), 4u);
+    for (std::size_t i = 1; i < network.resolved.size(); ++i) EXPECT_EQ(network.resolved[i], After(network.resolved[i - 1]));
+    std::vector<std::string> expected;
+    for (const std::string& name : network.resolved) expected.push_back("Unable to resolve host: " + EntryOf(name));
+    EXPECT_EQ(log.Warnings(), expected);
+
+    Engine::Time::SetTimeScale(0.0f);
+    StepSeconds(10.0f);
+    EXPECT_EQ(network.resolved.size(), 4u);
+    Engine::Time::SetTimeScale(1.0f);
+    StepSeconds(1.0f);
+    EXPECT_EQ(network.resolved.size(), 5u);
+    EXPECT_FALSE(clock->syncDone());
+    EXPECT_EQ(clock->utcNow(), now);
+    EXPECT_EQ(network.OpenSockets(), 0);
+}
+
+TEST_F(MetaTimeManagerTest, NoFrameDoesMoreThanOneStepOfOneExchangeWhileEveryHostFails) {
+    // Every kind of failure in turn: no name, a silent server, a refused reply.
+    Script(0, FakeUdpNetwork::Host{});
+    network.SetHost("a.test", FakeUdpNetwork::Host{});
+    FakeUdpNetwork::Host silent;
+    silent.answer = [](const std::vector<uint8_t>&) { return std::vector<FakeUdpNetwork::Datagram>{}; };
+    Script(1, silent);
+    FakeUdpNetwork::Host forging;
+    forging.answer = [](const std::vector<uint8_t>&) {
+        return std::vector<FakeUdpNetwork::Datagram>{{std::vector<uint8_t>(48, 0), std::nullopt, 3}};
+    };
+    Script(2, forging);
+    LoadHub();
+    int mostCalls = 0;
+    int mostOpens = 0;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        const int calls = network.calls;
+        const int opens = network.opened;
+        Step();
+        mostCalls = std::max(mostCalls, network.calls - calls);
+        mostOpens = std::max(mostOpens, network.opened - opens);
+    }
+    // Open, begin and poll the name, send, and one look for a reply: the most one frame asks.
+    EXPECT_LE(mostCalls, 5);
+    EXPECT_EQ(mostOpens, 1);
+    EXPECT_GE(network.resolved.size(), 6u);
+    EXPECT_LE(network.OpenSockets(), 1);
+    EXPECT_FALSE(clock->syncDone());
+}
+
+TEST_F(MetaTimeManagerTest, AnAbandonedExchangeClosesItsSocket) {
+    FakeUdpNetwork::Host silent;
+    silent.answer = [](const std::vector<uint8_t>&) { return std::vector<FakeUdpNetwork::Datagram>{}; };
+    for (uint32_t i = 0; i < 3; ++i) Script(i, silent);
+    LoadHub();
+    ASSERT_EQ(network.OpenSockets(), 1);
+    ASSERT_EQ(network.sent.size(), 1u);
+    Engine::Object::DestroyImmediate(clock);
+    EXPECT_EQ(network.OpenSockets(), 0);
+    StepSeconds(6.0f);
+    EXPECT_EQ(network.opened, 1);
+    EXPECT_TRUE(log.Warnings().empty());
+}
+
+TEST_F(MetaTimeManagerTest, AResumeWhileAQueryRunsStartsNothing) {
+    AllAnswer(kHour, 120);
+    LoadHub();
+    ASSERT_TRUE(clock->syncing());
+    runtime.SetPaused(true);
+    runtime.SetPaused(false);
+    StepFrames(3);
+    EXPECT_EQ(network.opened, 1);
+    StepFrames(130);
+    EXPECT_FALSE(clock->syncing());
+    EXPECT_EQ(network.opened, 1);
+    // Once idle, a resume asks again; a pause does not.
+    runtime.SetPaused(true);
+    EXPECT_EQ(network.opened, 1);
+    runtime.SetPaused(false);
+    EXPECT_TRUE(clock->syncing());
+    EXPECT_EQ(network.opened, 2);
+}
+
+TEST_F(MetaTimeManagerTest, TheFirstAnswerAfterTheStartShiftsTheNewInstallTimeOnce) {
+    AllAnswer(kHour, 30);  // the answer comes after the hub's start message
+    LoadHub();
+    ASSERT_TRUE(clock->installTime());
+    EXPECT_EQ(*clock->installTime(), now);
+    StepFrames(40);
+    ASSERT_TRUE(clock->syncDone());
+    EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
+    EXPECT_EQ(clock->realTimeSinceInstall(), TimeSpan{});
+
+    // A later answer of the same run moves it no more.
+    AllAnswer(2 * kHour);
+    runtime.SetPaused(false);
+    StepFrames(3);
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{2 * kHour});
+    EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
+    EXPECT_EQ(clock->realTimeSinceInstall(), TimeSpan{kHour});
+
+    // Nor one of the next launch, which reads it from the save file.
+    AllAnswer(3 * kHour, 30);
+    Relaunch();
+    StepFrames(40);
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{3 * kHour});
+    ASSERT_TRUE(clock->installTime());
+    EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
+}
+
+TEST_F(MetaTimeManagerTest, AnAnswerBeforeTheStartLeavesTheInstallTimeToTheNextAnswer) {
+    AllAnswer(kHour);  // answered within the first frames, before the start message
+    LoadHub();
+    ASSERT_TRUE(clock->syncDone());
+    ASSERT_TRUE(clock->installTime());
+    EXPECT_EQ(*clock->installTime(), now);
+    runtime.SetPaused(false);
+    StepFrames(3);
+    EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
+}
+
+TEST_F(MetaTimeManagerTest, WithoutAnAnswerTheInstallTimeStaysOnTheDeviceClock) {
+    NoneResolves();
+    LoadHub();
+    now = Plus(now, 2 * kHour);
+    StepSeconds(3.0f);
+    ASSERT_TRUE(clock->installTime());
+    EXPECT_EQ(*clock->installTime(), Plus(now, -2 * kHour));
+    EXPECT_EQ(clock->realTimeSinceInstall(), TimeSpan{2 * kHour});
+}
+
+TEST_F(MetaTimeManagerTest, RunningTimeContinuesFromTheSavedTotalAndTheResetClearsTheSavedFields) {
+    NoneResolves();
+    LoadHub();
+    clock->_gameTimeSinceInstall = TimeSpan{kHour};
+    clock->SetCheatOffset(TimeSpan{5});
+    MetaReflection::InvokeMessage(MetaMessage::Start, *clock);
+    Step();
+    const int64_t running = static_cast<int64_t>(Engine::Time::UnscaledTimeAsDouble() * TimeSpan::TicksPerSecond);
+    EXPECT_NEAR(static_cast<double>(clock->gameTimeSinceInstall().ticks), static_cast<double>(kHour + running), 2.0);
+    StepSeconds(2.0f);
+    EXPECT_GE(clock->gameTimeSinceInstall().ticks, kHour + running + 2 * TimeSpan::TicksPerSecond - 2);
+
+    MetaReflection::InvokeMessage(MetaMessage::Reset, *clock);
+    EXPECT_EQ(clock->cheatOffset(), TimeSpan{});
+    EXPECT_FALSE(clock->installTime());
+    // The running time is written again by the next step, from the total the start took.
+    EXPECT_EQ(clock->_gameTimeSinceInstall, TimeSpan{});
+}
+
+TEST_F(MetaTimeManagerTest, TheSaveFileKeepsTheThreeSavedFields) {
+    NoneResolves();
+    LoadHub();
+    clock->SetCheatOffset(TimeSpan{90 * TimeSpan::TicksPerSecond});
+    StepSeconds(1.0f);
+    const DateTime install = *clock->installTime();
+    const TimeSpan played = clock->gameTimeSinceInstall();
+    Relaunch();
+    EXPECT_EQ(clock->cheatOffset(), TimeSpan{90 * TimeSpan::TicksPerSecond});
+    ASSERT_TRUE(clock->installTime());
+    EXPECT_EQ(*clock->installTime(), DateTime{install.ticks - install.ticks % TimeSpan::TicksPerSecond});
+    EXPECT_GE(clock->gameTimeSinceInstall(), played);
+    EXPECT_EQ(clock->utcNow(), Plus(now, 90 * TimeSpan::TicksPerSecond));
+}
+
+TEST_F(MetaTimeManagerTest, DamagedHostEntriesAreReportedAndSkipped) {
+    WriteAsset("Network/TimeServers", {{"hosts", {"c.test", "bad host", 7, "a.test:99999"}}});
+    NoneResolves();
+    LoadHub();
+    EXPECT_EQ(clock->hosts(), std::vector<std::string>{"c.test"});
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                                "Network/TimeServers: the entry \"bad host\" is not \"host\" or \"host:port\"; it is skipped",
+                                "Network/TimeServers: the entry 7 is not \"host\" or \"host:port\"; it is skipped",
+                                "Network/TimeServers: the entry \"a.test:99999\" is not \"host\" or \"host:port\"; it is skipped",
+                            }));
+    EXPECT_EQ(network.resolved, std::vector<std::string>{"c.test"});
+}
+
+TEST_F(MetaTimeManagerTest, WithoutTheHostListNoQueryRuns) {
+    std::filesystem::remove(dir.Path() / "assets" / "Resources" / "Network" / "TimeServers.json");
+    LoadHub();
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "Network/TimeServers: is missing or damaged; the clock follows the device clock"});
+    EXPECT_FALSE(clock->syncing());
+    EXPECT_EQ(network.opened, 0);
+}
+
+TEST(MetaTimeManagerDeviceClockTest, TheDeviceClocksAreTheWallClocks) {
+    TestSupport::FakeWallClock wall;
+    wall.SetUtc(TestSupport::FakeWallClock::FromUnixSeconds(1704067200) + std::chrono::milliseconds(250));
+    wall.SetLocalOffset(std::chrono::hours(2));
+    EXPECT_EQ(MetaTimeManager::DeviceUtc(), *DateTime::FromParts(2024, 1, 1, 0, 0, 0, 250));
+    EXPECT_EQ(MetaTimeManager::DeviceLocal(), *DateTime::FromParts(2024, 1, 1, 2, 0, 0, 250));
+}
+
+class MetaTimeManagerOfflineTest : public ProgressionTest {};
+
+TEST_F(MetaTimeManagerOfflineTest, ADeviceWithoutNetworkRunsOnItsOwnClock) {
+    LoadHub();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info,
+                             "MetaTimeManager: this device has no network; the clock follows the device clock"));
+    EXPECT_FALSE(clock->syncing());
+    StepSeconds(3.0f);
+    EXPECT_TRUE(log.Warnings().empty());
+    EXPECT_EQ(clock->utcNow(), now);
+}
+
+}  // namespace
+}  // namespace ProgressionTests
