@@ -14,6 +14,9 @@
 #include "framework/audio_system/AudioManager.h"
 #include "framework/audio_system/InputManagerAudio.h"
 #include "framework/audio_system/WindowManagerAudio.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/analytics/DebugProvider.h"
+#include "framework/analytics/VelmoraProvider.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
@@ -88,6 +91,20 @@ void BuildAudio() {
         VL::AudioSystem::AudioSample::Load(SyncScene::CancelSample);
 }
 
+// The analytics manager with its providers as children: the debug log in development builds,
+// and the telemetry, which stays off until a build sets its endpoint.
+void BuildAnalytics() {
+    Engine::GameObject* object = Engine::GameObject::Create("AnalyticsManager");
+    auto* debug = Engine::GameObject::Create("DebugProvider", object->GetTransform())
+                      ->AddComponent<VL::Analytics::DebugProvider>();
+    debug->development.Allowed = true;
+    auto* telemetry = Engine::GameObject::Create("VelmoraProvider", object->GetTransform())
+                          ->AddComponent<VL::Analytics::VelmoraProvider>();
+    telemetry->production.Allowed = true;
+    telemetry->development.Allowed = true;
+    object->AddComponent<VL::Analytics::AnalyticsManager>();
+}
+
 }  // namespace
 
 VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
@@ -115,6 +132,7 @@ void SyncScene::Build(Engine::Scene&) {
     meta->AddComponent<HubLoadWait>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
+    BuildAnalytics();
     Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
     Engine::GameObject::Create("ShaderUnscaledTimeSetter")->AddComponent<ShaderUnscaledTimeSetter>();
     Engine::GameObject::Create("PurchaseManager")->AddComponent<VL::PurchaseSystem::PurchaseManager>();

@@ -6,7 +6,10 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/analytics/DebugProvider.h"
 #include "framework/audio_system/WindowManagerAudio.h"
+#include "framework/utils/Development.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/scenes/SyncScene.h"
 #include "ShellTestSupport.h"
@@ -38,6 +41,24 @@ TEST_F(ShellTest, TheSyncSceneHoldsTheWindowManagerWithItsFadeForTheWholeRun) {
     auto* audio = manager->GetGameObject()->GetComponent<VL::AudioSystem::WindowManagerAudio>();
     ASSERT_NE(audio, nullptr);
     EXPECT_NE(audio->m_FadeClickSample, nullptr);
+}
+
+TEST_F(ShellTest, TheSyncSceneStartsAnalyticsWithTheDebugLogInDevelopmentAndTelemetryOff) {
+    RegisterScenes();
+    Boot();
+    Settle();
+    ASSERT_TRUE(VL::Analytics::AnalyticsManager::Initialized());
+    VL::Analytics::AnalyticsManager* manager = VL::Analytics::AnalyticsManager::Instance();
+    EXPECT_EQ(manager->GetTransform()->Parent()->GetGameObject()->Name(), "Singletons");
+    // The telemetry has no endpoint by default, so it refused; the debug log takes part only in
+    // development builds.
+    const auto providers = manager->Providers();
+    if (VL::Utils::Development::developmentMode()) {
+        ASSERT_EQ(providers.size(), 1u);
+        EXPECT_NE(dynamic_cast<VL::Analytics::DebugProvider*>(providers[0]), nullptr);
+    } else {
+        EXPECT_TRUE(providers.empty());
+    }
 }
 
 class SyncSceneWindowTest : public TestSupport::EngineTest {

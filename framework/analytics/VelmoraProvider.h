@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/core/Routine.h"
+#include "engine/platform/Http.h"
+#include "framework/analytics/AnalyticsProvider.h"
+
+namespace VL::Analytics {
+
+// The game's own telemetry: handles no game events, but posts a heartbeat form describing the
+// device and the installation to m_EndPointURL at start-up, whenever the application regains
+// focus, and then every 720 seconds of real time (30 seconds after a failed post). Exactly one
+// heartbeat chain runs; each restart posts at once and restarts the timing.
+//
+// The endpoint is a setting and empty by default: then the provider refuses at start-up and
+// nothing is ever sent. Only https is accepted (certificates are verified by the HTTP client),
+// and plain http only for a loopback address. A post never blocks the frame: the routine only
+// waits for the client's completion, at most RequestTimeout seconds.
+class VelmoraProvider : public AnalyticsProvider {
+public:
+    static constexpr float NextTimout = 720.0f;
+    static constexpr float RetryTimout = 30.0f;
+    static constexpr float RequestTimeout = 10.0f;
+
+    // The collection endpoint, an https address whose path is "/sync"; empty sends nothing.
+    std::string m_EndPointURL;
+
+    // True for an https address, or an http one whose host is a loopback address (127.x.x.x,
+    // localhost, [::1]) without user information. Otherwise false with `reason` set.
+    static bool IsEndpointAllowed(const std::string& url, std::string& reason);
+
+    // The target test; then the endpoint must be set (else a quiet refusal) and allowed (else
+    // a refusal with the warning "Telemetry is off: <reason>"). On success the form is built.
+    bool Initialize(const AnalyticsSettings& settings) override;
+    // Starts the heartbeat (the manager calls it once at start-up).
+    void OnUser() override;
+    // A focus gain restarts the heartbeat; a focus loss does nothing.
+    void OnApplicationFocus(bool hasFocus) override;
+
+    // When initialised: stops the running chain (if any) and starts a new one whose first post
+    // goes out now.
+    void SendHeartbeat();
+    bool IsInitialized() const { return heartbeatForm.has_value(); }
+
+    // The form, read fresh from the device each time: native_id, ver, referrer, valid,
+    // os_version, gpu, cpu, memory, width, height, dpi, installer, platform_id, in that order.
+    static Engine::HttpForm HeartbeatForm();
+
+private:
+    Engine::Routine HeartbeatRoutine();
+
+    std::optional<Engine::HttpForm> heartbeatForm;
+    Engine::RoutineHandle heartbeat;
+};
+
+}  // namespace VL::Analytics
