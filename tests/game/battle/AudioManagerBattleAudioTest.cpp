@@ -39,7 +39,7 @@ protected:
 
 TEST_F(AudioManagerBattleAudioTest, CarSoundsPlayThroughTheAudioManagerAndGiveTheirSlotsBack) {
     ASSERT_TRUE(adapter.IsInitialized());
-    Car* car = PlaceCar(CarSpec{});
+    Car* car = PlaceCar(CarSetup{});
     ASSERT_TRUE(car->Audio()->IsInitializedForSounds());
     const SoundSample shot = MakeSample("Shot");
     SoundHandlePtr h = car->Audio()->Play(shot, true);

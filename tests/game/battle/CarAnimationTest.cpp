@@ -17,7 +17,7 @@ protected:
     CarAnimation* anim = nullptr;
     void SetUp() override {
         BuildArena();
-        CarSpec s;
+        CarSetup s;
         s.triggers = {"Attack", "Interrupt", "Special"};
         car = PlaceCar(s);
         anim = car->Animation();
@@ -147,7 +147,7 @@ TEST_F(CarAnimationTest, TheRelayForwardsEachEventToItsReceiver) {
 }
 
 TEST_F(CarAnimationTest, MetaModeSetsTheScaleGameplayModeKeepsIt) {
-    CarContainer* t = MakeCarTemplate(CarSpec{});
+    CarContainer* t = MakeCarTemplate(CarSetup{});
     t->m_localScaleInMeta = 0.8f;
     CarContainer* meta = t->Instantiate(CarContainerBehaviour::META);
     EXPECT_FLOAT_EQ(meta->GetTransform()->LocalScale().y, 0.8f);

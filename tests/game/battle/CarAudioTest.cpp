@@ -13,7 +13,7 @@ protected:
     CarAudio* audio = nullptr;
     void SetUp() override {
         BuildArena();
-        car = PlaceCar(CarSpec{});
+        car = PlaceCar(CarSetup{});
         audio = car->Audio();
         ASSERT_TRUE(audio->IsInitializedForSounds());
         trace.Take();
@@ -39,7 +39,7 @@ TEST_F(CarAudioTest, AFrozenBattleStillLetsTheSameSamplePlayAgainOnRealTime) {
 }
 
 TEST_F(CarAudioTest, NothingPlaysBeforeTheSoundsAreInitialised) {
-    CarSpec s;
+    CarSetup s;
     s.model = "Late";
     CarToSpawn record;
     record.template_ = MakeCarTemplate(s);
@@ -54,7 +54,7 @@ TEST_F(CarAudioTest, NothingPlaysBeforeTheSoundsAreInitialised) {
 }
 
 TEST_F(CarAudioTest, PitchFollowsTheTimeScaleWhileAnotherCarPrepares) {
-    Car* other = PlaceCar(CarSpec{});
+    Car* other = PlaceCar(CarSetup{});
     auto mine = audio->Play(Sample("Idle"), false);
     auto theirs = other->Audio()->Play(Sample("Idle"), false);
     timeScale.lastPreparingCar = other;

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(CarStatOverwriterTest, EachMissingPreconditionWarnsAndChangesNothing) {
     tool->OverwriteStats();
-    Car* car = PlaceCar(CarSpec{});
+    Car* car = PlaceCar(CarSetup{});
     tool->m_target = car->Container();
     EXPECT_TRUE(tool->ShowOptions());
     tool->OverwriteStats();
@@ -46,7 +46,7 @@ TEST_F(CarStatOverwriterTest, EachMissingPreconditionWarnsAndChangesNothing) {
 
 TEST_F(CarStatOverwriterTest, RecomputesTheStatsWithTheCarsItemsAtTheChosenLevels) {
     meta.initialized = true;
-    Car* car = PlaceCar(CarSpec{});
+    Car* car = PlaceCar(CarSetup{});
     tool->m_target = car->Container();
     tool->m_meta = &source;
     tool->m_level = 8;

@@ -15,12 +15,12 @@ class CarTest : public ArenaFixture {
 protected:
     void SetUp() override { BuildArena(); }
     Car* Ally(int lane = 0) {
-        CarSpec s;
+        CarSetup s;
         s.lanePosition = lane;
         return PlaceCar(s);
     }
     Car* Enemy(int lane = 6) {
-        CarSpec s;
+        CarSetup s;
         s.ally = false;
         s.model = "Raider";
         s.lanePosition = lane;
@@ -118,7 +118,7 @@ TEST_F(CarTest, DeathPlaysTheExplosionRaisesDestroyedOnceAndDeactivatesTheRoot) 
 }
 
 TEST_F(CarTest, AZeroHealthCarStartsWithTheSmallestPositiveMaximum) {
-    CarSpec s;
+    CarSetup s;
     s.stats = MetaCarStatsValue();
     Car* car = PlaceCar(s);
     EXPECT_EQ(car->HitPointsMax(), std::numeric_limits<float>::min());
@@ -193,7 +193,7 @@ protected:
 };
 
 TEST_F(AbilityTest, AnAllyGetsTheAbilitiesOfItsTierAnEnemyAllAtItsCarLevel) {
-    CarSpec s;
+    CarSetup s;
     s.metaCar = &metaCar;
     s.level = 7;
     Car* ally = PlaceCar(s);
@@ -216,7 +216,7 @@ TEST_F(AbilityTest, AnAllyGetsTheAbilitiesOfItsTierAnEnemyAllAtItsCarLevel) {
 TEST_F(AbilityTest, TwoRecordsSharingATemplateGiveOneInstanceBoundToTheFirst) {
     tier3.template_ = tier1.template_;
     tier3.unlocksAtTier = 1;
-    CarSpec s;
+    CarSetup s;
     s.metaCar = &metaCar;
     Car* car = PlaceCar(s);
     ASSERT_EQ(car->InstantiatedSkills().size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(AbilityTest, TwoRecordsSharingATemplateGiveOneInstanceBoundToTheFirst) {
 
 TEST_F(AbilityTest, InterruptAndForcedFinishReachTheAbilitiesInOrder) {
     director.useMeta = false;
-    CarSpec s;
+    CarSetup s;
     s.triggers = {"Attack"};
     s.abilities = {MakeAbilityTemplate("a", true), Engine::Handle<Engine::GameObject>(), MakeAbilityTemplate("b")};
     Car* car = PlaceCar(s);
@@ -246,7 +246,7 @@ TEST_F(AbilityTest, InterruptAndForcedFinishReachTheAbilitiesInOrder) {
 TEST_F(AbilityTest, TheWavesArmourAndResistanceMultiplierIsLeftOut) {
     CarWave wave;
     wave.m_waveArmorResMultiplier = 3.0f;
-    CarSpec s;
+    CarSetup s;
     s.ally = false;
     CarToSpawn record;
     record.template_ = MakeCarTemplate(s);
@@ -269,7 +269,7 @@ TEST_F(CarTest, SpawnWaveAppliesItsMultipliersToItsOwnFreshCars) {
         CarWave wave;
         wave.m_waveDamageMultiplier = c.d;
         wave.m_waveHealthMultiplier = c.h;
-        CarSpec s;
+        CarSetup s;
         s.ally = false;
         CarToSpawn record;
         record.template_ = MakeCarTemplate(s);

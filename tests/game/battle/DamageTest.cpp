@@ -89,10 +89,10 @@ protected:
     MetaAbilityData basic;
     void SetUp() override {
         BuildArena();
-        CarSpec a;
+        CarSetup a;
         a.stats = Attacker();
         attacker = PlaceCar(a);
-        CarSpec t;
+        CarSetup t;
         t.ally = false;
         t.model = "Raider";
         t.stats = Target();

@@ -110,7 +110,7 @@ TEST_F(DelayedDestroyTest, ActivateOnStartArmsAFreshInstance) {
 
 TEST_F(DelayedDestroyTest, ACarsDeathPlacesTheExplosionAtItsRootAndItReturnsAfterItsDelay) {
     settingsManager->Data()->deathExplosionFXTemplate.object = effect;
-    CarSpec s;
+    CarSetup s;
     Car* car = PlaceCar(s);
     car->Container()->GetTransform()->SetPosition(Engine::Vector3(3, 0, 7));
     car->Die();

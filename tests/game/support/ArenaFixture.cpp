@@ -183,22 +183,22 @@ Car* ArenaFixture::Director::SpawnCar(const CarToSpawn& record, bool isAlly) {
     return car;
 }
 
-CarContainer* ArenaFixture::MakeCarTemplate(const CarSpec& spec) {
-    Engine::GameObject* root = Engine::GameObject::CreateTemplate(spec.model);
+CarContainer* ArenaFixture::MakeCarTemplate(const CarSetup& setup) {
+    Engine::GameObject* root = Engine::GameObject::CreateTemplate(setup.model);
     Engine::GameObject* scripts = Engine::GameObject::Create("Scripts", root->GetTransform());
     Engine::GameObject* model = Engine::GameObject::Create("Model", root->GetTransform());
     auto* container = root->AddComponent<CarContainer>();
     container->m_deactivateInMeta.emplace_back(scripts);
     Car* car = scripts->AddComponent<Car>();
-    car->SetCarSkills(spec.abilities);
+    car->SetCarSkills(setup.abilities);
     scripts->AddComponent<CarAnimation>();
     scripts->AddComponent<CarAudio>();
-    scripts->AddComponent<FakeMovement>()->lanePosition = spec.lanePosition;
+    scripts->AddComponent<FakeMovement>()->lanePosition = setup.lanePosition;
     scripts->AddComponent<FakeWeapons>()->log = &trace;
     scripts->AddComponent<FakeHUD>()->log = &trace;
-    if (!spec.triggers.empty()) {
-        auto controller = std::make_shared<Engine::AnimatorController>(spec.model);
-        for (const auto& t : spec.triggers) controller->AddParameter(t, Engine::AnimatorControllerParameterType::Trigger);
+    if (!setup.triggers.empty()) {
+        auto controller = std::make_shared<Engine::AnimatorController>(setup.model);
+        for (const auto& t : setup.triggers) controller->AddParameter(t, Engine::AnimatorControllerParameterType::Trigger);
         const int layer = controller->AddLayer("Base Layer");
         controller->AddState(layer, "Idle");
         model->AddComponent<Engine::Animator>()->SetController(controller);
@@ -208,19 +208,19 @@ CarContainer* ArenaFixture::MakeCarTemplate(const CarSpec& spec) {
     return container;
 }
 
-Car* ArenaFixture::PlaceCar(const CarSpec& spec) {
+Car* ArenaFixture::PlaceCar(const CarSetup& setup) {
     CarToSpawn record;
-    record.template_ = MakeCarTemplate(spec);
-    record.metaCar = spec.metaCar;
-    record.startEnergy = spec.startEnergy;
-    record.carLevel = spec.level;
-    Car* car = director.SpawnCar(record, spec.ally);
+    record.template_ = MakeCarTemplate(setup);
+    record.metaCar = setup.metaCar;
+    record.startEnergy = setup.startEnergy;
+    record.carLevel = setup.level;
+    Car* car = director.SpawnCar(record, setup.ally);
     if (!car) return nullptr;
-    if (spec.stats) {
+    if (setup.stats) {
         auto stats = std::make_shared<MetaCarStats>();
-        stats->SetLevel(spec.level);
-        stats->SetMod(spec.mod);
-        stats->SetBaseStats(*spec.stats);
+        stats->SetLevel(setup.level);
+        stats->SetMod(setup.mod);
+        stats->SetBaseStats(*setup.stats);
         car->SetMetaStats(stats);
     }
     Step();

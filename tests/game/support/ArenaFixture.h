@@ -111,7 +111,7 @@ private:
 // A car's name is its container's ("Ally_0_Tank"), as Car::ToString gives it.
 class ArenaFixture : public TestSupport::EngineTest {
 public:
-    struct CarSpec {
+    struct CarSetup {
         std::string model = "Tank";
         bool ally = true;
         // Stats of the car's snapshot; none: the template's 15 hit points and flat hits.
@@ -134,10 +134,10 @@ public:
     void BuildArena();
 
     // A car template of the given model with every companion.
-    CarContainer* MakeCarTemplate(const CarSpec& spec);
+    CarContainer* MakeCarTemplate(const CarSetup& setup);
     // Spawns a car through the director, gives it its stats and lane, and steps one frame so that
     // its start routine has run.
-    Car* PlaceCar(const CarSpec& spec);
+    Car* PlaceCar(const CarSetup& setup);
     Engine::Handle<Engine::GameObject> MakeAbilityTemplate(const std::string& label, bool preparing = false);
 
     // Calls target->TakeDamage and records the call with its result.
