@@ -3,17 +3,7 @@
 #include <string_view>
 #include <vector>
 
-// Analytics identifiers of an asset named type, underscore, id ("Resource_Gold"): the id is
-// the part after the first underscore, the type the part before it; both "Unknown" when the
-// name has no underscore.
-inline std::string AnalyticsIdOf(std::string_view metaID) {
-    const auto at = metaID.find('_');
-    return at == std::string_view::npos ? std::string("Unknown") : std::string(metaID.substr(at + 1));
-}
-inline std::string AnalyticsTypeOf(std::string_view metaID) {
-    const auto at = metaID.find('_');
-    return at == std::string_view::npos ? std::string("Unknown") : std::string(metaID.substr(0, at));
-}
+#include "framework/analytics/AnalyticsManager.h"
 
 // The figures attached to a car's progression events, in this order.
 inline const std::vector<std::string>& CarEventFigures() {

@@ -105,8 +105,8 @@ public:
     // other keys as every meta object answers them.
     std::optional<std::string> ResolveKey(std::string_view key) const override;
 
-    std::string analyticsID() const { return AnalyticsIdOf(metaID()); }
-    std::string analyticsType() const { return AnalyticsTypeOf(metaID()); }
+    std::string analyticsID() const { return VL::Analytics::AnalyticsManager::ResolveID(metaID()); }
+    std::string analyticsType() const { return VL::Analytics::AnalyticsManager::ResolveType(metaID()); }
 
 protected:
     void OnPropertyChanged(const std::string& propertyName, const VL::MetaSystem::MetaValue& before,

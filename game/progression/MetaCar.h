@@ -162,8 +162,8 @@ public:
     std::string FullTagText() const;
     // `item` (not none) is in one of the slots.
     bool HasInstalledItem(const MetaPartItem* item) const;
-    std::string analyticsID() const { return AnalyticsIdOf(metaID()); }
-    std::string analyticsType() const { return AnalyticsTypeOf(metaID()); }
+    std::string analyticsID() const { return VL::Analytics::AnalyticsManager::ResolveID(metaID()); }
+    std::string analyticsType() const { return VL::Analytics::AnalyticsManager::ResolveType(metaID()); }
 
     // Unlocking.
     bool UnlockAllowed() const { return !_unlocked; }

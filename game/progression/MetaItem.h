@@ -31,8 +31,8 @@ public:
     Engine::Color RarityColor() const;
     std::string RarityText() const;
 
-    virtual std::string analyticsID() const { return AnalyticsIdOf(metaID()); }
-    virtual std::string analyticsType() const { return AnalyticsTypeOf(metaID()); }
+    virtual std::string analyticsID() const { return VL::Analytics::AnalyticsManager::ResolveID(metaID()); }
+    virtual std::string analyticsType() const { return VL::Analytics::AnalyticsManager::ResolveType(metaID()); }
 
     // Asset data.
     std::string displayName;

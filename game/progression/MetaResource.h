@@ -48,8 +48,8 @@ public:
     // returns true (the caller stops its operation).
     bool HandleMissingResource(int32_t required);
 
-    virtual std::string analyticsID() const { return AnalyticsIdOf(metaID()); }
-    virtual std::string analyticsType() const { return AnalyticsTypeOf(metaID()); }
+    virtual std::string analyticsID() const { return VL::Analytics::AnalyticsManager::ResolveID(metaID()); }
+    virtual std::string analyticsType() const { return VL::Analytics::AnalyticsManager::ResolveType(metaID()); }
 
     // Asset data.
     std::string displayName;

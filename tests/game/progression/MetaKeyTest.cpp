@@ -185,9 +185,9 @@ TEST_F(MetaKeyTest, PriceTextMarksAMissingAmount) {
     EXPECT_EQ(gold->PriceText(5, false), "5");
     EXPECT_EQ(gold->analyticsID(), "Gold");
     EXPECT_EQ(gold->analyticsType(), "Resource");
-    EXPECT_EQ(AnalyticsIdOf("Gold"), "Unknown");
-    EXPECT_EQ(AnalyticsTypeOf("Gold"), "Unknown");
-    EXPECT_EQ(AnalyticsIdOf("Item_Part_A"), "Part_A");
+    EXPECT_EQ(VL::Analytics::AnalyticsManager::ResolveID("Gold"), "Unknown");
+    EXPECT_EQ(VL::Analytics::AnalyticsManager::ResolveType("Gold"), "Unknown");
+    EXPECT_EQ(VL::Analytics::AnalyticsManager::ResolveID("Item_Part_A"), "Part_A");
 }
 
 TEST_F(MetaKeyTest, MissingResourceOpensTheWindowAndStopsTheCaller) {
