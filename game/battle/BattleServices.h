@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "game/battle/BattleMetaData.h"
 
 class Car;
@@ -98,29 +100,54 @@ public:
     virtual SoundSample LoadSample(const std::string& path) = 0;
 };
 
-class BattleServices {
+// One service of the battle: a service that is an engine object reads as absent once destroyed.
+template <class T>
+class BattleServiceSlot {
 public:
-    static IMatchDirector* Director() { return s_director; }
-    static ICombatTexts* CombatTexts() { return s_texts; }
-    static IBattleMeta* Meta() { return s_meta; }
-    static ITimeScaleState* TimeScale() { return s_timeScale; }
-    static IBattleAudio* Audio() { return s_audio; }
-
-    static void SetDirector(IMatchDirector* director) { s_director = director; }
-    static void SetCombatTexts(ICombatTexts* texts) { s_texts = texts; }
-    static void SetMeta(IBattleMeta* meta) { s_meta = meta; }
-    static void SetTimeScale(ITimeScaleState* timeScale) { s_timeScale = timeScale; }
-    static void SetAudio(IBattleAudio* audio) { s_audio = audio; }
-    static void Reset() { s_director = nullptr, s_texts = nullptr, s_meta = nullptr, s_timeScale = nullptr, s_audio = nullptr; }
-
-    // Each is "initialised" when present and says so.
-    static bool DirectorReady() { return s_director && s_director->IsInitialized(); }
-    static bool MetaReady() { return s_meta && s_meta->IsInitialized(); }
+    T* Get() const { return m_tracked && !m_owner ? nullptr : m_service; }
+    void Set(T* service) {
+        m_service = service;
+        auto* object = dynamic_cast<Engine::Object*>(service);
+        m_tracked = object != nullptr;
+        m_owner = Engine::Handle<Engine::Object>(object);
+    }
 
 private:
-    static inline IMatchDirector* s_director = nullptr;
-    static inline ICombatTexts* s_texts = nullptr;
-    static inline IBattleMeta* s_meta = nullptr;
-    static inline ITimeScaleState* s_timeScale = nullptr;
-    static inline IBattleAudio* s_audio = nullptr;
+    T* m_service = nullptr;
+    Engine::Handle<Engine::Object> m_owner;
+    bool m_tracked = false;
+};
+
+// A service that is an engine object (a component of the arena) reads as absent once it is
+// destroyed, even when nobody cleared it; one that is not (a plain object of a test) is the
+// caller's to clear.
+class BattleServices {
+public:
+    static IMatchDirector* Director() { return s_director.Get(); }
+    static ICombatTexts* CombatTexts() { return s_texts.Get(); }
+    static IBattleMeta* Meta() { return s_meta.Get(); }
+    static ITimeScaleState* TimeScale() { return s_timeScale.Get(); }
+    static IBattleAudio* Audio() { return s_audio.Get(); }
+
+    static void SetDirector(IMatchDirector* director) { s_director.Set(director); }
+    static void SetCombatTexts(ICombatTexts* texts) { s_texts.Set(texts); }
+    static void SetMeta(IBattleMeta* meta) { s_meta.Set(meta); }
+    static void SetTimeScale(ITimeScaleState* timeScale) { s_timeScale.Set(timeScale); }
+    static void SetAudio(IBattleAudio* audio) { s_audio.Set(audio); }
+    static void Reset() {
+        s_director.Set(nullptr), s_texts.Set(nullptr), s_meta.Set(nullptr), s_timeScale.Set(nullptr);
+        s_audio.Set(nullptr);
+    }
+
+    // Each is "initialised" when present and says so.
+    static bool DirectorReady() { return Director() && Director()->IsInitialized(); }
+    static bool MetaReady() { return Meta() && Meta()->IsInitialized(); }
+
+private:
+
+    static inline BattleServiceSlot<IMatchDirector> s_director;
+    static inline BattleServiceSlot<ICombatTexts> s_texts;
+    static inline BattleServiceSlot<IBattleMeta> s_meta;
+    static inline BattleServiceSlot<ITimeScaleState> s_timeScale;
+    static inline BattleServiceSlot<IBattleAudio> s_audio;
 };
