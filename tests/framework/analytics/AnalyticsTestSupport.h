@@ -18,6 +18,17 @@ using namespace VL::Analytics;
 
 inline constexpr const char* kUserId = "0123456789abcdef0123456789abcdef";
 
+// A store product as the purchase system delivers it: ISO code, exact price text, receipt.
+inline VL::PurchaseSystem::Product StoreProduct(const std::string& currency, const std::string& price,
+                                                const std::string& receipt) {
+    VL::PurchaseSystem::Product product;
+    product.metadata.isoCurrencyCode = currency;
+    product.metadata.localizedPrice = VL::PurchaseSystem::Decimal::Parse(price).value();
+    product.metadata.localizedPriceString = price + " " + currency;
+    product.receipt = receipt;
+    return product;
+}
+
 // A provider that writes each call it receives as one line into a shared list, prefixed with
 // its name, and accepts the start-up when `accept` is set.
 class RecordingProvider : public AnalyticsProvider {
@@ -39,10 +50,10 @@ public:
     void OnLevelUp(int32_t level, DataPtr data) override {
         Add("OnLevelUp " + std::to_string(level) + DebugProvider::DataText(data));
     }
-    void EventBusiness(const std::string& currency, double price, const std::string& itemType,
+    void EventBusiness(const std::string& currency, const VL::PurchaseSystem::Decimal& price, const std::string& itemType,
                        const std::string& itemId, const std::string& cartType, const std::optional<std::string>& receipt,
                        const std::optional<std::string>& signature) override {
-        Add("EventBusiness " + currency + " " + ValueText(price) + " " + itemType + " " + itemId + " " + cartType +
+        Add("EventBusiness " + currency + " " + price.ToString() + " " + itemType + " " + itemId + " " + cartType +
             " " + receipt.value_or("<none>") + " " + signature.value_or("<none>"));
     }
     void EventResource(AnalyticsResource op, const std::string& resource, float amount, const std::string& itemType,

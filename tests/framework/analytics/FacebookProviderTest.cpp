@@ -120,7 +120,7 @@ TEST_F(FacebookTest, EventsMapToAppEventsAndPurchases) {
          {"AppEvent fb_mobile_level_achieved{Grinds(4), fb_level(007)}"}},
         {"level without data", [] { AnalyticsManager::LevelUp(12, nullptr); },
          {"AppEvent fb_mobile_level_achieved{fb_level(012)}"}},
-        {"purchase", [] { AnalyticsManager::Business("Pack", "Gems", "Shop", StoreProduct{"EUR", 0.99, ""}); },
+        {"purchase", [] { AnalyticsManager::Business("Pack", "Gems", "Shop", StoreProduct("EUR", "0.99", "")); },
          {"Purchase 0.99 EUR{fb_content_id(Gems), fb_content_type(Pack), cart_type(Shop)}"}},
         {"progression with score", [] { AnalyticsManager::Progression(AnalyticsProgression::Complete, "C", "S", 3); },
          {"AppEvent progression{status(complete), score(3), path_1(C), path_2(S)}"}},
