@@ -52,23 +52,15 @@ protected:
         ProgressionTest::TearDown();
     }
 
-    // The analytics manager with the debug log as its one provider, then the hub with the
-    // analytics figures among its components.
+    // The analytics manager with the debug log as its one provider, the hub, and the analytics
+    // figures on the hub's object.
     void Load() {
         Engine::GameObject* manager = Engine::GameObject::Create("AnalyticsManager");
         auto* debug = Engine::GameObject::Create("Debug", manager->GetTransform())->AddComponent<DebugProvider>();
         debug->production.Allowed = debug->development.Allowed = true;
         manager->AddComponent<AnalyticsManager>();
-
-        Engine::GameObject* object = Engine::GameObject::Create("Meta");
-        analytics = object->AddComponent<MetaAnalytics>();
-        clock = object->AddComponent<MetaTimeManager>();
-        clock->SetDeviceClock([this] { return now; });
-        balance = object->AddComponent<MetaBalance>();
-        consts = object->AddComponent<MetaConsts>();
-        hub = object->AddComponent<Meta>();
-        StepFrames(7);
-        ASSERT_FALSE(hub->IsLoading());
+        LoadHub();
+        analytics = hub->GetGameObject()->AddComponent<MetaAnalytics>();
         log.Clear();
     }
 
