@@ -200,7 +200,8 @@ void AnalyticsManager::Business(const std::string& itemType, const std::string& 
     std::optional<std::string> signature;
     ParseGooglePlayReceipt(product, receipt, signature);
     ForEach([&](AnalyticsProvider& p) {
-        p.EventBusiness(product.metadata.isoCurrencyCode, product.metadata.localizedPrice, itemType, itemId, cartType, receipt, signature);
+        p.EventBusiness(product.metadata.isoCurrencyCode, product.metadata.localizedPrice, itemType, itemId, cartType,
+                        receipt, signature);
     });
 }
 

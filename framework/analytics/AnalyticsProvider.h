@@ -53,7 +53,8 @@ public:
     virtual void OnInvolved(const std::string& /*name*/) {}
     virtual void OnLevelUp(int32_t /*level*/, DataPtr /*data*/) {}
     // `price` is the store's exact localised price.
-    virtual void EventBusiness(const std::string& /*currency*/, const PurchaseSystem::Decimal& /*price*/, const std::string& /*itemType*/,
+    virtual void EventBusiness(const std::string& /*currency*/, const PurchaseSystem::Decimal& /*price*/,
+                               const std::string& /*itemType*/,
                                const std::string& /*itemId*/, const std::string& /*cartType*/,
                                const std::optional<std::string>& /*receipt*/,
                                const std::optional<std::string>& /*signature*/) {}

@@ -7,7 +7,9 @@ namespace VL::Analytics {
 using namespace ProviderTexts;
 
 void EngineAnalyticsLogService::SetUserId(const std::string& userId) { m_sink("UserId " + userId); }
-void EngineAnalyticsLogService::SetEnabled(bool enabled) { m_sink(std::string("Enabled ") + (enabled ? "True" : "False")); }
+void EngineAnalyticsLogService::SetEnabled(bool enabled) {
+    m_sink(std::string("Enabled ") + (enabled ? "True" : "False"));
+}
 void EngineAnalyticsLogService::FlushEvents() { m_sink("Flush"); }
 void EngineAnalyticsLogService::CustomEvent(const std::string& name, DataPtr data) {
     m_sink("CustomEvent " + name + DebugProvider::DataText(data));

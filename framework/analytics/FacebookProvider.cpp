@@ -114,8 +114,8 @@ void FacebookProvider::OnLevelUp(int32_t level, DataPtr data) {
     FacebookWrapper::LogAppEvent("fb_mobile_level_achieved", std::nullopt, parameters);
 }
 
-void FacebookProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price, const std::string& itemType,
-                                     const std::string& itemId, const std::string& cartType,
+void FacebookProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                                     const std::string& itemType, const std::string& itemId, const std::string& cartType,
                                      const std::optional<std::string>& /*receipt*/,
                                      const std::optional<std::string>& /*signature*/) {
     FacebookWrapper::LogPurchase(static_cast<float>(price.ToDouble()), currency,

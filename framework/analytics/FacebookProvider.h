@@ -85,8 +85,9 @@ public:
     void OnInstall() override;
     void OnInvolved(const std::string& name) override;
     void OnLevelUp(int32_t level, DataPtr data) override;
-    void EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price, const std::string& itemType,
-                       const std::string& itemId, const std::string& cartType, const std::optional<std::string>& receipt,
+    void EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                       const std::string& itemType, const std::string& itemId, const std::string& cartType,
+                       const std::optional<std::string>& receipt,
                        const std::optional<std::string>& signature) override;
     void EventProgression(AnalyticsProgression op, const AnalyticsPath& path, std::optional<int32_t> score) override;
     void EventMilestone(AnalyticsMilestone op, const AnalyticsPath& path, DataPtr data) override;

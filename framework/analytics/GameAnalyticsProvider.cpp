@@ -126,8 +126,8 @@ void GameAnalyticsProvider::OnLevelUp(int32_t level, DataPtr data) {
     EventDesign({"LevelUp", "Level" + ProviderTexts::LevelText(level)}, data);
 }
 
-void GameAnalyticsProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price, const std::string& itemType,
-                                          const std::string& itemId, const std::string& cartType,
+void GameAnalyticsProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                                          const std::string& itemType, const std::string& itemId, const std::string& cartType,
                                           const std::optional<std::string>& receipt,
                                           const std::optional<std::string>& signature) {
     const int32_t amount = MinorUnits(price);
