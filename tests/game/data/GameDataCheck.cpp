@@ -496,6 +496,9 @@ private:
     }
 
     void Consts() {
+        for (std::size_t i = 0; i < m_consts->m_tierColors.size(); ++i)
+            if (m_consts->m_tierColors[i].a <= 0.0f)
+                Add(kConsts, "m_tierColors[" + std::to_string(i) + "]", "no colour (or an invisible one)");
         for (std::size_t i = 0; i < m_consts->m_rarityColorsAndNames.size(); ++i) {
             const std::string at = "m_rarityColorsAndNames[" + std::to_string(i) + "]";
             if (!m_consts->m_rarityColorsAndNames[i]) Add(kConsts, at, "no entry for this rarity");

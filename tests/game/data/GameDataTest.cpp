@@ -251,6 +251,8 @@ const FaultCase kFaults[] = {
     {"LevelWithoutGain", "Meta/Cars/Car_Catapult",
      [](nlohmann::json& j) { j["fields"]["statsBase"] = std::vector<float>(14, 0.0f); },
      "Meta/Cars/Car_Catapult: statsBase: level 2 adds no might"},
+    {"TierColourMissing", "Balance/MetaConsts", [](nlohmann::json& j) { j["m_tierColors"].erase(5); },
+     "Balance/MetaConsts: m_tierColors[5]: no colour (or an invisible one)"},
     {"TooFewSlots", "Meta/Slots/Slot_5", [](nlohmann::json& j) { j = nullptr; },
      "Meta/Slots: (asset): 4 line-up slots for teams of 5"},
 };
