@@ -269,6 +269,20 @@ TEST_P(GameDataFaultTest, TheCheckNamesTheAssetAndTheField) {
 INSTANTIATE_TEST_SUITE_P(Faults, GameDataFaultTest, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
+// A reference the reader cannot follow is refused as the data is read, naming the asset and field.
+TEST_F(GameDataFaultTest, AReferenceToAnObjectOfTheWrongClassIsReportedAsTheDataIsRead) {
+    Change("Meta/Items/Parts/Part_PlatingRare", [](nlohmann::json& j) { j["fields"]["stats"][1] = "Car_Tanking"; });
+    Change("Meta/Avatars/Avatar_Verove", [](nlohmann::json& j) { j["fields"]["unlockCar"] = "Car_Nobody"; });
+    StartGame();
+    // In the hub's load order: parts before avatars.
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                                "MetaJsonReader: asset 'Part_PlatingRare', field 'stats': element 1: 'Car_Tanking' is "
+                                "a MetaCar, not a MetaStat",
+                                "MetaJsonReader: asset 'Avatar_Verove', field 'unlockCar': no meta object is named "
+                                "'Car_Nobody'",
+                            }));
+}
+
 TEST(GameDataTextTest, PlaceholdersResolveThroughTheObjectThenTheTable) {
     const GameDataCheck::Table table{{"A", "a $(B)"}, {"B", "b"}, {"Loop", "$(Loop)"}};
     const GameDataCheck::KeyResolver param = [](const std::string& key) -> std::optional<std::string> {
