@@ -112,6 +112,18 @@ TEST_F(TimeManagerTest, TransitionUnderACompletePauseTakesHoldWhenThePauseEnds) 
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.25f);
 }
 
+TEST_F(TimeManagerTest, EndOfSkillTargetingReturnsToNormalUnlessFrozen) {
+    Reach(State::SLOWED);
+    time->OnSkillTargetingEnded();
+    EXPECT_NEAR(RunTransition(), 0.25f, 2.5f * kTick);
+    EXPECT_EQ(time->CurrentState(), State::NORMAL);
+
+    Reach(State::FROZEN);
+    time->OnSkillTargetingEnded();
+    EXPECT_EQ(time->CurrentState(), State::FROZEN);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+}
+
 // Two allies and an enemy; the bus reports their special preparations.
 class TimeManagerPreparationTest : public TimeManagerTest {
 protected:
