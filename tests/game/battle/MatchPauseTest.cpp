@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct LevelCase {
     Trace trace;
     Trace errors;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 const LevelCase kLevelCases[] = {
     {"SoftPauseStopsOnlyWhatActsOnIt", {"soft"}, 1, -1, {"pause mover soft", "paused false"}, kNoErrors},
@@ -291,6 +294,8 @@ struct FocusCase {
     bool pauses;
     int levelAfter;
 };
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
 const FocusCase kFocusCases[] = {
     {"Running", FocusSetup::Running, true, 2},

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct StateCase {
     float seconds;  // 0: immediate
     float scale;
 };
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 const StateCase kStateCases[] = {
     {"NormalToFrozenIsImmediate", State::NORMAL, State::FROZEN, 0.0f, 0.0f},
