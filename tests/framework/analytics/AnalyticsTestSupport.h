@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +19,29 @@ namespace AnalyticsTests {
 using namespace VL::Analytics;
 
 inline constexpr const char* kUserId = "0123456789abcdef0123456789abcdef";
+
+// The calls a service fake received, each with the thread that made it.
+struct ThreadedCalls {
+    std::vector<std::string> calls;
+    std::vector<std::thread::id> threads;
+
+    void Add(const std::string& call) {
+        calls.push_back(call);
+        threads.push_back(std::this_thread::get_id());
+    }
+    // Whether every call came from the calling (main) thread.
+    bool AllOnThisThread() const {
+        for (std::thread::id id : threads)
+            if (id != std::this_thread::get_id()) return false;
+        return true;
+    }
+};
+
+// Runs `work` on a thread of its own and waits for it, as an outside service signals.
+inline void RunOnAnotherThread(const std::function<void()>& work) {
+    std::thread worker(work);
+    worker.join();
+}
 
 // A store product as the purchase system delivers it: ISO code, exact price text, receipt.
 inline VL::PurchaseSystem::Product StoreProduct(const std::string& currency, const std::string& price,

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -22,10 +21,10 @@ using Strings = std::vector<std::string>;
 // last one repeats), and a repair ends only when the test ends it, from a thread of its own.
 class RecordingAppAnalytics final : public AppAnalyticsLogService {
 public:
-    RecordingAppAnalytics() : AppAnalyticsLogService([this](const std::string& line) { Record(line); }) {}
+    RecordingAppAnalytics() : AppAnalyticsLogService([this](const std::string& line) { received.Add(line); }) {}
 
-    Strings calls;
-    std::vector<std::thread::id> threads;
+    ThreadedCalls received;
+    Strings& calls = received.calls;
     std::deque<DependencyStatus> statuses{DependencyStatus::Available};
     std::function<void()> repairDone;
     int repairs = 0;
@@ -40,14 +39,7 @@ public:
         repairDone = std::move(done);
     }
     void EndRepairOnAnotherThread() {
-        std::thread worker([this] { repairDone(); });
-        worker.join();
-    }
-
-private:
-    void Record(const std::string& line) {
-        calls.push_back(line);
-        threads.push_back(std::this_thread::get_id());
+        RunOnAnotherThread([this] { repairDone(); });
     }
 };
 
@@ -111,7 +103,7 @@ TEST_F(FirebaseProviderTest, ARepairEndingOnAnotherThreadCompletesTheSetUpOnTheM
     EXPECT_FALSE(provider->IsSetUp());
     Step();
     EXPECT_EQ(service->calls, kSetUp);
-    for (std::thread::id id : service->threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_TRUE(service->received.AllOnThisThread());
     service->calls.clear();
     LoadMeta();
     EXPECT_EQ(service->calls, Strings{"Screen Meta Scene"});
