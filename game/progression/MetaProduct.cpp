@@ -86,9 +86,7 @@ void MetaIAPProduct::MetaStart() {
     m_refused = !valueResource;
     if (m_refused) {
         Engine::Log::Error(metaID() + ": valueResource: is missing");
-        return;
     }
-    Register();
 }
 
 void MetaIAPProduct::MetaUpdate() { Register(); }

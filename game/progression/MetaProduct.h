@@ -109,8 +109,9 @@ public:
     int32_t value = 0;
 
 protected:
-    // Registers with the purchase manager, or waits for it: the first per-frame message that
-    // finds it initialised registers.
+    // Checks the product. It registers with the purchase manager at the first per-frame message
+    // that finds the manager initialised: the hub has loaded by then, so a purchase held for the
+    // product can be granted and saved at once.
     void MetaStart();
     void MetaUpdate();
 

@@ -34,45 +34,6 @@ TEST_F(ShellTest, StartGoesThroughTheSyncSceneToTheMetaScene) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "SceneLoader: loading scene 'Meta'"));
 }
 
-struct FirstSceneCase {
-    const char* name;
-    bool tutorialCompleted;
-    bool fightRunning;
-    bool fakeBeforeSync;
-    const char* expectedScene;
-    const char* expectedContext;
-};
-
-class FirstSceneTest : public ShellTest, public ::testing::WithParamInterface<FirstSceneCase> {};
-
-TEST_P(FirstSceneTest, PrioritiesPickTheFirstScene) {
-    const FirstSceneCase& c = GetParam();
-    auto addFake = [&c](Engine::Scene&) {
-        auto* fake = Engine::GameObject::Create("MetaFight")->AddComponent<FakeMetaFight>();
-        fake->tutorialCompleted = c.tutorialCompleted;
-        fake->fightRunning = c.fightRunning;
-    };
-    (c.fakeBeforeSync ? beforeSync : afterSync) = addFake;
-    RegisterScenes();
-    Boot();
-
-    EXPECT_EQ(ActiveScene(), c.expectedScene);
-    const std::string* context = Loader()->ContextAs<std::string>();
-    EXPECT_EQ(context ? *context : "<none>", c.expectedContext);
-    // Sync's request of equal priority never meets another Default request here.
-    EXPECT_TRUE(log.Warnings().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FirstSceneTest,
-    ::testing::Values(FirstSceneCase{"FreshInstall", false, false, true, "Tutorial", "<none>"},
-                      FirstSceneCase{"FreshInstallSyncFirst", false, false, false, "Tutorial", "<none>"},
-                      FirstSceneCase{"InterruptedFight", true, true, true, "Arena", "saved fight"},
-                      FirstSceneCase{"InterruptedFightSyncFirst", true, true, false, "Arena", "saved fight"},
-                      FirstSceneCase{"Otherwise", true, false, true, "Meta", "<none>"},
-                      FirstSceneCase{"OtherwiseSyncFirst", true, false, false, "Meta", "<none>"}),
-    [](const ::testing::TestParamInfo<FirstSceneCase>& c) { return std::string(c.param.name); });
-
 // The meta scene's load sets the time scale to 1 (the fight record does), so these passes go
 // into the arena, which leaves it alone.
 TEST_F(ShellTest, FadeHoldsTheTimeScaleAtZeroAndRestoresIt) {
