@@ -54,34 +54,36 @@ void MetaLocation::SetStages(StageDifficulty difficulty, std::vector<Engine::Han
     m_stages[difficulty] = std::move(list);
 }
 
-std::optional<StageDifficulty> MetaLocation::FindUnlockedDificulty() const {
-    const MetaLocation* previous = PrevLocation();
-    const std::optional<StageDifficulty> limit =
-        previous ? previous->completedDifficulty() : std::optional<StageDifficulty>(StageDifficulty::Hard);
+namespace {
+
+// The last difficulty, in enumeration order up to `limit`, reached before `stops` holds for one;
+// none without a limit or when the first one stops.
+template <class Stops>
+std::optional<StageDifficulty> ReachedDifficulty(std::optional<StageDifficulty> limit, Stops&& stops) {
     if (!limit) return std::nullopt;
     std::optional<StageDifficulty> result;
     for (StageDifficulty d : AllStageDifficulties) {
-        if (d > *limit) break;
-        const auto& list = StagesOf(d);
-        const MetaStage* first = list.empty() ? nullptr : list.front().Get();
-        if (first && !first->unlocked()) break;
+        if (d > *limit || stops(d)) break;
         result = d;
     }
     return result;
 }
 
-std::optional<StageDifficulty> MetaLocation::FindCompletedDificulty() const {
-    const std::optional<StageDifficulty> limit = unlockedDifficulty();
-    if (!limit) return std::nullopt;
-    std::optional<StageDifficulty> result;
-    for (StageDifficulty d : AllStageDifficulties) {
-        if (d > *limit) break;
+}  // namespace
+
+std::optional<StageDifficulty> MetaLocation::FindUnlockedDificulty() const {
+    const MetaLocation* previous = PrevLocation();
+    return ReachedDifficulty(previous ? previous->completedDifficulty() : StageDifficulty::Hard, [this](StageDifficulty d) {
         const auto& list = StagesOf(d);
-        const MetaStage* last = list.empty() ? nullptr : list.back().Get();
-        if (last && !last->Completed()) break;
-        result = d;
-    }
-    return result;
+        return !list.empty() && list.front() && !list.front()->unlocked();
+    });
+}
+
+std::optional<StageDifficulty> MetaLocation::FindCompletedDificulty() const {
+    return ReachedDifficulty(unlockedDifficulty(), [this](StageDifficulty d) {
+        const auto& list = StagesOf(d);
+        return !list.empty() && list.back() && !list.back()->Completed();
+    });
 }
 
 void MetaLocation::Recompute() {
