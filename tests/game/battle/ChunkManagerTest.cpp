@@ -13,9 +13,11 @@
 #include "engine/render/Camera.h"
 #include "framework/utils/Singleton.h"
 #include "game/battle/ChunkManager.h"
+#include "game/battle/DelayedDestroy.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "support/EngineTest.h"
+#include "tests/game/support/ArenaFixture.h"
 
 namespace {
 
@@ -194,6 +196,66 @@ TEST_F(ChunkManagerTest, AChunkOutOfEveryCamerasViewIsRecycledBeforeTheMarker) {
 
     // The active copy nearest the battle camera is reported only with a battle camera.
     EXPECT_EQ(road->ActiveChunkTransform(), nullptr);
+}
+
+// A car's death explosion rides the road but is never part of a chunk: the chunk it was over
+// is recycled (switched off) while the explosion plays on and goes back to its pool.
+class RoadExplosionTest : public ArenaTest::ArenaFixture {
+protected:
+    void SetUp() override {
+        VL::Utils::Singleton<>::ResetForTests();
+        BuildArena();
+        Engine::SceneManager::SetBuildList({{"A", [](Engine::Scene&) { PlainChunk("A0", 40.0f); }}});
+        Engine::GameObject::Create("SceneLoader")->AddComponent<SceneLoader>();
+        Engine::GameObject* container = Engine::GameObject::Create("Chunks");
+        Engine::GameObject* marker = Engine::GameObject::Create("Teleport");
+        marker->GetTransform()->SetPosition({0.0f, 0.0f, -50.0f});
+        {
+            Engine::DeferActivation defer;
+            road = Engine::GameObject::Create("ChunkManager")->AddComponent<ChunkManager>();
+            road->m_overrideMetaChunks = {Record("a", "A", 0)};
+            road->m_chunkContainer = container;
+            road->m_chunkTeleportPosition = marker;
+            road->m_scrollSpeed = -10.0f;
+        }
+        for (int i = 0; i < 100 && road->IsLoading(); ++i) Step();
+        Engine::GameObject* explosion = Engine::GameObject::CreateTemplate("Explosion");
+        explosion->SetTag("Explosion");
+        effect = explosion->AddComponent<DelayedDestroy>();
+        effect->m_activateOnStart = false;
+        effect->m_destroyTime = 8.0f;
+        settingsManager->Data()->deathExplosionFXTemplate.object = effect;
+    }
+    void TearDown() override { VL::Utils::Singleton<>::ResetForTests(); }
+
+    ChunkManager* road = nullptr;
+    DelayedDestroy* effect = nullptr;
+};
+
+TEST_F(RoadExplosionTest, TheExplosionTravelsWithTheRoadAndAlwaysReturnsToItsPool) {
+    Car* car = PlaceCar(CarSetup{});
+    car->Container()->GetTransform()->SetPosition({2.0f, 0.0f, 5.0f});
+    Engine::GameObject* first = road->SpawnedChunks()[0].Get();
+    const float before = ChunkManager::ChunkCenter(first).z;
+    car->Die();
+    ASSERT_EQ(PoolCount(effect), 0u);
+    Engine::GameObject* playing = Engine::GameObject::FindWithTag("Explosion");
+    ASSERT_NE(playing, nullptr);
+    Engine::Transform* fx = playing->GetTransform();
+    EXPECT_FALSE(fx->IsChildOf(road->ChunkContainer()->GetTransform()));
+
+    StepFrames(60, 0.1f);  // 60 units: the chunk under it is recycled and switched off
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_TRUE(fx->GetGameObject()->ActiveSelf());
+    const float moved = ChunkManager::ChunkCenter(road->SpawnedChunks()[1].Get()).z - (before + 40.0f);
+    EXPECT_NEAR(fx->Position().z, 5.0f + moved, 1e-3f);
+    EXPECT_FLOAT_EQ(fx->Position().x, 2.0f);
+
+    StepFrames(21, 0.1f);
+    EXPECT_EQ(PoolCount(effect), 1u);
+    const float parked = fx->Position().z;
+    StepFrames(10, 0.1f);
+    EXPECT_FLOAT_EQ(fx->Position().z, parked);  // back in its pool it no longer moves
 }
 
 }  // namespace
