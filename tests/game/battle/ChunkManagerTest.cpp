@@ -15,6 +15,7 @@
 #include "game/battle/ChunkManager.h"
 #include "game/battle/DelayedDestroy.h"
 #include "game/battle/RoadChunkScenes.h"
+#include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "support/EngineTest.h"
 #include "tests/game/support/ArenaFixture.h"
@@ -196,6 +197,23 @@ TEST_F(ChunkManagerTest, AChunkOutOfEveryCamerasViewIsRecycledBeforeTheMarker) {
 
     // The active copy nearest the battle camera is reported only with a battle camera.
     EXPECT_EQ(road->ActiveChunkTransform(), nullptr);
+}
+
+TEST_F(ChunkManagerTest, TheGamesChunkScenesHoldDistinctRoadPiecesOfTheLaneGridsLength) {
+    std::vector<std::string> names;
+    for (const auto& entry : GameScenes::BuildList()) names.push_back(entry.name);
+    for (const char* scene : {RoadChunkScenes::CountrySceneName, RoadChunkScenes::ForestSceneName})
+        EXPECT_NE(std::find(names.begin(), names.end(), scene), names.end()) << scene;
+
+    Build({Record("c0", RoadChunkScenes::CountrySceneName, 0), Record("c1", RoadChunkScenes::CountrySceneName, 1)},
+          0.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{std::string("load ") + RoadChunkScenes::CountrySceneName,
+                                                std::string("unload ") + RoadChunkScenes::CountrySceneName}));
+    // Six lanes of 10.5: 63 long, so the pieces meet every 63 units.
+    EXPECT_EQ(Road(), (std::vector<std::string>{"2_Chunk_0(Clone)@0", "3_Chunk_1(Clone)@63", "4_Chunk_0(Clone)@126"}));
+    EXPECT_FLOAT_EQ(ChunkManager::ChunkLength(road->SpawnedChunks()[0].Get()), 31.5f);
+    EXPECT_EQ(road->SpawnedChunks()[0]->Layer(), Engine::LayerMask::NameToLayer("Chunk"));
+    EXPECT_NE(road->SpawnedChunks()[0]->GetComponent<Engine::Renderer>(), nullptr);
 }
 
 // A car's death explosion rides the road but is never part of a chunk: the chunk it was over
