@@ -63,6 +63,9 @@ ChunkManager::ChunkManager(const ChunkManager& other)
 Engine::Routine ChunkManager::OnInitialize() {
     Engine::WaitUntil loaderReady([] { return SceneLoader::Initialized(); });
     co_await loaderReady;
+    // The loader hands the fight's context to the arena once the arena's load has completed,
+    // later in the frame in which the arena's objects woke.
+    co_await Engine::NextFrame();
     co_await LoadChunksRoutine();
 }
 

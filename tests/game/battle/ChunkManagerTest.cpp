@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,53 @@ TEST_F(ChunkManagerTest, TheGamesChunkScenesHoldDistinctRoadPiecesOfTheLaneGrids
     EXPECT_FLOAT_EQ(ChunkManager::ChunkLength(road->SpawnedChunks()[0].Get()), 31.5f);
     EXPECT_EQ(road->SpawnedChunks()[0]->Layer(), Engine::LayerMask::NameToLayer("Chunk"));
     EXPECT_NE(road->SpawnedChunks()[0]->GetComponent<Engine::Renderer>(), nullptr);
+}
+
+struct StageWithChunks : IMetaStageData {
+    std::vector<MetaChunkData> records;
+    std::vector<const MetaChunkData*> list;
+    const std::vector<const MetaChunkData*>* Chunks() const override { return &list; }
+};
+
+// The real path: the fight's context names the stage, the loader switches to the arena, and the
+// loader's display stays up until the road is built.
+TEST_F(ChunkManagerTest, TheArenaBuildsTheStagesRoadBehindTheLoadingDisplay) {
+    auto stage = std::make_shared<StageWithChunks>();
+    stage->records = {Record("b", "B", 0), Record("a", "A", 1)};
+    stage->list = {&stage->records[0], nullptr, &stage->records[1]};
+    std::vector<Engine::SceneBuildEntry> list = {
+        {"Arena",
+         [](Engine::Scene&) {
+             Engine::GameObject* chunks = Engine::GameObject::Create("Chunks");
+             Engine::DeferActivation defer;
+             auto* manager = Engine::GameObject::Create("ChunkManager")->AddComponent<ChunkManager>();
+             manager->m_chunkContainer = chunks;
+             manager->m_scrollSpeed = 0.0f;
+         }},
+        {"A", [](Engine::Scene&) { PlainChunk("A0", 40.0f), PlainChunk("A1", 20.0f); }},
+        {"B", [](Engine::Scene&) { PlainChunk("B0", 60.0f); }},
+    };
+    Engine::SceneManager::SetBuildList(list);
+    Step();
+    SceneLoader* loader = SceneLoader::Instance();
+    loader->matchScene = "Arena";
+    ArenaContext context;
+    context.selectedStage = stage.get();
+    loader->SwitchToArena(SceneLoader::Priority::Fight, context);
+    bool sawRoadBeforeTheEnd = false;
+    for (int i = 0; i < 200 && loader->loading(); ++i) {
+        Step();
+        if (loader->loading() && ChunkManager::Instantiated() && !ChunkManager::EarlyInstance()->SpawnedChunks().empty() &&
+            !ChunkManager::Initialized())
+            sawRoadBeforeTheEnd = true;
+    }
+    ASSERT_FALSE(loader->loading());
+    ASSERT_TRUE(ChunkManager::Initialized());
+    EXPECT_TRUE(sawRoadBeforeTheEnd);
+    std::vector<std::string> names;
+    for (const auto& c : ChunkManager::Instance()->SpawnedChunks()) names.push_back(c->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"2_B0(Clone)", "3_A1(Clone)", "4_B0(Clone)"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"unload Untitled", "load A", "unload A", "load B", "unload B"}));
 }
 
 // A car's death explosion rides the road but is never part of a chunk: the chunk it was over
