@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Mathf.h"
+#include "game/battle/BattleQueryHooks.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarMovement.h"
@@ -48,6 +49,8 @@ Engine::Routine CameraManager::OnInitialize() {
     Engine::WaitUntil directorReady([] { return BattleServices::DirectorReady(); });
     co_await directorReady;
 }
+
+void CameraManager::OnAfterInitialize() { BattleQueryHooks::Install(); }
 
 Engine::Camera* CameraManager::MainCamera() const {
     return m_cameraToMove ? m_cameraToMove->GetComponentInChildren<Engine::Camera>(true) : nullptr;

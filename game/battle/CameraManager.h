@@ -84,6 +84,8 @@ public:
 
 protected:
     Engine::Routine OnInitialize() override;
+    // Answers the presentation's battle queries from now on.
+    void OnAfterInitialize() override;
 
 private:
     bool m_isPaused = false;

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/CarMovement.h"
+#include "game/effects/BattleQueries.h"
 #include "tests/game/support/ArenaFixture.h"
 
 namespace {
@@ -241,6 +242,22 @@ TEST_F(CameraManagerTest, TheStartingPoseFollowsTheFirstWaveOnce) {
     cameras->SetInitialCameraPos();
     ExpectNear(rig->GetTransform()->Position(), {1.0f, 20.0f, -5.0f});
     ExpectNear(rig->GetTransform()->EulerAngles(), {50.0f, 0.0f, 0.0f});
+}
+
+// Once the battle camera runs, the presentation's queries answer from the arena.
+TEST_F(CameraManagerTest, ThePresentationsQueriesAnswerFromTheArena) {
+    EXPECT_EQ(BattleQueries::GetMainCamera(), lensCamera);
+    Car* car = Put(true, 0.0f, 0);
+    EXPECT_EQ(BattleQueries::GetCarModel(*car->GetGameObject()), car->Model());
+    EXPECT_EQ(BattleQueries::GetCarModel(*car->Container()->GetGameObject()), car->Model());
+    EXPECT_EQ(BattleQueries::GetCarModel(*rig), nullptr);
+    EXPECT_FALSE(BattleQueries::GetIsCarContainer(*car->Container()->GetGameObject()));
+    car->Container()->GetGameObject()->SetTag("CarContainer");
+    EXPECT_TRUE(BattleQueries::GetIsCarContainer(*car->Container()->GetGameObject()));
+    Engine::Object::Destroy(cameras->GetGameObject());
+    Step();
+    EXPECT_EQ(BattleQueries::GetMainCamera(), nullptr);
+    BattleQueries::Reset();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/battle/CarAnimationEvents.h"
 #include "game/battle/CarCalculations.h"
 #include "game/battle/CarMovement.h"
+#include "game/effects/BattleQueries.h"
 
 namespace ArenaTest {
 
@@ -124,6 +125,8 @@ ArenaFixture::~ArenaFixture() {
     for (auto& s : m_audio->sounds) s->Silence();
     CombatRoll::SetSource({});
     BattleServices::Reset();
+    // The battle camera answers the presentation's queries while it runs.
+    BattleQueries::Reset();
     Car::NextCarID = 0;
 }
 
