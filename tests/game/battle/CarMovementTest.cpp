@@ -223,6 +223,33 @@ TEST_F(CarMovementTest, CarsOnOnePointArePartedAcrossTheRoadWithoutNaN) {
     EXPECT_GE(b->PositionWorld().x - a->PositionWorld().x, 1.0f);  // no longer overlapping
 }
 
+TEST_F(CarMovementTest, AFollowedCarThatIsGoneIsReportedEachFrameUntilFollowingStops) {
+    CarMovement* m = Put(true, 0);
+    CarMovement* target = Put(false, 10);
+    ASSERT_TRUE(m->StartFollowing(target->CarManager(), 1.0f, 2.0f));
+    Engine::Object::Destroy(target->CarManager()->Container()->GetGameObject());
+    Step();
+    log.Clear();
+    StepFrames(2);
+    int reports = 0;
+    for (const std::string& e : log.Errors()) reports += e.find("Trying to follow a null target") != std::string::npos;
+    EXPECT_EQ(reports, 2);
+    EXPECT_FALSE(m->StopFollowing());  // the target is gone
+    log.Clear();
+    Step();
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(CarMovementTest, WithoutAnInitialisedGridNoPositionIsTaken) {
+    CarMovement* m = Put(true, 3);
+    Engine::Object::Destroy(lanes->GetGameObject());
+    Step();
+    EXPECT_FALSE(m->SetLanePosition(4));
+    EXPECT_EQ(m->LanePosition(), 3);
+    EXPECT_TRUE(m->FreeLanePosition());  // its own record goes, whatever the grid
+    EXPECT_EQ(m->LanePosition(), -999);
+}
+
 TEST_F(CarMovementTest, ACarWithoutAPlaceStaysAndItsAnchorIsInvalid) {
     CarMovement* m = Put(true, -999);
     EXPECT_EQ(m->LanePosition(), -999);

@@ -13,6 +13,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "framework/utils/Singleton.h"
+#include "game/battle/CameraManager.h"
 #include "game/battle/ChunkManager.h"
 #include "game/battle/DelayedDestroy.h"
 #include "game/battle/RoadChunkScenes.h"
@@ -322,6 +323,25 @@ TEST_F(RoadExplosionTest, TheExplosionTravelsWithTheRoadAndAlwaysReturnsToItsPoo
     const float parked = fx->Position().z;
     StepFrames(10, 0.1f);
     EXPECT_FLOAT_EQ(fx->Position().z, parked);  // back in its pool it no longer moves
+}
+
+TEST_F(RoadExplosionTest, TheActiveChunkIsTheOneNearestTheBattleCamera) {
+    EXPECT_EQ(road->ActiveChunkTransform(), nullptr);  // no battle camera yet
+    Engine::GameObject* rig = Engine::GameObject::Create("Rig");
+    Engine::GameObject::Create("Lens", rig->GetTransform())->AddComponent<Engine::Camera>();
+    {
+        Engine::DeferActivation defer;
+        auto* cameras = Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>();
+        cameras->m_cameraToMove = rig;
+        cameras->m_followMode = CameraManagerMode::IDLE;
+    }
+    Step();
+    road->Pause(true);
+    const auto& copies = road->SpawnedChunks();  // centres 0, 40, 80
+    rig->GetTransform()->SetPosition({0.0f, 30.0f, 45.0f});
+    EXPECT_EQ(road->ActiveChunkTransform(), copies[1]->GetTransform());
+    copies[1]->SetActive(false);
+    EXPECT_EQ(road->ActiveChunkTransform(), copies[2]->GetTransform());
 }
 
 }  // namespace
