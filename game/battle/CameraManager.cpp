@@ -94,7 +94,7 @@ void CameraManager::UpdatePosition(float delta) {
             if (allies == 0 || enemies == 0) return;
             float largest = 0.0f;
             for (Car* e : d->EnemyCars()) {
-                auto* m = e ? dynamic_cast<CarMovement*>(e->Movement()) : nullptr;
+                CarMovement* m = CarMovement::Of(e);
                 if (!m || !LaneManager::IsValidPosition(m->LanePosition()) || !LaneManager::Initialized()) continue;
                 largest = std::max(largest, m->DistanceToAnchor());
             }

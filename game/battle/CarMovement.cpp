@@ -25,8 +25,6 @@ constexpr float kPushSpare = 1.05f;
 // A wander point counts as reached within this distance.
 constexpr float kArrived = 0.01f;
 
-CarMovement* MovementOf(const Car* car) { return car ? dynamic_cast<CarMovement*>(car->Movement()) : nullptr; }
-
 }  // namespace
 
 CarMovement::CarMovement(const CarMovement& other)
@@ -258,7 +256,7 @@ void CarMovement::Avoid() {
             const float side = self->CarID() < other->CarID() ? 1.0f : -1.0f;
             push = Engine::Vector3(side * ox, 0.0f, 0.0f) * kPushSpare;
         }
-        CarMovement* theirs = MovementOf(other);
+        CarMovement* theirs = CarMovement::Of(other);
         if (theirs && theirs->m_avoidance && !theirs->m_performedAvoidance) {
             push = push * 0.5f;
             const Engine::Vector3 p = theirs->PositionWorld();

@@ -78,6 +78,8 @@ public:
     void SetPositionWorld(const Engine::Vector3& position) override;
 
     Car* CarManager() const { return m_carManager.Get(); }
+    // The car's movement component when it is this class; null otherwise or without a car.
+    static CarMovement* Of(const Car* car) { return car ? dynamic_cast<CarMovement*>(car->Movement()) : nullptr; }
     bool Initialized() const { return m_initialized; }
 
     // Either pause level stops both steps.

@@ -20,8 +20,6 @@ namespace {
 
 const char* const kInvalidPosition = "Invalid lane position.";
 
-CarMovement* MovementOf(const Car* car) { return car ? dynamic_cast<CarMovement*>(car->Movement()) : nullptr; }
-
 int PositionOf(const Car* car) {
     ICarMovement* m = car ? car->Movement() : nullptr;
     return m ? m->LanePosition() : LaneManager::NoPosition;
@@ -151,7 +149,7 @@ std::vector<Car*> LaneManager::MoveTeamBack(const std::vector<Car*>& team, bool 
     std::vector<CarMovement*> movers;
     int shift = INT_MAX;
     for (Car* car : team) {
-        CarMovement* m = MovementOf(car);
+        CarMovement* m = CarMovement::Of(car);
         if (!m || !IsValidPosition(m->LanePosition())) continue;
         movers.push_back(m);
         const int lane = m->LanePosition() / 2;
@@ -234,7 +232,7 @@ bool LaneManager::TryToMoveTeamForwardOneLane(bool isAlly) {
     for (int p : old)
         if (IsValidPosition(p)) FreeLanePosition(p);
     for (std::size_t i = 0; i < team.size(); ++i)
-        if (CarMovement* m = MovementOf(team[i]); m && IsValidPosition(old[i])) m->SetLanePosition(old[i] + direction);
+        if (CarMovement* m = CarMovement::Of(team[i]); m && IsValidPosition(old[i])) m->SetLanePosition(old[i] + direction);
     return true;
 }
 
@@ -274,9 +272,9 @@ void LaneManager::OnCarDestroyed(Car* deadCar) {
         MoveTeamBack(team, left);
         const std::vector<int> positions = SortCars(team, left);
         for (Car* c : team)
-            if (CarMovement* m = MovementOf(c)) m->FreeLanePosition();
+            if (CarMovement* m = CarMovement::Of(c)) m->FreeLanePosition();
         for (std::size_t i = 0; i < team.size(); ++i)
-            if (CarMovement* m = MovementOf(team[i])) m->SetLanePosition(positions[i]);
+            if (CarMovement* m = CarMovement::Of(team[i])) m->SetLanePosition(positions[i]);
         SetLanePrioritiesBasedOnPosition(team);
         const bool enemyDied = deadCar->IsEnemy();
         CollapseLanes(enemyDied, true, enemyDied);

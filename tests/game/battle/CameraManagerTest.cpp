@@ -13,17 +13,13 @@
 #include "game/battle/CarMovement.h"
 #include "game/effects/BattleQueries.h"
 #include "tests/game/support/ArenaFixture.h"
+#include "tests/game/support/VectorExpect.h"
 
 namespace {
 
 using ArenaTest::ArenaFixture;
+using ArenaTest::ExpectNear;
 using Engine::Vector3;
-
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class CameraManagerTest : public ArenaFixture {
 protected:

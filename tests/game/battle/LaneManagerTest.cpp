@@ -14,10 +14,12 @@
 #include "game/battle/CarMovement.h"
 #include "game/battle/LaneManager.h"
 #include "tests/game/support/ArenaFixture.h"
+#include "tests/game/support/VectorExpect.h"
 
 namespace {
 
 using ArenaTest::ArenaFixture;
+using ArenaTest::ExpectNear;
 
 template <class E>
 std::string ErrorOf(const std::function<void()>& call) {
@@ -29,12 +31,6 @@ std::string ErrorOf(const std::function<void()>& call) {
         return "<other exception>";
     }
     return "<none>";
-}
-
-void ExpectNear(const Engine::Vector3& a, const Engine::Vector3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
 class LaneManagerTest : public ArenaFixture {
