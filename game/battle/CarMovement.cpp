@@ -234,35 +234,36 @@ void CarMovement::Avoid() {
     if (!director || !self || !self->Collider()) return;
     const Engine::Bounds a = self->Collider()->GetBounds();
     const float step = m_avoidanceSpeed * Engine::Time::DeltaTime();
-    std::vector<Car*> all = director->AllyCars();
-    all.insert(all.end(), director->EnemyCars().begin(), director->EnemyCars().end());
-    for (Car* other : all) {
-        if (!other || other == self || other->IsDead() || !other->Collider()) continue;
-        const Engine::Bounds b = other->Collider()->GetBounds();
-        const float dx = std::abs(a.center.x - b.center.x);
-        const float ox = dx - (a.extents.x + b.extents.x);
-        if (!(ox < -kOverlapSlack)) continue;
-        const float dz = std::abs(a.center.z - b.center.z);
-        const float oz = dz - (a.extents.z + b.extents.z);
-        if (!(oz < -kOverlapSlack)) continue;
-        Engine::Vector3 push;
-        if (dx + dz > 0.0f) {
-            const float sx = a.center.x < b.center.x ? ox : -ox;
-            const float sz = a.center.z < b.center.z ? oz : -oz;
-            push = Engine::Vector3(dx * sx / (dx + dz), 0.0f, dz * sz / (dx + dz)) * kPushSpare;
-        } else {
-            // Coincident centres give no direction: part the cars across the road, the car
-            // with the lower id towards -x, by the whole overlap across.
-            const float side = self->CarID() < other->CarID() ? 1.0f : -1.0f;
-            push = Engine::Vector3(side * ox, 0.0f, 0.0f) * kPushSpare;
-        }
-        CarMovement* theirs = CarMovement::Of(other);
-        if (theirs && theirs->m_avoidance && !theirs->m_performedAvoidance) {
-            push = push * 0.5f;
-            const Engine::Vector3 p = theirs->PositionWorld();
-            theirs->SetPositionWorld(Engine::Vector3::MoveTowards(p, p - push, step));
-        }
-        const Engine::Vector3 mine = PositionWorld();
-        SetPositionWorld(Engine::Vector3::MoveTowards(mine, mine + push, step));
+    for (const std::vector<Car*>* side : {&director->AllyCars(), &director->EnemyCars()})
+        for (Car* other : *side)
+            if (other && other != self && !other->IsDead() && other->Collider()) PushApartFrom(a, *other, step);
+}
+
+void CarMovement::PushApartFrom(const Engine::Bounds& a, Car& other, float step) {
+    const Engine::Bounds b = other.Collider()->GetBounds();
+    const float dx = std::abs(a.center.x - b.center.x);
+    const float ox = dx - (a.extents.x + b.extents.x);
+    if (!(ox < -kOverlapSlack)) return;
+    const float dz = std::abs(a.center.z - b.center.z);
+    const float oz = dz - (a.extents.z + b.extents.z);
+    if (!(oz < -kOverlapSlack)) return;
+    Engine::Vector3 push;
+    if (dx + dz > 0.0f) {
+        const float sx = a.center.x < b.center.x ? ox : -ox;
+        const float sz = a.center.z < b.center.z ? oz : -oz;
+        push = Engine::Vector3(dx * sx / (dx + dz), 0.0f, dz * sz / (dx + dz)) * kPushSpare;
+    } else {
+        // Coincident centres give no direction: part the cars across the road, the car with
+        // the lower id towards -x, by the whole overlap across.
+        const float side = CarManager()->CarID() < other.CarID() ? 1.0f : -1.0f;
+        push = Engine::Vector3(side * ox, 0.0f, 0.0f) * kPushSpare;
     }
+    CarMovement* theirs = Of(&other);
+    if (theirs && theirs->m_avoidance && !theirs->m_performedAvoidance) {
+        push = push * 0.5f;
+        const Engine::Vector3 p = theirs->PositionWorld();
+        theirs->SetPositionWorld(Engine::Vector3::MoveTowards(p, p - push, step));
+    }
+    const Engine::Vector3 mine = PositionWorld();
+    SetPositionWorld(Engine::Vector3::MoveTowards(mine, mine + push, step));
 }

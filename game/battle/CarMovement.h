@@ -97,6 +97,8 @@ private:
     Engine::Routine StartRoutineBody();
     // The push away from overlapping cars.
     void Avoid();
+    // The push away from one other car, whose box overlaps this car's box a.
+    void PushApartFrom(const Engine::Bounds& a, Car& other, float step);
 
     int m_lanePosition = NoPosition;
     Engine::Handle<Car> m_carManager;
