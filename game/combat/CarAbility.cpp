@@ -164,9 +164,12 @@ void CarAbility::OnPreparationFinish(const std::function<void()>& finishCallback
     m_preparationRoutine = {};
     m_isPreparing = false;
     RaisePreparation(false);
+    // A car that was never interrupted reads 0 as its last interrupt time; that is not an
+    // interruption, also in the first tenth of a second of the program.
     const Car* car = CarManager();
-    const float sinceInterrupt = Engine::Time::UnscaledTime() - (car ? car->LastInterruptTime() : 0.0f);
-    if (finishCallback && sinceInterrupt > InterruptWindow) finishCallback();
+    const float last = car ? car->LastInterruptTime() : 0.0f;
+    const bool justInterrupted = last > 0.0f && Engine::Time::UnscaledTime() - last <= InterruptWindow;
+    if (finishCallback && !justInterrupted) finishCallback();
 }
 
 void CarAbility::ForcePreparationFinish() {
