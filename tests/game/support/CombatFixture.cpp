@@ -63,6 +63,7 @@ Car* CombatFixture::PlaceCombatCar(const CombatCar& spec) {
         weapons->m_attackSequence = spec.sequence;
         weapons->m_preferredTarget = spec.rule;
     }
+    if (spec.customize) spec.customize(container);
     CarToSpawn record;
     record.template_ = container;
     record.metaCar = spec.setup.metaCar;

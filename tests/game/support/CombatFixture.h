@@ -55,6 +55,8 @@ public:
         AttackSequence sequence;
         WeaponsTarget rule = WeaponsTarget::CLOSEST;
         bool weapons = true;
+        // Changes the car's template before the car is made (a turret in the model, ...).
+        std::function<void(CarContainer*)> customize;
     };
 
     CombatFixture();
