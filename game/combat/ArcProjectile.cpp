@@ -8,6 +8,7 @@
 #include "framework/utils/QuadraticBezier.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarAudio.h"
+#include "game/effects/BattleQueries.h"
 
 Car* ArcProjectile::Owner() const { return m_owner.Get(); }
 void ArcProjectile::SetOwner(Car* car) { m_owner = car; }
@@ -59,7 +60,9 @@ void ArcProjectile::Place(Engine::Vector3 start, Engine::Vector3 aim, float arcH
     if (m_lookAtTarget) {
         if (m_tangent.SqrMagnitude() > 0.0f) own->LookAt(own->Position() + m_tangent);
     } else if (faceCamera && m_lookAtCamera) {
-        if (Engine::Camera* camera = Engine::Camera::Main()) own->LookAt(camera->GetTransform()->Position());
+        Engine::Camera* camera = BattleQueries::GetMainCamera();
+        if (!camera) camera = Engine::Camera::Main();
+        if (camera) own->LookAt(camera->GetTransform()->Position());
     }
     own->SetPosition(point);
 }

@@ -184,6 +184,26 @@ TEST_F(ProjectileTest, OverlapsReachOnHitOnlyForCarLayersUnderACarContainer) {
     EXPECT_FALSE(line->AddToHitList(nullptr));
 }
 
+TEST_F(ProjectileTest, ALaunchFliesOutAndBackAndClearsTheHitsForTheReturn) {
+    Engine::GameObject* hand = Engine::GameObject::Create("Hand");
+    hand->GetTransform()->SetPosition({1, 0, 0});
+    auto* line = Engine::GameObject::Create("Hammer")->AddComponent<RecordingLine>();
+    line->AddToHitList(target);
+    line->Launch(hand->GetTransform(), {1, 0, 8}, 0.5f, true, true, [this] { trace.Add("reach"); },
+                 [this] { trace.Add("return"); });
+    EXPECT_FALSE(line->WasCarAlreadyHit(target));
+    EXPECT_EQ(Vector3(1, 0, 0), line->GetTransform()->Position());
+    line->AddToHitList(target);
+    trace.Take();
+    StepSeconds(0.5f + 2 * kDt, kDt);
+    EXPECT_EQ(std::vector<std::string>{"reach"}, trace.Take());
+    EXPECT_FALSE(line->WasCarAlreadyHit(target));
+    hand->GetTransform()->SetPosition({2, 0, 0});  // the return follows the moving start
+    StepSeconds(0.5f + 2 * kDt, kDt);
+    EXPECT_EQ(std::vector<std::string>{"return"}, trace.Take());
+    EXPECT_EQ(Vector3(2, 0, 0), line->GetTransform()->Position());
+}
+
 class RecordingArc : public ArcProjectile {
 public:
     RecordingArc() = default;
