@@ -118,16 +118,7 @@ void ArcProjectile::OnReach() {
     if (CarAudio* audio = owner ? owner->Audio() : nullptr) audio->Play(m_reachSFX, false);
 }
 
-void FadeableArcProjectile::Awake() { m_parts.Create(GetGameObject(), m_stencilParameterName); }
-
 void FadeableArcProjectile::SetOwner(Car* car) {
     ArcProjectile::SetOwner(car);
-    m_parts.SetOwner(this, this, car);
-}
-
-void FadeableArcProjectile::Destroy() { Engine::Object::Destroy(this); }
-
-void FadeableArcProjectile::OnDestroy() {
-    m_parts.Release(this);
-    ArcProjectile::OnDestroy();
+    SetFadeOwner(car);
 }

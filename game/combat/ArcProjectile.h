@@ -8,7 +8,7 @@
 #include "framework/utils/ObjectPool.h"
 #include "framework/utils/PooledObject.h"
 #include "game/battle/BattleServices.h"
-#include "game/effects/FadeablePooledObject.h"
+#include "game/combat/FadeableProjectile.h"
 
 class Car;
 namespace Engine {
@@ -74,22 +74,10 @@ private:
 
 // An arc projectile that fades with its owner car. Its creation step replaces the base's, so
 // m_lookAtCamera does not switch m_lookAtTarget off here.
-class FadeableArcProjectile : public ArcProjectile, public IFadeable {
+class FadeableArcProjectile : public FadeableProjectile<ArcProjectile> {
 public:
     FadeableArcProjectile() = default;
-    FadeableArcProjectile(const FadeableArcProjectile& other)
-        : ArcProjectile(other), m_stencilParameterName(other.m_stencilParameterName) {}
-
-    std::string m_stencilParameterName = StencilReferenceProperty;
+    FadeableArcProjectile(const FadeableArcProjectile& other) = default;
 
     void SetOwner(Car* car) override;
-    void SetFade(bool active) override { m_parts.SetFade(active); }
-    void Destroy() override;
-    const FadeableParts& Parts() const { return m_parts; }
-
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    FadeableParts m_parts;
 };

@@ -82,16 +82,7 @@ Engine::Routine LineProjectile::ReturnToStartTransform(Engine::Handle<Engine::Tr
     if (onComplete) onComplete();
 }
 
-void FadeableLineProjectile::Awake() { m_parts.Create(GetGameObject(), m_stencilParameterName); }
-
 void FadeableLineProjectile::SetOwner(CarWeapons* owner) {
     LineProjectile::SetOwner(owner);
-    m_parts.SetOwner(this, this, owner ? owner->CarManager() : nullptr);
-}
-
-void FadeableLineProjectile::Destroy() { Engine::Object::Destroy(this); }
-
-void FadeableLineProjectile::OnDestroy() {
-    m_parts.Release(this);
-    LineProjectile::OnDestroy();
+    SetFadeOwner(owner ? owner->CarManager() : nullptr);
 }

@@ -9,7 +9,7 @@
 #include "engine/physics/ITriggerHandler.h"
 #include "framework/utils/ObjectPool.h"
 #include "framework/utils/PooledObject.h"
-#include "game/effects/FadeablePooledObject.h"
+#include "game/combat/FadeableProjectile.h"
 
 class Car;
 class CarWeapons;
@@ -73,22 +73,10 @@ private:
 };
 
 // A line projectile that fades with its owner car (the car of its owner weapons).
-class FadeableLineProjectile : public LineProjectile, public IFadeable {
+class FadeableLineProjectile : public FadeableProjectile<LineProjectile> {
 public:
     FadeableLineProjectile() = default;
-    FadeableLineProjectile(const FadeableLineProjectile& other)
-        : LineProjectile(other), m_stencilParameterName(other.m_stencilParameterName) {}
-
-    std::string m_stencilParameterName = StencilReferenceProperty;
+    FadeableLineProjectile(const FadeableLineProjectile& other) = default;
 
     void SetOwner(CarWeapons* owner) override;
-    void SetFade(bool active) override { m_parts.SetFade(active); }
-    void Destroy() override;
-    const FadeableParts& Parts() const { return m_parts; }
-
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    FadeableParts m_parts;
 };

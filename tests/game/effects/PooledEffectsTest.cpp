@@ -4,6 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/combat/ArcProjectile.h"
+#include "game/combat/Bullet.h"
 #include "game/effects/CarMaterialManager.h"
 #include "game/effects/StalwartParticleSystem.h"
 #include "tests/game/support/CombatFixture.h"
@@ -174,6 +176,31 @@ TEST_F(PooledEffectsTest, ADestroyedEffectLeavesItsOwnerAndItsPool) {
     auto* fresh = t->GetPooledInstance<StalwartParticleSystem>(car);
     ASSERT_NE(nullptr, fresh);
     EXPECT_TRUE(fresh->GetGameObject()->ActiveInHierarchy());
+}
+
+TEST_F(PooledEffectsTest, FadeableProjectilesFadeWithTheirOwnerUntilDestroyed) {
+    Car* faded = FadingCar(true, 0);
+    Car* other = FadingCar(false, 2);
+    CarMaterialManager::Of(faded)->SetFade(true);
+    Engine::GameObject* rockTemplate = Engine::GameObject::CreateTemplate("Rock");
+    Engine::GameObject::Create("Mesh", rockTemplate->GetTransform())
+        ->AddComponent<Engine::MeshRenderer>()
+        ->SetSharedMaterials({FadeMaterial("Stone")});
+    auto* rock = rockTemplate->AddComponent<FadeableArcProjectile>()->GetPooledInstance<FadeableArcProjectile>();
+    rock->SetOwner(faded);
+    ASSERT_EQ(1u, rock->Parts().Children().size());
+    EXPECT_EQ(std::optional<bool>(true), rock->Parts().Children()[0]->FadeState());
+    rock->SetOwner(other);
+    EXPECT_FALSE(CarMaterialManager::Of(faded)->HasTempFadeable(rock));
+    EXPECT_TRUE(CarMaterialManager::Of(other)->HasTempFadeable(rock));
+    rock->Destroy();
+    Step();
+    EXPECT_EQ(0u, CarMaterialManager::Of(other)->TempFadeableCount());
+
+    Engine::GameObject* shotTemplate = Engine::GameObject::CreateTemplate("Shot");
+    auto* shot = shotTemplate->AddComponent<Bullet>()->GetPooledInstance<Bullet>();
+    shot->Initialize(faded, other, {}, {});
+    EXPECT_TRUE(CarMaterialManager::Of(faded)->HasTempFadeable(shot));
 }
 
 TEST_F(PooledEffectsTest, ACompletePauseHoldsThePreparingCarsRealTimeParticles) {
