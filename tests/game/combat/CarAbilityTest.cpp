@@ -211,6 +211,42 @@ TEST_F(CarAbilityTest, ForceCastFillsTheEnergyAndWaitUntilCastSeesTheCast) {
     EXPECT_FLOAT_EQ(1.0f, SpecialOf(car)->AbilityDamageMultiplier());
 }
 
+// Waits for a cast of the ability and records the frame it saw it in.
+class CastWatcher : public Engine::Component {
+public:
+    TestSupport::Recorder* log = nullptr;
+    void Watch(CarAbility* ability) { StartRoutine(Body(ability)); }
+
+private:
+    Engine::Routine Body(CarAbility* ability) {
+        co_await ability->WaitUntilCast();
+        log->Add("seen cast");
+    }
+};
+
+TEST_F(CarAbilityTest, WaitUntilCastEndsInTheFrameOfTheCast) {
+    BuildCombatArena();
+    Car* car = PlaceWithSpecial(true, {Block(T::WAIT_REALTIME, 1.0f)}, 0.0f);
+    PlaceCombatCar(false, 2);
+    trace.Take();
+    auto* watcher = Engine::GameObject::Create("Watcher")->AddComponent<CastWatcher>();
+    watcher->log = &trace;
+    watcher->Watch(SpecialOf(car));
+    StepFrames(5);
+    EXPECT_TRUE(trace.Take().empty());
+    car->SetEnergy(100.0f);
+    trace.Take();
+    auto* caster = car->GetGameObject()->AddComponent<CarAbilityAutoCaster>();
+    caster->m_delayBeforeCastingSkill = 0.0f;
+    settingsManager->Data()->allyAutoAbilityUsage = true;
+    match.autoPlay = true;
+    StepFrames(3);
+    const auto entries = trace.Take();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ("begin " + car->ToString(), entries[0]);
+    EXPECT_EQ("seen cast", entries[1]);
+}
+
 TEST_F(CarAbilityTest, AbilitiesAndCastersLeaveTheBusWhenDestroyed) {
     BuildCombatArena();
     const std::size_t idleBefore = bus->OnCarEnterIdle.Count();

@@ -179,6 +179,11 @@ TEST_F(ProjectileTest, OverlapsReachOnHitOnlyForCarLayersUnderACarContainer) {
     carCollider->GetGameObject()->SetLayer(8);
     line->OnOverlapEnterReceived(carCollider);
     EXPECT_EQ(std::vector<Car*>{target}, line->hits);
+    // A child collider forwards its overlaps to the projectile.
+    auto* forwarder = Engine::GameObject::Create("Blade", projectile->GetTransform())->AddComponent<SendCollisionEvents>();
+    forwarder->m_target = projectile->GetTransform();
+    forwarder->OnTriggerEnter(carCollider);
+    EXPECT_EQ((std::vector<Car*>{target, target}), line->hits);
     EXPECT_TRUE(line->AddToHitList(target));
     EXPECT_FALSE(line->AddToHitList(target));
     EXPECT_FALSE(line->AddToHitList(nullptr));

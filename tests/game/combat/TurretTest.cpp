@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -151,6 +153,20 @@ TEST_F(TurretTest, MuzzleEffectsNeedATargetAndStartAtTheBarrelExit) {
     enemy->Die();
     Step(kDt);
     EXPECT_EQ(nullptr, turret->SpawnAtBarrelExit(fx));
+}
+
+TEST_F(TurretTest, TheCatapultMountThrowsOnItsTrigger) {
+    BuildCombatArena();
+    auto controller = std::make_shared<Engine::AnimatorController>("Catapult");
+    controller->AddParameter("Throw", Engine::AnimatorControllerParameterType::Trigger);
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle");
+    Engine::GameObject* mount = Engine::GameObject::Create("Mount");
+    auto* animator = mount->AddComponent<Engine::Animator>();
+    animator->SetController(controller);
+    auto* catapult = mount->AddComponent<TurretCatapult>();
+    EXPECT_FALSE(catapult->LaunchRock());
+    EXPECT_TRUE(animator->GetBool("Throw"));
+    EXPECT_EQ(nullptr, catapult->GetWeapons());
 }
 
 }  // namespace
