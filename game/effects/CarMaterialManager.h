@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/battle/CarMaterialFade.h"
 #include "game/battle/IPausable.h"
 #include "game/effects/Fadeable.h"
 #include "game/effects/TimeScaleParticles.h"
@@ -17,7 +18,7 @@ class CarContainer;
 // runs the preparing car's particles in real time (SetTimeScale). Effects and projectiles the
 // car owns join as temporary fadeables while they live. A complete pause puts real-time
 // particles on scaled time, so that nothing moves at time scale 0, and gives them back after.
-class CarMaterialManager : public Engine::Component, public IPausable {
+class CarMaterialManager : public Engine::Component, public ICarMaterialFade, public IPausable {
 public:
     CarMaterialManager() = default;
     CarMaterialManager(const CarMaterialManager& other)
@@ -29,8 +30,9 @@ public:
     // The manager on the car's own object; null for no car or none there.
     static CarMaterialManager* Of(const Car* car);
 
-    void SetFade(bool faded);
-    void SetTimeScale(bool unscaled);
+    // The time-scale manager's calls (ICarMaterialFade).
+    void SetFade(bool faded) override;
+    void SetTimeScale(bool unscaled) override;
     // A fadeable already registered is ignored; one added while the car is faded is faded at
     // once. `owner` is the engine object whose destruction ends the registration.
     void AddTempFadeable(IFadeable* fadeable, Engine::Object* owner);

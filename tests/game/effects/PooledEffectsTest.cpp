@@ -145,6 +145,9 @@ TEST_F(PooledEffectsTest, AnEffectForAFadedCarIsFadedFromItsFirstFrameAndFollows
     Car* lit = FadingCar(false, 2);
     CarMaterialManager* fadedManager = CarMaterialManager::Of(faded);
     ASSERT_NE(nullptr, fadedManager);
+    // The time-scale manager finds it in the car's container.
+    EXPECT_EQ(static_cast<ICarMaterialFade*>(fadedManager),
+              faded->Container()->GetGameObject()->GetComponentInChildren<ICarMaterialFade>(true));
     EXPECT_EQ(1u, fadedManager->PersistentFadeableCount());
     EXPECT_EQ(1u, fadedManager->TimeManagedCount());
     fadedManager->SetFade(true);
