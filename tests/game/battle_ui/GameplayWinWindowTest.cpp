@@ -175,6 +175,7 @@ TEST_P(StarClampTest, ShowsTheEarnedStarsClampedToThePictures) {
     ASSERT_EQ(window->m_Stars.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         Engine::Graphic* star = window->m_Stars[i].Get();
+        ASSERT_TRUE(star->GetTransform()->IsChildOf(window->GetTransform())) << "the window's own star";
         const bool shown = i < GetParam().shown;
         EXPECT_FLOAT_EQ(star->GetColor().a, shown ? 1.0f : 0.0f) << i;
         EXPECT_FLOAT_EQ(star->GetTransform()->LocalScale().x, shown ? 1.0f : window->m_StarScale) << i;
