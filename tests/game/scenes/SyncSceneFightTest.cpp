@@ -58,7 +58,8 @@ protected:
         WriteMeta("Stage_Forest1", "MetaStage",
                   {{"chapter", "Chapter_Forest"}, {"stageNumber", 1}, {"goldReward", 50}, {"slotLoots", {"Loot_Gold"}}});
         WriteMeta("Car_Scout", "MetaCar", {{"firstStarLevel", 1}});
-        IFightHooks::Install(&windows);
+        // The sync scene installs the game's result windows; these stand in for them.
+        afterSync = [this](Engine::Scene&) { IFightHooks::Install(&windows); };
     }
     void TearDown() override {
         IFightHooks::Install(nullptr);
@@ -90,8 +91,9 @@ protected:
 
     // Starts the game (the fight record as shipped, or with the battle tutorial not skipped).
     void Start(bool skipTutorial = SyncScene::SkipGameplayTutorial) {
-        afterSync = [skipTutorial](Engine::Scene&) {
+        afterSync = [this, skipTutorial](Engine::Scene&) {
             Engine::GameObject::Find("Meta")->GetComponent<MetaFight>()->m_skipGameplayTutorial = skipTutorial;
+            IFightHooks::Install(&windows);
         };
         RegisterScenes();
         Boot();
