@@ -1,15 +1,26 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "game/battle/BattleMetaData.h"
 
+// One piece of a stage's road: the scene that holds it and its place among that scene's root
+// objects on the layer "Chunk"; `id` is the meta id that identifies it.
+struct MetaChunkData {
+    std::string id;
+    std::string sceneName;
+    int32_t chunkIndex = 0;
+};
+
 // The stage as the arena reads it; the progression model's stage plugs in behind it.
 class IMetaStageData {
 public:
     virtual ~IMetaStageData() = default;
+    // The road's pieces in the stage's order; entries may be missing (null). Null: no list.
+    virtual const std::vector<const MetaChunkData*>* Chunks() const { return nullptr; }
 };
 
 // The context of a switch from the meta game into the arena: the stage and the selected cars.

@@ -12,6 +12,7 @@
 #include "game/battle/BattleSettings.h"
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarAudio.h"
+#include "game/battle/ChunkManager.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarStatsOverride.h"
 #include "framework/utils/ObjectPool.h"
@@ -214,6 +215,9 @@ void Car::Die() {
         if (auto* fx = s->deathExplosionFXTemplate.Get()->GetPooledInstance<DelayedDestroy>()) {
             fx->Activate(true);
             fx->GetTransform()->SetPosition(root->GetTransform()->Position());
+            // The explosion travels with the road without becoming part of a chunk, which
+            // recycling switches off.
+            if (ChunkManager::Initialized()) ChunkManager::Instance()->CarryWithRoad(fx->GetTransform());
         }
     }
     if (s && !s->carExplosionSFX.empty())

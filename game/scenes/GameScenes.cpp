@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "framework/audio_system/AudioSample.h"
 #include "framework/audio_system/AudioScene.h"
+#include "game/battle/RoadChunkScenes.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 
@@ -17,13 +18,16 @@ void AddSceneMusic(const char* musicSample) {
 }  // namespace
 
 std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
-    return {
+    std::vector<Engine::SceneBuildEntry> list{
         {StartScene, &GameScenes::BuildStartScene},
         {SyncScene, &SyncScene::Build},
         {MetaScene, &GameScenes::BuildMetaScene},
         {ArenaScene, &GameScenes::BuildArenaScene},
         {TutorialScene, &GameScenes::BuildTutorialScene},
     };
+    // The road's chunk scenes, which the arena loads additively.
+    for (Engine::SceneBuildEntry& entry : RoadChunkScenes::BuildList()) list.push_back(std::move(entry));
+    return list;
 }
 
 void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }

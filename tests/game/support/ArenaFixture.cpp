@@ -14,6 +14,8 @@
 #include "framework/utils/Rand.h"
 #include "game/battle/CarAnimationEvents.h"
 #include "game/battle/CarCalculations.h"
+#include "game/battle/CarMovement.h"
+#include "game/effects/BattleQueries.h"
 
 namespace ArenaTest {
 
@@ -123,6 +125,8 @@ ArenaFixture::~ArenaFixture() {
     for (auto& s : m_audio->sounds) s->Silence();
     CombatRoll::SetSource({});
     BattleServices::Reset();
+    // The battle camera answers the presentation's queries while it runs.
+    BattleQueries::Reset();
     Car::NextCarID = 0;
 }
 
@@ -152,6 +156,12 @@ void ArenaFixture::BuildArena() {
     });
     bus->OnCarHealthChanged.Add([this](Car* c) { trace.Add("health " + NameOf(c)); });
     bus->OnCarFullEnergy.Add([this](Car* c) { trace.Add("full " + NameOf(c)); });
+}
+
+LaneManager* ArenaFixture::BuildLaneGrid() {
+    lanes = Engine::GameObject::Create("LaneManager")->AddComponent<LaneManager>();
+    Step();
+    return lanes;
 }
 
 std::vector<Car*> ArenaFixture::Director::AllyCarsAlive() const {
@@ -193,7 +203,13 @@ CarContainer* ArenaFixture::MakeCarTemplate(const CarSetup& setup) {
     car->SetCarSkills(setup.abilities);
     scripts->AddComponent<CarAnimation>();
     scripts->AddComponent<CarAudio>();
-    scripts->AddComponent<FakeMovement>()->lanePosition = setup.lanePosition;
+    if (setup.realMovement)
+        scripts->AddComponent<CarMovement>();
+    else
+        scripts->AddComponent<FakeMovement>()->lanePosition = setup.lanePosition;
+    car->SetCarLane(setup.lane);
+    car->SetCarLanePriority(setup.lanePriority);
+    car->SetRange(setup.range);
     scripts->AddComponent<FakeWeapons>()->log = &trace;
     scripts->AddComponent<FakeHUD>()->log = &trace;
     if (!setup.triggers.empty()) {
@@ -204,7 +220,7 @@ CarContainer* ArenaFixture::MakeCarTemplate(const CarSetup& setup) {
         model->AddComponent<Engine::Animator>()->SetController(controller);
     }
     model->AddComponent<CarAnimationEvents>();
-    model->AddComponent<Engine::BoxCollider>();
+    model->AddComponent<Engine::BoxCollider>()->SetSize(setup.colliderSize);
     return container;
 }
 
@@ -216,6 +232,9 @@ Car* ArenaFixture::PlaceCar(const CarSetup& setup) {
     record.carLevel = setup.level;
     Car* car = director.SpawnCar(record, setup.ally);
     if (!car) return nullptr;
+    if (auto* m = dynamic_cast<CarMovement*>(car->Movement());
+        m && lanes && setup.lanePosition >= 0 && setup.lanePosition <= LaneManager::MAX_POSITION_NUMBER)
+        m->SetLanePosition(setup.lanePosition);
     if (setup.stats) {
         auto stats = std::make_shared<MetaCarStats>();
         stats->SetLevel(setup.level);

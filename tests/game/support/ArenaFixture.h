@@ -18,6 +18,7 @@
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsData.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle/LaneManager.h"
 #include "support/EngineTest.h"
 #include "support/Recorder.h"
 
@@ -125,6 +126,14 @@ public:
         // Ability templates (made with MakeAbilityTemplate).
         std::vector<Engine::Handle<Engine::GameObject>> abilities;
         const IMetaCarData* metaCar = nullptr;
+        // The real CarMovement (it takes lanePosition on the grid when that is 0..11 and the
+        // grid exists) in place of the recording FakeMovement.
+        bool realMovement = false;
+        CarLane lane = CarLane::Front;
+        int lanePriority = 1;
+        int range = 1;
+        // Size of the model's box collider.
+        Engine::Vector3 colliderSize{1.0f, 1.0f, 1.0f};
     };
 
     ArenaFixture();
@@ -132,6 +141,10 @@ public:
 
     // Creates the arena. Tests that change the settings first edit `settings` and then call it.
     void BuildArena();
+
+    // Adds the lane grid (at the world origin, default lane size) after BuildArena; it subscribes
+    // to the bus's car-destroyed event after the director's list keeping.
+    LaneManager* BuildLaneGrid();
 
     // A car template of the given model with every companion.
     CarContainer* MakeCarTemplate(const CarSetup& setup);
@@ -196,6 +209,7 @@ public:
     MetaHub meta;
     EventDispatcher* bus = nullptr;
     GameSettingsManager* settingsManager = nullptr;
+    LaneManager* lanes = nullptr;
 
 private:
     struct Texts;

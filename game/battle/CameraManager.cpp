@@ -1,0 +1,209 @@
+#include "game/battle/CameraManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Mathf.h"
+#include "game/battle/BattleQueryHooks.h"
+#include "game/battle/BattleServices.h"
+#include "game/battle/Car.h"
+#include "game/battle/CarMovement.h"
+#include "game/battle/EventDispatcher.h"
+#include "game/battle/LaneManager.h"
+#include "game/shell/NamedObject.h"
+
+namespace {
+
+std::vector<Car*> AllLiving(const IMatchDirector& d) {
+    std::vector<Car*> all = d.AllyCarsAlive();
+    const std::vector<Car*> enemies = d.EnemyCarsAlive();
+    all.insert(all.end(), enemies.begin(), enemies.end());
+    return all;
+}
+
+}  // namespace
+
+CameraManager::CameraManager(const CameraManager& other)
+    : VL::Utils::SceneSingleton<CameraManager>(other),
+      m_cameraToMove(other.m_cameraToMove),
+      m_cameraAnimator(other.m_cameraAnimator),
+      m_useUnscaledTime(other.m_useUnscaledTime),
+      m_frontCameraPos(other.m_frontCameraPos),
+      m_backCameraPos(other.m_backCameraPos),
+      m_followMode(other.m_followMode),
+      m_cameraVelocity(other.m_cameraVelocity) {}
+
+Engine::Routine CameraManager::OnInitialize() {
+    if (!m_cameraToMove)
+        if (Engine::Camera* main = Engine::Camera::Main()) m_cameraToMove = main->GetGameObject();
+    if (!m_cameraAnimator && m_cameraToMove) m_cameraAnimator = m_cameraToMove->GetComponentInChildren<Engine::Animator>(true);
+    if (!m_frontCameraPos) m_frontCameraPos = NamedObject::Find("CameraFrontPos");
+    if (!m_backCameraPos) m_backCameraPos = NamedObject::Find("CameraBackPos");
+    co_await EventDispatcher::WaitUntilInitialized();
+    EventDispatcher* bus = EventDispatcher::Instance();
+    bus->OnAllyCarsSpawned.Remove(this, &CameraManager::SetInitialCameraPos);
+    bus->OnAllyCarsSpawned.Add(this, &CameraManager::SetInitialCameraPos);
+    Engine::WaitUntil directorReady([] { return BattleServices::DirectorReady(); });
+    co_await directorReady;
+}
+
+void CameraManager::OnAfterInitialize() { BattleQueryHooks::Install(); }
+
+Engine::Camera* CameraManager::MainCamera() const {
+    return m_cameraToMove ? m_cameraToMove->GetComponentInChildren<Engine::Camera>(true) : nullptr;
+}
+
+Engine::Transform* CameraManager::MainCameraContainer() const {
+    return m_cameraToMove ? m_cameraToMove->GetTransform() : nullptr;
+}
+
+void CameraManager::FollowAllCarsSoftTween(float startMaxDistance) {
+    m_startMaxDistance = startMaxDistance;
+    m_followMode = CameraManagerMode::TWEEN;
+}
+
+void CameraManager::LateUpdate() {
+    if (m_isPaused || !IsInitialized()) return;
+    UpdatePosition(m_useUnscaledTime ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime());
+}
+
+void CameraManager::UpdatePosition(float delta) {
+    if (m_followMode == CameraManagerMode::IDLE) return;
+    Engine::Transform* rig = MainCameraContainer();
+    IMatchDirector* d = BattleServices::Director();
+    if (!rig || !d) return;
+    const std::size_t allies = d->AllyCars().size(), enemies = d->EnemyCars().size();
+    Engine::Vector3 target;
+    switch (m_followMode) {
+        case CameraManagerMode::CAR_CENTER:
+            if (allies + enemies == 0) return;
+            target = GetCarsCenter();
+            break;
+        case CameraManagerMode::FOLLOW_ALLIES:
+            if (allies == 0) return;
+            target = GetAllyCarsCenter();
+            break;
+        case CameraManagerMode::FOLLOW_ENEMIES:
+            if (enemies == 0) return;
+            target = GetEnemyCarsCenter();
+            break;
+        case CameraManagerMode::TWEEN: {
+            if (allies == 0 || enemies == 0) return;
+            float largest = 0.0f;
+            for (Car* e : d->EnemyCars()) {
+                CarMovement* m = CarMovement::Of(e);
+                if (!m || !LaneManager::IsValidPosition(m->LanePosition()) || !LaneManager::Initialized()) continue;
+                largest = std::max(largest, m->DistanceToAnchor());
+            }
+            // A tween begun with the enemies already at their anchors (start distance 0) has
+            // nothing left to blend: it follows the centre of all cars.
+            const float t = m_startMaxDistance > 0.0f ? Engine::Mathf::Clamp01(largest / m_startMaxDistance) : 0.0f;
+            target = Engine::Vector3::LerpUnclamped(GetCarsCenter(), GetAllyCarsCenter(), t);
+            break;
+        }
+        case CameraManagerMode::IDLE:
+            return;
+    }
+    const float dz = target.z - GetCameraCenter().z;
+    const Engine::Vector3 here = rig->Position();
+    const Engine::Vector3 destination = here + Engine::Vector3(0.0f, 0.0f, dz);
+    if (std::isnan(destination.z)) return;
+    rig->SetPosition(Engine::Vector3::MoveTowards(here, destination, m_cameraVelocity * delta));
+}
+
+Engine::Vector3 CameraManager::GetCameraCenter() const {
+    const Engine::Transform* rig = MainCameraContainer();
+    if (!rig) return Engine::Vector3::Zero();
+    const Engine::Vector3 origin = rig->Position();
+    if (auto ground = Engine::Camera::GroundPoint(Engine::Ray(origin, rig->Forward()))) return *ground;
+    return Engine::Vector3(origin.x, 0.0f, origin.z);
+}
+
+std::optional<std::array<Engine::Vector3, 4>> CameraManager::GetVisibleArea() const {
+    const Engine::Camera* camera = MainCamera();
+    if (!camera) return std::nullopt;
+    static constexpr float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    std::array<Engine::Vector3, 4> out;
+    for (int i = 0; i < 4; ++i) {
+        const Engine::Ray ray = camera->ViewportPointToRay(Engine::Vector3(corners[i][0], corners[i][1], 0.0f));
+        float enter = 0.0f;
+        Engine::Camera::RaycastGroundPlane(ray, enter);
+        out[i] = ray.GetPoint(enter);
+    }
+    return out;
+}
+
+Engine::Vector3 CameraManager::GetLeftMinVisiblePoint() const {
+    const auto area = GetVisibleArea();
+    if (!area) return Engine::Vector3(kHuge, kHuge, kHuge);
+    Engine::Vector3 best = (*area)[0];
+    for (const Engine::Vector3& p : *area)
+        if (p.z < best.z) best = p;
+    return best;
+}
+
+Engine::Vector3 CameraManager::GetRightMaxVisiblePoint() const {
+    const auto area = GetVisibleArea();
+    if (!area) return Engine::Vector3(-kHuge, -kHuge, -kHuge);
+    Engine::Vector3 best = (*area)[0];
+    for (const Engine::Vector3& p : *area)
+        if (p.z > best.z) best = p;
+    return best;
+}
+
+Engine::Vector3 CameraManager::GetAllyCarsCenter() const {
+    IMatchDirector* d = BattleServices::Director();
+    return d ? GetCarsCenterPosition(d->AllyCarsAlive()) : Engine::Vector3::Zero();
+}
+
+Engine::Vector3 CameraManager::GetEnemyCarsCenter() const {
+    IMatchDirector* d = BattleServices::Director();
+    return d ? GetCarsCenterPosition(d->EnemyCarsAlive()) : Engine::Vector3::Zero();
+}
+
+Engine::Vector3 CameraManager::GetCarsCenter() const {
+    IMatchDirector* d = BattleServices::Director();
+    return d ? GetCarsCenterPosition(AllLiving(*d)) : Engine::Vector3::Zero();
+}
+
+Engine::Vector3 CameraManager::GetCarsCenterPosition(const std::vector<Car*>& cars) {
+    std::optional<Engine::Bounds> box;
+    for (const Car* car : cars) {
+        if (!car || !car->Movement() || car->Movement()->LanePosition() < 0) continue;
+        const Engine::Vector3 p = car->PositionWorld();
+        if (!box)
+            box = Engine::Bounds(p, Engine::Vector3::Zero());
+        else
+            box->Encapsulate(p);
+    }
+    return box ? box->center : Engine::Vector3::Zero();
+}
+
+void CameraManager::SetInitialCameraPos() {
+    if (EventDispatcher::Initialized())
+        EventDispatcher::Instance()->OnAllyCarsSpawned.Remove(this, &CameraManager::SetInitialCameraPos);
+    Engine::Transform* rig = MainCameraContainer();
+    IMatchDirector* d = BattleServices::Director();
+    if (!rig || !d) return;
+    const Engine::GameObject* pose =
+        d->CurrentWaveApproach() == ApproachDirection::Front ? m_frontCameraPos.Get() : m_backCameraPos.Get();
+    if (pose) rig->SetPositionAndRotation(pose->GetTransform()->Position(), pose->GetTransform()->Rotation());
+}
+
+bool CameraManager::Pause(bool isComplete) {
+    if (!isComplete) return false;
+    m_isPaused = true;
+    if (Engine::Animator* a = m_cameraAnimator.Get()) {
+        m_animatorWasActive = a->Enabled();
+        a->SetEnabled(false);
+    }
+    return true;
+}
+
+void CameraManager::Unpause() {
+    m_isPaused = false;
+    if (Engine::Animator* a = m_cameraAnimator.Get()) a->SetEnabled(m_animatorWasActive);
+}
