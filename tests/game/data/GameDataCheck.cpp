@@ -9,7 +9,9 @@
 #include "engine/io/Resources.h"
 #include "framework/locale_system/LocaleData.h"
 #include "framework/meta_system/Meta.h"
+#include "engine/core/Scene.h"
 #include "game/battle/Car.h"
+#include "game/battle/RoadChunkScenes.h"
 #include "game/models/CarModels.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaBalance.h"
@@ -655,14 +657,23 @@ private:
         }
     }
 
+    // Every chunk is a chunk of one of the road's scenes.
     void Chunks() {
         std::set<const MetaObject*> used;
         for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
             for (const auto& chunk : stage->chunks) used.insert(chunk.Get());
         for (const MetaChunk* chunk : m_hub.FindObjects<MetaChunk>()) {
             if (!used.count(chunk)) Add(*chunk, "(asset)", "no stage's road uses this chunk");
-            if (chunk->sceneName.empty()) Add(*chunk, "sceneName", "is empty");
-            if (chunk->chunkIndex < 0) Add(*chunk, "chunkIndex", "must not be negative");
+            if (Engine::SceneManager::BuildIndexOf(chunk->sceneName) < 0) {
+                Add(*chunk, "sceneName", "'" + chunk->sceneName + "' is no scene of the game");
+                continue;
+            }
+            const bool road = chunk->sceneName == RoadChunkScenes::CountrySceneName ||
+                              chunk->sceneName == RoadChunkScenes::ForestSceneName;
+            if (!road) Add(*chunk, "sceneName", "'" + chunk->sceneName + "' is not a scene of road chunks");
+            else if (chunk->chunkIndex < 0 || chunk->chunkIndex >= RoadChunkScenes::ChunksPerScene)
+                Add(*chunk, "chunkIndex", std::to_string(chunk->chunkIndex) + " is outside the chunks 0 to " +
+                                              std::to_string(RoadChunkScenes::ChunksPerScene - 1) + " of " + chunk->sceneName);
         }
     }
 

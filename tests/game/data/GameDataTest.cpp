@@ -203,7 +203,7 @@ TEST_F(GameDataTest, TheCampaignHasThreeChaptersOfTenStagesInEachDifficulty) {
     // The road of the first chapter, and a last hard stage's waves at the top of the tables.
     std::vector<std::string> road;
     for (const auto& chunk : first->chunks) road.push_back(chunk->sceneName + "#" + std::to_string(chunk->chunkIndex));
-    EXPECT_EQ(road, (std::vector<std::string>{"Chunk_A#0", "Chunk_B#1"}));
+    EXPECT_EQ(road, (std::vector<std::string>{"RoadChunks_Country#0", "RoadChunks_Country#1"}));
     MetaStage* last = hard.back().Get();
     ASSERT_EQ(last->waves.size(), 3u);
     EXPECT_EQ(last->waves[2]->approach, ApproachDirection::Front);
@@ -428,6 +428,15 @@ const FaultCase kFaults[] = {
      },
      
      "Meta/Campaign/Waves/Wave_Spare: (asset): no stage sends this wave"},
+    {"ChunkOfNoScene", "Meta/Campaign/Chunks/Chunk_Forest2",
+     [](nlohmann::json& j) { j["fields"]["sceneName"] = "RoadChunks_Moon"; },
+     "Meta/Campaign/Chunks/Chunk_Forest2: sceneName: 'RoadChunks_Moon' is no scene of the game"},
+    {"ChunkOfASceneWithoutRoad", "Meta/Campaign/Chunks/Chunk_Forest2",
+     [](nlohmann::json& j) { j["fields"]["sceneName"] = "Meta"; },
+     "Meta/Campaign/Chunks/Chunk_Forest2: sceneName: 'Meta' is not a scene of road chunks"},
+    {"ChunkBeyondItsScene", "Meta/Campaign/Chunks/Chunk_Country2",
+     [](nlohmann::json& j) { j["fields"]["chunkIndex"] = 2; },
+     "Meta/Campaign/Chunks/Chunk_Country2: chunkIndex: 2 is outside the chunks 0 to 1 of RoadChunks_Country"},
     {"StoreProductOutsideTheCatalog", "Meta/Shop/Shop_Gems5",
      [](nlohmann::json& j) { j["fields"]["productID"] = "gems_pack_9"; }, 
      "Meta/Shop/Shop_Gems5: productID: 'gems_pack_9' is not a product of PurchaseSystem/ProductCatalog"},
