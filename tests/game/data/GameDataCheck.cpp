@@ -610,12 +610,19 @@ private:
         }
     }
 
+    // The objects the stages name in one of their lists.
+    template <class T>
+    std::set<const MetaObject*> UsedByStages(std::vector<Engine::Handle<T>> MetaStage::*list) const {
+        std::set<const MetaObject*> used;
+        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
+            for (const auto& handle : stage->*list) used.insert(handle.Get());
+        return used;
+    }
+
     // Every wave: one to five enemies (the size of a team), with a level, stars, tier and energy
     // each, within what a car of its model can have, and positive multipliers.
     void Waves() {
-        std::set<const MetaObject*> used;
-        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
-            for (const auto& wave : stage->waves) used.insert(wave.Get());
+        const std::set<const MetaObject*> used = UsedByStages(&MetaStage::waves);
         for (const MetaWave* wave : m_hub.FindObjects<MetaWave>()) {
             if (!used.count(wave)) Add(*wave, "(asset)", "no stage sends this wave");
             const std::size_t n = wave->enemies.size();
@@ -659,9 +666,7 @@ private:
 
     // Every chunk is a chunk of one of the road's scenes.
     void Chunks() {
-        std::set<const MetaObject*> used;
-        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
-            for (const auto& chunk : stage->chunks) used.insert(chunk.Get());
+        const std::set<const MetaObject*> used = UsedByStages(&MetaStage::chunks);
         for (const MetaChunk* chunk : m_hub.FindObjects<MetaChunk>()) {
             if (!used.count(chunk)) Add(*chunk, "(asset)", "no stage's road uses this chunk");
             if (Engine::SceneManager::BuildIndexOf(chunk->sceneName) < 0) {
@@ -679,9 +684,7 @@ private:
 
     // Every loot table gives something: items of groups that hold items, or an amount of a currency.
     void Loots() {
-        std::set<const MetaObject*> used;
-        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
-            for (const auto& loot : stage->slotLoots) used.insert(loot.Get());
+        const std::set<const MetaObject*> used = UsedByStages(&MetaStage::slotLoots);
         std::set<std::string> groups;
         for (const MetaItem* item : m_hub.FindObjects<MetaItem>()) groups.insert(item->lootGroup);
         for (const MetaLoot* loot : m_hub.FindObjects<MetaLoot>()) {

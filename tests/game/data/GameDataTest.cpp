@@ -147,12 +147,6 @@ TEST_F(GameDataTest, UpgradesRaiseTheStatsTheBattleReads) {
     }
 }
 
-std::vector<std::string> Names(const std::vector<Engine::Handle<MetaStage>>& stages) {
-    std::vector<std::string> names;
-    for (const auto& stage : stages) names.push_back(stage ? stage->metaID() : "<none>");
-    return names;
-}
-
 // The campaign: three chapters of ten stages in each difficulty, a first stage the starting
 // team can take, and every car the player does not own found in some stage's chests.
 TEST_F(GameDataTest, TheCampaignHasThreeChaptersOfTenStagesInEachDifficulty) {
