@@ -100,6 +100,8 @@ VL::Analytics::EventData MetaAnalytics::Figures(const std::vector<std::string>& 
 Engine::Routine MetaAnalytics::OnInitialize() {
     m_next = &IProgressionHooks::Current();
     IProgressionHooks::Install(this);
+    m_nextFight = &IFightHooks::Current();
+    IFightHooks::Install(this);
     m_installed = true;
     return {};
 }
@@ -114,6 +116,7 @@ void MetaAnalytics::OnDestroy() {
 void MetaAnalytics::Uninstall() {
     // Only undo our own installation: hooks installed after this one stay.
     if (m_installed && &IProgressionHooks::Current() == this) IProgressionHooks::Install(m_next);
+    if (m_installed && &IFightHooks::Current() == this) IFightHooks::Install(m_nextFight);
     m_installed = false;
 }
 
@@ -143,4 +146,29 @@ void MetaAnalytics::OpenMissingResources(MetaResource& resource, int32_t require
 
 void MetaAnalytics::OpenPlayerLevelUp(const PlayerLevelUpContext& context) {
     if (m_next) m_next->OpenPlayerLevelUp(context);
+}
+
+void MetaAnalytics::Progression(VL::Analytics::AnalyticsProgression status, const std::vector<std::string>& levels,
+                                std::optional<int32_t> score) {
+    AnalyticsManager::Progression(status, levels, score);
+}
+
+void MetaAnalytics::Milestone(VL::Analytics::AnalyticsMilestone status, const std::vector<std::string>& names,
+                              const std::vector<std::string>& figures, std::optional<int32_t> unitsUsed) {
+    VL::Analytics::EventData data = Figures(figures);
+    if (unitsUsed) data.Set("UnitsUsed", *unitsUsed);
+    AnalyticsManager::Milestone(status, names, &data);
+}
+
+void MetaAnalytics::Business(const std::string& itemType, const std::string& itemId, const std::string& cartType,
+                             const VL::PurchaseSystem::Product& product) {
+    AnalyticsManager::Business(itemType, itemId, cartType, product);
+}
+
+bool MetaAnalytics::OpenWinWindow(const FightWinContext& context, ClosedCallback onClosed) {
+    return m_nextFight && m_nextFight->OpenWinWindow(context, std::move(onClosed));
+}
+
+bool MetaAnalytics::OpenLoseWindow(ClosedCallback onClosed) {
+    return m_nextFight && m_nextFight->OpenLoseWindow(std::move(onClosed));
 }

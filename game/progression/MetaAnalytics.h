@@ -8,6 +8,7 @@
 #include "framework/analytics/AnalyticsTypes.h"
 #include "framework/meta_system/MetaClass.h"
 #include "framework/meta_system/MetaComponent.h"
+#include "game/progression/FightHooks.h"
 #include "game/progression/ProgressionHooks.h"
 
 // A meta object that counts wins for the analytics figure Grinds: the campaign's stages.
@@ -21,11 +22,14 @@ public:
 // is built, and the bridge from the progression's hooks to the analytics facade. A meta
 // component on the hub's object without saved fields or messages.
 //
-// While initialised it is the installed progression hooks: resource gains and spendings, design
-// events (with the figures the caller names) and player level-ups (with all nine figures) go to
+// While initialised it is the installed progression hooks and fight hooks: resource gains and
+// spendings, design events (with the figures the caller names), player level-ups (with all nine
+// figures) and the campaign's progression, milestone and purchase events go to
 // AnalyticsManager; the window requests go on to the hooks that were installed before it.
 // Every figure is 0 while the objects it reads are not there yet.
-class MetaAnalytics : public VL::MetaSystem::MetaComponent<MetaAnalytics>, public IProgressionHooks {
+class MetaAnalytics : public VL::MetaSystem::MetaComponent<MetaAnalytics>,
+                      public IProgressionHooks,
+                      public IFightHooks {
 public:
     static constexpr const char* GrindsParam = "Grinds";
     static constexpr const char* UnitsUnlockedParam = "UnitsUnlocked";
@@ -69,6 +73,15 @@ public:
     void OpenMissingResources(MetaResource& resource, int32_t requiredCount) override;
     void OpenPlayerLevelUp(const PlayerLevelUpContext& context) override;
 
+    void Progression(VL::Analytics::AnalyticsProgression status, const std::vector<std::string>& levels,
+                     std::optional<int32_t> score) override;
+    void Milestone(VL::Analytics::AnalyticsMilestone status, const std::vector<std::string>& names,
+                   const std::vector<std::string>& figures, std::optional<int32_t> unitsUsed) override;
+    void Business(const std::string& itemType, const std::string& itemId, const std::string& cartType,
+                  const VL::PurchaseSystem::Product& product) override;
+    bool OpenWinWindow(const FightWinContext& context, ClosedCallback onClosed) override;
+    bool OpenLoseWindow(ClosedCallback onClosed) override;
+
     // Gone (destroyed, or finalised at quit): the hooks installed before it are back, unless
     // others were installed after it.
     void OnDestroy() override;
@@ -82,5 +95,6 @@ private:
 
     // The hooks installed before this one, which receive the window requests.
     IProgressionHooks* m_next = nullptr;
+    IFightHooks* m_nextFight = nullptr;
     bool m_installed = false;
 };

@@ -15,6 +15,7 @@
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/battle_ui/ResultWindowHooks.h"
+#include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaResource.h"
@@ -77,6 +78,10 @@ TEST_F(BattleWindowsInGameTest, TheGameRegistersTheBattleWindowsAndInstallsTheRe
     EXPECT_NE(dynamic_cast<PauseGameplayWindow*>(templates[2]), nullptr);
     for (VL::WindowSystem::Window* window : templates) Engine::Object::DestroyImmediate(window->GetGameObject());
     StartFight();
+    // The analytics figures come first and hand the window calls on to the result windows.
+    auto* analytics = dynamic_cast<MetaAnalytics*>(&IFightHooks::Current());
+    ASSERT_NE(analytics, nullptr);
+    Engine::Object::DestroyImmediate(analytics);
     EXPECT_EQ(&IFightHooks::Current(), &ResultWindowHooks::Shared());
 }
 

@@ -9,6 +9,7 @@
 #include "framework/analytics/DebugProvider.h"
 #include "game/progression/MetaAnalytics.h"
 #include "support/FakeDevice.h"
+#include "CampaignTestSupport.h"
 #include "ProgressionTestSupport.h"
 
 // A stage stand-in: a meta object that counts its wins.
@@ -127,6 +128,37 @@ TEST_F(MetaAnalyticsTest, TheProgressionsHooksReachTheAnalyticsAndTheWindowsTheE
     EXPECT_EQ(hooks.calls, Strings{"missing Resource_Gold 1000"});
     ASSERT_EQ(hooks.levelUpWindows.size(), 1u);
     EXPECT_EQ(hooks.levelUpWindows[0].CurrLevel, 2);
+}
+
+// The campaign's events reach the analytics with the figures they name; the result windows are
+// still opened by the hooks that were installed before (the battle's windows).
+TEST_F(MetaAnalyticsTest, TheFightsHooksReachTheAnalyticsAndTheWindowsTheEarlierHooks) {
+    RecordingFightHooks windows;
+    IFightHooks::Install(&windows);
+    Load();
+    ASSERT_EQ(&IFightHooks::Current(), analytics);
+    Play();
+    const Strings stage = {"Normal", "Forest", "Stage_A"};
+    IFightHooks::Current().Progression(VL::Analytics::AnalyticsProgression::Complete, stage, 2);
+    IFightHooks::Current().Milestone(VL::Analytics::AnalyticsMilestone::Beaten, stage, ShortEventFigures(), 3);
+    EXPECT_EQ(Lines(), (Strings{"ProgressionComplete:Normal:Forest:Stage_A{Score(2)}",
+                                "MilestoneBeaten:Normal:Forest:Stage_A{Grinds(5), RealTime(1.5), GameTime(1.5), "
+                                "UnitsUsed(3)}"}));
+
+    bool closed = false;
+    EXPECT_TRUE(IFightHooks::Current().OpenWinWindow(FightWinContext{3, {}}, [&](std::any) { closed = true; }));
+    ASSERT_EQ(windows.winWindows.size(), 1u);
+    EXPECT_EQ(windows.winWindows[0].Stars, 3);
+    windows.lastClosed(std::any());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(IFightHooks::Current().OpenLoseWindow([](std::any) {}));
+    EXPECT_EQ(windows.loseWindows, 1);
+    windows.windowsOpen = false;
+    EXPECT_FALSE(IFightHooks::Current().OpenLoseWindow([](std::any) {})) << "a window that cannot open says so";
+
+    Engine::Object::DestroyImmediate(analytics);
+    EXPECT_EQ(&IFightHooks::Current(), &windows);
+    IFightHooks::Install(nullptr);
 }
 
 TEST_F(MetaAnalyticsTest, GoingAwayGivesTheHooksBackUnlessOthersCameAfter) {
