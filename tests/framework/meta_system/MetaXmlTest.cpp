@@ -23,10 +23,10 @@ std::vector<std::string> Trace(std::string_view document, std::string* error = n
         switch (xml.Type()) {
             case Node::StartElement: {
                 const std::string* id = xml.Attribute("id");
-                nodes.push_back(depth + " <" + xml.Name() + (id ? " id=" + *id : "") + (xml.IsEmptyElement() ? " /" : ""));
+                nodes.push_back(depth + " <" + std::string(xml.Name()) + (id ? " id=" + *id : "") + (xml.IsEmptyElement() ? " /" : ""));
                 break;
             }
-            case Node::EndElement: nodes.push_back(depth + " </" + xml.Name()); break;
+            case Node::EndElement: nodes.push_back(depth + " </" + std::string(xml.Name())); break;
             case Node::Text: nodes.push_back(depth + " '" + xml.Value() + "'"); break;
             case Node::None: break;
         }
