@@ -43,6 +43,14 @@ constexpr std::array<uint8_t, 256> NameBytes = [] {
     return bytes;
 }();
 
+// The bytes that end a run of plain characters in an attribute value: either quote, markup,
+// an entity and the white space that is normalised.
+constexpr std::array<bool, 256> ValueStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {'"', '\'', '<', '&', '\t', '\n', '\r'}) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
 bool IsNameStart(char c) { return NameBytes[static_cast<unsigned char>(c)] & 1; }
 bool IsNameChar(char c) { return NameBytes[static_cast<unsigned char>(c)] & 2; }
 
@@ -206,11 +214,7 @@ bool MetaXmlReader::ReadStartTag() {
         for (;;) {
             // A run of plain characters at once.
             std::size_t run = m_pos;
-            while (run < m_text.size()) {
-                const char v = m_text[run];
-                if (v == quote || v == '<' || v == '&' || v == '\t' || v == '\n' || v == '\r') break;
-                ++run;
-            }
+            while (run < m_text.size() && !ValueStops[static_cast<unsigned char>(m_text[run])]) ++run;
             value.append(m_text.substr(m_pos, run - m_pos));
             m_pos = run;
             if (m_pos >= m_text.size()) return Fail("The document ends inside the value of " + quoted(key));
@@ -221,8 +225,9 @@ bool MetaXmlReader::ReadStartTag() {
                 if (!ReadEntity(value)) return false;
                 continue;
             }
-            // Attribute values are normalised: white space characters become blanks.
-            value += ' ';
+            // The other quote is a character of the value; white space characters are
+            // normalised to blanks.
+            value += (v == '"' || v == '\'') ? v : ' ';
             ++m_pos;
         }
         ++m_pos;  // closing quote

@@ -156,6 +156,30 @@ TEST(MetaXmlReaderTest, ReportsNodesWithTheirDepths) {
     EXPECT_EQ(error, "");
 }
 
+TEST(MetaXmlReaderTest, ReadsAttributeValuesExactly) {
+    struct Case {
+        std::string tag;
+        std::string id;
+    };
+    const Case cases[] = {
+        {"<a id=\"plain\" />", "plain"},
+        {"<a id='it\"s' />", "it\"s"},
+        {"<a id=\"it's\" />", "it's"},
+        {"<a id=\"tab\tline\ncr\rend\" />", "tab line cr end"},
+        {"<a id=\"&quot;&amp;&lt;&#x9;&#10;\" />", "\"&<\t\n"},
+        {"<a  id = \"spaced  out\"   />", "spaced  out"},
+        {"<a id=\"\" />", ""},
+        {"<a x=\"1\"\n        id=\"after  the  indentation\" />", "after  the  indentation"},
+    };
+    for (const Case& c : cases) {
+        MetaXmlReader xml(c.tag);
+        ASSERT_TRUE(xml.Read()) << c.tag << ": " << xml.Error();
+        const std::string* id = xml.Attribute("id");
+        ASSERT_NE(id, nullptr) << c.tag;
+        EXPECT_EQ(*id, c.id) << c.tag;
+    }
+}
+
 TEST(MetaXmlReaderTest, StopsAtMalformedOrHostileInputKeepingWhatCameBefore) {
     struct Case {
         std::string document;
