@@ -11,7 +11,7 @@ int RunHeadless(Engine::Runtime& runtime, const Options& options) {
         runtime.Step(frame);
         if (options.realTime) std::this_thread::sleep_for(std::chrono::duration<float>(frame));
     }
-    return 0;
+    return runtime.ExitStatus();
 }
 
 }  // namespace App

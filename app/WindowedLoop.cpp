@@ -79,7 +79,7 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         auto elapsed = Clock::now() - start;
         if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);
     }
-    return status;
+    return status != 0 ? status : runtime.ExitStatus();
 }
 
 }  // namespace App

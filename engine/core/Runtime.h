@@ -75,8 +75,14 @@ public:
     // OnDestroy). Runs once.
     void Quit();
     bool HasQuit() const { return m_quit; }
-    // Asks the program's loop to end after the current frame.
-    void RequestQuit() { m_quitRequested = true; }
+    // Asks the program's loop to end after the current frame. A non-zero `exitStatus` says the
+    // game cannot go on (damaged data, say): the program then ends with it, the first one
+    // given winning, so a refusal is never reported as success.
+    void RequestQuit(int exitStatus = 0) {
+        m_quitRequested = true;
+        if (m_exitStatus == 0) m_exitStatus = exitStatus;
+    }
+    int ExitStatus() const { return m_exitStatus; }
     // True once the game asked to quit or the process received a quit signal (QuitSignals).
     bool QuitRequested() const { return m_quitRequested || QuitSignals::Received() != 0; }
 
@@ -189,6 +195,7 @@ private:
 
     bool m_quit = false;
     bool m_quitRequested = false;
+    int m_exitStatus = 0;
     bool m_tearingDown = false;
 };
 

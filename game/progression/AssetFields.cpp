@@ -39,5 +39,5 @@ const VL::MetaSystem::IMetaObjectFinder& AssetFields::Finder() const {
 
 void RefuseToStart(const std::vector<std::string>& errors) {
     for (const std::string& error : errors) Engine::Log::Error(error);
-    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RequestQuit();
+    if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RequestQuit(1);
 }

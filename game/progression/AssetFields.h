@@ -52,5 +52,6 @@ private:
     std::vector<std::string> m_errors;
 };
 
-// Logs each error and asks the program to end: the game does not start on broken static data.
+// Logs each error and asks the program to end with a failure status: the game does not start
+// on broken static data.
 void RefuseToStart(const std::vector<std::string>& errors);

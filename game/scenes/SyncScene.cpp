@@ -22,11 +22,12 @@
 #include "framework/utils/InputManager.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaBalance.h"
+#include "game/progression/CampaignClasses.h"
 #include "game/progression/MetaConsts.h"
+#include "game/progression/MetaFight.h"
 #include "game/progression/MetaTimeManager.h"
 #include "game/progression/ProgressionClasses.h"
 #include "game/scenes/GameScenes.h"
-#include "game/shell/HubLoadWait.h"
 #include "game/shell/SceneLoader.h"
 #include "game/scenes/WindowTemplates.h"
 #include "game/shell/Sync.h"
@@ -36,7 +37,9 @@ namespace {
 // The game's meta classes in their fixed order: components first, then objects.
 void RegisterMetaClasses(VL::MetaSystem::MetaReflection::TypeTable& table) {
     AddProgressionComponents(table);
+    AddCampaignComponents(table);
     AddProgressionObjects(table);
+    AddCampaignObjects(table);
 }
 
 Engine::GameObject* CreateRect(const char* name, Engine::Transform* parent, Engine::Vector2 anchorMin,
@@ -122,14 +125,15 @@ void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
     BuildWindowManager(WindowTemplates::Build());
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
-    // The meta components sit on the hub's object and come before the hub, which collects them;
-    // the load wait sits there too, where the fight record that replaces it will.
+    // The meta components sit on the hub's object and come before the hub, which collects them.
+    // The fight record holds the sync scene's pass until the hub has loaded the saved progress.
+    // The battle tutorial's scene holds no tutorial yet, so start-up does not divert into it.
     Engine::GameObject* meta = Engine::GameObject::Create("Meta");
     meta->AddComponent<MetaTimeManager>();
     meta->AddComponent<MetaBalance>();
     meta->AddComponent<MetaConsts>();
+    meta->AddComponent<MetaFight>()->m_skipGameplayTutorial = SkipGameplayTutorial;
     meta->AddComponent<VL::MetaSystem::Meta>();
-    meta->AddComponent<HubLoadWait>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
     BuildAudio();
     BuildAnalytics();

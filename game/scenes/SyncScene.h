@@ -5,10 +5,10 @@
 #include "framework/window_system/Window.h"
 #include "framework/window_system/WindowManager.h"
 
-// The sync scene: the persistent managers (the hub, the scene loader with its loading display,
-// the window manager with its fade and the game's window templates, the input manager), a
-// loading element that holds the pass until the hub has loaded, and the Sync object that then
-// sends the game on to the meta scene.
+// The sync scene: the persistent managers (the hub with its components, the fight record among
+// them, which holds the pass until the hub has loaded; the scene loader with its loading
+// display, the window manager with its fade and the game's window templates, the input
+// manager), and the Sync object that then sends the game on to the meta scene.
 class SyncScene {
 public:
     static constexpr const char* LoaderObjectName = "SceneLoader";
@@ -23,6 +23,8 @@ public:
     static constexpr const char* FadeClickSample = "Audio/Samples/FadeClick";
 
     static constexpr const char* WindowManagerObjectName = "WindowManager";
+    // The fight record's setting: start-up skips the battle tutorial, whose scene is still empty.
+    static constexpr bool SkipGameplayTutorial = true;
 
     static void Build(Engine::Scene& scene);
     // The window manager's object: the root canvas of the windows, carrying the manager, its

@@ -10,8 +10,3 @@ void ShellServices::Reset() { Current() = ShellServices(); }
 void ShellServices::HideAllMovementLines() {
     if (auto& call = Current().hideAllMovementLines) call();
 }
-
-std::any ShellServices::NewArenaResultContext() {
-    auto& call = Current().newArenaResultContext;
-    return call ? call() : std::any();
-}

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/SourceTree.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -137,6 +138,30 @@ TEST_F(ProgramTest, TheStartRemovesStaleTemporariesOfTheSaveAndThePreferences) {
     EXPECT_FALSE(fs::exists(data / ("prefs.json.tmp-" + dead + "-4")));
     EXPECT_TRUE(fs::exists(data / ("meta.save.tmp-" + live + "-1")));
     EXPECT_TRUE(fs::exists(data / ("notes.tmp-" + dead + "-0")));
+}
+
+// Damaged game data stops the start with the asset and field named, and the program says it
+// failed: a script or a launcher must not take a refused start for a normal quit.
+TEST_F(ProgramTest, DamagedGameDataEndsTheProgramWithAFailureStatus) {
+    const fs::path assets = dir.Path() / "assets";
+    fs::copy(TestSupport::SourceTree() / "assets", assets, fs::copy_options::recursive);
+    const fs::path balance = assets / "Resources" / "Balance" / "MetaBalance.json";
+    std::string text = Slurp(balance);
+    const std::string field = "\"keyGenerationTime\": ";
+    const std::size_t at = text.find(field);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = text.find(',', at);
+    text.replace(at, end - at, field + "0");
+    std::ofstream(balance, std::ios::binary | std::ios::trunc) << text;
+
+    Game game({"--frames", "3000", "--assets", assets.string(), "--data-dir", (dir.Path() / "data").string()},
+              errors);
+    ASSERT_TRUE(game.Wait());
+    ASSERT_TRUE(game.Exited());
+    EXPECT_EQ(game.ExitCode(), 1);
+    EXPECT_NE(Slurp(errors).find("Balance/MetaBalance: keyGenerationTime: must be greater than 0, is 0"),
+              std::string::npos)
+        << Slurp(errors);
 }
 
 }  // namespace

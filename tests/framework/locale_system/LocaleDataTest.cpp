@@ -150,7 +150,7 @@ TEST(LocaleDataTest, LoadFolderSkipsTablesThatCannotBeUsed) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Locale table Locales/c cannot be used: the table is not a JSON object"));
 }
 
-// The shipped tables: English holds every key the game shows today, the development locale
+// The shipped tables: English holds the shell's keys with their texts, the development locale
 // the same keys, and neither repeats a key.
 TEST(LocaleDataTest, TheShippedTablesHoldEveryKeyOfTheGame) {
     TestSupport::LogCapture log;
@@ -175,8 +175,14 @@ TEST(LocaleDataTest, TheShippedTablesHoldEveryKeyOfTheGame) {
         {"Start.OpenSettings", "Open settings"},
         {"Start.Quit", "Quit"},
     };
-    EXPECT_EQ(TableOf(english), expected);
-    EXPECT_EQ(english.Count(), static_cast<int32_t>(expected.size()));
+    // The game data's texts are checked with the data (tests/game/data).
+    const std::map<std::string, std::string> shipped = TableOf(english);
+    for (const auto& [key, text] : expected) {
+        const auto found = shipped.find(key);
+        ASSERT_NE(found, shipped.end()) << key;
+        EXPECT_EQ(found->second, text) << key;
+    }
+    EXPECT_EQ(english.Count(), static_cast<int32_t>(shipped.size()));
     EXPECT_EQ(development.m_Keys, english.m_Keys);
 
     std::unordered_map<std::string, std::string> table;

@@ -34,56 +34,21 @@ TEST_F(ShellTest, StartGoesThroughTheSyncSceneToTheMetaScene) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "SceneLoader: loading scene 'Meta'"));
 }
 
-struct FirstSceneCase {
-    const char* name;
-    bool tutorialCompleted;
-    bool fightRunning;
-    bool fakeBeforeSync;
-    const char* expectedScene;
-    const char* expectedContext;
-};
-
-class FirstSceneTest : public ShellTest, public ::testing::WithParamInterface<FirstSceneCase> {};
-
-TEST_P(FirstSceneTest, PrioritiesPickTheFirstScene) {
-    const FirstSceneCase& c = GetParam();
-    auto addFake = [&c](Engine::Scene&) {
-        auto* fake = Engine::GameObject::Create("MetaFight")->AddComponent<FakeMetaFight>();
-        fake->tutorialCompleted = c.tutorialCompleted;
-        fake->fightRunning = c.fightRunning;
-    };
-    (c.fakeBeforeSync ? beforeSync : afterSync) = addFake;
-    RegisterScenes();
-    Boot();
-
-    EXPECT_EQ(ActiveScene(), c.expectedScene);
-    const std::string* context = Loader()->ContextAs<std::string>();
-    EXPECT_EQ(context ? *context : "<none>", c.expectedContext);
-    // Sync's request of equal priority never meets another Default request here.
-    EXPECT_TRUE(log.Warnings().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FirstSceneTest,
-    ::testing::Values(FirstSceneCase{"FreshInstall", false, false, true, "Tutorial", "<none>"},
-                      FirstSceneCase{"FreshInstallSyncFirst", false, false, false, "Tutorial", "<none>"},
-                      FirstSceneCase{"InterruptedFight", true, true, true, "Arena", "saved fight"},
-                      FirstSceneCase{"InterruptedFightSyncFirst", true, true, false, "Arena", "saved fight"},
-                      FirstSceneCase{"Otherwise", true, false, true, "Meta", "<none>"},
-                      FirstSceneCase{"OtherwiseSyncFirst", true, false, false, "Meta", "<none>"}),
-    [](const ::testing::TestParamInfo<FirstSceneCase>& c) { return std::string(c.param.name); });
-
+// The meta scene's load sets the time scale to 1 (the fight record does), so these passes go
+// into the arena, which leaves it alone.
 TEST_F(ShellTest, FadeHoldsTheTimeScaleAtZeroAndRestoresIt) {
-    // The display as the sync scene first shows it; every later one shows spinner and "Loading".
-    afterSync = [](Engine::Scene&) {
-        Engine::GameObject::Find(SyncScene::CircleObjectName)->SetActive(false);
-        Engine::GameObject::Find(SyncScene::LoadingTextObjectName)->GetComponent<Engine::RichTextLabel>()->SetText("Starting");
-    };
     RegisterScenes();
-    Engine::Time::SetTimeScale(0.5f);
     Boot();
+    Settle();
+    // A display changed since the last fade; the end of every fade shows spinner and "Loading".
+    Engine::GameObject::Find(SyncScene::CircleObjectName)->SetActive(false);
+    Engine::GameObject::Find(SyncScene::LoadingTextObjectName)->GetComponent<Engine::RichTextLabel>()->SetText("Starting");
+    Engine::Time::SetTimeScale(0.5f);
+    Loader()->SwitchToArena(SceneLoader::Priority::Fight);
+    for (int i = 0; i < 60 && Loader()->loading(); ++i) Step();
 
     ASSERT_FALSE(Loader()->loading());
+    ASSERT_TRUE(Loader()->inArena());
     EXPECT_TRUE(Loader()->isLoadingScreenVisible()) << "the fade outlasts loading";
     EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
     StepSeconds(0.25f);
@@ -124,14 +89,16 @@ TEST_F(ShellTest, PassStartedDuringTheFadeStopsItAndCanNeverFreezeTheGame) {
 }
 
 TEST_F(ShellTest, DisplayWithoutAGroupDisappearsAtOnceAndLeavesTheTimeScale) {
-    afterSync = [](Engine::Scene&) {
-        auto* loaderObject = Engine::GameObject::Find(SyncScene::LoaderObjectName);
-        Engine::Object::DestroyImmediate(loaderObject->GetComponent<Engine::CanvasGroup>());
-    };
     RegisterScenes();
-    Engine::Time::SetTimeScale(0.75f);
     Boot();
+    Settle();
+    Engine::Object::DestroyImmediate(
+        Engine::GameObject::Find(SyncScene::LoaderObjectName)->GetComponent<Engine::CanvasGroup>());
+    Engine::Time::SetTimeScale(0.75f);
+    Loader()->SwitchToArena(SceneLoader::Priority::Fight);
+    for (int i = 0; i < 60 && Loader()->loading(); ++i) Step();
 
+    ASSERT_TRUE(Loader()->inArena());
     EXPECT_FALSE(Loader()->isLoadingScreenVisible());
     EXPECT_EQ(Engine::Time::TimeScale(), 0.75f);
 }

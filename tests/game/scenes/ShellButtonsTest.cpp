@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/ArenaContext.h"
 #include "game/shell/LevelPickerMenu.h"
 #include "game/shell/ReloadSceneButton.h"
 #include "game/shell/SwitchToLevelPicker.h"
@@ -44,7 +45,6 @@ TEST_F(ShellButtonsTest, ReloadWithoutMetaReloadsTheActiveSceneDirectly) {
 }
 
 TEST_F(ShellButtonsTest, ReloadWithMetaReturnsToTheMetaSceneWithAResultContext) {
-    ShellServices::Current().newArenaResultContext = [] { return std::any(std::string("fresh result")); };
     RegisterScenes();
     Boot();
     Settle();
@@ -57,8 +57,11 @@ TEST_F(ShellButtonsTest, ReloadWithMetaReturnsToTheMetaSceneWithAResultContext) 
     Settle();
 
     EXPECT_TRUE(Loader()->inMeta());
-    ASSERT_NE(Loader()->ContextAs<std::string>(), nullptr);
-    EXPECT_EQ(*Loader()->ContextAs<std::string>(), "fresh result");
+    const ArenaResultContext* result = Loader()->ContextAs<ArenaResultContext>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->result, ArenaResult::Win);
+    EXPECT_EQ(result->lastWaveIndex, -1);
+    EXPECT_EQ(result->howManyAlliesDied, -1);
     EXPECT_EQ(movementLinesHidden, 1);
 }
 

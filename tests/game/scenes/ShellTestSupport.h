@@ -18,24 +18,6 @@
 
 namespace ShellTests {
 
-// Stands in for the fight record in the sync scene: a loading element until the meta hub is
-// initialised, then a loaded handler that asks for the battle tutorial on a first start and
-// for the arena after an interrupted fight.
-class FakeMetaFight : public Engine::Component,
-                      public VL::SceneSystem::ISceneLoadingElement,
-                      public VL::SceneSystem::ISceneLoadedHandler {
-public:
-    bool tutorialCompleted = false;
-    bool fightRunning = false;
-
-    bool IsLoading() override { return !VL::MetaSystem::Meta::Initialized(); }
-    void OnSceneLoaded() override {
-        SceneLoader* loader = SceneLoader::Instance();
-        if (!tutorialCompleted) loader->SwitchToTutorial(SceneLoader::Priority::Tutorial);
-        if (fightRunning) loader->SwitchToArena(SceneLoader::Priority::Fight, std::string("saved fight"));
-    }
-};
-
 // The game's build list, with optional additions to the sync scene before and after its own
 // objects, and any extra scenes a test needs.
 class ShellTest : public TestSupport::EngineTest {

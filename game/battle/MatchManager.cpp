@@ -1,0 +1,168 @@
+#include "game/battle/MatchManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/battle/Car.h"
+#include "game/battle/CarContainer.h"
+#include "game/battle/TimeManager.h"
+#include "game/effects/BattleQueries.h"
+
+MatchManager::MatchManager(const MatchManager& other)
+    : SceneSingleton(other),
+      IMatchDirector(),
+      ICarEventListener(),
+      VL::SceneSystem::ISceneLoadingElement(),
+      m_useDataFromMeta(other.m_useDataFromMeta),
+      m_autoPause(other.m_autoPause),
+      m_allyCarsToSpawn(other.m_allyCarsToSpawn),
+      m_carContainer(other.m_carContainer),
+      m_pauseWindow(other.m_pauseWindow) {
+    for (const auto& wave : other.m_enemyWaves) m_enemyWaves.push_back(wave ? std::make_shared<CarWave>(*wave) : nullptr);
+}
+
+Engine::Routine MatchManager::OnInitialize() {
+    BattleServices::SetDirector(this);
+    BattleQueries::IsPausedSeverly = [] { return MatchManager::Initialized() && MatchManager::Instance()->IsPausedSeverly(); };
+    if (Engine::Runtime* runtime = Engine::Runtime::Current()) {
+        Engine::Handle<MatchManager> self(this);
+        m_frameHook = runtime->AddFrameHook(Engine::FrameStage::Input, [self] {
+            if (MatchManager* director = self.Get()) director->ForgetDestroyedCars();
+        });
+    }
+    m_autoPlay = false;
+    co_await EventDispatcher::WaitUntilInitialized();
+    EventDispatcher* bus = EventDispatcher::Instance();
+    bus->Subscribe(this);
+    bus->OnMatchEnded.Add([self = Engine::Handle<MatchManager>(this)] {
+        if (MatchManager* director = self.Get()) director->m_matchEnded = true;
+    });
+    bus->OnMatchStarted.Add([self = Engine::Handle<MatchManager>(this)] {
+        if (MatchManager* director = self.Get()) director->m_matchStarted = true;
+    });
+}
+
+void MatchManager::OnDestroy() {
+    if (m_frameHook)
+        if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RemoveFrameHook(m_frameHook);
+    m_frameHook = 0;
+}
+
+std::vector<Car*> MatchManager::Alive(const std::vector<Car*>& cars) {
+    std::vector<Car*> out;
+    for (Car* car : cars)
+        if (car && car->IsAlive()) out.push_back(car);
+    return out;
+}
+
+ApproachDirection MatchManager::CurrentWaveApproach() const {
+    if (m_isTutorialPresent || !m_currentWave) return ApproachDirection::Back;
+    return m_currentWave->GetApproachDirection();
+}
+
+Car* MatchManager::SpawnCar(const CarToSpawn& record, bool isAlly) {
+    CarContainer* templateContainer = record.template_.Get();
+    if (!templateContainer) {
+        Engine::Log::Warning(NoTemplateWarning, GetGameObject());
+        return nullptr;
+    }
+    CarContainer* container = CarContainer::Instantiate(templateContainer, CarContainerBehaviour::GAMEPLAY);
+    if (!container) return nullptr;
+    Engine::Transform* node = container->GetTransform();
+    node->SetPosition(node->Position() + Engine::Vector3(0.0f, 0.0f, -1.0f) * 10000.0f);
+    container->GetGameObject()->SetActive(true);
+    Car* car = container->GetCar();
+    if (!car) return nullptr;
+    car->SetIsAlly(isAlly);
+    container->GetGameObject()->SetName(std::string(isAlly ? "Ally_" : "Enemy_") + std::to_string(car->CarID()) + "_" +
+                                        templateContainer->GetGameObject()->Name());
+    if (Engine::Transform* parent = m_carContainer.Get()) node->SetParent(parent, true);
+    car->SetTemplate(templateContainer);
+    car->SetMetaData(record.metaCar, record.carLevel, record.starLevel, record.tierLevel);
+    car->SetEnergy(record.startEnergy);
+    if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnCarCreated(car);
+    return car;
+}
+
+void MatchManager::OnCarCreated(Car* car) {
+    if (!car) return;
+    if (car->IsAlly()) {
+        m_allyCars.push_back(car);
+        m_allyRefs.emplace_back(car);
+    } else {
+        m_enemyCars.push_back(car);
+        m_enemyRefs.emplace_back(car);
+    }
+    RebuildAllCars();
+}
+
+void MatchManager::OnCarDestroyed(Car* car) {
+    if (!car) return;
+    for (auto [cars, refs] : {std::pair{&m_allyCars, &m_allyRefs}, std::pair{&m_enemyCars, &m_enemyRefs}}) {
+        auto it = std::find(cars->begin(), cars->end(), car);
+        if (it == cars->end()) continue;
+        refs->erase(refs->begin() + (it - cars->begin()));
+        cars->erase(it);
+    }
+    RebuildAllCars();
+    CheckWinCondition();
+}
+
+void MatchManager::RebuildAllCars() {
+    m_allCars.clear();
+    m_allCars.insert(m_allCars.end(), m_allyCars.begin(), m_allyCars.end());
+    m_allCars.insert(m_allCars.end(), m_enemyCars.begin(), m_enemyCars.end());
+    std::stable_sort(m_allCars.begin(), m_allCars.end(), [](const Car* a, const Car* b) { return a->CarID() < b->CarID(); });
+}
+
+void MatchManager::ForgetDestroyedCars() {
+    bool changed = false;
+    for (auto [cars, refs] : {std::pair{&m_allyCars, &m_allyRefs}, std::pair{&m_enemyCars, &m_enemyRefs}}) {
+        for (std::size_t i = refs->size(); i-- > 0;) {
+            if ((*refs)[i]) continue;
+            refs->erase(refs->begin() + static_cast<std::ptrdiff_t>(i));
+            cars->erase(cars->begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+        }
+    }
+    if (changed) RebuildAllCars();
+}
+
+void MatchManager::CheckWinCondition() {
+    if (m_isTutorialPresent) return;
+    // A decided match stays decided: a later destruction (the other side's last car in the same
+    // frame) must not end it a second time.
+    if (m_matchEnded) return;
+    if (m_allyCars.empty() || (m_enemyCars.empty() && m_currentWaveIndex + 1 == NumberOfWaves())) {
+        EndMatch(!m_allyCars.empty());
+        return;
+    }
+    if (!m_enemyCars.empty()) return;
+    if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnWaveCleared();
+    if (TimeManager::Initialized()) TimeManager::Instance()->SetState(TimeManagerState::NORMAL);
+}
+
+void MatchManager::EndMatch(bool allyWin) {
+    m_allyWon = allyWin;
+    if (TimeManager::Initialized()) TimeManager::Instance()->SetState(TimeManagerState::NORMAL);
+    m_matchEnded = true;
+    if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnMatchEnded();
+    m_canUseSkills = false;
+}
+
+void MatchManager::SkipMatch(bool allyWin) {
+    std::vector<Engine::Handle<Car>> losers;
+    if (allyWin) {
+        m_currentWaveIndex = NumberOfWaves() - 1;
+        losers = m_enemyRefs;
+    } else {
+        losers = m_allyRefs;
+    }
+    for (const auto& car : losers)
+        if (Car* c = car.Get()) c->Die();
+}

@@ -1,0 +1,187 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "framework/scene_system/SceneInterfaces.h"
+#include "framework/utils/Singleton.h"
+#include "game/battle/BattleServices.h"
+#include "game/battle/CarToSpawn.h"
+#include "game/battle/CarWave.h"
+#include "game/battle/EventDispatcher.h"
+#include "game/battle/PauseWindow.h"
+
+class Car;
+class IPausable;
+
+// The director of one battle, the arena scene's manager. It keeps the cars of both sides as
+// the event bus reports their creation and destruction, decides the end of the match, and owns
+// the match's pause levels:
+//   0 running; 1 soft pause (cars stop driving and shooting, time goes on); 2 complete pause
+//   (global time scale 0 when asked, every pausable component and every tween with
+//   GameplayConsts::GAMEPLAY_PAUSABLE_TWEEN stopped, the pause window may open); 3 and up
+//   nested complete pauses, each resume undoing one level.
+// Everything runs on the main thread. It answers the cars and waves as their IMatchDirector.
+class MatchManager : public VL::Utils::SceneSingleton<MatchManager>,
+                     public IMatchDirector,
+                     public ICarEventListener,
+                     public VL::SceneSystem::ISceneLoadingElement {
+public:
+    MatchManager() = default;
+    MatchManager(const MatchManager& other);
+
+    static constexpr const char* UnpauseWhileRunningError = "Trying to unpause an already unpaused game.";
+    static constexpr const char* NoTemplateWarning = "No car template to spawn.";
+
+    // Scene values.
+    bool m_useDataFromMeta = true;
+    // Pause completely with the pause window when the application loses focus or is paused.
+    bool m_autoPause = true;
+    // The allies of the first wave; entries may be empty.
+    std::vector<std::optional<CarToSpawn>> m_allyCarsToSpawn;
+    // Parent of every spawned car; may be empty.
+    Engine::Handle<Engine::Transform> m_carContainer;
+    // The enemy waves in the order they are fought.
+    std::vector<std::shared_ptr<CarWave>> m_enemyWaves;
+
+    // The pause window the complete pauses open; without one no window opens.
+    void SetPauseWindow(std::shared_ptr<IPauseWindow> window) { m_pauseWindow = std::move(window); }
+    bool IsPauseWindowOpen() const { return m_pauseWindow && m_pauseWindow->IsOpen(); }
+
+    // IMatchDirector.
+    bool IsInitialized() const override { return SceneSingleton::IsInitialized(); }
+    bool UseDataFromMeta() const override { return m_useDataFromMeta; }
+    const std::vector<Car*>& AllyCars() const override { return m_allyCars; }
+    const std::vector<Car*>& EnemyCars() const override { return m_enemyCars; }
+    // Both sides by ascending CarID (allies first among equal ids).
+    const std::vector<Car*>& AllCars() const { return m_allCars; }
+    std::vector<Car*> AllyCarsAlive() const override { return Alive(m_allyCars); }
+    std::vector<Car*> EnemyCarsAlive() const override { return Alive(m_enemyCars); }
+    std::vector<Car*> AllCarsAlive() const { return Alive(m_allCars); }
+    int AllyCarsCount() const { return static_cast<int>(m_allyCars.size()); }
+    int EnemyCarsCount() const { return static_cast<int>(m_enemyCars.size()); }
+    int AllyCarsCountAlive() const { return static_cast<int>(AllyCarsAlive().size()); }
+    int EnemyCarsCountAlive() const { return static_cast<int>(EnemyCarsAlive().size()); }
+    ApproachDirection CurrentWaveApproach() const override;
+    // Creates one car from a spawn record, parked 10000 units back along the road until it is
+    // placed, and reports it on the bus. Null for a record without template (with a warning) or
+    // a failed instantiation.
+    Car* SpawnCar(const CarToSpawn& record, bool isAlly) override;
+    Engine::GameObject* DirectorObject() const override { return GetGameObject(); }
+
+    int CurrentWaveNumber() const { return m_currentWaveIndex + 1; }
+    int NumberOfWaves() const { return static_cast<int>(m_enemyWaves.size()); }
+    const std::shared_ptr<CarWave>& CurrentWave() const { return m_currentWave; }
+    bool IsBetweenWaves() const { return m_isBetweenWaves; }
+    bool CanUseSkills() const { return m_canUseSkills; }
+    void SetCanUseSkills(bool v) { m_canUseSkills = v; }
+    bool HasMatchStarted() const { return m_matchStarted; }
+    void SetHasMatchStarted(bool v) { m_matchStarted = v; }
+    bool HasMatchEnded() const { return m_matchEnded; }
+    void SetHasMatchEnded(bool v) { m_matchEnded = v; }
+    // The result of the ended match: true when the allies won.
+    bool AllyWon() const { return m_allyWon; }
+    bool IsTutorialPresent() const { return m_isTutorialPresent; }
+    bool SkipWaitsFlag() const { return m_skipWaitsFlag; }
+    void SetSkipWaitsFlag(bool v) { m_skipWaitsFlag = v; }
+
+    // Pause levels. Pause always returns true. A pause at level 2 or more only deepens the level
+    // (opening a window without close callback when asked and none is open). The window of the
+    // first complete pause resumes the match (Unpause(true)) when it closes.
+    bool Pause(bool completely, bool openPauseWindowIfCompletely, bool withTimescaleIfCompletely);
+    // Above level 2 lowers the level by one and returns 0; at level 1 or 2 ends the pause and
+    // returns the number of components resumed. withTimescale restores the time scale only when
+    // the pause being ended stored one. While not paused it logs UnpauseWhileRunningError and
+    // does nothing else: no event, 0.
+    int Unpause(bool withTimescale);
+    bool IsPaused() const { return m_pauseLevel > 0; }
+    bool IsPausedSeverly() const { return m_pauseLevel > 1; }
+    int PauseLevel() const { return m_pauseLevel; }
+    // Whether a complete pause holds the global time scale at 0. The time-scale manager writes
+    // its scales through SetEffectiveTimeScale, which then changes the scale the pause will
+    // restore, so that a state change under the pause takes effect when the pause ends.
+    bool HoldsTimeScale() const { return m_pauseLevel >= 2 && m_pauseHoldsTimescale; }
+    // The scale the battle runs at: the global one, or the one a holding pause will restore.
+    float EffectiveTimeScale() const;
+    void SetEffectiveTimeScale(float scale);
+
+    // Ends the match at once with that result: every car of the losing side dies, one after the
+    // other; a win counts as reached on the last wave.
+    void SkipMatch(bool allyWin);
+
+    // The allies' specials are cast automatically.
+    bool AutoPlay() const { return m_autoPlay; }
+    void SetAutoPlay(bool v) { m_autoPlay = v; }
+
+    // After every car destruction: ends the match when a side is gone (only once), or reports
+    // the wave cleared when further waves exist.
+    void CheckWinCondition();
+
+    // ICarEventListener: only creation and destruction matter to the director.
+    void OnCarPositionChanged(Car*, LanePair, LanePair) override {}
+    void OnCarCreated(Car* car) override;
+    void OnCarDestroyed(Car* car) override;
+    void OnCarWeaponStateChanged(Car*) override {}
+    void OnCarHealthChanged(Car*) override {}
+    void OnCarFullEnergy(Car*) override {}
+    void OnPreAbilityCast(CarAbilityInfo*) override {}
+    void OnAbilityCast(CarAbilityInfo*) override {}
+    void OnCarEnterIdle(Car*) override {}
+
+    // Takes cars whose objects were destroyed without a death out of the lists, so that the
+    // lists never hand out a freed car; runs at the start of every frame, and callers that may
+    // run after a destruction in the same frame call it first.
+    void ForgetDestroyedCars();
+
+    // True until the director is initialised.
+    bool IsLoading() override { return !IsInitialized(); }
+
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+protected:
+    Engine::Routine OnInitialize() override;
+
+private:
+    // A paused component, absent once destroyed.
+    struct PausedObject {
+        Engine::Handle<IPausable> pausable;
+    };
+
+    static std::vector<Car*> Alive(const std::vector<Car*>& cars);
+    // Focus loss and application pause pause completely unless a scene switch runs, the director
+    // is not ready, auto-pause is off, a complete pause is in force or the match has ended.
+    void AutoPause();
+    bool SceneSwitching() const;
+    void CollectPausables();
+    void EndMatch(bool allyWin);
+    void RebuildAllCars();
+
+    std::vector<Car*> m_allyCars;
+    std::vector<Car*> m_enemyCars;
+    std::vector<Car*> m_allCars;
+    std::vector<Engine::Handle<Car>> m_allyRefs;
+    std::vector<Engine::Handle<Car>> m_enemyRefs;
+    bool m_matchStarted = false;
+    bool m_matchEnded = false;
+    bool m_allyWon = false;
+    int m_currentWaveIndex = -1;
+    std::shared_ptr<CarWave> m_currentWave;
+    bool m_canUseSkills = false;
+    bool m_isBetweenWaves = false;
+
+    float m_unpausedTimescale = 1.0f;
+    // The pause in force stored m_unpausedTimescale and set the time scale to 0.
+    bool m_pauseHoldsTimescale = false;
+    int m_pauseLevel = 0;
+    std::vector<PausedObject> m_pausedObjects;
+    std::shared_ptr<IPauseWindow> m_pauseWindow;
+
+    bool m_skipWaitsFlag = false;
+    bool m_autoPlay = false;
+    bool m_isTutorialPresent = false;
+    int m_frameHook = 0;
+};

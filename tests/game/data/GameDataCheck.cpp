@@ -1,0 +1,597 @@
+#include "GameDataCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "engine/io/Resources.h"
+#include "framework/locale_system/LocaleData.h"
+#include "framework/meta_system/Meta.h"
+#include "game/models/CarModels.h"
+#include "game/progression/MetaAbility.h"
+#include "game/progression/MetaBalance.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaConsts.h"
+#include "game/progression/MetaItem.h"
+#include "game/progression/MetaKey.h"
+#include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaResource.h"
+#include "game/progression/MetaStat.h"
+
+namespace GameDataCheck {
+
+using VL::MetaSystem::Meta;
+using VL::MetaSystem::MetaObject;
+
+namespace {
+
+constexpr int kMaxDepth = 16;
+constexpr const char* kBalance = "Balance/MetaBalance";
+constexpr const char* kConsts = "Balance/MetaConsts";
+
+// The models whose kit has a special ability class; the others fight with their weapons only.
+bool HasSpecialKit(CarModel model) { return model != CarModel::Ballista && model != CarModel::Catapult; }
+
+std::string Number(double value) {
+    std::string text = std::to_string(value);
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+void Walk(const std::string& text, const Table& table, const KeyResolver& resolver, int depth,
+          std::vector<std::string>& unresolved) {
+    std::size_t position = 0;
+    for (;;) {
+        const std::size_t open = text.find("$(", position);
+        if (open == std::string::npos) return;
+        const std::size_t close = text.find(')', open + 2);
+        if (close == std::string::npos) return;
+        const std::string key = text.substr(open + 2, close - open - 2);
+        position = close + 1;
+        if (depth >= kMaxDepth) {
+            unresolved.push_back(key + " (nested deeper than " + std::to_string(kMaxDepth) + ")");
+            continue;
+        }
+        if (resolver)
+            if (std::optional<std::string> value = resolver(key)) {
+                Walk(*value, table, resolver, depth + 1, unresolved);
+                continue;
+            }
+        const auto found = table.find(key);
+        if (found == table.end()) {
+            unresolved.push_back(key);
+            continue;
+        }
+        Walk(found->second, table, resolver, depth + 1, unresolved);
+    }
+}
+
+class Checker {
+public:
+    Checker(const Meta& hub, const Table& english) : m_hub(hub), m_english(english) {
+        for (const Engine::JsonAsset& asset : Engine::Resources::LoadAllJson("Meta")) {
+            m_paths[asset.name] = asset.path;
+            m_json[asset.name] = asset.json;
+        }
+        Engine::Resources::TryLoadJson(kBalance, m_balanceJson);
+    }
+
+    std::vector<std::string> Run() {
+        m_balance = VL::MetaSystem::MetaComponent<MetaBalance>::Initialized() ? MetaBalance::Instance() : nullptr;
+        m_consts = MetaConsts::Initialized() ? MetaConsts::Instance() : nullptr;
+        if (!m_balance) Add(kBalance, "(asset)", "the balance tables are not loaded");
+        if (!m_consts) Add(kConsts, "(asset)", "the display constants are not loaded");
+        if (m_balance) m_cap = m_balance->playerLvlCap;
+        Stats();
+        Resources();
+        Player();
+        Cars();
+        Abilities();
+        if (m_balance) Balance();
+        Items();
+        Avatars();
+        Slots();
+        if (m_consts) Consts();
+        Exchanges();
+        Might();
+        return m_problems;
+    }
+
+private:
+    std::string PathOf(const MetaObject& object) const {
+        const auto found = m_paths.find(object.metaID());
+        return found == m_paths.end() ? "Meta/" + object.metaID() : found->second;
+    }
+    // The loaded tables are sorted; a problem names the row as the asset holds it, the first
+    // row of `table` that `matches`, or the loaded index when none does.
+    std::string Row(const char* table, std::size_t loaded, const std::function<bool(const nlohmann::json&)>& matches) const {
+        std::size_t index = loaded;
+        if (m_balanceJson.is_object() && m_balanceJson.contains(table) && m_balanceJson[table].is_array()) {
+            const nlohmann::json& rows = m_balanceJson[table];
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (matches(rows[i])) {
+                    index = i;
+                    break;
+                }
+        }
+        return std::string(table) + "[" + std::to_string(index) + "]";
+    }
+    static std::function<bool(const nlohmann::json&)> FieldIs(const char* field, int32_t value) {
+        return [field, value](const nlohmann::json& row) {
+            return row.is_object() && row.contains(field) && row[field].is_number_integer() && row[field].get<int32_t>() == value;
+        };
+    }
+
+    void Add(const std::string& asset, const std::string& field, const std::string& what) {
+        m_problems.push_back(asset + ": " + field + ": " + what);
+    }
+    void Add(const MetaObject& object, const std::string& field, const std::string& what) {
+        Add(PathOf(object), field, what);
+    }
+
+    // A display text: "$(key)" of a key the English table holds, whose text resolves.
+    void Text(const std::string& asset, const std::string& field, const std::string& value,
+              const KeyResolver& resolver = {}, bool optional = false) {
+        if (value.empty()) {
+            if (!optional) Add(asset, field, "is empty");
+            return;
+        }
+        if (value.size() < 4 || value.rfind("$(", 0) != 0 || value.back() != ')' ||
+            value.find_first_of("()", 2) != value.size() - 1) {
+            Add(asset, field, "'" + value + "' is not a locale key written as $(key)");
+            return;
+        }
+        const std::string key = value.substr(2, value.size() - 3);
+        const auto found = m_english.find(key);
+        if (found == m_english.end()) {
+            Add(asset, field, "the key '" + key + "' has no English text");
+            return;
+        }
+        for (const std::string& missing : UnresolvedKeys(found->second, m_english, resolver))
+            Add(asset, field, "the text of '" + key + "' holds the placeholder $(" + missing + "), which nothing resolves");
+    }
+    void Text(const MetaObject& object, const std::string& field, const std::string& value,
+              const KeyResolver& resolver = {}, bool optional = false) {
+        Text(PathOf(object), field, value, resolver, optional);
+    }
+
+    void Stats() {
+        std::map<int32_t, const MetaStat*> byStat;
+        std::set<int32_t> orders;
+        for (const MetaStat* stat : m_hub.FindObjects<MetaStat>()) {
+            const auto index = static_cast<int32_t>(stat->carStat);
+            if (!byStat.emplace(index, stat).second)
+                Add(*stat, "carStat", "a second stat asset for " + CarStatName(stat->carStat));
+            if (!orders.insert(stat->order).second) Add(*stat, "order", "shared with another stat: " + std::to_string(stat->order));
+            if (stat->mightWorth <= 0.0f) Add(*stat, "mightWorth", "must be above 0, is " + Number(stat->mightWorth));
+            if (stat->metaID() != "Stat_" + CarStatName(stat->carStat))
+                Add(*stat, "carStat", "the asset of " + CarStatName(stat->carStat) + " is named Stat_" + CarStatName(stat->carStat));
+            Text(*stat, "displayName", stat->displayName);
+        }
+        for (int32_t i = 0; i < CarStatExtensions::Count; ++i)
+            if (!byStat.count(i)) Add("Meta/Stats", "carStat", "no stat asset for " + CarStatName(static_cast<CarStat>(i)));
+    }
+
+    static std::string CarStatName(CarStat stat) {
+        const auto name = DescribeEnum(stat).NameOf(static_cast<int32_t>(stat));
+        return name ? std::string(*name) : std::to_string(static_cast<int32_t>(stat));
+    }
+
+    void Resources() {
+        std::map<MetaResourceType, int> counts;
+        for (const MetaResource* resource : m_hub.FindObjects<MetaResource>()) {
+            ++counts[resource->type];
+            const auto name = DescribeEnum(resource->type).NameOf(static_cast<int32_t>(resource->type));
+            const std::string typeName = name ? std::string(*name) : "?";
+            if (resource->type != MetaResourceType::General && resource->metaID() != "Resource_" + typeName)
+                Add(*resource, "type", "the " + typeName + " currency's asset is named Resource_" + typeName);
+            if (resource->initialCount < 0) Add(*resource, "initialCount", "must not be negative");
+            if (resource->type == MetaResourceType::Keys && !dynamic_cast<const MetaKey*>(resource))
+                Add(*resource, "class", "the keys currency is a MetaKey");
+            Text(*resource, "displayName", resource->displayName);
+        }
+        for (MetaResourceType type : {MetaResourceType::Gold, MetaResourceType::Gems, MetaResourceType::Keys,
+                                      MetaResourceType::Exp, MetaResourceType::Boost})
+            if (counts[type] != 1)
+                Add("Meta/Resources", "type",
+                    std::to_string(counts[type]) + " currencies of type " +
+                        std::string(*DescribeEnum(type).NameOf(static_cast<int32_t>(type))) + ", one is needed");
+    }
+
+    void Player() {
+        const std::vector<MetaPlayer*> players = m_hub.FindObjects<MetaPlayer>();
+        if (players.size() != 1) Add("Meta/Player", "(asset)", std::to_string(players.size()) + " players, one is needed");
+        for (const MetaPlayer* player : players) Text(*player, "initialName", player->initialName);
+    }
+
+    void Cars() {
+        std::set<CarModel> models;
+        int atStart = 0;
+        for (const MetaCar* car : m_hub.FindObjects<MetaCar>()) {
+            const std::optional<CarModel> model = CarModelFromName(car->templateName);
+            if (!model) {
+                Add(*car, "template", "'" + car->templateName + "' is no car model");
+            } else {
+                if (!models.insert(*model).second) Add(*car, "template", "a second car of the model " + car->templateName);
+                if (car->metaID() != "Car_" + car->templateName)
+                    Add(*car, "template", "the car of " + car->templateName + " is named Car_" + car->templateName);
+            }
+            if (car->availableAtStart) ++atStart;
+            Text(*car, "displayName", car->displayName);
+            Text(*car, "bio", car->bio);
+            for (std::size_t i = 0; i < car->tags.size(); ++i)
+                Text(*car, "tags[" + std::to_string(i) + "]", car->tags[i]);
+            if (car->range < 1) Add(*car, "range", "must be at least 1");
+            if (car->size < 1) Add(*car, "size", "must be at least 1");
+            if (car->firstStarLevel < 1 || car->firstStarLevel > MetaCar::MaxStars)
+                Add(*car, "firstStarLevel", "must be 1 to 6, is " + std::to_string(car->firstStarLevel));
+            if (car->statsStart[CarStat::Health] <= 0.0f) Add(*car, "statsStart", "Health must be above 0");
+            if (car->statsStart[CarStat::PhysDmg] <= 0.0f && car->statsStart[CarStat::SpecDmg] <= 0.0f)
+                Add(*car, "statsStart", "the car deals no damage");
+            if (car->statsStart[CarStat::CritDmg] < 1.5f) Add(*car, "statsStart", "CritDmg reads at least 1.5; give 1.5 or more");
+            for (int32_t i = 0; i < CarStatExtensions::Count; ++i) {
+                if (car->statsBase[i] < 0.0f) Add(*car, "statsBase", CarStatName(static_cast<CarStat>(i)) + " falls with the level");
+                if (car->statsMul[i] <= 0.0f) Add(*car, "statsMul", CarStatName(static_cast<CarStat>(i)) + " must be above 0");
+            }
+            StatVectorLengths(*car);
+            if (!car->collectible) Add(*car, "collectible", "every car of the roster can be collected");
+        }
+        for (CarModel model : kAllCarModels)
+            if (!models.count(model)) Add("Meta/Cars", "template", std::string("no car of the model ") + CarModelName(model));
+        if (atStart < 3 || atStart > MetaCar::MaxSelectedCars)
+            Add("Meta/Cars", "availableAtStart", std::to_string(atStart) + " cars at start; a first team needs 3 to 5");
+    }
+
+    // The reader fills a short vector with zeros; the assets give all fourteen values.
+    void StatVectorLengths(const MetaCar& car) {
+        const auto found = m_json.find(car.metaID());
+        if (found == m_json.end() || !found->second.contains("fields")) return;
+        const nlohmann::json& fields = found->second["fields"];
+        for (const char* field : {"statsStart", "statsBase", "statsMul"})
+            if (!fields.contains(field) || !fields[field].is_array() ||
+                fields[field].size() != static_cast<std::size_t>(CarStatExtensions::Count))
+                Add(car, field, "holds " + std::to_string(fields.contains(field) ? fields[field].size() : 0) +
+                                    " values, not 14");
+    }
+
+    struct ParamRule {
+        const char* ability;
+        int param;
+        float min;
+        float max;
+        const char* why;
+    };
+
+    void Abilities() {
+        // What the kits can use: counts are floored and need at least 1, chances lie in 0..1,
+        // durations are positive.
+        static const ParamRule kRules[] = {
+            {"BomblinBasic", 2, 0.01f, 10.0f, "the splinter bombs' multiplier"},
+            {"BomblinSpecial", 2, 1.0f, 100.0f, "the bomb count"},
+            {"ReradaduvuvBasic", 2, 0.0f, 1.0f, "the bounce chance"},
+            {"ReradaduvuvBasic", 3, 0.0f, 1.0f, "the chance step"},
+            {"ReradaduvuvBasic", 4, 1.0f, 10.0f, "the bounce limit"},
+            {"ReradaduvuvSpecial", 2, 0.5f, 30.0f, "the buff's duration"},
+            {"ReradaduvuvSpecial", 3, 0.0f, 0.9f, "the attack-speed reduction"},
+            {"NecrotosSpecial", 2, 1.0f, 30.0f, "the tick count"},
+            {"NecrotosSpecial", 3, 0.0001f, 0.2f, "the heal per ghost"},
+            {"VeroveSpecial", 2, 0.5f, 15.0f, "the charm's duration"},
+            {"TankingSpecial", 2, 0.5f, 10.0f, "the stun's duration"},
+        };
+        std::map<const MetaCar*, std::vector<const MetaAbility*>> byCar;
+        for (const MetaAbility* ability : m_hub.FindObjects<MetaAbility>()) {
+            const MetaCar* car = ability->owner.Get();
+            if (!car) {
+                Add(*ability, "owner", "names no car");
+                continue;
+            }
+            byCar[car].push_back(ability);
+            const std::string kind = MetaConsts::AbilityTypeText(ability->abilityType);
+            if (ability->metaID() != "Ability_" + car->templateName + kind)
+                Add(*ability, "owner", "the " + kind + " ability of " + car->metaID() + " is named Ability_" +
+                                           car->templateName + kind);
+            const KeyResolver resolver = [ability](const std::string& key) { return ability->ResolveKey(key); };
+            Text(*ability, "displayName", ability->displayName);
+            Text(*ability, "description", ability->description, resolver);
+            const std::string expectedTemplate =
+                ability->abilityType == MetaAbilityType::Basic ? "" : "Ability" + car->templateName + kind;
+            if (ability->templateName != expectedTemplate)
+                Add(*ability, "template", "'" + ability->templateName + "', the kit's is '" + expectedTemplate + "'");
+            if (ability->unlocksAtTier < 1 || ability->unlocksAtTier > car->MaxTier())
+                Add(*ability, "unlocksAtTier", "must be 1 to the car's last tier " + std::to_string(car->MaxTier()) +
+                                                   ", is " + std::to_string(ability->unlocksAtTier));
+            if (ability->abilityType == MetaAbilityType::Basic && ability->energyOnHit < 0.0f)
+                Add(*ability, "energyOnHit", "must not be negative");
+            const std::array<float, 4> increase = ability->GetParamaterIncrease();
+            if (increase[0] <= 0.0f) Add(*ability, "param1LevelUpAdd", "an upgrade must raise parameter 1");
+            const int top = std::max(m_cap, 1);
+            for (int level = 1; level <= top; ++level) {
+                if (ability->GetParam(1, level) <= 0.0f)
+                    Add(*ability, "param1", "the multiplier is not above 0 at level " + std::to_string(level));
+                for (const ParamRule& rule : kRules) {
+                    if (ability->metaID() != std::string("Ability_") + rule.ability) continue;
+                    const float value = ability->GetParam(rule.param, level);
+                    if (value < rule.min || value > rule.max)
+                        Add(*ability, "param" + std::to_string(rule.param),
+                            std::string(rule.why) + " is " + Number(value) + " at level " + std::to_string(level) +
+                                ", outside " + Number(rule.min) + ".." + Number(rule.max));
+                }
+            }
+        }
+        for (const MetaCar* car : m_hub.FindObjects<MetaCar>()) {
+            int basics = 0, specials = 0, others = 0;
+            for (const MetaAbility* ability : byCar[car]) {
+                if (ability->abilityType == MetaAbilityType::Basic) ++basics;
+                else if (ability->abilityType == MetaAbilityType::Special) ++specials;
+                else ++others;
+            }
+            const std::optional<CarModel> model = CarModelFromName(car->templateName);
+            const int wantedSpecials = model && HasSpecialKit(*model) ? 1 : 0;
+            if (basics != 1) Add(*car, "abillities", std::to_string(basics) + " basic abilities, one is needed");
+            if (specials != wantedSpecials)
+                Add(*car, "abillities", std::to_string(specials) + " special abilities, its kit has " +
+                                            std::to_string(wantedSpecials));
+            if (others) Add(*car, "abillities", "a passive or ultimate ability, which no kit has");
+            if (car->abillities.size() != byCar[car].size())
+                Add(*car, "abillities", "the car lists " + std::to_string(car->abillities.size()) + " of its " +
+                                            std::to_string(byCar[car].size()) + " abilities");
+        }
+    }
+
+    void Balance() {
+        const MetaBalance& b = *m_balance;
+        if (m_cap < 2) Add(kBalance, "playerLvlCap", "must be at least 2");
+        // The player table itself is checked when it loads; its columns must agree.
+        for (std::size_t i = 0; i + 1 < b.playerLevelUpData.size(); ++i) {
+            const auto& row = b.playerLevelUpData[i];
+            const auto& next = b.playerLevelUpData[i + 1];
+            const std::string at = Row("playerLevelUpData", i, FieldIs("level", row.level));
+            if (row.xpToNextLvl != next.totalNeededXp - row.totalNeededXp)
+                Add(kBalance, at + ".xpToNextLvl", "is " + std::to_string(row.xpToNextLvl) + ", the totals differ by " +
+                                                       std::to_string(next.totalNeededXp - row.totalNeededXp));
+            if (next.maxKeyLimit < row.maxKeyLimit) Add(kBalance, at + ".maxKeyLimit", "falls at the next level");
+        }
+        for (std::size_t i = 0; i < b.playerLevelUpData.size(); ++i) {
+            const auto& row = b.playerLevelUpData[i];
+            const std::string at = Row("playerLevelUpData", i, FieldIs("level", row.level));
+            if (row.keyReward < 0) Add(kBalance, at + ".keyReward", "must not be negative");
+            if (row.maxKeyLimit < 1) Add(kBalance, at + ".maxKeyLimit", "must be at least 1");
+            Text(kBalance, at + ".featureUnlockText", row.featureUnlockText, {}, true);
+        }
+
+        std::map<int32_t, int32_t> carLevels;
+        for (const auto& row : b.carLevelUpData) carLevels[row.level] = row.xpToNextLvl;
+        for (int level = 1; level <= m_cap; ++level) {
+            const auto found = carLevels.find(level);
+            if (found == carLevels.end()) Add(kBalance, "carLevelUpData", "no row for level " + std::to_string(level));
+            else if (level < m_cap && found->second <= 0)
+                Add(kBalance, "carLevelUpData", "level " + std::to_string(level) + " needs no experience for the next");
+        }
+        for (const auto& [level, xp] : carLevels)
+            if (level < 1 || level > m_cap) Add(kBalance, "carLevelUpData", "a row for level " + std::to_string(level) + " outside 1 to the cap");
+
+        std::map<int32_t, MetaBalance::CarStarData> stars;
+        for (const auto& row : b.carStarData) stars[row.StarLevel] = row;
+        for (int s = 1; s <= MetaCar::MaxStars; ++s) {
+            const auto found = stars.find(s);
+            if (found == stars.end()) {
+                Add(kBalance, "carStarData", "no row for star level " + std::to_string(s));
+                continue;
+            }
+            if (found->second.UnlockTokens <= 0) Add(kBalance, "carStarData", "star level " + std::to_string(s) + " unlocks for no tokens");
+            if (s < MetaCar::MaxStars && (found->second.PromoteTokens <= 0 || found->second.PromoteCost <= 0))
+                Add(kBalance, "carStarData", "the promotion from star level " + std::to_string(s) + " costs nothing");
+        }
+        if (stars.size() != static_cast<std::size_t>(MetaCar::MaxStars))
+            Add(kBalance, "carStarData", "rows outside star levels 1 to 6");
+
+        int32_t previous = 0;
+        for (int level = 2; level <= m_cap; ++level) {
+            const int32_t cost = b.GetAbilityUpgradeCost(level);
+            if (cost == std::numeric_limits<int32_t>::max()) {
+                Add(kBalance, "abilityUpgradeCostsData", "no cost for level " + std::to_string(level));
+                continue;
+            }
+            if (cost <= previous) Add(kBalance, "abilityUpgradeCostsData", "level " + std::to_string(level) + " costs no more than the one before");
+            previous = cost;
+        }
+
+        ItemTiers();
+    }
+
+    void ItemTiers() {
+        const MetaBalance& b = *m_balance;
+        std::map<const MetaCar*, std::vector<int32_t>> tiers;
+        for (std::size_t i = 0; i < b.carItemTiers.size(); ++i) {
+            const auto& row = b.carItemTiers[i];
+            const std::string carName = row.car ? row.car->metaID() : std::string();
+            const std::string at = Row("carItemTiers", i, [&](const nlohmann::json& raw) {
+                return FieldIs("tier", row.tier)(raw) && raw.contains("car") && raw["car"] == carName;
+            });
+            const auto* car = dynamic_cast<const MetaCar*>(row.car.Get());
+            if (!car) {
+                Add(kBalance, at + ".car", row.car ? "'" + row.car->metaID() + "' is not a MetaCar" : "names no car");
+                continue;
+            }
+            tiers[car].push_back(row.tier);
+            for (std::size_t s = 0; s < row.slots.size(); ++s) {
+                const MetaPartItem* part = row.slots[s].Get();
+                const std::string slot = at + ".slot" + std::to_string(s + 1);
+                if (!part) {
+                    Add(kBalance, slot, "is empty; every tier has six parts");
+                    continue;
+                }
+                if (part->requiredLevel > m_cap) Add(kBalance, slot, "'" + part->metaID() + "' needs a level above the cap");
+            }
+        }
+        for (const MetaCar* car : m_hub.FindObjects<MetaCar>()) {
+            std::vector<int32_t>& list = tiers[car];
+            std::sort(list.begin(), list.end());
+            if (list.size() < 2) Add(kBalance, "carItemTiers", car->metaID() + " has no tier to rise to");
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i] != static_cast<int32_t>(i) + 1) {
+                    Add(kBalance, "carItemTiers", car->metaID() + " has tiers that do not run 1, 2, 3 ...");
+                    break;
+                }
+        }
+    }
+
+    void Items() {
+        for (const MetaPartItem* part : m_hub.FindObjects<MetaPartItem>()) {
+            Text(*part, "displayName", part->displayName);
+            if (part->stats.empty()) Add(*part, "stats", "the part adds no stat");
+            if (part->stats.size() != part->statValues.size())
+                Add(*part, "statValues", std::to_string(part->statValues.size()) + " values for " +
+                                             std::to_string(part->stats.size()) + " stats");
+            for (std::size_t i = 0; i < part->stats.size(); ++i)
+                if (!part->stats[i]) Add(*part, "stats[" + std::to_string(i) + "]", "names no stat");
+            for (std::size_t i = 0; i < part->statValues.size(); ++i)
+                if (part->statValues[i] <= 0.0f) Add(*part, "statValues[" + std::to_string(i) + "]", "must be above 0");
+            if (part->requiredLevel < 1) Add(*part, "requiredLevel", "must be at least 1");
+            if (part->lootGroup.empty()) Add(*part, "lootGroup", "is empty");
+            if (part->craftItems.size() != part->craftCounts.size())
+                Add(*part, "craftCounts", std::to_string(part->craftCounts.size()) + " counts for " +
+                                              std::to_string(part->craftItems.size()) + " ingredients");
+            for (std::size_t i = 0; i < part->craftItems.size(); ++i)
+                if (!part->craftItems[i]) Add(*part, "craftItems[" + std::to_string(i) + "]", "names no item");
+            if (part->craftable) {
+                if (part->craftItems.empty() || part->craftCost <= 0)
+                    Add(*part, "craftable", "a craft takes gold and at least one ingredient");
+                for (std::size_t i = 0; i < part->craftCounts.size(); ++i)
+                    if (part->craftCounts[i] <= 0) Add(*part, "craftCounts[" + std::to_string(i) + "]", "must be above 0");
+            }
+        }
+        for (const MetaXpItem* item : m_hub.FindObjects<MetaXpItem>()) {
+            Text(*item, "displayName", item->displayName);
+            if (item->Gain <= 0) Add(*item, "Gain", "must be above 0");
+            if (item->lootGroup.empty()) Add(*item, "lootGroup", "is empty");
+        }
+    }
+
+    void Avatars() {
+        std::set<int32_t> orders;
+        int basic = 0;
+        for (const MetaAvatar* avatar : m_hub.FindObjects<MetaAvatar>()) {
+            if (!orders.insert(avatar->order).second) Add(*avatar, "order", "shared with another avatar");
+            const MetaCar* car = avatar->unlockCar.Get();
+            if (!car) {
+                ++basic;
+                continue;
+            }
+            if (avatar->unlockTier < 1 || avatar->unlockTier > car->MaxTier())
+                Add(*avatar, "unlockTier", "must be 1 to " + std::to_string(car->MaxTier()) + " for " + car->metaID());
+        }
+        if (basic == 0) Add("Meta/Avatars", "unlockCar", "no avatar is free from the start");
+    }
+
+    void Slots() {
+        const std::vector<MetaCarSlot*> slots = m_hub.FindObjects<MetaCarSlot>();
+        if (slots.size() != static_cast<std::size_t>(MetaCar::MaxSelectedCars))
+            Add("Meta/Slots", "(asset)", std::to_string(slots.size()) + " line-up slots for teams of " +
+                                             std::to_string(MetaCar::MaxSelectedCars));
+        for (const MetaCarSlot* slot : slots) Text(*slot, "displayName", slot->displayName);
+    }
+
+    void Consts() {
+        for (std::size_t i = 0; i < m_consts->m_tierColors.size(); ++i)
+            if (m_consts->m_tierColors[i].a <= 0.0f)
+                Add(kConsts, "m_tierColors[" + std::to_string(i) + "]", "no colour (or an invisible one)");
+        for (std::size_t i = 0; i < m_consts->m_rarityColorsAndNames.size(); ++i) {
+            const std::string at = "m_rarityColorsAndNames[" + std::to_string(i) + "]";
+            if (!m_consts->m_rarityColorsAndNames[i]) Add(kConsts, at, "no entry for this rarity");
+            else Text(kConsts, at + ".displayName", m_consts->m_rarityColorsAndNames[i]->displayName);
+        }
+        for (std::size_t i = 0; i < m_consts->m_statDisplayStrings.size(); ++i)
+            Text(kConsts, "m_statDisplayStrings[" + std::to_string(i) + "].display",
+                 m_consts->m_statDisplayStrings[i].display);
+    }
+
+    // Every way the data gives to get one thing for others (today: crafting, for gold and
+    // ingredients); no chain of them may lead back to where it started.
+    void Exchanges() {
+        std::map<std::string, std::vector<std::string>> paidWith;  // thing -> what it is had for
+        std::map<std::string, const MetaObject*> objects;
+        for (const MetaPartItem* part : m_hub.FindObjects<MetaPartItem>()) {
+            if (!part->craftable) continue;
+            objects[part->metaID()] = part;
+            if (const MetaResource* gold = MetaResource::gold(); gold && part->craftCost > 0)
+                paidWith[part->metaID()].push_back(gold->metaID());
+            for (const auto& ingredient : part->craftItems)
+                if (ingredient) paidWith[part->metaID()].push_back(ingredient->metaID());
+        }
+        std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
+        std::vector<std::string> path;
+        std::function<void(const std::string&)> visit = [&](const std::string& thing) {
+            state[thing] = 1;
+            path.push_back(thing);
+            for (const std::string& cost : paidWith[thing]) {
+                if (state[cost] == 1) {
+                    std::string chain;
+                    for (auto it = std::find(path.begin(), path.end(), cost); it != path.end(); ++it)
+                        chain += *it + " <- ";
+                    const auto object = objects.find(cost);
+                    const std::string asset = object == objects.end() ? "Meta/" + cost : PathOf(*object->second);
+                    Add(asset, "craftItems", cost + " can be had for itself: " + chain + cost);
+                } else if (state[cost] == 0) {
+                    visit(cost);
+                }
+            }
+            path.pop_back();
+            state[thing] = 2;
+        };
+        for (const auto& [thing, costs] : paidWith)
+            if (state[thing] == 0) visit(thing);
+    }
+
+    // Each upgrade step is worth having: a level, a star and a tier each raise the might.
+    void Might() {
+        if (!m_balance) return;
+        for (const MetaCar* car : m_hub.FindObjects<MetaCar>()) {
+            for (int level = 1; level < m_cap; ++level) {
+                const int32_t before = car->CalculateMight(level, car->firstStarLevel, 1, false, false);
+                const int32_t after = car->CalculateMight(level + 1, car->firstStarLevel, 1, false, false);
+                if (after <= before)
+                    Add(*car, "statsBase", "level " + std::to_string(level + 1) + " adds no might");
+            }
+            for (int stars = std::max(car->firstStarLevel, 1); stars < MetaCar::MaxStars; ++stars)
+                if (car->CalculateMight(10, stars + 1, 1, false, false) <= car->CalculateMight(10, stars, 1, false, false))
+                    Add(*car, "statsMul", "star " + std::to_string(stars + 1) + " adds no might at level 10");
+            for (int tier = 1; tier < car->MaxTier(); ++tier)
+                if (car->CalculateMight(1, car->firstStarLevel, tier + 1, false, false) <=
+                    car->CalculateMight(1, car->firstStarLevel, tier, false, false))
+                    Add(kBalance, "carItemTiers", car->metaID() + " tier " + std::to_string(tier + 1) + " adds no might");
+        }
+    }
+
+    const Meta& m_hub;
+    const Table& m_english;
+    std::map<std::string, std::string> m_paths;
+    std::map<std::string, nlohmann::json> m_json;
+    nlohmann::json m_balanceJson;
+    const MetaBalance* m_balance = nullptr;
+    const MetaConsts* m_consts = nullptr;
+    int m_cap = 0;
+    std::vector<std::string> m_problems;
+};
+
+}  // namespace
+
+Table EnglishTable() {
+    Table table;
+    for (const auto& locale : VL::LocaleSystem::LocaleData::LoadFolder(VL::LocaleSystem::LocaleData::ResourcesFolder))
+        if (locale->LocaleCode() == "en") locale->FillDictionary(table);
+    return table;
+}
+
+std::vector<std::string> UnresolvedKeys(const std::string& text, const Table& table, const KeyResolver& resolver) {
+    std::vector<std::string> unresolved;
+    Walk(text, table, resolver, 0, unresolved);
+    return unresolved;
+}
+
+std::vector<std::string> Check(const Meta& hub, const Table& english) { return Checker(hub, english).Run(); }
+
+}  // namespace GameDataCheck

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/io/DataFolder.h"
+#include "game/battle/ArenaContext.h"
+#include "game/progression/FightHooks.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaFight.h"
+#include "game/progression/MetaResource.h"
+#include "game/progression/MetaStage.h"
+#include "game/scenes/SyncScene.h"
+#include "support/FakeDevice.h"
+#include "ShellTestSupport.h"
+
+namespace ShellTests {
+namespace {
+
+using VL::MetaSystem::Meta;
+using State = MetaFight::State;
+
+// Opens the result windows as a stand-in for the battle's window set: each open is counted and
+// its closed callback kept, and nothing is granted.
+class WindowHooks : public IFightHooks {
+public:
+    int opened = 0;
+    ClosedCallback closed;
+
+    bool OpenWinWindow(const FightWinContext&, ClosedCallback onClosed) override { return Keep(std::move(onClosed)); }
+    bool OpenLoseWindow(ClosedCallback onClosed) override { return Keep(std::move(onClosed)); }
+
+private:
+    bool Keep(ClosedCallback onClosed) {
+        ++opened;
+        closed = std::move(onClosed);
+        return true;
+    }
+};
+
+// The game over the shipped assets plus one chapter with one stage (50 gold, one chest of 7
+// gold) and one car, started again and again over the same save file.
+class SyncSceneFightTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        std::filesystem::copy(Engine::DataFolder::AssetsPath(), assets.Path(), std::filesystem::copy_options::recursive);
+        Engine::DataFolder::SetAssetsPath(assets.Path());
+        WriteMeta("Chapter_Forest", "MetaLocation", {{"order", 1}});
+        WriteMeta("Loot_Gold", "MetaLoot", {{"resource", "Resource_Gold"}, {"resourceCount", 7}});
+        WriteMeta("Stage_Forest1", "MetaStage",
+                  {{"chapter", "Chapter_Forest"}, {"stageNumber", 1}, {"goldReward", 50}, {"slotLoots", {"Loot_Gold"}}});
+        WriteMeta("Car_Scout", "MetaCar", {{"firstStarLevel", 1}});
+        IFightHooks::Install(&windows);
+    }
+    void TearDown() override {
+        IFightHooks::Install(nullptr);
+        ShellTest::TearDown();
+        MetaResource::ClearWellKnown();
+        Engine::DataFolder::SetAssetsPath({});
+    }
+
+    void WriteMeta(const std::string& name, const std::string& cls, const nlohmann::json& fields) {
+        std::ofstream(assets.Path() / "Resources" / "Meta" / (name + ".json")) << nlohmann::json{{"class", cls}, {"fields", fields}}.dump();
+    }
+
+    // One earlier run of the game in an engine of its own: boots into the meta scene, does
+    // `play` with the fight record, then quits (which writes the save).
+    void PlayEarlierSession(const std::function<void(Engine::Runtime&, MetaFight&)>& play) {
+        {
+            Engine::Runtime earlier;
+            RegisterScenes();
+            Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
+            for (int i = 0; i < 300 && !(Loader() && Loader()->inMeta() && !Loader()->loading()); ++i) earlier.Step(kFrame);
+            ASSERT_TRUE(Loader() && Loader()->inMeta());
+            play(earlier, *MetaFight::Instance());
+            Meta::Instance()->ForceSave();
+            earlier.Quit();
+        }
+        VL::Utils::Singleton<>::ResetForTests();
+        MetaResource::ClearWellKnown();
+    }
+
+    // Starts the game (the fight record as shipped, or with the battle tutorial not skipped).
+    void Start(bool skipTutorial = SyncScene::SkipGameplayTutorial) {
+        afterSync = [skipTutorial](Engine::Scene&) {
+            Engine::GameObject::Find("Meta")->GetComponent<MetaFight>()->m_skipGameplayTutorial = skipTutorial;
+        };
+        RegisterScenes();
+        Boot();
+    }
+
+    MetaFight* Fight() { return MetaFight::Instance(); }
+    MetaStage* Stage() { return dynamic_cast<MetaStage*>(Meta::Instance()->FindObject("Stage_Forest1")); }
+    MetaCar* Scout() { return dynamic_cast<MetaCar*>(Meta::Instance()->FindObject("Car_Scout")); }
+    int Gold() { return MetaResource::gold()->count(); }
+
+    TestSupport::TempDir assets;
+    TestSupport::FakeDevice device;
+    WindowHooks windows;
+};
+
+struct RestartCase {
+    const char* name;
+    bool tutorialCompleted;
+    bool fightRunning;
+    bool skipTutorial;
+    const char* expectedScene;
+};
+
+class RestartDecisionTest : public SyncSceneFightTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartDecisionTest, TheSavedRecordPicksTheFirstScene) {
+    const RestartCase& c = GetParam();
+    PlayEarlierSession([&](Engine::Runtime&, MetaFight& fight) {
+        fight.SetGameplayTutorialCompleted(c.tutorialCompleted);
+        if (c.fightRunning) fight.Run(Stage(), {Scout()}, false);
+    });
+    Start(c.skipTutorial);
+
+    EXPECT_EQ(ActiveScene(), c.expectedScene);
+    EXPECT_TRUE(log.Warnings().empty()) << ::testing::PrintToString(log.Warnings());
+    const ArenaContext* context = Loader()->ContextAs<ArenaContext>();
+    if (std::string(c.expectedScene) != "Arena") {
+        EXPECT_EQ(context, nullptr);
+        return;
+    }
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->selectedStage, static_cast<const IMetaStageData*>(Stage()));
+    EXPECT_EQ(context->selectedTeam.size(), 1u);
+    EXPECT_TRUE(context->useSave);
+    EXPECT_FALSE(context->canExit);
+    EXPECT_EQ(Fight()->Team().front().Get(), Scout());
+    EXPECT_EQ(Stage()->Attempts(), 1) << "a resumed fight is not counted again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RestartDecisionTest,
+    ::testing::Values(RestartCase{"TutorialPending", false, false, false, "Tutorial"},
+                      RestartCase{"TutorialPendingWinsOverAnInterruptedFight", false, true, false, "Tutorial"},
+                      RestartCase{"InterruptedFight", true, true, false, "Arena"},
+                      RestartCase{"NothingPending", true, false, false, "Meta"},
+                      RestartCase{"TutorialSkippedAsShipped", false, false, true, "Meta"},
+                      RestartCase{"InterruptedFightAsShipped", false, true, true, "Arena"}),
+    [](const ::testing::TestParamInfo<RestartCase>& c) { return std::string(c.param.name); });
+
+TEST_F(SyncSceneFightTest, AFreshInstallationStartsInTheBattleTutorialUnlessItIsSkipped) {
+    Start(false);
+    EXPECT_EQ(ActiveScene(), "Tutorial");
+}
+
+TEST_F(SyncSceneFightTest, AFightRunsFromTheMetaSceneToTheArenaAndBackWithThePlayersChoice) {
+    Start();
+    Settle();
+    ASSERT_EQ(ActiveScene(), "Meta");
+    Fight()->Run(Stage(), {Scout()}, true);
+    Settle();
+    ASSERT_EQ(ActiveScene(), "Arena");
+    ASSERT_NE(Loader()->ContextAs<ArenaContext>(), nullptr);
+    EXPECT_EQ(device.ScreenSwitches(), (std::vector<bool>{true})) << "the screen stays on in the arena";
+
+    Fight()->Finish(false, 1, 1);
+    ASSERT_EQ(windows.opened, 1);
+    EXPECT_EQ(ActiveScene(), "Arena") << "the window is up";
+    windows.closed(std::any(MetaFight::Action::PlayAgain));
+    Engine::Time::SetTimeScale(0.25f);
+    Settle();
+
+    EXPECT_EQ(ActiveScene(), "Meta");
+    EXPECT_EQ(Fight()->CurrentState(), State::Lose);
+    EXPECT_EQ(Fight()->UserAction(), MetaFight::Action::PlayAgain);
+    EXPECT_EQ(Fight()->Stage(), Stage());
+    EXPECT_EQ(device.ScreenSwitches(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the meta scene runs at full speed";
+}
+
+TEST_F(SyncSceneFightTest, AWinWhoseWindowNeverGrantedIsGrantedOnceInTheMetaSceneAfterARestart) {
+    int goldBefore = 0;
+    std::vector<std::string> chestsBefore;
+    PlayEarlierSession([&](Engine::Runtime& earlier, MetaFight& fight) {
+        goldBefore = Gold();
+        fight.Run(Stage(), {Scout()}, true);
+        for (int i = 0; i < 120 && Loader()->loading(); ++i) earlier.Step(kFrame);
+        fight.Finish(true, 0, 0);
+        ASSERT_TRUE(fight.RewardsPending()) << "the window is up and has granted nothing";
+        for (const auto& link : *fight.GetChestContent(0)) chestsBefore.push_back(link.GetMetaObject()->metaID());
+    });
+    ASSERT_EQ(windows.opened, 1);
+    Start();
+    Settle();
+
+    ASSERT_EQ(ActiveScene(), "Meta");
+    EXPECT_EQ(Fight()->CurrentState(), State::Win);
+    EXPECT_FALSE(Fight()->RewardsPending());
+    EXPECT_EQ(Gold(), goldBefore + 50);
+    std::vector<std::string> chestsAfter;
+    for (const auto& link : *Fight()->GetChestContent(0)) chestsAfter.push_back(link.GetMetaObject()->metaID());
+    EXPECT_EQ(chestsAfter, chestsBefore);
+
+    Loader()->SwitchToMeta(SceneLoader::Priority::Default);
+    Settle();
+    EXPECT_EQ(Gold(), goldBefore + 50) << "a second meta load grants nothing";
+}
+
+}  // namespace
+}  // namespace ShellTests
