@@ -261,7 +261,7 @@ void UiSystem::EmitDraw(DrawList& list) {
         if (s) s->RefreshVisual();
     const uint64_t now = SceneChanges::Count();
     if (m_drawnValid && now == m_drawnCount) {
-        for (const DrawCommand& command : m_drawn.Commands()) list.Add(command);
+        list.Append(m_drawn.Commands());
         return;
     }
     EnsureEntries();
@@ -284,7 +284,7 @@ void UiSystem::EmitDraw(DrawList& list) {
         m_drawn.Add(std::move(cmd));
     }
     // Sorted by pass as the list sorts them; the list's own sort keeps their order within a pass.
-    for (const DrawCommand& command : m_drawn.Commands()) list.Add(command);
+    list.Append(m_drawn.Commands());
     m_drawnValid = true;
     m_drawnCount = now;
 }
