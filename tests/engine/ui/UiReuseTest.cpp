@@ -205,9 +205,9 @@ TEST_P(UiReuseTest, AfterTheChangeTheReusingFrameEqualsOneFromScratch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfChange, UiReuseTest, ::testing::ValuesIn(kChanges),
-                         [](const ::testing::TestParamInfo<Change>& info) {
+                         [](const ::testing::TestParamInfo<Change>& param) {
                              std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
+                             for (const char* c = param.param.name; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
