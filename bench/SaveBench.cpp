@@ -292,6 +292,18 @@ void BM_LoadDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMicrosecond);
 
+// The XML reader alone: every node of the document, nothing assigned.
+void BM_ReadXmlNodes(benchmark::State& state) {
+    const std::string document = Model().Document();
+    for (auto _ : state) {
+        MetaXmlReader xml(document);
+        std::size_t nodes = 0;
+        while (xml.Read()) ++nodes;
+        benchmark::DoNotOptimize(nodes);
+    }
+}
+BENCHMARK(BM_ReadXmlNodes)->Unit(benchmark::kMicrosecond);
+
 // What the hub's load step does: read the file, unpack it, read the document into the model.
 void BM_LoadFile(benchmark::State& state) {
     const Model model;

@@ -15,9 +15,10 @@ namespace {
 
 using namespace Engine;
 
-// A screen of 50 rows in a vertical list, each row a horizontal group of an icon, a
-// rich-text label, a button with its own label and a badge: 500 interface elements.
-Canvas* BuildInterface() {
+// A screen of rows in a vertical list, each row a horizontal group of an icon, a rich-text
+// label, a button with its own label and a badge with three pips: nine elements a row, so 50
+// rows are about 500 interface elements and 111 rows about 1,000.
+Canvas* BuildInterface(int rows = 50) {
     auto* canvasRect = RectTransform::Create("Canvas");
     auto* canvas = canvasRect->GetGameObject()->AddComponent<Canvas>();
     canvasRect->GetGameObject()->AddComponent<GraphicRaycaster>();
@@ -26,7 +27,7 @@ Canvas* BuildInterface() {
     list->SetSizeDelta(Vector2(0, 0));
     auto* vertical = list->GetGameObject()->AddComponent<VerticalLayoutGroup>();
     vertical->SetSpacing(2);
-    for (int row = 0; row < 50; ++row) {
+    for (int row = 0; row < rows; ++row) {
         auto* r = RectTransform::Create("Row", list);
         r->GetGameObject()->AddComponent<Image>();
         auto* h = r->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
@@ -82,6 +83,35 @@ void BM_UiFrame(benchmark::State& state) {
     for (auto _ : state) runtime.Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of an unchanged interface of state.range(0) rows (111 rows: 1,001 elements).
+void BM_UiFrameUnchanged(benchmark::State& state) {
+    Runtime runtime;
+    BuildInterface(static_cast<int>(state.range(0)));
+    runtime.Step(1.0f / 60.0f);
+    for (auto _ : state) runtime.Step(1.0f / 60.0f);
+    state.counters["elements"] = static_cast<double>(state.range(0) * 9 + 2);
+}
+BENCHMARK(BM_UiFrameUnchanged)->Arg(50)->Arg(111)->Unit(benchmark::kMicrosecond);
+
+// A frame in which one label of the interface changes its text (a different row each frame),
+// so its row's preferred size and the list above it must be laid out again.
+void BM_UiFrameOneChange(benchmark::State& state) {
+    Runtime runtime;
+    Canvas* canvas = BuildInterface(static_cast<int>(state.range(0)));
+    std::vector<RichTextLabel*> labels;
+    for (auto* label : canvas->GetGameObject()->GetComponentsInChildren<RichTextLabel>())
+        if (label->GetGameObject()->Name() == "Name") labels.push_back(label);
+    runtime.Step(1.0f / 60.0f);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        labels[frame % labels.size()]->SetText(frame % 2 ? "Row <b>changed</b>" : "Row again, longer");
+        ++frame;
+        runtime.Step(1.0f / 60.0f);
+    }
+    state.counters["elements"] = static_cast<double>(state.range(0) * 9 + 2);
+}
+BENCHMARK(BM_UiFrameOneChange)->Arg(111)->Unit(benchmark::kMicrosecond);
 
 void BM_UiRaycast(benchmark::State& state) {
     Runtime runtime;

@@ -26,6 +26,7 @@ bool Component::CompareTag(std::string_view tag) const { return Tag() == tag; }
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
+    SceneChanges::Mark();
     m_enabled = enabled;
     Runtime* rt = Runtime::Current();
     if (!rt || !m_gameObject || !m_gameObject->ActiveInHierarchy()) return;

@@ -2,7 +2,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <string>
 #include <memory>
 #include <typeindex>
 #include <type_traits>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
 
 namespace Engine {
 
@@ -18,6 +22,10 @@ namespace Engine {
 // A member handler is identified by (receiver, method), so removing it works like adding it;
 // a receiver that is an engine object and has been destroyed is skipped. A lambda handler
 // is identified by the token Add returns.
+// A handler that throws is caught at its call and logged as an error ("Event: a handler of
+// 'Receiver' failed: reason" for a member handler, "Event: a handler failed: reason" for a
+// lambda), and the raise goes on with the next handler: one listener's failure never costs the
+// others their call, nor the raiser its frame.
 // Copying an event (as Instantiate copies components) keeps the member handlers, whose
 // receivers are redirected into the copy where they pointed into the original, and drops
 // the lambdas, whose captures cannot be redirected.
@@ -54,6 +62,7 @@ public:
         Entry e;
         e.token = NextToken();
         e.receiverType = std::type_index(typeid(R));
+        e.receiverInfo = &typeid(R);
         std::memcpy(e.methodKey.data(), &method, sizeof(method));
         if constexpr (std::is_base_of_v<Object, R>) {
             e.receiver = Handle<Object>(static_cast<Object*>(receiver));
@@ -95,12 +104,18 @@ public:
         if (!m_entries) return;
         std::shared_ptr<const std::vector<Entry>> snapshot = m_entries;
         for (const Entry& e : *snapshot) {
-            if (e.lambda) {
-                e.lambda(args...);
-            } else if (e.receiver.WasAssigned()) {
-                if (Object* o = e.receiver.Get()) e.invoke(o, args...);
-            } else {
-                e.invoke(e.rawReceiver, args...);
+            try {
+                if (e.lambda) {
+                    e.lambda(args...);
+                } else if (e.receiver.WasAssigned()) {
+                    if (Object* o = e.receiver.Get()) e.invoke(o, args...);
+                } else {
+                    e.invoke(e.rawReceiver, args...);
+                }
+            } catch (const std::exception& error) {
+                ReportFailure(e, error.what());
+            } catch (...) {
+                ReportFailure(e, "unknown exception");
             }
         }
     }
@@ -116,6 +131,7 @@ private:
         Handle<Object> receiver;
         void* rawReceiver = nullptr;
         std::type_index receiverType = std::type_index(typeid(void));
+        const std::type_info* receiverInfo = nullptr;
         std::array<unsigned char, kMethodKeySize> methodKey{};
 
         const void* ReceiverPointer() const {
@@ -129,6 +145,11 @@ private:
             return static_cast<const void*>(static_cast<Object*>(receiver));
         else
             return receiver;
+    }
+
+    static void ReportFailure(const Entry& e, const char* reason) {
+        const std::string handler = e.receiverInfo ? "a handler of '" + TypeNameOf(*e.receiverInfo) + "'" : "a handler";
+        Log::Error("Event: " + handler + " failed: " + reason);
     }
 
     static Token NextToken() {

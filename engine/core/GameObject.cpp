@@ -69,6 +69,7 @@ bool GameObject::IsTemplate() const { return m_scene && m_scene->m_isTemplateSce
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
+    SceneChanges::Mark();
     m_activeSelf = active;
     bool parentActive = m_transform->Parent() ? m_transform->Parent()->GetGameObject()->m_activeInHierarchy
                                               : (m_scene && !m_scene->m_isTemplateScene);
@@ -81,6 +82,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, ComponentHooks hooks, Component::CloneFn clone) {
     Component* c = component.get();
+    SceneChanges::Mark();
     c->m_gameObject = this;
     c->m_hooks = hooks;
     c->m_clone = clone;

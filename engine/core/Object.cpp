@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/SceneChanges.h"
+
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -62,6 +64,7 @@ void ObjectTable::Release(uint32_t slot) {
 }
 
 void Object::Register() {
+    SceneChanges::Mark();
     m_slot = ObjectTable::Acquire(this, m_generation);
     m_instanceId = TheTable().nextInstanceId++;
 }
@@ -71,11 +74,15 @@ Object::Object() { Register(); }
 Object::Object(const Object& other) : m_name(other.m_name) { Register(); }
 
 Object& Object::operator=(const Object& other) {
+    SceneChanges::Mark();
     m_name = other.m_name;
     return *this;
 }
 
-Object::~Object() { ObjectTable::Release(m_slot); }
+Object::~Object() {
+    SceneChanges::Mark();
+    ObjectTable::Release(m_slot);
+}
 
 void Object::DestroySelfNow() {}
 

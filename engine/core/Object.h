@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/SceneChanges.h"
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,10 @@ public:
     virtual ~Object();
 
     const std::string& Name() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    void SetName(std::string name) {
+        SceneChanges::Mark();
+        m_name = std::move(name);
+    }
 
     // A number unique among all objects created in this process.
     int64_t InstanceId() const { return m_instanceId; }

@@ -212,6 +212,7 @@ void CollectTree(GameObject* root, std::vector<Handle<GameObject>>& out, bool on
 }  // namespace
 
 void Runtime::ActivateTree(GameObject* root) {
+    SceneChanges::Mark();
     std::vector<Handle<GameObject>> tree;
     CollectTree(root, tree, true);
     for (auto& h : tree) h->m_activeInHierarchy = true;
@@ -229,6 +230,7 @@ void Runtime::ActivateTree(GameObject* root) {
 }
 
 void Runtime::DeactivateTree(GameObject* root, bool stopRoutines) {
+    SceneChanges::Mark();
     std::vector<Handle<GameObject>> tree;
     CollectTree(root, tree, true);
     for (auto& h : tree) h->m_activeInHierarchy = false;

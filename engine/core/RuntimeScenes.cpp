@@ -32,6 +32,7 @@ Scene* Runtime::CreateScene(const std::string& name, int buildIndex) {
     scene->SetName(name);
     scene->m_buildIndex = buildIndex;
     scene->m_loaded = true;
+    SceneChanges::Mark();
     m_scenes.push_back(scene);
     return scene;
 }
@@ -165,6 +166,7 @@ void Runtime::DestroyGameObjectNow(GameObject* go) {
 void Runtime::DestroySceneNow(Scene* scene) {
     while (!scene->m_roots.empty()) DestroyGameObjectNow(scene->m_roots.back());
     scene->m_loaded = false;
+    SceneChanges::Mark();
     std::erase(m_scenes, scene);
     if (!m_tearingDown) m_sceneUnloaded.Invoke(scene);
     delete scene;

@@ -83,6 +83,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::DetachFromParentOrScene() {
+    SceneChanges::Mark();
     if (m_parent) {
         std::erase(m_parent->m_children, this);
         m_parent = nullptr;
@@ -93,6 +94,7 @@ void Transform::DetachFromParentOrScene() {
 }
 
 void Transform::SetSceneRecursive(Scene* scene) {
+    SceneChanges::Mark();
     GetGameObject()->m_scene = scene;
     for (Transform* child : m_children) child->SetSceneRecursive(scene);
 }

@@ -86,6 +86,7 @@ protected:
     // Counts a change and drops the cached world placement of this transform and below.
     void Changed() {
         ++m_version;
+        SceneChanges::Mark();
         InvalidateWorld();
     }
     void CopyPlacementFrom(const Transform& other);

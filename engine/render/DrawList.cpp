@@ -25,6 +25,14 @@ void DrawList::Add(DrawCommand command) {
     m_commands.push_back(std::move(command));
 }
 
+void DrawList::Append(const std::vector<DrawCommand>& commands) {
+    m_commands.reserve(m_commands.size() + commands.size());
+    for (const DrawCommand& command : commands) {
+        if (!m_commands.empty() && command.pass < m_commands.back().pass) m_sorted = false;
+        m_commands.push_back(command);
+    }
+}
+
 const std::vector<DrawCommand>& DrawList::Commands() const {
     if (!m_sorted) {
         std::stable_sort(m_commands.begin(), m_commands.end(),

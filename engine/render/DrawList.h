@@ -66,6 +66,9 @@ class DrawList {
 public:
     void Clear();
     void Add(DrawCommand command);
+    // Adds copies of `commands`, in their order (an emitter that keeps its commands from frame
+    // to frame hands them over so).
+    void Append(const std::vector<DrawCommand>& commands);
     // Commands in drawing order: by pass, then in the order they were added.
     const std::vector<DrawCommand>& Commands() const;
     std::size_t Size() const { return m_commands.size(); }

@@ -7,6 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/CanvasCamera.h"
+#include "engine/core/SceneChanges.h"
 
 namespace Engine {
 
@@ -34,14 +35,22 @@ public:
     void SetAlpha(float alpha) { SetColor(m_color.WithAlpha(alpha)); }
     // Whether the element takes pointer hits (and so hides what lies beneath it).
     bool RaycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool value) { m_raycastTarget = value; }
+    void SetRaycastTarget(bool value) { SceneChanges::Mark(); m_raycastTarget = value; }
     // The material by name; empty draws with the default one.
     const std::string& MaterialName() const { return m_materialName; }
     void SetMaterialName(std::string name);
     // The tint applied on top of the colour by the widget that owns this graphic.
     Engine::Color RendererColor() const { return m_rendererColor; }
-    void SetRendererColor(Engine::Color color) { m_rendererColor = color; }
-    void SetRendererAlpha(float alpha) { m_rendererColor.a = alpha; }
+    void SetRendererColor(Engine::Color color) {
+        if (color == m_rendererColor) return;
+        SceneChanges::Mark();
+        m_rendererColor = color;
+    }
+    void SetRendererAlpha(float alpha) {
+        if (alpha == m_rendererColor.a) return;
+        SceneChanges::Mark();
+        m_rendererColor.a = alpha;
+    }
 
     RectTransform* GetRectTransform() const;
     // The canvas this graphic belongs to (the nearest on its object or above), or null.
@@ -61,7 +70,7 @@ protected:
     // A command filling the rect, with this graphic's colour, material and source set.
     DrawCommand MakeCommand(DrawKind kind, const GraphicDrawState& state) const;
     Engine::Color DrawColor(const GraphicDrawState& state) const;
-    void SetVerticesDirty() { m_verticesDirty.Invoke(); }
+    void SetVerticesDirty() { SceneChanges::Mark(); m_verticesDirty.Invoke(); }
 
 private:
     Engine::Color m_color = Engine::Color::White();

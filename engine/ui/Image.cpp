@@ -2,28 +2,33 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 
 namespace Engine {
 
 void Image::SetSprite(const Sprite* sprite) {
     if (sprite == m_sprite) return;
+    SceneChanges::Mark();
     m_sprite = sprite;
     SetVerticesDirty();
 }
 
-void Image::SetSprite(const std::string& name) { SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
+void Image::SetSprite(const std::string& name) { SceneChanges::Mark(); SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
 
 void Image::SetType(Type type) {
+    SceneChanges::Mark();
     m_type = type;
     SetVerticesDirty();
 }
 
 void Image::SetFillMethod(FillMethod method) {
+    SceneChanges::Mark();
     m_fillMethod = method;
     SetVerticesDirty();
 }
 
 void Image::SetFillAmount(float amount) {
+    SceneChanges::Mark();
     float clamped = Mathf::Clamp01(amount);
     if (clamped == m_fillAmount) return;
     m_fillAmount = clamped;
@@ -31,11 +36,13 @@ void Image::SetFillAmount(float amount) {
 }
 
 void Image::SetFillOrigin(int32_t origin) {
+    SceneChanges::Mark();
     m_fillOrigin = origin;
     SetVerticesDirty();
 }
 
 void Image::SetFillClockwise(bool value) {
+    SceneChanges::Mark();
     m_fillClockwise = value;
     SetVerticesDirty();
 }
@@ -48,6 +55,7 @@ float Image::PixelsPerUnit() const {
 }
 
 void Image::SetNativeSize() {
+    SceneChanges::Mark();
     RectTransform* rect = GetRectTransform();
     if (!m_sprite || !rect) return;
     float ppu = PixelsPerUnit();
@@ -88,11 +96,13 @@ void Image::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const
 }
 
 void RawImage::SetTexture(std::string name) {
+    SceneChanges::Mark();
     m_texture = std::move(name);
     SetVerticesDirty();
 }
 
 void RawImage::SetUvRect(Rect rect) {
+    SceneChanges::Mark();
     m_uvRect = rect;
     SetVerticesDirty();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/SceneChanges.h"
 
 namespace Engine {
 
@@ -11,7 +12,7 @@ namespace Engine {
 class Mask : public Component {
 public:
     bool ShowMaskGraphic() const { return m_showMaskGraphic; }
-    void SetShowMaskGraphic(bool value) { m_showMaskGraphic = value; }
+    void SetShowMaskGraphic(bool value) { SceneChanges::Mark(); m_showMaskGraphic = value; }
 
 private:
     bool m_showMaskGraphic = true;

@@ -1,6 +1,7 @@
 #include "engine/ui/RichTextLabel.h"
 
 #include <algorithm>
+#include "engine/core/SceneChanges.h"
 
 namespace Engine {
 namespace {
@@ -12,23 +13,27 @@ RichTextLabel::TextMeasurer& Measurer() {
 
 void RichTextLabel::SetText(std::string text) {
     if (text == m_text) return;
+    SceneChanges::Mark();
     m_text = std::move(text);
     Reparse();
 }
 
 void RichTextLabel::SetRichText(bool value) {
     if (value == m_richText) return;
+    SceneChanges::Mark();
     m_richText = value;
     Reparse();
 }
 
 void RichTextLabel::SetFontSize(float size) {
+    SceneChanges::Mark();
     m_fontSize = size;
     SetVerticesDirty();
 }
 
 void RichTextLabel::SetMaxVisibleCharacters(int32_t count) {
     if (count == m_maxVisibleCharacters) return;
+    SceneChanges::Mark();
     m_maxVisibleCharacters = count;
     SetVerticesDirty();
 }
@@ -82,7 +87,7 @@ void RichTextLabel::AddDrawCommands(DrawList& list, const GraphicDrawState& stat
     list.Add(std::move(cmd));
 }
 
-void RichTextLabel::SetTextMeasurer(TextMeasurer measurer) { Measurer() = std::move(measurer); }
+void RichTextLabel::SetTextMeasurer(TextMeasurer measurer) { SceneChanges::Mark(); Measurer() = std::move(measurer); }
 
 Vector2 RichTextLabel::Measure(const RichTextLabel& label) {
     if (Measurer()) return Measurer()(label);

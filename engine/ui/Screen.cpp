@@ -1,6 +1,7 @@
 #include "engine/ui/Screen.h"
 
 #include <algorithm>
+#include "engine/core/SceneChanges.h"
 
 namespace Engine {
 namespace {
@@ -26,6 +27,7 @@ float Screen::Dpi() {
 }
 
 void Screen::SetSize(int width, int height) {
+    SceneChanges::Mark();
     if (auto* s = State()) {
         s->width = std::max(1, width);
         s->height = std::max(1, height);
@@ -33,6 +35,7 @@ void Screen::SetSize(int width, int height) {
 }
 
 void Screen::SetDpi(float dpi) {
+    SceneChanges::Mark();
     if (auto* s = State()) s->dpi = dpi > 0.0f ? dpi : kDefaultDpi;
 }
 

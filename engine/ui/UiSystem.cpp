@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -79,6 +80,7 @@ UiSystem* UiSystem::Current() {
 }
 
 void UiSystem::RegisterCanvas(Canvas* canvas) {
+    SceneChanges::Mark();
     Prune(m_canvases);
     for (const auto& h : m_canvases)
         if (h.Get() == canvas) return;
@@ -86,6 +88,7 @@ void UiSystem::RegisterCanvas(Canvas* canvas) {
 }
 
 void UiSystem::UnregisterCanvas(Canvas* canvas) {
+    SceneChanges::Mark();
     std::erase_if(m_canvases, [canvas](const Handle<Canvas>& h) { return !h || h.Get() == canvas; });
 }
 
@@ -99,6 +102,8 @@ void UiSystem::UnregisterSelectable(Selectable* selectable) {
 }
 
 void UiSystem::UpdateLayout() {
+    const uint64_t before = SceneChanges::Count();
+    if (m_layoutSettled && before == m_layoutCount) return;
     Prune(m_canvases);
     std::vector<Handle<Canvas>> canvases = m_canvases;
     for (const auto& h : canvases) {
@@ -107,6 +112,18 @@ void UiSystem::UpdateLayout() {
         canvas->UpdateRootRect();
         if (RectTransform* rect = canvas->GetRectTransform()) LayoutRebuilder::Rebuild(rect);
     }
+    m_layoutCount = SceneChanges::Count();
+    m_layoutSettled = m_layoutCount == before;
+}
+
+void UiSystem::EnsureEntries() {
+    const uint64_t now = SceneChanges::Count();
+    if (m_entriesValid && now == m_entriesCount) return;
+    m_entries.clear();
+    m_masks.clear();
+    Collect(m_entries, m_masks);
+    m_entriesValid = true;
+    m_entriesCount = now;
 }
 
 void UiSystem::CollectUnits(std::vector<Unit>& units) {
@@ -242,15 +259,19 @@ void UiSystem::EmitDraw(DrawList& list) {
     std::vector<Handle<Selectable>> selectables = m_selectables;
     for (const auto& s : selectables)
         if (s) s->RefreshVisual();
-    std::vector<Entry> entries;
-    std::vector<MaskNode> masks;
-    Collect(entries, masks);
-    for (const Entry& e : entries) {
+    const uint64_t now = SceneChanges::Count();
+    if (m_drawnValid && now == m_drawnCount) {
+        list.Append(m_drawn.Commands());
+        return;
+    }
+    EnsureEntries();
+    m_drawn.Clear();
+    for (const Entry& e : m_entries) {
         if (e.kind == Entry::Kind::Graphic) {
             if (!e.visible) continue;
             float alpha = e.graphic->GetColor().a * e.graphic->RendererColor().a * e.state.groupAlpha;
             if (alpha <= 0.0f) continue;
-            e.graphic->AddDrawCommands(list, e.state);
+            e.graphic->AddDrawCommands(m_drawn, e.state);
             continue;
         }
         DrawCommand cmd;
@@ -260,14 +281,18 @@ void UiSystem::EmitDraw(DrawList& list) {
         cmd.corners = e.clip->GetWorldCorners();
         cmd.sourceId = e.clip->GetGameObject()->InstanceId();
         cmd.sourceName = e.clip->GetGameObject()->Name();
-        list.Add(std::move(cmd));
+        m_drawn.Add(std::move(cmd));
     }
+    // Sorted by pass as the list sorts them; the list's own sort keeps their order within a pass.
+    list.Append(m_drawn.Commands());
+    m_drawnValid = true;
+    m_drawnCount = now;
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) {
-    std::vector<Entry> entries;
-    std::vector<MaskNode> masks;
-    Collect(entries, masks);
+    EnsureEntries();
+    const std::vector<Entry>& entries = m_entries;
+    const std::vector<MaskNode>& masks = m_masks;
     std::vector<RaycastResult> hits;
     for (std::size_t i = entries.size(); i-- > 0;) {
         const Entry& e = entries[i];

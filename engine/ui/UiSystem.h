@@ -30,12 +30,26 @@ public:
     void RegisterSelectable(Selectable* selectable);
     void UnregisterSelectable(Selectable* selectable);
 
+    // What the passes below keep rests on SceneChanges: while its count stands still, nothing
+    // they read has changed (an element that lays out or draws from state of its own marks a
+    // change when that state changes, as the engine's setters and SetVerticesDirty do).
+
     // Runs the layout step now: root rects and every layout controller of the enabled canvases.
+    // It is skipped while nothing changed since a layout that itself changed nothing (so that
+    // running it again would change nothing either).
     void UpdateLayout();
-    // Appends every enabled canvas to the list, in drawing order.
+    // Appends every enabled canvas to the list, in drawing order. While nothing changed, the
+    // commands of the last frame are appended again.
     void EmitDraw(DrawList& list);
-    // Every graphic under the screen point that takes hits, topmost first.
+    // Every graphic under the screen point that takes hits, topmost first. The drawing order it
+    // walks is kept while nothing changed.
     std::vector<RaycastResult> RaycastAll(Vector2 screen);
+    // Drops what the passes keep, so that the next of each works from scratch.
+    void Invalidate() {
+        m_layoutSettled = false;
+        m_entriesValid = false;
+        m_drawnValid = false;
+    }
 
     // One step of the drawing order: a graphic, or the start or end of a mask's clip.
     struct Entry {
@@ -67,6 +81,20 @@ private:
     void CollectUnits(std::vector<Unit>& units);
     void Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* canvas, int32_t maskNode, bool isRoot,
                std::vector<Entry>& entries, std::vector<MaskNode>& masks);
+
+    // m_entries and m_masks, collected again unless nothing changed since they were.
+    void EnsureEntries();
+
+    bool m_layoutSettled = false;
+    uint64_t m_layoutCount = 0;
+    std::vector<Entry> m_entries;
+    std::vector<MaskNode> m_masks;
+    bool m_entriesValid = false;
+    uint64_t m_entriesCount = 0;
+    // The commands the last EmitDraw appended, in the order it appended them.
+    DrawList m_drawn;
+    bool m_drawnValid = false;
+    uint64_t m_drawnCount = 0;
 
     int m_layoutHook = 0;
     int m_drawHook = 0;

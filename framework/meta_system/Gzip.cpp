@@ -68,9 +68,20 @@ Gzip::Result Gzip::Decompress(std::string_view compressed, std::size_t maxBytes)
         result.error = "the decompressor could not be started";
         return result;
     }
-    // Unpacked straight into the result, which grows as needed up to the limit.
+    // Unpacked straight into the result, which grows as needed up to the limit. It starts at
+    // the size the member's trailer gives, so that the usual file is unpacked without a copy;
+    // the trailer is only believed as far as deflate can expand (about 1,032 to 1).
     std::string& out = result.data;
-    out.resize(std::min(maxBytes, std::max<std::size_t>(BufferSize, compressed.size() * 4)));
+    std::size_t start = std::max<std::size_t>(BufferSize, compressed.size() * 4);
+    if (compressed.size() >= 18) {
+        const auto byte = [&compressed](std::size_t back) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(compressed[compressed.size() - back]));
+        };
+        const std::size_t stated = byte(4) | byte(3) << 8 | byte(2) << 16 | byte(1) << 24;
+        // One byte over, so that the stream ends with room left rather than on a full buffer.
+        if (stated > 0 && stated / 1032 <= compressed.size()) start = stated + 1;
+    }
+    out.resize(std::min(maxBytes, start));
     std::size_t produced = 0;
     int code = Z_OK;
     while (code == Z_OK) {

@@ -13,7 +13,7 @@ MetaObject& MetaObjectRegistry::Add(std::unique_ptr<MetaObject> object) {
 }
 
 MetaObject* MetaObjectRegistry::FindObject(std::string_view metaID) const {
-    auto it = m_byName.find(std::string(metaID));
+    auto it = m_byName.find(metaID);
     return it == m_byName.end() ? nullptr : it->second;
 }
 

@@ -44,7 +44,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<MetaObject>> m_objects;
-    std::unordered_map<std::string, MetaObject*> m_byName;
+    // Looked up by a view of the name, without a string made for each look-up.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, MetaObject*, NameHash, std::equal_to<>> m_byName;
 };
 
 }  // namespace VL::MetaSystem

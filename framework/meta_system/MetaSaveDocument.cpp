@@ -1,16 +1,157 @@
 #include "framework/meta_system/MetaSaveDocument.h"
 
+#include <charconv>
+#include <typeinfo>
+
 #include "engine/core/Log.h"
 #include "framework/meta_system/MetaSaveText.h"
 
 namespace VL::MetaSystem {
 
+namespace {
+
+// The fixed lines of the document at one depth, written through MetaXmlWriter::Markup: what
+// StartElement, Attribute, Text and EndElement would write, without their bookkeeping, since
+// a save writes some thousands of them a frame.
+std::string LineStart(std::size_t depth) {
+    std::string line(2 * depth + 1, ' ');
+    line.front() = '\n';
+    return line;
+}
+
+struct Lines {
+    explicit Lines(std::size_t depth)
+        : indent(LineStart(depth)),
+          value(indent + "  <" + std::string(MetaSaveNames::SaveElementValue) + ">"),
+          emptyValue(indent + "  <" + std::string(MetaSaveNames::SaveElementValue) + " />"),
+          nullItem(indent + "  <" + std::string(MetaSaveNames::SaveElementNull) + " />"),
+          valueEnd("</" + std::string(MetaSaveNames::SaveElementValue) + ">") {}
+
+    // A line break and the indentation of this depth.
+    std::string indent;
+    // The lines of a field's content, one deeper.
+    std::string value;
+    std::string emptyValue;
+    std::string nullItem;
+    std::string valueEnd;
+};
+
+// The lines of one persisted field at the depth of the fields.
+struct FieldLines {
+    FieldLines(const Lines& lines, const MetaField& field) {
+        MetaXmlWriter escaped;
+        escaped.MarkupText(field.name, true);
+        const std::string id = std::string(MetaSaveNames::SaveAttributeID) + "=\"" + std::string(escaped.Document()) + "\"";
+        null = lines.indent + "<" + std::string(MetaSaveNames::SaveElementNull) + " " + id + " />";
+        start = lines.indent + "<" + std::string(MetaSaveNames::SaveElementField) + " " + id + ">";
+        empty = lines.indent + "<" + std::string(MetaSaveNames::SaveElementField) + " " + id + " />";
+        end = lines.indent + "</" + std::string(MetaSaveNames::SaveElementField) + ">";
+    }
+    std::string null, start, empty, end;
+};
+
+bool IsSequence(const MetaType& type) { return type.kind == MetaKind::Array || type.kind == MetaKind::List; }
+
+// True when the content of `value` as `type` writes any element: nested sequences are
+// written flat, so one holding only empty sequences writes none.
+bool HasContent(const MetaValue& value, const MetaType& type) {
+    if (!IsSequence(type)) return true;
+    for (const MetaValue& item : value.Items())
+        if (item.IsEmpty() || !IsSequence(*type.element) || HasContent(item, *type.element)) return true;
+    return false;
+}
+
+// One "value" element holding the text form of `value` as `type` (MetaSaveText).
+void WriteValue(MetaXmlWriter& xml, const Lines& lines, const MetaValue& value, const MetaType& type) {
+    // The commonest kinds, written without a string in between; they need no escape.
+    if (const int32_t* number = value.Int32(); number) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, *number);
+        xml.Markup(lines.value);
+        xml.Markup(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+        xml.Markup(lines.valueEnd);
+        return;
+    }
+    if (const bool* flag = value.Bool(); flag) {
+        xml.Markup(lines.value);
+        xml.Markup(*flag ? "True" : "False");
+        xml.Markup(lines.valueEnd);
+        return;
+    }
+    const std::string text = MetaSaveText::SaveString(value, type);
+    if (text.empty()) {
+        xml.Markup(lines.emptyValue);
+        return;
+    }
+    xml.Markup(lines.value);
+    xml.MarkupText(text, false);
+    xml.Markup(lines.valueEnd);
+}
+
+void WriteContent(MetaXmlWriter& xml, const Lines& lines, const MetaValue& value, const MetaType& type) {
+    if (!IsSequence(type)) {
+        WriteValue(xml, lines, value, type);
+        return;
+    }
+    for (const MetaValue& item : value.Items()) {
+        if (item.IsEmpty()) xml.Markup(lines.nullItem);
+        else if (IsSequence(*type.element)) WriteContent(xml, lines, item, *type.element);
+        else WriteValue(xml, lines, item, *type.element);
+    }
+}
+
+// The persisted fields of one target, each on its lines.
+void SaveFields(MetaXmlWriter& xml, const Lines& lines, const IMetaTarget& target,
+                const MetaReflection::Type& record, const std::vector<FieldLines>& fields) {
+    const std::vector<MetaReflection::DataField>& data = record.DataFields();
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const MetaField& field = *data[i].Field;
+        const MetaValue value = field.get(target);
+        if (value.IsEmpty()) {
+            xml.Markup(fields[i].null);
+            continue;
+        }
+        if (!HasContent(value, *field.type)) {
+            xml.Markup(fields[i].empty);
+            continue;
+        }
+        const std::size_t replacedBefore = xml.ReplacedCharacters();
+        xml.Markup(fields[i].start);
+        WriteContent(xml, lines, value, *field.type);
+        xml.Markup(fields[i].end);
+        if (xml.ReplacedCharacters() != replacedBefore)
+            Engine::Log::Warning("Meta: the field '" + field.name + "' of '" + target.metaID() +
+                                 "' holds characters an XML file cannot hold; each is saved as U+FFFD");
+    }
+}
+
+}  // namespace
+
 void MetaSaveDocument::Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>& components,
                             const std::vector<IMetaTarget*>& objects) {
     xml.StartElement(SaveElementMeta);
-    const auto writeAll = [&xml](std::string_view element) {
-        return [&xml, element](const MetaReflection::Type& record, const std::vector<IMetaTarget*>& group) {
-            for (const IMetaTarget* target : group) SaveTarget(xml, element, *target, record);
+    const Lines elementLines(xml.Depth());
+    const Lines fieldLines(xml.Depth() + 1);
+    const auto writeAll = [&](std::string_view element) {
+        return [&, element](const MetaReflection::Type& record, const std::vector<IMetaTarget*>& group) {
+            std::vector<FieldLines> fields;
+            fields.reserve(record.DataFields().size());
+            for (const MetaReflection::DataField& data : record.DataFields())
+                fields.emplace_back(fieldLines, *data.Field);
+            const std::string start = elementLines.indent + "<" + std::string(element) + " " +
+                                      std::string(SaveAttributeID) + "=\"";
+            const std::string end = elementLines.indent + "</" + std::string(element) + ">";
+            for (const IMetaTarget* target : group) {
+                xml.Markup(start);
+                xml.MarkupText(target->metaID(), true);
+                if (fields.empty()) {
+                    xml.Markup("\" />");
+                    continue;
+                }
+                xml.Markup("\">");
+                SaveFields(xml, fieldLines, *target, record, fields);
+                xml.Markup(end);
+            }
         };
     };
     MetaReflection::ForeachType(components, writeAll(SaveElementComponent));
@@ -18,50 +159,10 @@ void MetaSaveDocument::Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>&
     xml.EndElement();
 }
 
-void MetaSaveDocument::SaveTarget(MetaXmlWriter& xml, std::string_view element, const IMetaTarget& target,
-                                  const MetaReflection::Type& record) {
-    xml.StartElement(element);
-    xml.Attribute(SaveAttributeID, target.metaID());
-    for (const MetaReflection::DataField& data : record.DataFields()) {
-        const MetaField& field = *data.Field;
-        const MetaValue value = field.get(target);
-        if (value.IsEmpty()) {
-            xml.StartElement(SaveElementNull);
-            xml.Attribute(SaveAttributeID, field.name);
-            xml.EndElement();
-            continue;
-        }
-        const std::size_t replacedBefore = xml.ReplacedCharacters();
-        xml.StartElement(SaveElementField);
-        xml.Attribute(SaveAttributeID, field.name);
-        Save(xml, value, *field.type);
-        xml.EndElement();
-        if (xml.ReplacedCharacters() != replacedBefore)
-            Engine::Log::Warning("Meta: the field '" + field.name + "' of '" + target.metaID() +
-                                 "' holds characters an XML file cannot hold; each is saved as U+FFFD");
-    }
-    xml.EndElement();
-}
-
-void MetaSaveDocument::Save(MetaXmlWriter& xml, const MetaValue& value, const MetaType& type) {
-    if (type.kind == MetaKind::Array || type.kind == MetaKind::List) {
-        for (const MetaValue& item : value.Items()) {
-            if (item.IsEmpty()) {
-                xml.StartElement(SaveElementNull);
-                xml.EndElement();
-            } else if (type.element->kind == MetaKind::Array || type.element->kind == MetaKind::List) {
-                Save(xml, item, *type.element);
-            } else {
-                xml.ElementString(SaveElementValue, MetaSaveText::SaveString(item, *type.element));
-            }
-        }
-        return;
-    }
-    xml.ElementString(SaveElementValue, MetaSaveText::SaveString(value, type));
-}
-
 bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
-    entries = Entries{};
+    // Emptied, keeping the room of the field before.
+    entries.items.clear();
+    entries.fault.clear();
     entries.isNull = xml.Name() == SaveElementNull;
     if (entries.isNull) return xml.Skip();
     const std::size_t depth = xml.Depth();
@@ -117,8 +218,7 @@ MetaValue MetaSaveDocument::ToValue(const Entries& entries, const MetaType& type
 }
 
 void MetaSaveDocument::LoadField(MetaXmlReader& xml, IMetaTarget& target, const MetaReflection::DataField& data,
-                                 const IMetaObjectFinder& objects, bool& documentOk) {
-    Entries entries;
+                                 const IMetaObjectFinder& objects, Entries& entries, bool& documentOk) {
     if (!ReadEntries(xml, entries)) {
         documentOk = false;
         return;
@@ -149,6 +249,11 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                             std::string* error) {
     IMetaTarget* target = nullptr;
     const MetaReflection::Type* record = nullptr;
+    // The objects of a class stand together: the record of the one before is nearly always
+    // the record of the next.
+    const std::type_info* lastClass = nullptr;
+    const MetaReflection::Type* lastRecord = nullptr;
+    Entries entries;
     bool documentOk = true;
     while (documentOk && xml.Read()) {
         const auto type = xml.Type();
@@ -166,7 +271,16 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                 if (xml.Name() == SaveElementObject) target = objects.FindObject(*id);
                 else if (xml.Name() == SaveElementComponent && components) target = components(*id);
             }
-            if (target) record = MetaReflection::FindType(*target);
+            if (target) {
+                const std::type_info& targetClass = typeid(*target);
+                if (lastRecord && *lastClass == targetClass) {
+                    record = lastRecord;
+                } else {
+                    record = MetaReflection::FindType(targetClass);
+                    lastClass = &targetClass;
+                    lastRecord = record;
+                }
+            }
             if (!record) {
                 target = nullptr;
                 documentOk = xml.Skip();
@@ -186,7 +300,7 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                 documentOk = xml.Skip();
                 continue;
             }
-            LoadField(xml, *target, *data, objects, documentOk);
+            LoadField(xml, *target, *data, objects, entries, documentOk);
         }
     }
     const bool ok = documentOk && !xml.HasError() && xml.AtEnd();

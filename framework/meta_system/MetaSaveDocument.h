@@ -53,9 +53,6 @@ public:
     // MetaReflection::ForeachType (an unregistered class is logged and left out).
     static void Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>& components,
                      const std::vector<IMetaTarget*>& objects);
-    // Writes the content of one field's element for `value` of the declared `type`: the
-    // elements of a list or array (nested sequences written flat), else one "value".
-    static void Save(MetaXmlWriter& xml, const MetaValue& value, const MetaType& type);
 
     // Reads a document and assigns what it holds. True when the whole document was read;
     // false on an error of the document itself (malformed or truncated XML), which ends the
@@ -80,10 +77,8 @@ public:
     static MetaValue ToValue(const Entries& entries, const MetaType& type, const IMetaObjectFinder& objects);
 
 private:
-    static void SaveTarget(MetaXmlWriter& xml, std::string_view element, const IMetaTarget& target,
-                           const MetaReflection::Type& record);
     static void LoadField(MetaXmlReader& xml, IMetaTarget& target, const MetaReflection::DataField& field,
-                          const IMetaObjectFinder& objects, bool& documentOk);
+                          const IMetaObjectFinder& objects, Entries& entries, bool& documentOk);
 };
 
 }  // namespace VL::MetaSystem

@@ -1,16 +1,58 @@
 #include "framework/meta_system/MetaXmlReader.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace VL::MetaSystem {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsNameStart(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || u >= 0x80;
+// The end of the white space that starts at `pos`. The indentation between elements is most
+// of a document, so runs of blanks are passed over eight bytes at a time.
+std::size_t SpaceEnd(std::string_view text, std::size_t pos) {
+    constexpr uint64_t Blanks = 0x2020202020202020ull;
+    for (;;) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (pos + 8 <= text.size()) {
+                uint64_t word = 0;
+                std::memcpy(&word, text.data() + pos, 8);
+                const uint64_t other = word ^ Blanks;
+                if (other != 0) {
+                    pos += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+                    break;
+                }
+                pos += 8;
+            }
+        }
+        if (pos >= text.size() || !IsSpace(text[pos])) return pos;
+        ++pos;
+    }
 }
 
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// What a byte may be in a name: 1 its first character, 2 a later one (so 3 both).
+constexpr std::array<uint8_t, 256> NameBytes = [] {
+    std::array<uint8_t, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        const bool later = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        bytes[c] = static_cast<uint8_t>((start ? 1 : 0) | (later ? 2 : 0));
+    }
+    return bytes;
+}();
+
+// The bytes that end a run of plain characters in an attribute value: either quote, markup,
+// an entity and the white space that is normalised.
+constexpr std::array<bool, 256> ValueStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {'"', '\'', '<', '&', '\t', '\n', '\r'}) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
+bool IsNameStart(char c) { return NameBytes[static_cast<unsigned char>(c)] & 1; }
+bool IsNameChar(char c) { return NameBytes[static_cast<unsigned char>(c)] & 2; }
 
 bool AllSpace(std::string_view text) {
     for (const char c : text)
@@ -54,13 +96,13 @@ bool MetaXmlReader::Fail(std::string message) {
 
 const std::string* MetaXmlReader::Attribute(std::string_view name) const {
     if (m_type != NodeType::StartElement) return nullptr;
-    for (const auto& [key, value] : m_attributes)
-        if (key == name) return &value;
+    for (std::size_t i = 0; i < m_attributeCount; ++i)
+        if (m_attributes[i].first == name) return &m_attributes[i].second;
     return nullptr;
 }
 
 void MetaXmlReader::SkipSpace() {
-    while (m_pos < m_text.size() && IsSpace(m_text[m_pos])) ++m_pos;
+    m_pos = SpaceEnd(m_text, m_pos);
 }
 
 bool MetaXmlReader::Read() {
@@ -70,7 +112,8 @@ bool MetaXmlReader::Read() {
         m_pendingEnd = false;
         m_type = NodeType::EndElement;
         m_isEmpty = false;
-        m_attributes.clear();
+        m_attributeCount = 0;
+        m_name = m_open.back();
         m_open.pop_back();
         m_depth = m_open.size();
         if (m_open.empty()) m_finished = true;
@@ -80,7 +123,8 @@ bool MetaXmlReader::Read() {
         if (m_pos >= m_text.size()) {
             m_type = NodeType::None;
             if (!m_sawRoot) return Fail("The document has no root element");
-            if (!m_open.empty()) return Fail("The document ends inside the element '" + m_open.back() + "'");
+            if (!m_open.empty())
+                return Fail("The document ends inside the element '" + std::string(m_open.back()) + "'");
             return false;
         }
         if (m_text[m_pos] == '<') {
@@ -96,6 +140,8 @@ bool MetaXmlReader::Read() {
 
 bool MetaXmlReader::ReadMarkup() {
     const std::string_view rest = m_text.substr(m_pos);
+    // Tags first: they are nearly all the document.
+    if (rest.size() > 1 && rest[1] != '!' && rest[1] != '?') return rest[1] == '/' ? ReadEndTag() : ReadStartTag();
     if (rest.starts_with("<?")) {
         m_type = NodeType::None;
         return SkipPast("?>", "processing instruction");
@@ -124,14 +170,14 @@ bool MetaXmlReader::SkipPast(std::string_view terminator, const char* what) {
     return true;
 }
 
-bool MetaXmlReader::ReadName(std::string& out) {
+bool MetaXmlReader::ReadName(std::string_view& out) {
     const std::size_t start = m_pos;
     if (m_pos >= m_text.size() || !IsNameStart(m_text[m_pos])) {
         if (m_pos >= m_text.size()) return Fail("The document ends inside a tag");
         return Fail("A name was expected");
     }
     while (m_pos < m_text.size() && IsNameChar(m_text[m_pos])) ++m_pos;
-    out.assign(m_text.substr(start, m_pos - start));
+    out = m_text.substr(start, m_pos - start);
     return true;
 }
 
@@ -139,52 +185,59 @@ bool MetaXmlReader::ReadStartTag() {
     if (m_finished) return Fail("Content after the root element");
     if (m_open.size() >= MaxDepth) return Fail("Elements are nested too deeply");
     ++m_pos;  // '<'
-    std::string name;
+    std::string_view name;
     if (!ReadName(name)) return false;
-    m_attributes.clear();
+    const auto quoted = [](std::string_view text) { return "'" + std::string(text) + "'"; };
+    m_attributeCount = 0;
     m_keys.clear();
     if (!m_keySet.empty()) m_keySet.clear();
     for (;;) {
         const std::size_t beforeSpace = m_pos;
         SkipSpace();
-        if (m_pos >= m_text.size()) return Fail("The document ends inside the tag '" + name + "'");
+        if (m_pos >= m_text.size()) return Fail("The document ends inside the tag " + quoted(name));
         const char c = m_text[m_pos];
         if (c == '>' || c == '/') break;
-        if (m_pos == beforeSpace) return Fail("White space was expected in the tag '" + name + "'");
-        if (m_attributes.size() >= MaxAttributes) return Fail("Too many attributes on '" + name + "'");
-        std::string key;
-        const std::size_t keyAt = m_pos;
+        if (m_pos == beforeSpace) return Fail("White space was expected in the tag " + quoted(name));
+        if (m_attributeCount >= MaxAttributes) return Fail("Too many attributes on " + quoted(name));
+        std::string_view key;
         if (!ReadName(key)) return false;
-        const std::string_view keyText = m_text.substr(keyAt, key.size());
         SkipSpace();
-        if (m_pos >= m_text.size() || m_text[m_pos] != '=') return Fail("'=' was expected after '" + key + "'");
+        if (m_pos >= m_text.size() || m_text[m_pos] != '=') return Fail("'=' was expected after " + quoted(key));
         ++m_pos;
         SkipSpace();
         if (m_pos >= m_text.size() || (m_text[m_pos] != '"' && m_text[m_pos] != '\''))
-            return Fail("A quoted value was expected for '" + key + "'");
+            return Fail("A quoted value was expected for " + quoted(key));
         const char quote = m_text[m_pos++];
-        std::string value;
+        if (m_attributeCount == m_attributes.size()) m_attributes.emplace_back();
+        std::string& value = m_attributes[m_attributeCount].second;
+        value.clear();
         for (;;) {
-            if (m_pos >= m_text.size()) return Fail("The document ends inside the value of '" + key + "'");
+            // A run of plain characters at once.
+            std::size_t run = m_pos;
+            while (run < m_text.size() && !ValueStops[static_cast<unsigned char>(m_text[run])]) ++run;
+            value.append(m_text.substr(m_pos, run - m_pos));
+            m_pos = run;
+            if (m_pos >= m_text.size()) return Fail("The document ends inside the value of " + quoted(key));
             const char v = m_text[m_pos];
             if (v == quote) break;
-            if (v == '<') return Fail("'<' inside the value of '" + key + "'");
+            if (v == '<') return Fail("'<' inside the value of " + quoted(key));
             if (v == '&') {
                 if (!ReadEntity(value)) return false;
                 continue;
             }
-            // Attribute values are normalised: white space characters become blanks.
-            value += (v == '\t' || v == '\n' || v == '\r') ? ' ' : v;
+            // The other quote is a character of the value; white space characters are
+            // normalised to blanks.
+            value += (v == '"' || v == '\'') ? v : ' ';
             ++m_pos;
         }
         ++m_pos;  // closing quote
-        if (IsRepeatedKey(keyText)) return Fail("The attribute '" + key + "' is given twice");
-        m_attributes.emplace_back(std::move(key), std::move(value));
+        if (IsRepeatedKey(key)) return Fail("The attribute " + quoted(key) + " is given twice");
+        m_attributes[m_attributeCount++].first = key;
     }
     bool empty = false;
     if (m_text[m_pos] == '/') {
         ++m_pos;
-        if (m_pos >= m_text.size()) return Fail("The document ends inside the tag '" + name + "'");
+        if (m_pos >= m_text.size()) return Fail("The document ends inside the tag " + quoted(name));
         if (m_text[m_pos] != '>') return Fail("'>' was expected after '/'");
         empty = true;
     }
@@ -194,7 +247,7 @@ bool MetaXmlReader::ReadStartTag() {
     m_isEmpty = empty;
     m_sawRoot = true;
     m_name = name;
-    m_open.push_back(std::move(name));
+    m_open.push_back(name);
     m_pendingEnd = empty;
     return true;
 }
@@ -216,21 +269,22 @@ bool MetaXmlReader::IsRepeatedKey(std::string_view key) {
 
 bool MetaXmlReader::ReadEndTag() {
     m_pos += 2;  // "</"
-    std::string name;
+    std::string_view name;
     if (!ReadName(name)) return false;
+    const auto quoted = [name] { return "'" + std::string(name) + "'"; };
     SkipSpace();
-    if (m_pos >= m_text.size()) return Fail("The document ends inside the end tag '" + name + "'");
-    if (m_text[m_pos] != '>') return Fail("'>' was expected to end '" + name + "'");
+    if (m_pos >= m_text.size()) return Fail("The document ends inside the end tag " + quoted());
+    if (m_text[m_pos] != '>') return Fail("'>' was expected to end " + quoted());
     ++m_pos;
     if (m_open.empty() || m_open.back() != name)
-        return Fail("The end tag '" + name + "' does not match " +
-                    (m_open.empty() ? std::string("any open element") : "'" + m_open.back() + "'"));
+        return Fail("The end tag " + quoted() + " does not match " +
+                    (m_open.empty() ? std::string("any open element") : "'" + std::string(m_open.back()) + "'"));
     m_open.pop_back();
     m_type = NodeType::EndElement;
     m_depth = m_open.size();
     m_isEmpty = false;
-    m_attributes.clear();
-    m_name = std::move(name);
+    m_attributeCount = 0;
+    m_name = name;
     if (m_open.empty()) m_finished = true;
     return true;
 }
@@ -269,8 +323,7 @@ bool MetaXmlReader::ReadText() {
     const bool afterStart = m_type == NodeType::StartElement;
     // The indentation between elements, passed over without being copied: white space up to
     // the next markup, unless it is all an open element holds.
-    std::size_t end = m_pos;
-    while (end < m_text.size() && IsSpace(m_text[end])) ++end;
+    const std::size_t end = SpaceEnd(m_text, m_pos);
     if (end == m_text.size() || m_text[end] == '<') {
         const bool content = !m_open.empty() && afterStart && m_text.substr(end).starts_with("</");
         if (!content) {
@@ -279,14 +332,16 @@ bool MetaXmlReader::ReadText() {
             return true;
         }
     }
-    std::string value;
+    // Decoded into m_value, which keeps its room from node to node.
+    std::string& value = m_value;
+    value.clear();
     while (m_pos < m_text.size() && m_text[m_pos] != '<') {
         if (m_text[m_pos] == '&') {
             if (!ReadEntity(value)) return false;
             continue;
         }
-        const std::size_t next = m_text.find_first_of("<&", m_pos);
-        const std::size_t stop = next == std::string_view::npos ? m_text.size() : next;
+        std::size_t stop = m_pos;
+        while (stop < m_text.size() && m_text[stop] != '<' && m_text[stop] != '&') ++stop;
         value.append(m_text.substr(m_pos, stop - m_pos));
         m_pos = stop;
     }
@@ -304,9 +359,8 @@ bool MetaXmlReader::ReadText() {
     }
     m_type = NodeType::Text;
     m_depth = m_open.size();
-    m_value = std::move(value);
     m_isWhitespace = whitespace;
-    m_attributes.clear();
+    m_attributeCount = 0;
     return true;
 }
 
@@ -322,7 +376,7 @@ bool MetaXmlReader::ReadCData() {
     m_type = NodeType::Text;
     m_depth = m_open.size();
     m_isWhitespace = AllSpace(m_value);
-    m_attributes.clear();
+    m_attributeCount = 0;
     return true;
 }
 

@@ -41,8 +41,8 @@ public:
     bool Skip();
 
     NodeType Type() const { return m_type; }
-    // The element's name (start and end tags).
-    const std::string& Name() const { return m_name; }
+    // The element's name (start and end tags); it stays valid as long as the document.
+    std::string_view Name() const { return m_name; }
     // The node's depth.
     std::size_t Depth() const { return m_depth; }
     // The start tag was written in the short empty form; its end tag comes next.
@@ -68,7 +68,7 @@ private:
     bool ReadText();
     bool ReadCData();
     bool SkipPast(std::string_view terminator, const char* what);
-    bool ReadName(std::string& out);
+    bool ReadName(std::string_view& out);
     // Decodes the entity at m_pos (on '&') into `out`.
     bool ReadEntity(std::string& out);
     void SkipSpace();
@@ -77,17 +77,21 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
-    std::vector<std::string> m_open;
+    // Names are views of the document: they are never decoded.
+    std::vector<std::string_view> m_open;
     bool m_sawRoot = false;
     bool m_finished = false;
     bool m_pendingEnd = false;
     std::string m_error;
 
     NodeType m_type = NodeType::None;
-    std::string m_name;
+    std::string_view m_name;
     std::size_t m_depth = 0;
     bool m_isEmpty = false;
-    std::vector<std::pair<std::string, std::string>> m_attributes;
+    // The attributes of the current start tag are the first m_attributeCount; the slots after
+    // them keep their room for the next tags.
+    std::vector<std::pair<std::string_view, std::string>> m_attributes;
+    std::size_t m_attributeCount = 0;
     // The keys of the tag being read, as they stand in the document.
     std::vector<std::string_view> m_keys;
     std::unordered_set<std::string_view> m_keySet;

@@ -69,13 +69,7 @@ std::size_t XmlSequenceLength(std::string_view text) {
 
 }  // namespace
 
-void MetaXmlWriter::Grow(std::size_t bytes) {
-    m_out.resize(std::max({m_out.size() * 2, m_size + bytes, std::size_t{4096}}));
-}
-
-void MetaXmlWriter::Reserve(std::size_t bytes) {
-    if (bytes > m_out.size()) m_out.resize(bytes);
-}
+void MetaXmlWriter::Reserve(std::size_t bytes) { m_out.reserve(bytes); }
 
 void MetaXmlWriter::Escape(std::string_view text, bool attribute) {
     const std::array<uint8_t, 256>& classes = attribute ? AttributeClasses : TextClasses;
@@ -107,11 +101,8 @@ void MetaXmlWriter::Escape(std::string_view text, bool attribute) {
 }
 
 void MetaXmlWriter::NewLine(std::size_t depth) {
-    const std::size_t indent = 2 * depth;
-    char* at = Room(indent + 1);
-    if (m_size > 0) *at++ = '\n', ++m_size;
-    std::memset(at, ' ', indent);
-    m_size += indent;
+    if (!m_out.empty()) Put('\n');
+    m_out.append(2 * depth, ' ');
 }
 
 void MetaXmlWriter::CloseStartTag() {
@@ -131,19 +122,15 @@ void MetaXmlWriter::StartElement(std::string_view name) {
     }
     if (indent) NewLine(m_open.size());
     Put('<');
-    m_open.push_back(Open{m_size, name.size(), false, false});
+    m_open.push_back(Open{m_out.size(), name.size(), false, false});
     Put(name);
     m_startTagOpen = true;
 }
 
 void MetaXmlWriter::Attribute(std::string_view name, std::string_view value) {
-    char* at = Room(name.size() + 3);
-    *at++ = ' ';
-    std::memcpy(at, name.data(), name.size());
-    at += name.size();
-    *at++ = '=';
-    *at = '"';
-    m_size += name.size() + 3;
+    Put(' ');
+    Put(name);
+    Put("=\"");
     Escape(value, true);
     Put('"');
 }
@@ -168,12 +155,11 @@ void MetaXmlWriter::EndElement() {
         return;
     }
     if (!element.hasText) NewLine(m_open.size());
-    char* at = Room(element.nameLength + 3);
-    *at++ = '<';
-    *at++ = '/';
-    std::memcpy(at, m_out.data() + element.nameAt, element.nameLength);
-    at[element.nameLength] = '>';
-    m_size += element.nameLength + 3;
+    // Room first, so that the name is copied from where it stays.
+    m_out.reserve(m_out.size() + element.nameLength + 3);
+    Put("</");
+    m_out.append(m_out, element.nameAt, element.nameLength);
+    Put('>');
 }
 
 void MetaXmlWriter::ElementString(std::string_view name, std::string_view text) {
@@ -183,10 +169,8 @@ void MetaXmlWriter::ElementString(std::string_view name, std::string_view text) 
 }
 
 std::string MetaXmlWriter::TakeDocument() {
-    m_out.resize(m_size);
     std::string document = std::move(m_out);
     m_out.clear();
-    m_size = 0;
     m_open.clear();
     m_startTagOpen = false;
     m_replaced = 0;

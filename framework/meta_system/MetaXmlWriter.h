@@ -32,7 +32,7 @@ public:
     void ElementString(std::string_view name, std::string_view text);
 
     // The document so far.
-    std::string_view Document() const { return std::string_view(m_out.data(), m_size); }
+    std::string_view Document() const { return m_out; }
     // Takes the document out and leaves the writer empty.
     std::string TakeDocument();
     // Reserves room for a document of about `bytes`.
@@ -40,6 +40,25 @@ public:
 
     // The characters written as U+FFFD so far, because XML cannot hold them.
     std::size_t ReplacedCharacters() const { return m_replaced; }
+
+    // Markup of a fixed shape, for writers that know their elements ahead (the save document
+    // writes its fields so, a line at a time without the calls above).
+    // The number of elements started and not yet ended.
+    std::size_t Depth() const { return m_open.size(); }
+    // Appends `markup` as it stands as content of the open element: closes a start tag still
+    // open and marks the element as holding elements, so that its end tag goes on a line of
+    // its own. The markup is the caller's: well formed, each element on its own line (a line
+    // feed first) and indented for its depth, as the calls above would write it.
+    void Markup(std::string_view markup) {
+        MarkContent();
+        Put(markup);
+    }
+    // Appends `text` escaped as element text (attribute = false) or as an attribute value
+    // within markup, exactly as Text and Attribute escape it.
+    void MarkupText(std::string_view text, bool attribute) {
+        MarkContent();
+        Escape(text, attribute);
+    }
 
 private:
     // An element not yet ended; its name is kept where the start tag wrote it.
@@ -50,26 +69,23 @@ private:
         bool hasText = false;
     };
 
-    // Room for `bytes` more at the end; the pointer is valid until the next call.
-    char* Room(std::size_t bytes) {
-        if (m_size + bytes > m_out.size()) Grow(bytes);
-        return m_out.data() + m_size;
-    }
-    void Grow(std::size_t bytes);
-    void Put(char c) { *Room(1) = c, ++m_size; }
-    void Put(std::string_view text) {
-        std::memcpy(Room(text.size()), text.data(), text.size());
-        m_size += text.size();
-    }
+    void Put(char c) { m_out.push_back(c); }
+    void Put(std::string_view text) { m_out.append(text); }
     // Appends `text` escaped as element text (attribute = false) or as an attribute value.
     void Escape(std::string_view text, bool attribute);
     // Ends a start tag still open for attributes.
     void CloseStartTag();
+    // Before content that is not text: ends the open start tag, marks its element.
+    void MarkContent() {
+        if (m_startTagOpen) {
+            Put('>');
+            m_startTagOpen = false;
+        }
+        if (!m_open.empty()) m_open.back().hasContent = true;
+    }
     void NewLine(std::size_t depth);
 
-    // The document is m_out's first m_size bytes; the rest is room already made.
     std::string m_out;
-    std::size_t m_size = 0;
     std::vector<Open> m_open;
     bool m_startTagOpen = false;
     std::size_t m_replaced = 0;

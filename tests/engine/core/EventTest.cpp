@@ -6,6 +6,15 @@
 
 using namespace Engine;
 
+namespace EventTests {
+// Outside the unnamed namespace, so that its printed name is plain.
+struct Failing {
+    void OnValue(int v) {
+        if (v > 0) throw std::runtime_error("value " + std::to_string(v));
+    }
+};
+}  // namespace EventTests
+
 namespace {
 
 class Listener : public Component {
@@ -19,6 +28,7 @@ struct Plain {
     void OnValue(int v) { seen.push_back(v); }
     std::vector<int> seen;
 };
+
 
 class EventTest : public TestSupport::EngineTest {};
 
@@ -79,4 +89,31 @@ TEST_F(EventTest, ScopedConnectionRemovesItself) {
     e.Invoke(5);
     EXPECT_EQ(sum, 2);
     EXPECT_TRUE(e.Empty());
+}
+
+TEST_F(EventTest, AThrowingHandlerIsLoggedAndTheRaiseGoesOn) {
+    Event<int> e;
+    std::vector<std::string> calls;
+    EventTests::Failing failing;
+    Plain plain;
+    e.Add([&](int) { calls.push_back("first"); });
+    e.Add([](int) { throw std::logic_error("broken"); });
+    e.Add(&failing, &EventTests::Failing::OnValue);
+    e.Add([](int) { throw 42; });
+    e.Add(&plain, &Plain::OnValue);
+    e.Add([&](int) { calls.push_back("last"); });
+
+    ASSERT_NO_THROW(e.Invoke(3));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(plain.seen, std::vector<int>{3});
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Event: a handler failed: broken",
+                                                      "Event: a handler of 'EventTests.Failing' failed: value 3",
+                                                      "Event: a handler failed: unknown exception"}));
+
+    // Every handler stays subscribed and is called again by the next raise.
+    log.Clear();
+    ASSERT_NO_THROW(e.Invoke(0));
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(plain.seen, (std::vector<int>{3, 0}));
+    EXPECT_EQ(log.Errors().size(), 2u);
 }

@@ -109,5 +109,20 @@ TEST(GzipTest, DecompressionStopsAtItsLimitAndIgnoresTrailingBytes) {
     EXPECT_EQ(Gzip::Decompress(Gzip::Compress("")).status, Gzip::Status::Ok);
 }
 
+// The last four bytes normally state the unpacked size; after trailing bytes they state
+// anything, and must neither cut the data nor make room for a huge claim.
+TEST(GzipTest, TheSizeTheLastBytesStateIsOnlyAHint) {
+    const std::string data(100'000, 'x');
+    const std::string packed = Gzip::Compress(data);
+    const std::string claims[] = {std::string("\x01\0\0\0", 4), std::string("\0\0\0\0", 4), "\xFF\xFF\xFF\x7F",
+                                  std::string("\x60\xAE\x0A\0", 4) /* 700,000 */};
+    for (const std::string& claim : claims) {
+        const Gzip::Result unpacked = Gzip::Decompress(packed + claim);
+        EXPECT_EQ(unpacked.status, Gzip::Status::Ok);
+        EXPECT_EQ(unpacked.data, data);
+        EXPECT_LT(unpacked.data.capacity(), 1'000'000u);
+    }
+}
+
 }  // namespace
 }  // namespace SaveTests

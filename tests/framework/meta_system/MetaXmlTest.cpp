@@ -23,10 +23,10 @@ std::vector<std::string> Trace(std::string_view document, std::string* error = n
         switch (xml.Type()) {
             case Node::StartElement: {
                 const std::string* id = xml.Attribute("id");
-                nodes.push_back(depth + " <" + xml.Name() + (id ? " id=" + *id : "") + (xml.IsEmptyElement() ? " /" : ""));
+                nodes.push_back(depth + " <" + std::string(xml.Name()) + (id ? " id=" + *id : "") + (xml.IsEmptyElement() ? " /" : ""));
                 break;
             }
-            case Node::EndElement: nodes.push_back(depth + " </" + xml.Name()); break;
+            case Node::EndElement: nodes.push_back(depth + " </" + std::string(xml.Name())); break;
             case Node::Text: nodes.push_back(depth + " '" + xml.Value() + "'"); break;
             case Node::None: break;
         }
@@ -154,6 +154,30 @@ TEST(MetaXmlReaderTest, ReportsNodesWithTheirDepths) {
                             "3 <value", "4 ' '", "3 </value", "3 <value", "4 '<raw>'", "3 </value", "3 <null /",
                             "3 </null", "2 </field", "1 </object", "0 </meta"));
     EXPECT_EQ(error, "");
+}
+
+TEST(MetaXmlReaderTest, ReadsAttributeValuesExactly) {
+    struct Case {
+        std::string tag;
+        std::string id;
+    };
+    const Case cases[] = {
+        {"<a id=\"plain\" />", "plain"},
+        {"<a id='it\"s' />", "it\"s"},
+        {"<a id=\"it's\" />", "it's"},
+        {"<a id=\"tab\tline\ncr\rend\" />", "tab line cr end"},
+        {"<a id=\"&quot;&amp;&lt;&#x9;&#10;\" />", "\"&<\t\n"},
+        {"<a  id = \"spaced  out\"   />", "spaced  out"},
+        {"<a id=\"\" />", ""},
+        {"<a x=\"1\"\n        id=\"after  the  indentation\" />", "after  the  indentation"},
+    };
+    for (const Case& c : cases) {
+        MetaXmlReader xml(c.tag);
+        ASSERT_TRUE(xml.Read()) << c.tag << ": " << xml.Error();
+        const std::string* id = xml.Attribute("id");
+        ASSERT_NE(id, nullptr) << c.tag;
+        EXPECT_EQ(*id, c.id) << c.tag;
+    }
 }
 
 TEST(MetaXmlReaderTest, StopsAtMalformedOrHostileInputKeepingWhatCameBefore) {

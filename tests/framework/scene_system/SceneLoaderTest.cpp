@@ -258,7 +258,8 @@ TEST_F(SceneLoaderTest, ThrowingLoaderHookOrSubscriberDoesNotKeepTheLoaderLoadin
 
     EXPECT_FALSE(Loader()->loading());
     EXPECT_EQ(ActiveScene(), "A");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SceneLoader: BeginLoading failed: begin"));
+    // The event catches its handler's exception at the call.
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Event: a handler failed: begin"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SceneLoader: OnAfterLoad failed: late"));
 }
 

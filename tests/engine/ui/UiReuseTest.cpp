@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <sstream>
+
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiRoles.h"
+#include "engine/ui/UiSystem.h"
+#include "UiTestSupport.h"
+
+using namespace Engine;
+
+namespace {
+
+// A layout element that counts the layout passes it takes part in.
+class CountingElement : public LayoutElement {
+public:
+    int passes = 0;
+    void CalculateLayoutInputHorizontal() override { ++passes; }
+};
+
+// A list of rows under a canvas: each row a horizontal group of an image, a label and a
+// fitted badge; a masked panel with a group alpha; a nested canvas. The state compared is
+// every rect's world corners, the whole draw list and the hits at a few points.
+struct Change;
+
+class UiReuseTest : public UiTestSupport::UiTest, public ::testing::WithParamInterface<Change> {
+public:
+    void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
+    void SetUp() override {
+        canvas = MakeCanvas("Canvas");
+        list = MakeRect("List", canvas->GetTransform(), 10, 10, 400, 600);
+        auto* vertical = list->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+        vertical->SetSpacing(3);
+        vertical->SetChildControlHeight(true);
+        vertical->SetChildControlWidth(true);
+        for (int i = 0; i < 4; ++i) {
+            auto* row = RectTransform::Create("Row" + std::to_string(i), list);
+            row->GetGameObject()->AddComponent<Image>();
+            auto* h = row->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+            h->SetPadding({2, 2, 1, 1});
+            h->SetChildControlWidth(true);
+            h->SetChildControlHeight(true);
+            rows.push_back(row);
+            auto* icon = RectTransform::Create("Icon" + std::to_string(i), row);
+            icons.push_back(icon->GetGameObject()->AddComponent<Image>());
+            auto* element = icon->GetGameObject()->AddComponent<LayoutElement>();
+            element->SetPreferredWidth(20);
+            element->SetPreferredHeight(20);
+            elements.push_back(element);
+            auto* name = RectTransform::Create("Label" + std::to_string(i), row);
+            labels.push_back(name->GetGameObject()->AddComponent<RichTextLabel>());
+            labels.back()->SetText("Row " + std::to_string(i));
+            auto* badge = RectTransform::Create("Badge" + std::to_string(i), row);
+            badge->GetGameObject()->AddComponent<Image>();
+            badge->GetGameObject()->AddComponent<HorizontalLayoutGroup>();
+            auto* pip = RectTransform::Create("Pip" + std::to_string(i), badge);
+            pip->GetGameObject()->AddComponent<Image>();
+            pip->GetGameObject()->AddComponent<LayoutElement>()->SetMinWidth(8);
+        }
+        counter = rows[0]->GetGameObject()->AddComponent<CountingElement>();
+        Image* panel = MakeImage("Panel", canvas->GetTransform(), 500, 100, 200, 200);
+        mask = panel->GetGameObject()->AddComponent<Mask>();
+        group = panel->GetGameObject()->AddComponent<CanvasGroup>();
+        panelChild = MakeImage("Inside", panel->GetTransform(), 150, 150, 100, 100);
+        auto* fitted = RectTransform::Create("Fitted", panel->GetTransform());
+        fitter = fitted->GetGameObject()->AddComponent<ContentSizeFitter>();
+        fitter->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+        fittedLabel = fitted->GetGameObject()->AddComponent<RichTextLabel>();
+        fittedLabel->SetText("Fitted");
+        nested = MakeCanvas("Nested", 2, canvas->GetTransform());
+        MakeImage("OnNested", nested->GetTransform(), 900, 300, 50, 50);
+        Step();
+        Step();
+    }
+
+    std::string Describe(const DrawCommand& c) {
+        std::ostringstream out;
+        out << static_cast<int>(c.kind) << '|' << static_cast<int>(c.pass) << '|' << c.sourceName << '|';
+        for (const Vector3& v : c.corners) out << v.x << ',' << v.y << ',' << v.z << ';';
+        out << c.color.r << ',' << c.color.g << ',' << c.color.b << ',' << c.color.a << '|' << c.sprite << '|'
+            << c.material << '|' << c.fontSize << '|' << c.sortingOrder << '|' << static_cast<int>(c.fill) << '|'
+            << c.fillAmount << '|';
+        for (const TextRun& r : c.runs) out << r.text << '/' << r.sprite << '/' << r.color.a << ';';
+        return out.str();
+    }
+
+    // What the interface looks like now, read through the frame's own results.
+    std::vector<std::string> Observe(const DrawList& drawn) {
+        std::vector<std::string> seen;
+        std::function<void(Transform*)> walk = [&](Transform* t) {
+            if (auto* rect = AsRectTransform(t)) {
+                std::ostringstream out;
+                out << t->GetGameObject()->Name() << ':';
+                for (const Vector3& v : rect->GetWorldCorners()) out << v.x << ',' << v.y << ';';
+                seen.push_back(out.str());
+            }
+            for (std::size_t i = 0; i < t->ChildCount(); ++i) walk(t->GetChild(i));
+        };
+        walk(canvas->GetTransform());
+        for (const DrawCommand& c : drawn.Commands()) seen.push_back(Describe(c));
+        for (Vector2 at : {Vector2(15, 15), Vector2(60, 30), Vector2(660, 260), Vector2(920, 320)})
+            for (const RaycastResult& hit : EventSystem::Current()->RaycastAll(at))
+                seen.push_back("hit:" + hit.gameObject->Name());
+        return seen;
+    }
+
+    // The same tree laid out, drawn and hit-tested from scratch, reusing nothing.
+    std::vector<std::string> FromScratch() {
+        UiSystem* ui = UiSystem::Current();
+        ui->Invalidate();
+        ui->UpdateLayout();
+        DrawList fresh;
+        ui->EmitDraw(fresh);
+        std::vector<std::string> seen = Observe(fresh);
+        ui->Invalidate();
+        return seen;
+    }
+
+    Canvas* canvas = nullptr;
+    Canvas* nested = nullptr;
+    RectTransform* list = nullptr;
+    std::vector<RectTransform*> rows;
+    std::vector<Image*> icons;
+    std::vector<LayoutElement*> elements;
+    std::vector<RichTextLabel*> labels;
+    CountingElement* counter = nullptr;
+    Mask* mask = nullptr;
+    CanvasGroup* group = nullptr;
+    Image* panelChild = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    RichTextLabel* fittedLabel = nullptr;
+};
+
+struct Change {
+    const char* name;
+    std::function<void(UiReuseTest&)> apply;
+};
+
+const Change kChanges[] = {
+        {"text", [](UiReuseTest& t) { t.labels[1]->SetText("A much longer label than before"); }},
+        {"font size", [](UiReuseTest& t) { t.labels[2]->SetFontSize(30); }},
+        {"colour", [](UiReuseTest& t) { t.icons[0]->SetColor(Color(1, 0, 0, 1)); }},
+        {"transparent", [](UiReuseTest& t) { t.icons[3]->SetAlpha(0); }},
+        {"sprite type", [](UiReuseTest& t) { t.icons[2]->SetType(Image::Type::Filled); }},
+        {"fill", [](UiReuseTest& t) {
+             t.icons[2]->SetType(Image::Type::Filled);
+             t.icons[2]->SetFillAmount(0.25f);
+         }},
+        {"material", [](UiReuseTest& t) { t.icons[1]->SetMaterialName("Glow"); }},
+        {"raycast target", [](UiReuseTest& t) { t.icons[0]->SetRaycastTarget(false); }},
+        {"size delta", [](UiReuseTest& t) { t.list->SetSizeDelta(Vector2(300, 500)); }},
+        {"anchors", [](UiReuseTest& t) { t.list->SetAnchors(Vector2(0, 0), Vector2(0.5f, 1)); }},
+        {"pivot", [](UiReuseTest& t) { t.panelChild->GetRectTransform()->SetPivot(Vector2(1, 1)); }},
+        {"anchored position", [](UiReuseTest& t) { t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(5, 5)); }},
+        {"local scale", [](UiReuseTest& t) { t.list->SetLocalScale(Vector3(2, 2, 1)); }},
+        {"local rotation", [](UiReuseTest& t) { t.list->SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
+        {"reparent", [](UiReuseTest& t) { t.icons[0]->GetTransform()->SetParent(t.rows[2], false); }},
+        {"sibling order", [](UiReuseTest& t) { t.rows[3]->SetAsFirstSibling(); }},
+        {"deactivate", [](UiReuseTest& t) { t.rows[1]->GetGameObject()->SetActive(false); }},
+        {"disable graphic", [](UiReuseTest& t) { t.icons[1]->SetEnabled(false); }},
+        {"disable group", [](UiReuseTest& t) { t.list->GetGameObject()->GetComponent<VerticalLayoutGroup>()->SetEnabled(false); }},
+        {"new element", [](UiReuseTest& t) { UiReuseTest::MakeImage("Added", t.rows[0], 0, 0, 30, 30); }},
+        {"destroyed element", [](UiReuseTest& t) { Object::DestroyImmediate(t.rows[2]->GetGameObject()); }},
+        {"group spacing", [](UiReuseTest& t) { t.list->GetGameObject()->GetComponent<VerticalLayoutGroup>()->SetSpacing(20); }},
+        {"group padding", [](UiReuseTest& t) { t.rows[0]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetPadding({9, 9, 9, 9}); }},
+        {"group alignment", [](UiReuseTest& t) {
+             t.rows[0]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetChildAlignment(TextAnchor::MiddleRight);
+         }},
+        {"group reverse", [](UiReuseTest& t) {
+             t.rows[1]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetReverseArrangement(true);
+         }},
+        {"element preferred size", [](UiReuseTest& t) { t.elements[1]->SetPreferredWidth(90); }},
+        {"element flexible size", [](UiReuseTest& t) { t.elements[2]->SetFlexibleWidth(1); }},
+        {"element ignored", [](UiReuseTest& t) { t.elements[3]->SetIgnoreLayout(true); }},
+        {"fitter mode", [](UiReuseTest& t) { t.fitter->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize); }},
+        {"fitted text", [](UiReuseTest& t) { t.fittedLabel->SetText("Fitted, and longer now"); }},
+        {"group alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.5f); }},
+        {"group blocks raycasts", [](UiReuseTest& t) { t.group->SetBlocksRaycasts(false); }},
+        {"mask graphic", [](UiReuseTest& t) { t.mask->SetShowMaskGraphic(false); }},
+        {"mask disabled", [](UiReuseTest& t) { t.mask->SetEnabled(false); }},
+        {"sorting order", [](UiReuseTest& t) { t.nested->SetSortingOrder(-5); }},
+        {"override sorting", [](UiReuseTest& t) { t.nested->SetOverrideSorting(false); }},
+        {"canvas scale", [](UiReuseTest& t) { t.canvas->SetScaleFactor(2); }},
+        {"raycaster disabled", [](UiReuseTest& t) {
+             t.canvas->GetGameObject()->GetComponent<GraphicRaycaster>()->SetEnabled(false);
+         }},
+        {"screen size", [](UiReuseTest&) { Screen::SetSize(1000, 900); }},
+};
+
+TEST_P(UiReuseTest, AfterTheChangeTheReusingFrameEqualsOneFromScratch) {
+    GetParam().apply(*this);
+    Step();
+    std::vector<std::string> reused = Observe(DrawList::Current());
+    EXPECT_EQ(reused, FromScratch());
+    // A second frame, with nothing changed since, still shows the same.
+    Step();
+    EXPECT_EQ(Observe(DrawList::Current()), reused);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfChange, UiReuseTest, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+TEST_F(UiReuseTest, AnUnchangedInterfaceIsNotLaidOutAgainAndAChangeIs) {
+    int before = counter->passes;
+    Step();
+    Step();
+    EXPECT_EQ(counter->passes, before);
+    labels[0]->SetText("Changed");
+    Step();
+    EXPECT_EQ(counter->passes, before + 1);
+    rows[2]->SetLocalPosition(Vector3(1, 2, 0));
+    Step();
+    EXPECT_EQ(counter->passes, before + 2);
+}
+
+TEST_F(UiReuseTest, AnUnchangedFrameDrawsTheSameCommandsAgain) {
+    std::vector<std::string> first = Observe(DrawList::Current());
+    Step();
+    EXPECT_EQ(Observe(DrawList::Current()), first);
+    EXPECT_FALSE(first.empty());
+}
+
+}  // namespace
