@@ -1,4 +1,5 @@
 #include "game/progression/MetaFight.h"
+#include "game/progression/MetaCarBattleData.h"
 
 #include <algorithm>
 #include <numeric>
@@ -309,7 +310,7 @@ std::string MetaFight::ItemId() const {
 ArenaContext MetaFight::MakeArenaContext() const {
     ArenaContext context;
     context.selectedStage = Stage();
-    for (const auto& car : m_Team) context.selectedTeam.push_back(dynamic_cast<const IMetaCarData*>(car.Get()));
+    for (const auto& car : m_Team) context.selectedTeam.push_back(MetaCarBattleData::For(car.Get()));
     context.useSave = true;
     context.canExit = m_CanExit;
     return context;
