@@ -8,10 +8,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/meta_system/Meta.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarContainer.h"
+#include "game/battle/ChunkManager.h"
 #include "game/battle/TimeManager.h"
 #include "game/effects/BattleQueries.h"
+#include "game/shell/NamedObject.h"
+#include "game/shell/SceneLoader.h"
 
 MatchManager::MatchManager(const MatchManager& other)
     : SceneSingleton(other),
@@ -35,7 +39,15 @@ Engine::Routine MatchManager::OnInitialize() {
             if (MatchManager* director = self.Get()) director->ForgetDestroyedCars();
         });
     }
+    // A test arena (no meta data) does without the hub, the road and the loader.
+    if (m_useDataFromMeta) {
+        co_await VL::MetaSystem::Meta::WaitUntilInitialized();
+        co_await ChunkManager::WaitUntilInitialized();
+        co_await SceneLoader::WaitUntilInitialized();
+        ApplyDataFromMeta();
+    }
     m_autoPlay = false;
+    if (Engine::GameObject* bars = NamedObject::Find(BarContainerName)) m_barContainer = bars;
     co_await EventDispatcher::WaitUntilInitialized();
     EventDispatcher* bus = EventDispatcher::Instance();
     bus->Subscribe(this);
@@ -145,6 +157,8 @@ void MatchManager::CheckWinCondition() {
     if (!m_enemyCars.empty()) return;
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnWaveCleared();
     if (TimeManager::Initialized()) TimeManager::Instance()->SetState(TimeManagerState::NORMAL);
+    // A further wave exists (the current one is not the last), so it starts.
+    StartRoutine(WaveRoutine());
 }
 
 void MatchManager::EndMatch(bool allyWin) {
@@ -153,6 +167,7 @@ void MatchManager::EndMatch(bool allyWin) {
     m_matchEnded = true;
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnMatchEnded();
     m_canUseSkills = false;
+    StartRoutine(DriveOffRoutine(allyWin));
 }
 
 void MatchManager::SkipMatch(bool allyWin) {

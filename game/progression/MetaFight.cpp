@@ -1,5 +1,4 @@
 #include "game/progression/MetaFight.h"
-#include "game/progression/MetaCarBattleData.h"
 
 #include <algorithm>
 #include <numeric>
@@ -11,6 +10,7 @@
 #include "framework/utils/Rand.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaCarBattleData.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/ProgressionHooks.h"
