@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -60,22 +61,22 @@ constexpr std::array<LanguageEntry, 43> kLanguages{{
     {SystemLanguage::Unknown, "Unknown", {}},
 }};
 
-std::string Lower(std::string_view text) {
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool AllOf(std::string_view text, bool (*test)(char)) {
+    for (char c : text)
+        if (!test(c)) return false;
+    return true;
+}
+
+std::string Cased(std::string_view text, char (*change)(char)) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = change(c);
     return out;
 }
-
-SystemLanguage ChineseVariant(std::string_view rest) {
-    // rest is what follows "zh_" or "zh-", before any "." or "@".
-    const std::string region = Lower(rest.substr(0, rest.find_first_of("_-")));
-    if (region == "cn" || region == "sg" || region == "hans") return SystemLanguage::ChineseSimplified;
-    if (region == "tw" || region == "hk" || region == "mo" || region == "hant") return SystemLanguage::ChineseTraditional;
-    return SystemLanguage::Chinese;
-}
-
-bool MeansNoLanguage(std::string_view value) { return value.empty() || value == "C" || value == "POSIX"; }
 
 }  // namespace
 
@@ -85,19 +86,51 @@ std::string_view SystemLanguageName(SystemLanguage language) {
     return "Unknown";
 }
 
-SystemLanguage LanguageFromLocaleName(std::string_view localeName) {
-    const std::string_view base = localeName.substr(0, localeName.find_first_of(".@"));
-    if (MeansNoLanguage(base)) return SystemLanguage::Unknown;
-    const std::size_t split = base.find_first_of("_-");
-    const std::string code = Lower(base.substr(0, split));
-    if (code == "zh") return split == std::string_view::npos ? SystemLanguage::Chinese : ChineseVariant(base.substr(split + 1));
+std::optional<LocaleCodes> ParseLocaleName(std::string_view localeName) {
+    std::string_view rest = localeName.substr(0, localeName.find_first_of(".@"));
+    std::vector<std::string_view> parts;
+    while (true) {
+        const std::size_t split = rest.find_first_of("_-");
+        parts.push_back(rest.substr(0, split));
+        if (split == std::string_view::npos) break;
+        rest.remove_prefix(split + 1);
+    }
+    const std::string_view language = parts.front();
+    if (language.size() < 2 || language.size() > 3 || !AllOf(language, IsLetter)) return std::nullopt;
+    LocaleCodes codes;
+    codes.language = Cased(language, Lower);
+    std::size_t next = 1;
+    if (next < parts.size() && parts[next].size() == 4 && AllOf(parts[next], IsLetter)) codes.script = parts[next++];
+    if (next < parts.size()) {
+        const std::string_view region = parts[next++];
+        if (!((region.size() == 2 && AllOf(region, IsLetter)) || (region.size() == 3 && AllOf(region, IsDigit))))
+            return std::nullopt;
+        codes.region = Cased(region, Upper);
+    }
+    if (next != parts.size()) return std::nullopt;
+    return codes;
+}
+
+SystemLanguage LanguageOf(const LocaleCodes& codes) {
+    if (codes.language == "zh") {
+        const std::string script = Cased(codes.script, Lower);
+        if (script == "hans" || codes.region == "CN" || codes.region == "SG") return SystemLanguage::ChineseSimplified;
+        if (script == "hant" || codes.region == "TW" || codes.region == "HK" || codes.region == "MO")
+            return SystemLanguage::ChineseTraditional;
+        return SystemLanguage::Chinese;
+    }
     for (const LanguageEntry& e : kLanguages)
         for (std::string_view c : e.codes)
-            if (!c.empty() && c == code) return e.language;
+            if (!c.empty() && c == codes.language) return e.language;
     return SystemLanguage::Unknown;
 }
 
-SystemLanguage SystemLanguageFromEnvironment(const EnvironmentLookup& lookup) {
+SystemLanguage LanguageFromLocaleName(std::string_view localeName) {
+    const std::optional<LocaleCodes> codes = ParseLocaleName(localeName);
+    return codes ? LanguageOf(*codes) : SystemLanguage::Unknown;
+}
+
+std::optional<LocaleCodes> SystemLocaleFromEnvironment(const EnvironmentLookup& lookup) {
     const auto get = [&](const char* name) -> std::string_view {
         const char* value = lookup ? lookup(name) : std::getenv(name);
         return value ? std::string_view(value) : std::string_view();
@@ -105,17 +138,21 @@ SystemLanguage SystemLanguageFromEnvironment(const EnvironmentLookup& lookup) {
     std::string_view list = get("LANGUAGE");
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
-        const std::string_view entry = list.substr(0, colon);
-        if (const SystemLanguage language = LanguageFromLocaleName(entry); language != SystemLanguage::Unknown)
-            return language;
+        const std::optional<LocaleCodes> codes = ParseLocaleName(list.substr(0, colon));
+        if (codes && LanguageOf(*codes) != SystemLanguage::Unknown) return codes;
         if (colon == std::string_view::npos) break;
         list.remove_prefix(colon + 1);
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const std::string_view value = get(name);
-        if (!value.empty()) return LanguageFromLocaleName(value);
+        if (!value.empty()) return ParseLocaleName(value);
     }
-    return SystemLanguage::Unknown;
+    return std::nullopt;
+}
+
+SystemLanguage SystemLanguageFromEnvironment(const EnvironmentLookup& lookup) {
+    const std::optional<LocaleCodes> codes = SystemLocaleFromEnvironment(lookup);
+    return codes ? LanguageOf(*codes) : SystemLanguage::Unknown;
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace Engine {
@@ -18,22 +20,38 @@ enum class SystemLanguage : int32_t {
 // The enumerator's name ("English", "SerboCroatian", "Unknown").
 std::string_view SystemLanguageName(SystemLanguage language);
 
-// The language of a POSIX locale name such as "de_DE.UTF-8", "pt_BR", "zh_TW" or "sr@latin":
-// its language part (before "_", "-", "." or "@"), case ignored. Chinese with a region or
-// script says which variant ("zh_CN", "zh_SG", "zh_Hans" simplified; "zh_TW", "zh_HK", "zh_MO",
-// "zh_Hant" traditional); plain "zh" is Chinese. "C", "POSIX", "" and languages outside the
-// list give Unknown.
+// The codes of a locale name: the language in lower case ("de"), the script as written
+// ("Hant", may be empty) and the region in upper case ("AT", may be empty).
+struct LocaleCodes {
+    std::string language;
+    std::string region;
+    std::string script;
+
+    friend bool operator==(const LocaleCodes&, const LocaleCodes&) = default;
+};
+
+// The codes of a POSIX locale name "ll[_Ssss][_RR][.codeset][@modifier]" ("-" may stand for
+// "_"): a language of two or three ASCII letters, an optional script of four letters and an
+// optional region of two letters or three digits. None for "C", "POSIX" and any other name
+// that does not have this form.
+std::optional<LocaleCodes> ParseLocaleName(std::string_view localeName);
+
+// The language the codes name. Chinese with a region or script says which variant ("CN", "SG",
+// "Hans" simplified; "TW", "HK", "MO", "Hant" traditional); plain "zh" is Chinese. Languages
+// outside the list give Unknown.
+SystemLanguage LanguageOf(const LocaleCodes& codes);
+// LanguageOf the parsed name; Unknown when it does not parse.
 SystemLanguage LanguageFromLocaleName(std::string_view localeName);
 
 // Reads a variable of the environment; null when it is not set.
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
-// The user's language as the environment gives it, read with LanguageFromLocaleName: the
-// first entry of LANGUAGE (a list separated by ":") that names a language of the list; else
-// the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides, "C" and "POSIX"
-// (with or without a codeset, "C.UTF-8") meaning no language, so Unknown; Unknown also when
-// none is set. lookup defaults to the process environment. (The locale system reads the same
-// variables for its language and region codes: VL::Utils::SystemLanguage.)
+// The user's locale as a desktop environment states it: the first entry of LANGUAGE (a list
+// separated by ":") that names a language of the list; else the first of LC_ALL, LC_MESSAGES
+// and LANG that is set and not empty decides ("C" and "POSIX", with or without a codeset,
+// name none); none also when nothing is set. lookup defaults to the process environment.
+std::optional<LocaleCodes> SystemLocaleFromEnvironment(const EnvironmentLookup& lookup = {});
+// The language of SystemLocaleFromEnvironment; Unknown when it names none.
 SystemLanguage SystemLanguageFromEnvironment(const EnvironmentLookup& lookup = {});
 
 }  // namespace Engine

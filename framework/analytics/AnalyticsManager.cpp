@@ -190,16 +190,18 @@ void AnalyticsManager::ResourceSource(const std::string& resource, float amount,
         [&](AnalyticsProvider& p) { p.EventResource(AnalyticsResource::Source, resource, amount, itemType, itemId); });
 }
 
-void AnalyticsManager::Business(const IAnalyticsItem& item, const std::string& cartType, const StoreProduct& product) {
+void AnalyticsManager::Business(const IAnalyticsItem& item, const std::string& cartType,
+                                const PurchaseSystem::Product& product) {
     Business(item.analyticsType(), item.analyticsID(), cartType, product);
 }
 void AnalyticsManager::Business(const std::string& itemType, const std::string& itemId, const std::string& cartType,
-                                const StoreProduct& product) {
+                                const PurchaseSystem::Product& product) {
     std::optional<std::string> receipt;
     std::optional<std::string> signature;
     ParseGooglePlayReceipt(product, receipt, signature);
     ForEach([&](AnalyticsProvider& p) {
-        p.EventBusiness(product.isoCurrencyCode, product.localizedPrice, itemType, itemId, cartType, receipt, signature);
+        p.EventBusiness(product.metadata.isoCurrencyCode, product.metadata.localizedPrice, itemType, itemId, cartType,
+                        receipt, signature);
     });
 }
 
@@ -256,7 +258,7 @@ std::string AnalyticsManager::UnescapeJSON(std::string value) {
     return value;
 }
 
-bool AnalyticsManager::ParseGooglePlayReceipt(const StoreProduct& product, std::optional<std::string>& json,
+bool AnalyticsManager::ParseGooglePlayReceipt(const PurchaseSystem::Product& product, std::optional<std::string>& json,
                                               std::optional<std::string>& signature) {
     json.reset();
     signature.reset();

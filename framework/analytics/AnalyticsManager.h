@@ -67,9 +67,12 @@ public:
     static void ResourceSource(const std::string& resource, float amount, const std::string& itemType,
                                const std::string& itemId);
 
-    static void Business(const IAnalyticsItem& item, const std::string& cartType, const StoreProduct& product);
+    // Sends the store product's ISO currency code, its exact localised price and the receipt
+    // data and signature of its receipt (none when it has none).
+    static void Business(const IAnalyticsItem& item, const std::string& cartType,
+                         const PurchaseSystem::Product& product);
     static void Business(const std::string& itemType, const std::string& itemId, const std::string& cartType,
-                         const StoreProduct& product);
+                         const PurchaseSystem::Product& product);
 
     static void LevelUp(int32_t level, DataPtr data);
     static void Involved(const std::string& name);
@@ -87,7 +90,7 @@ public:
     static std::string UnescapeJSON(std::string value);
     // The receipt data and signature of a store receipt ({"Payload": "<escaped JSON with json
     // and signature>"}); false, with both none, when either is missing or empty.
-    static bool ParseGooglePlayReceipt(const StoreProduct& product, std::optional<std::string>& json,
+    static bool ParseGooglePlayReceipt(const PurchaseSystem::Product& product, std::optional<std::string>& json,
                                        std::optional<std::string>& signature);
 
     // The one-time file is ours: the header line, then one key a line (with \\, \n and \r

@@ -52,7 +52,9 @@ public:
     virtual void OnInstall() {}
     virtual void OnInvolved(const std::string& /*name*/) {}
     virtual void OnLevelUp(int32_t /*level*/, DataPtr /*data*/) {}
-    virtual void EventBusiness(const std::string& /*currency*/, double /*price*/, const std::string& /*itemType*/,
+    // `price` is the store's exact localised price.
+    virtual void EventBusiness(const std::string& /*currency*/, const PurchaseSystem::Decimal& /*price*/,
+                               const std::string& /*itemType*/,
                                const std::string& /*itemId*/, const std::string& /*cartType*/,
                                const std::optional<std::string>& /*receipt*/,
                                const std::optional<std::string>& /*signature*/) {}

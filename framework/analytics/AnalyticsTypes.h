@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "framework/purchase_system/IStore.h"
+
 namespace VL::Analytics {
 
 enum class AnalyticsResource : int32_t { Sink = 0, Source = 1 };
@@ -57,14 +59,6 @@ public:
     virtual ~IAnalyticsItem() = default;
     virtual std::string analyticsID() const = 0;
     virtual std::string analyticsType() const = 0;
-};
-
-// What a purchase event reads of a store product: its ISO currency code, its localised price
-// and the store's receipt text (empty when none).
-struct StoreProduct {
-    std::string isoCurrencyCode;
-    double localizedPrice = 0.0;
-    std::string receipt;
 };
 
 }  // namespace VL::Analytics

@@ -43,12 +43,12 @@ void DebugProvider::OnLevelUp(int32_t level, DataPtr data) {
     Engine::Log::Info("LevelUp:Level" + LevelText(level) + DataText(data));
 }
 
-void DebugProvider::EventBusiness(const std::string& currency, double price, const std::string& itemType,
-                                  const std::string& itemId, const std::string& cartType,
+void DebugProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                                  const std::string& itemType, const std::string& itemId, const std::string& cartType,
                                   const std::optional<std::string>& /*receipt*/,
                                   const std::optional<std::string>& /*signature*/) {
     const EventData data{
-        {"Currency", currency}, {"Price", price}, {"ItemType", itemType}, {"ItemId", itemId}, {"CartType", cartType}};
+        {"Currency", currency}, {"Price", price.ToString()}, {"ItemType", itemType}, {"ItemId", itemId}, {"CartType", cartType}};
     Engine::Log::Info("Business" + DataText(&data));
 }
 

@@ -21,8 +21,9 @@ public:
     void OnInstall() override;
     void OnInvolved(const std::string& name) override;
     void OnLevelUp(int32_t level, DataPtr data) override;
-    void EventBusiness(const std::string& currency, double price, const std::string& itemType,
-                       const std::string& itemId, const std::string& cartType, const std::optional<std::string>& receipt,
+    void EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                       const std::string& itemType, const std::string& itemId, const std::string& cartType,
+                       const std::optional<std::string>& receipt,
                        const std::optional<std::string>& signature) override;
     void EventResource(AnalyticsResource op, const std::string& resource, float amount, const std::string& itemType,
                        const std::string& itemId) override;

@@ -1,11 +1,8 @@
 #include "framework/analytics/FacebookProvider.h"
 
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "engine/io/DataFolder.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "framework/analytics/DebugProvider.h"
 
@@ -14,20 +11,14 @@ namespace VL::Analytics {
 void SocialNetworkLogService::Init(std::function<void()> onInit) {
     if (onInit) onInit();
 }
-void SocialNetworkLogService::ActivateApp() { Append("ActivateApp"); }
+void SocialNetworkLogService::ActivateApp() { m_sink("ActivateApp"); }
 void SocialNetworkLogService::LogAppEvent(const std::string& logEvent, std::optional<float> valueToSum,
                                           const EventData& parameters) {
-    Append("AppEvent " + logEvent + (valueToSum ? fmt::format(" {}", *valueToSum) : std::string()) +
+    m_sink("AppEvent " + logEvent + (valueToSum ? fmt::format(" {}", *valueToSum) : std::string()) +
            DebugProvider::DataText(&parameters));
 }
 void SocialNetworkLogService::LogPurchase(float amount, const std::string& currency, const EventData& parameters) {
-    Append(fmt::format("Purchase {} {}", amount, currency) + DebugProvider::DataText(&parameters));
-}
-void SocialNetworkLogService::Append(const std::string& line) {
-    const auto file = Engine::DataFolder::PersistentDataPath() / FileName;
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    if (!out) Engine::Log::Warning("Could not append to the analytics log " + file.string());
+    m_sink(fmt::format("Purchase {} {}", amount, currency) + DebugProvider::DataText(&parameters));
 }
 
 void FacebookWrapper::SetService(std::shared_ptr<ISocialNetworkService> s) { service = std::move(s); }
@@ -123,21 +114,17 @@ void FacebookProvider::OnLevelUp(int32_t level, DataPtr data) {
     FacebookWrapper::LogAppEvent("fb_mobile_level_achieved", std::nullopt, parameters);
 }
 
-void FacebookProvider::EventBusiness(const std::string& currency, double price, const std::string& itemType,
-                                     const std::string& itemId, const std::string& cartType,
+void FacebookProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                                     const std::string& itemType, const std::string& itemId, const std::string& cartType,
                                      const std::optional<std::string>& /*receipt*/,
                                      const std::optional<std::string>& /*signature*/) {
-    FacebookWrapper::LogPurchase(static_cast<float>(price), currency,
+    FacebookWrapper::LogPurchase(static_cast<float>(price.ToDouble()), currency,
                                  EventData{{"fb_content_id", itemId}, {"fb_content_type", itemType}, {"cart_type", cartType}});
 }
 
 void FacebookProvider::EventProgression(AnalyticsProgression op, const AnalyticsPath& path,
                                         std::optional<int32_t> score) {
-    EventData parameters{{"status", std::string(ProviderTexts::StatusWord(op))}};
-    if (score) parameters.Set(m_ProgressionScore, *score);
-    for (std::size_t i = 0; i < path.size() && i < m_ProgressionPath.size(); ++i)
-        parameters.Set(m_ProgressionPath[i], path[i]);
-    FacebookWrapper::LogAppEvent("progression", std::nullopt, parameters);
+    FacebookWrapper::LogAppEvent(ProgressionEvent, std::nullopt, ProgressionParameters(op, path, score));
 }
 
 void FacebookProvider::EventMilestone(AnalyticsMilestone op, const AnalyticsPath& path, DataPtr data) {
@@ -145,18 +132,12 @@ void FacebookProvider::EventMilestone(AnalyticsMilestone op, const AnalyticsPath
                               : op == AnalyticsMilestone::Beaten ? &m_MilestoneBeatenEvent
                                                                  : nullptr;
     if (!name) return;
-    EventData parameters = data ? *data : EventData{};
-    for (std::size_t i = 0; i < path.size() && i < m_MilestonePath.size(); ++i)
-        parameters.Set(m_MilestonePath[i], path[i]);
-    FacebookWrapper::LogAppEvent(*name, std::nullopt, parameters);
+    FacebookWrapper::LogAppEvent(*name, std::nullopt, MilestoneParameters(path, data));
 }
 
 void FacebookProvider::EventDesign(const AnalyticsPath& path, DataPtr data) {
     if (path.empty()) return;
-    EventData parameters = data ? *data : EventData{};
-    for (std::size_t i = 1; i < path.size() && i - 1 < m_DesignPath.size(); ++i)
-        parameters.Set(m_DesignPath[i - 1], path[i]);
-    FacebookWrapper::LogAppEvent(path.front(), std::nullopt, parameters);
+    FacebookWrapper::LogAppEvent(path.front(), std::nullopt, DesignParameters(path, data));
 }
 
 }  // namespace VL::Analytics

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "framework/analytics/AnalyticsProvider.h"
+#include "framework/analytics/AnalyticsLog.h"
+#include "framework/analytics/AppEventProvider.h"
 
 namespace VL::Analytics {
 
@@ -23,11 +24,12 @@ public:
     virtual void LogPurchase(float amount, const std::string& currency, const EventData& parameters) = 0;
 };
 
-// Appends each call as one line to "analytics-socialnetwork.log" in the data folder; it is
-// ready at once.
+// Writes each call as one line, by default appended to "analytics-socialnetwork.log" in the
+// data folder; it is ready at once.
 class SocialNetworkLogService final : public ISocialNetworkService {
 public:
     static constexpr const char* FileName = "analytics-socialnetwork.log";
+    explicit SocialNetworkLogService(AnalyticsLineSink sink = DataFolderLog(FileName)) : m_sink(std::move(sink)) {}
     bool IsInitialized() const override { return true; }
     void Init(std::function<void()> onInit) override;
     void ActivateApp() override;
@@ -35,7 +37,7 @@ public:
     void LogPurchase(float amount, const std::string& currency, const EventData& parameters) override;
 
 private:
-    void Append(const std::string& line);
+    AnalyticsLineSink m_sink;
 };
 
 // Queues the calls to the social-network service until it is ready: the first call made before
@@ -75,30 +77,21 @@ private:
 
 // The social-network mapping: app events named in lower case with "path_N" parameters, the
 // tutorial-completion and level events of the service, purchases.
-class FacebookProvider : public AnalyticsProvider {
+class FacebookProvider : public AppEventProvider {
 public:
-    std::string m_MilestoneStartedEvent = "milestone_started";
-    std::string m_MilestoneBeatenEvent = "milestone_beaten";
-    std::string m_ProgressionScore = "score";
-    std::vector<std::string> m_ProgressionPath{"path_1", "path_2", "path_3", "path_4", "path_5"};
-    std::vector<std::string> m_MilestonePath{"path_1", "path_2", "path_3", "path_4", "path_5"};
-    std::vector<std::string> m_DesignPath{"path_1", "path_2", "path_3", "path_4"};
-
     bool Initialize(const AnalyticsSettings& settings) override;
     void OnApplicationPause(bool paused) override;
     void OnUser() override;
     void OnInstall() override;
     void OnInvolved(const std::string& name) override;
     void OnLevelUp(int32_t level, DataPtr data) override;
-    void EventBusiness(const std::string& currency, double price, const std::string& itemType,
-                       const std::string& itemId, const std::string& cartType, const std::optional<std::string>& receipt,
+    void EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                       const std::string& itemType, const std::string& itemId, const std::string& cartType,
+                       const std::optional<std::string>& receipt,
                        const std::optional<std::string>& signature) override;
     void EventProgression(AnalyticsProgression op, const AnalyticsPath& path, std::optional<int32_t> score) override;
     void EventMilestone(AnalyticsMilestone op, const AnalyticsPath& path, DataPtr data) override;
     void EventDesign(const AnalyticsPath& path, DataPtr data) override;
-
-private:
-    std::optional<AnalyticsSettings> settings;
 };
 
 }  // namespace VL::Analytics

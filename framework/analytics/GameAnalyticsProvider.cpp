@@ -1,13 +1,12 @@
 #include "framework/analytics/GameAnalyticsProvider.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
-#include <fstream>
 
 #include <fmt/format.h>
 
-#include "engine/core/Log.h"
-#include "engine/io/DataFolder.h"
 
 namespace VL::Analytics {
 
@@ -65,47 +64,47 @@ std::string GameAnalyticsLogService::ProgressionLine(GAProgressionStatus status,
 
 void GameAnalyticsLogService::Configure(const std::string& platform, const std::string& /*gameKey*/,
                                         const std::string& /*secretKey*/, const std::string& build) {
-    Append("Configure " + platform + " " + build);
+    m_sink("Configure " + platform + " " + build);
 }
-void GameAnalyticsLogService::SetCustomUserId(const std::string& userId) { Append("UserId " + userId); }
+void GameAnalyticsLogService::SetCustomUserId(const std::string& userId) { m_sink("UserId " + userId); }
 void GameAnalyticsLogService::SetCustomDimension(int index, const std::string& value) {
-    Append(fmt::format("Dimension{:02} {}", index, value));
+    m_sink(fmt::format("Dimension{:02} {}", index, value));
 }
 void GameAnalyticsLogService::DesignEvent(const std::string& name, std::optional<double> value) {
-    Append(DesignLine(name, value));
+    m_sink(DesignLine(name, value));
 }
 void GameAnalyticsLogService::BusinessEvent(const std::string& currency, int32_t amount, const std::string& itemType,
                                             const std::string& itemId, const std::string& cartType,
                                             const std::optional<std::string>& receipt,
                                             const std::optional<std::string>& /*signature*/) {
-    Append(BusinessLine(currency, amount, itemType, itemId, cartType, receipt.has_value()));
+    m_sink(BusinessLine(currency, amount, itemType, itemId, cartType, receipt.has_value()));
 }
 void GameAnalyticsLogService::ResourceEvent(GAResourceFlow flow, const std::string& resource, float amount,
                                             const std::string& itemType, const std::string& itemId) {
-    Append(ResourceLine(flow, resource, amount, itemType, itemId));
+    m_sink(ResourceLine(flow, resource, amount, itemType, itemId));
 }
 void GameAnalyticsLogService::ProgressionEvent(GAProgressionStatus status, const std::optional<std::string>& p1,
                                                const std::optional<std::string>& p2,
                                                const std::optional<std::string>& p3, std::optional<int32_t> score) {
-    Append(ProgressionLine(status, p1, p2, p3, score));
+    m_sink(ProgressionLine(status, p1, p2, p3, score));
 }
 
-void GameAnalyticsLogService::Append(const std::string& line) {
-    std::ofstream out(m_file, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    if (!out) Engine::Log::Warning("Could not append to the analytics log " + m_file.string());
-}
-
-int32_t GameAnalyticsProvider::MinorUnits(double price) {
-    return static_cast<int32_t>(std::lround(price * 100.0));
+int32_t GameAnalyticsProvider::MinorUnits(const PurchaseSystem::Decimal& price) {
+    // Prices are at most 12 integer digits and 6 decimals, so every step fits 64 bits.
+    int64_t minor = price.units;
+    for (int32_t scale = price.scale; scale < 2; ++scale) minor *= 10;
+    if (price.scale > 2) {
+        int64_t divisor = 1;
+        for (int32_t scale = price.scale; scale > 2; --scale) divisor *= 10;
+        minor = (minor + divisor / 2) / divisor;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(minor, 0, std::numeric_limits<int32_t>::max()));
 }
 
 bool GameAnalyticsProvider::Initialize(const AnalyticsSettings& s) {
     if (!TargetFor(s).Allowed) return false;
     settings = s;
-    if (!service)
-        service = std::make_shared<GameAnalyticsLogService>(Engine::DataFolder::PersistentDataPath() /
-                                                            GameAnalyticsLogService::FileName);
+    if (!service) service = std::make_shared<GameAnalyticsLogService>();
     const GATarget& keys = s.production() ? productionKeys : developmentKeys;
     service->Configure("Linux", keys.GAGameKey, keys.GASecretKey, s.appVersion());
     service->SetCustomUserId(s.userID());
@@ -127,8 +126,8 @@ void GameAnalyticsProvider::OnLevelUp(int32_t level, DataPtr data) {
     EventDesign({"LevelUp", "Level" + ProviderTexts::LevelText(level)}, data);
 }
 
-void GameAnalyticsProvider::EventBusiness(const std::string& currency, double price, const std::string& itemType,
-                                          const std::string& itemId, const std::string& cartType,
+void GameAnalyticsProvider::EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                                          const std::string& itemType, const std::string& itemId, const std::string& cartType,
                                           const std::optional<std::string>& receipt,
                                           const std::optional<std::string>& signature) {
     const int32_t amount = MinorUnits(price);

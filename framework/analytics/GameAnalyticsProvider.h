@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "framework/analytics/AnalyticsLog.h"
 #include "framework/analytics/AnalyticsProvider.h"
 
 namespace VL::Analytics {
@@ -36,13 +36,13 @@ public:
                                   std::optional<int32_t> score) = 0;
 };
 
-// Writes each call it would make to the service as one line appended to a file in the data
-// folder ("analytics-gameanalytics.log"), so that a run shows what would be sent. Keys are
-// never written.
+// Writes each call it would make to the service as one line, by default appended to a file in
+// the data folder ("analytics-gameanalytics.log"), so that a run shows what would be sent. Keys
+// are never written.
 class GameAnalyticsLogService final : public IGameAnalyticsService {
 public:
     static constexpr const char* FileName = "analytics-gameanalytics.log";
-    explicit GameAnalyticsLogService(std::filesystem::path file) : m_file(std::move(file)) {}
+    explicit GameAnalyticsLogService(AnalyticsLineSink sink = DataFolderLog(FileName)) : m_sink(std::move(sink)) {}
 
     // The line of each call, as the log file and the recording fake of the tests write it.
     static std::string DesignLine(const std::string& name, std::optional<double> value);
@@ -69,8 +69,7 @@ public:
                           std::optional<int32_t> score) override;
 
 private:
-    void Append(const std::string& line);
-    std::filesystem::path m_file;
+    AnalyticsLineSink m_sink;
 };
 
 // The game-analytics mapping: dimensions for the user and version, design events split into one
@@ -92,16 +91,18 @@ public:
     // The service; when none is set at start-up, a GameAnalyticsLogService over the data folder.
     std::shared_ptr<IGameAnalyticsService> service;
 
-    // price × 100 rounded to the nearest integer (0.99 gives 99).
-    static int32_t MinorUnits(double price);
+    // price × 100, exact, rounded half up when the price has more than two decimals (0.99
+    // gives 99, 0.995 gives 100), and at most the largest 32-bit amount.
+    static int32_t MinorUnits(const PurchaseSystem::Decimal& price);
 
     bool Initialize(const AnalyticsSettings& settings) override;
     void OnUser() override;
     void OnInstall() override;
     void OnInvolved(const std::string& name) override;
     void OnLevelUp(int32_t level, DataPtr data) override;
-    void EventBusiness(const std::string& currency, double price, const std::string& itemType,
-                       const std::string& itemId, const std::string& cartType, const std::optional<std::string>& receipt,
+    void EventBusiness(const std::string& currency, const PurchaseSystem::Decimal& price,
+                       const std::string& itemType, const std::string& itemId, const std::string& cartType,
+                       const std::optional<std::string>& receipt,
                        const std::optional<std::string>& signature) override;
     void EventResource(AnalyticsResource op, const std::string& resource, float amount, const std::string& itemType,
                        const std::string& itemId) override;

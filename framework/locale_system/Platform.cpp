@@ -7,7 +7,7 @@ namespace VL::Utils {
 namespace {
 
 struct PlatformState {
-    Platform::LanguageProvider provider = [] { return SystemLanguage::FromProcessEnvironment(); };
+    Platform::LanguageProvider provider = [] { return Engine::SystemLocaleFromEnvironment(); };
     bool taken = false;
     std::string language;
     std::string region;
@@ -22,7 +22,7 @@ PlatformState& Taken() {
     PlatformState& state = State();
     if (state.taken) return state;
     state.taken = true;
-    std::optional<SystemLanguageCodes> codes = state.provider ? state.provider() : std::nullopt;
+    std::optional<Engine::LocaleCodes> codes = state.provider ? state.provider() : std::nullopt;
     if (codes && !codes->language.empty()) {
         state.language = codes->language;
         state.region = codes->region;

@@ -3,20 +3,20 @@
 #include <optional>
 #include <string>
 
-#include "framework/locale_system/SystemLanguage.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace VL::Utils {
 
 // The device's language and region codes as the game sees them. They are taken once, on first
-// use, from the language provider (by default the desktop environment, SystemLanguage), and
-// are "en" and "EN" when the provider names no language; they then stay fixed unless set.
-// Main thread only.
+// use, from the language provider (by default the desktop environment, read by
+// Engine::SystemLocaleFromEnvironment), and are "en" and "EN" when the provider names no
+// language; they then stay fixed unless set. Main thread only.
 class Platform {
 public:
     static constexpr const char* DefaultLanguageCode = "en";
     static constexpr const char* DefaultRegionCode = "EN";
 
-    using LanguageProvider = std::function<std::optional<SystemLanguageCodes>()>;
+    using LanguageProvider = std::function<std::optional<Engine::LocaleCodes>()>;
 
     static const std::string& SystemLanguageCode();
     static void SetSystemLanguageCode(std::string code);

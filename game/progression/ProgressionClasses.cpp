@@ -1,6 +1,7 @@
 #include "game/progression/ProgressionClasses.h"
 
 #include "game/progression/MetaAbility.h"
+#include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaConsts.h"
@@ -12,6 +13,7 @@
 #include "game/progression/MetaTimeManager.h"
 
 void AddProgressionComponents(VL::MetaSystem::MetaReflection::TypeTable& table) {
+    table.AddComponent<MetaAnalytics>();
     table.AddComponent<MetaBalance>();
     table.AddComponent<MetaConsts>();
     table.AddComponent<MetaTimeManager>();

@@ -16,11 +16,16 @@
 #include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/DebugProvider.h"
+#include "framework/analytics/EngineAnalyticsProvider.h"
+#include "framework/analytics/FacebookProvider.h"
+#include "framework/analytics/FirebaseProvider.h"
+#include "framework/analytics/GameAnalyticsProvider.h"
 #include "framework/analytics/VelmoraProvider.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
+#include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/CampaignClasses.h"
 #include "game/progression/MetaConsts.h"
@@ -94,17 +99,25 @@ void BuildAudio() {
         VL::AudioSystem::AudioSample::Load(SyncScene::CancelSample);
 }
 
-// The analytics manager with its providers as children: the debug log in development builds,
-// and the telemetry, which stays off until a build sets its endpoint.
+// The analytics manager with its providers as children: the debug log in development builds;
+// the outside services' stand-ins, which write what they would send to log files in the data
+// folder; and the telemetry, which stays off until a build sets its endpoint.
+template <class Provider>
+Provider* AddProvider(Engine::GameObject* manager, const char* name, bool production, bool development) {
+    auto* provider = Engine::GameObject::Create(name, manager->GetTransform())->AddComponent<Provider>();
+    provider->production.Allowed = production;
+    provider->development.Allowed = development;
+    return provider;
+}
+
 void BuildAnalytics() {
     Engine::GameObject* object = Engine::GameObject::Create("AnalyticsManager");
-    auto* debug = Engine::GameObject::Create("DebugProvider", object->GetTransform())
-                      ->AddComponent<VL::Analytics::DebugProvider>();
-    debug->development.Allowed = true;
-    auto* telemetry = Engine::GameObject::Create("VelmoraProvider", object->GetTransform())
-                          ->AddComponent<VL::Analytics::VelmoraProvider>();
-    telemetry->production.Allowed = true;
-    telemetry->development.Allowed = true;
+    AddProvider<VL::Analytics::DebugProvider>(object, "DebugProvider", false, true);
+    AddProvider<VL::Analytics::FacebookProvider>(object, "FacebookProvider", true, true);
+    AddProvider<VL::Analytics::FirebaseProvider>(object, "FirebaseProvider", true, true);
+    AddProvider<VL::Analytics::GameAnalyticsProvider>(object, "GameAnalyticsProvider", true, true);
+    AddProvider<VL::Analytics::EngineAnalyticsProvider>(object, "EngineAnalyticsProvider", true, true);
+    AddProvider<VL::Analytics::VelmoraProvider>(object, "VelmoraProvider", true, true);
     object->AddComponent<VL::Analytics::AnalyticsManager>();
 }
 
@@ -129,6 +142,7 @@ void SyncScene::Build(Engine::Scene&) {
     // The fight record holds the sync scene's pass until the hub has loaded the saved progress.
     // The battle tutorial's scene holds no tutorial yet, so start-up does not divert into it.
     Engine::GameObject* meta = Engine::GameObject::Create("Meta");
+    meta->AddComponent<MetaAnalytics>();
     meta->AddComponent<MetaTimeManager>();
     meta->AddComponent<MetaBalance>();
     meta->AddComponent<MetaConsts>();

@@ -74,7 +74,7 @@ TEST_F(AnalyticsTest, FacadeForwardsEveryOperationToEachProviderAndDropsEventsBe
         std::string analyticsType() const override { return "Gold"; }
     };
     static const Item item;
-    const StoreProduct product{"EUR", 0.99, ""};
+    const VL::PurchaseSystem::Product product = StoreProduct("EUR", "0.99", "");
     const ForwardCase cases[] = {
         {"EventProgression Start [S1]", [] { AnalyticsManager::Progression(AnalyticsProgression::Start, "S1"); }},
         {"EventProgression Complete [S1,L2]",
@@ -314,7 +314,7 @@ TEST(AnalyticsReceipts, ParseGooglePlayReceiptReadsThePayloadsJsonAndSignature) 
     for (const ReceiptCase& c : cases) {
         std::optional<std::string> json = "stale";
         std::optional<std::string> signature = "stale";
-        const bool ok = AnalyticsManager::ParseGooglePlayReceipt(StoreProduct{"EUR", 1.0, c.receipt}, json, signature);
+        const bool ok = AnalyticsManager::ParseGooglePlayReceipt(StoreProduct("EUR", "1.0", c.receipt), json, signature);
         EXPECT_EQ(ok, c.json.has_value()) << c.description;
         EXPECT_EQ(json, c.json) << c.description;
         EXPECT_EQ(signature, c.signature) << c.description;
@@ -325,9 +325,10 @@ TEST(AnalyticsReceipts, ParseGooglePlayReceiptReadsThePayloadsJsonAndSignature) 
 TEST_F(AnalyticsTest, BusinessPassesTheParsedReceiptOn) {
     StartManager([&](Engine::GameObject* o) { AddRecorder(o, "A"); });
     calls.clear();
-    const StoreProduct product{"USD", 4.99, R"({"Payload":"{\"json\":\"data\",\"signature\":\"sig\"}"})"};
+    const VL::PurchaseSystem::Product product =
+        StoreProduct("USD", "4.990", R"({"Payload":"{\"json\":\"data\",\"signature\":\"sig\"}"})");
     AnalyticsManager::Business("Pack", "Gems", "Shop", product);
-    EXPECT_EQ(calls, Strings{"A EventBusiness USD 4.99 Pack Gems Shop data sig"});
+    EXPECT_EQ(calls, Strings{"A EventBusiness USD 4.990 Pack Gems Shop data sig"}) << "the exact price, as the store gives it";
 }
 
 }  // namespace

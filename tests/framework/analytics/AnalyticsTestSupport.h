@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +19,40 @@ namespace AnalyticsTests {
 using namespace VL::Analytics;
 
 inline constexpr const char* kUserId = "0123456789abcdef0123456789abcdef";
+
+// The calls a service fake received, each with the thread that made it.
+struct ThreadedCalls {
+    std::vector<std::string> calls;
+    std::vector<std::thread::id> threads;
+
+    void Add(const std::string& call) {
+        calls.push_back(call);
+        threads.push_back(std::this_thread::get_id());
+    }
+    // Whether every call came from the calling (main) thread.
+    bool AllOnThisThread() const {
+        for (std::thread::id id : threads)
+            if (id != std::this_thread::get_id()) return false;
+        return true;
+    }
+};
+
+// Runs `work` on a thread of its own and waits for it, as an outside service signals.
+inline void RunOnAnotherThread(const std::function<void()>& work) {
+    std::thread worker(work);
+    worker.join();
+}
+
+// A store product as the purchase system delivers it: ISO code, exact price text, receipt.
+inline VL::PurchaseSystem::Product StoreProduct(const std::string& currency, const std::string& price,
+                                                const std::string& receipt) {
+    VL::PurchaseSystem::Product product;
+    product.metadata.isoCurrencyCode = currency;
+    product.metadata.localizedPrice = VL::PurchaseSystem::Decimal::Parse(price).value();
+    product.metadata.localizedPriceString = price + " " + currency;
+    product.receipt = receipt;
+    return product;
+}
 
 // A provider that writes each call it receives as one line into a shared list, prefixed with
 // its name, and accepts the start-up when `accept` is set.
@@ -39,10 +75,10 @@ public:
     void OnLevelUp(int32_t level, DataPtr data) override {
         Add("OnLevelUp " + std::to_string(level) + DebugProvider::DataText(data));
     }
-    void EventBusiness(const std::string& currency, double price, const std::string& itemType,
+    void EventBusiness(const std::string& currency, const VL::PurchaseSystem::Decimal& price, const std::string& itemType,
                        const std::string& itemId, const std::string& cartType, const std::optional<std::string>& receipt,
                        const std::optional<std::string>& signature) override {
-        Add("EventBusiness " + currency + " " + ValueText(price) + " " + itemType + " " + itemId + " " + cartType +
+        Add("EventBusiness " + currency + " " + price.ToString() + " " + itemType + " " + itemId + " " + cartType +
             " " + receipt.value_or("<none>") + " " + signature.value_or("<none>"));
     }
     void EventResource(AnalyticsResource op, const std::string& resource, float amount, const std::string& itemType,

@@ -53,7 +53,7 @@ TEST_F(DebugProviderTest, EachEventIsOneLineOfItsFixedShape) {
         {"Business{Currency(EUR), Price(0.99), ItemType(Pack), ItemId(Gems), CartType(Shop)}",
          [] {
              AnalyticsManager::Business("Pack", "Gems", "Shop",
-                                        StoreProduct{"EUR", 0.99, R"({"Payload":"{\"json\":\"d\",\"signature\":\"s\"}"})"});
+                                        StoreProduct("EUR", "0.99", R"({"Payload":"{\"json\":\"d\",\"signature\":\"s\"}"})"));
          }},
         {"ResourceSink:Gold{Amount(5), ItemType(Car), ItemId(Tank)}",
          [] { AnalyticsManager::ResourceSink("Gold", 5.0f, "Car", "Tank"); }},

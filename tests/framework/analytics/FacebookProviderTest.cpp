@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/MainThreadQueue.h"
@@ -22,8 +21,8 @@ public:
     bool ready = false;
     int initCalls = 0;
     std::function<void()> onInit;
-    Strings calls;
-    std::vector<std::thread::id> threads;
+    ThreadedCalls received;
+    Strings& calls = received.calls;
 
     bool IsInitialized() const override { return ready; }
     void Init(std::function<void()> done) override {
@@ -39,18 +38,14 @@ public:
     }
     // Becomes ready and signals from a thread of its own, as the real service may.
     void BecomeReadyOnAnotherThread() {
-        std::thread worker([this] {
+        RunOnAnotherThread([this] {
             ready = true;
             onInit();
         });
-        worker.join();
     }
 
 private:
-    void Add(const std::string& call) {
-        calls.push_back(call);
-        threads.push_back(std::this_thread::get_id());
-    }
+    void Add(const std::string& call) { received.Add(call); }
 };
 
 class FacebookTest : public AnalyticsTest {
@@ -78,7 +73,7 @@ TEST_F(FacebookTest, CallsBeforeTheServiceIsReadyRunInOrderOnTheMainThreadOnceIt
     EXPECT_TRUE(service->calls.empty()) << "nothing runs on the service's thread";
     Engine::MainThreadQueue::Drain();
     EXPECT_EQ(service->calls, (Strings{"AppEvent a{}", "AppEvent b 2.5{}", "Purchase 0.99 EUR{fb_content_id(Gems)}"}));
-    for (std::thread::id id : service->threads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_TRUE(service->received.AllOnThisThread());
     FacebookWrapper::LogAppEvent("d", std::nullopt, {});
     EXPECT_EQ(service->calls.back(), "AppEvent d{}") << "a call once ready goes straight through";
     EXPECT_EQ(FacebookWrapper::QueuedCount(), 0u);
@@ -120,7 +115,7 @@ TEST_F(FacebookTest, EventsMapToAppEventsAndPurchases) {
          {"AppEvent fb_mobile_level_achieved{Grinds(4), fb_level(007)}"}},
         {"level without data", [] { AnalyticsManager::LevelUp(12, nullptr); },
          {"AppEvent fb_mobile_level_achieved{fb_level(012)}"}},
-        {"purchase", [] { AnalyticsManager::Business("Pack", "Gems", "Shop", StoreProduct{"EUR", 0.99, ""}); },
+        {"purchase", [] { AnalyticsManager::Business("Pack", "Gems", "Shop", StoreProduct("EUR", "0.99", "")); },
          {"Purchase 0.99 EUR{fb_content_id(Gems), fb_content_type(Pack), cart_type(Shop)}"}},
         {"progression with score", [] { AnalyticsManager::Progression(AnalyticsProgression::Complete, "C", "S", 3); },
          {"AppEvent progression{status(complete), score(3), path_1(C), path_2(S)}"}},

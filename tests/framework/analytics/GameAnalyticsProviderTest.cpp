@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,12 +104,12 @@ TEST_F(GameAnalyticsProviderTest, EventsMapToTheServicesCalls) {
         {"milestone beaten with data", [] { AnalyticsManager::Milestone(AnalyticsMilestone::Beaten, "Stage", &carData); },
          {"Design MilestoneBeaten_Grinds:Stage 4"}},
         {"business without receipt, price rounded",
-         [] { AnalyticsManager::Business("Pack", "Gems", "Shop", StoreProduct{"EUR", 0.99, ""}); },
+         [] { AnalyticsManager::Business("Pack", "Gems", "Shop", StoreProduct("EUR", "0.99", "")); },
          {"Business EUR 99 Pack Gems Shop"}},
         {"business with receipt",
          [] {
              AnalyticsManager::Business("Pack", "Gems", "Shop",
-                                        StoreProduct{"USD", 4.99, R"({"Payload":"{\"json\":\"d\",\"signature\":\"s\"}"})"});
+                                        StoreProduct("USD", "4.99", R"({"Payload":"{\"json\":\"d\",\"signature\":\"s\"}"})"));
          },
          {"Business USD 499 Pack Gems Shop with receipt d s"}},
         {"resource sink", [] { AnalyticsManager::ResourceSink("Gold", 5.0f, "Car", "Tank"); },
@@ -129,10 +130,14 @@ TEST_F(GameAnalyticsProviderTest, EventsMapToTheServicesCalls) {
     }
 }
 
-TEST(GameAnalyticsPrices, MinorUnitsAreRoundedNotTruncated) {
-    const std::pair<double, int32_t> prices[] = {{0.99, 99}, {1.15, 115}, {4.99, 499}, {19.99, 1999},
-                                                 {0.0, 0},   {0.29, 29},   {1999.99, 199999}};
-    for (const auto& [price, minor] : prices) EXPECT_EQ(GameAnalyticsProvider::MinorUnits(price), minor) << price;
+TEST(GameAnalyticsPrices, MinorUnitsAreExactAndRoundedNotTruncated) {
+    const std::pair<const char*, int32_t> prices[] = {
+        {"0.99", 99},   {"1.15", 115},  {"4.99", 499},     {"19.99", 1999},    {"0", 0},
+        {"0.29", 29},   {"1999.99", 199999}, {"2", 200},   {"2.5", 250},       {"0.995", 100},
+        {"0.994", 99},  {"0.000001", 0}, {"21474836.47", 2147483647},
+        {"999999999999.999999", std::numeric_limits<int32_t>::max()}};
+    for (const auto& [price, minor] : prices)
+        EXPECT_EQ(GameAnalyticsProvider::MinorUnits(VL::PurchaseSystem::Decimal::Parse(price).value()), minor) << price;
 }
 
 TEST_F(GameAnalyticsProviderTest, WithoutAServiceTheCallsGoToALogInTheDataFolderWithoutKeys) {

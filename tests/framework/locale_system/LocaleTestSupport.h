@@ -44,7 +44,7 @@ protected:
         ManagerTest::SetUp();
         Engine::Preferences::ResetForTests(prefs.Path());
         previousProvider = VL::Utils::Platform::SetLanguageProvider(
-            [this] { return std::optional<VL::Utils::SystemLanguageCodes>(device); });
+            [this] { return std::optional<Engine::LocaleCodes>(device); });
     }
     void TearDown() override {
         VL::Utils::Platform::SetLanguageProvider(std::move(previousProvider));
@@ -66,7 +66,7 @@ protected:
     VL::LocaleSystem::LocaleSystem* StartWith(const Entries& entries) { return Start({MakeLocale("en", "", 0, entries)}); }
 
     TestSupport::TempDir prefs;
-    VL::Utils::SystemLanguageCodes device{"en", "EN"};
+    Engine::LocaleCodes device{"en", "EN"};
     VL::Utils::Platform::LanguageProvider previousProvider;
 };
 

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "framework/analytics/AnalyticsManager.h"
-#include "framework/analytics/DebugProvider.h"
 #include "framework/audio_system/WindowManagerAudio.h"
 #include "framework/utils/Development.h"
 #include "framework/window_system/WindowManager.h"
+#include "game/progression/MetaAnalytics.h"
 #include "game/scenes/SyncScene.h"
 #include "ShellTestSupport.h"
 
@@ -43,7 +44,7 @@ TEST_F(ShellTest, TheSyncSceneHoldsTheWindowManagerWithItsFadeForTheWholeRun) {
     EXPECT_NE(audio->m_FadeClickSample, nullptr);
 }
 
-TEST_F(ShellTest, TheSyncSceneStartsAnalyticsWithTheDebugLogInDevelopmentAndTelemetryOff) {
+TEST_F(ShellTest, TheSyncSceneStartsAnalyticsWithTheServiceStandInsTheDebugLogInDevelopmentAndTelemetryOff) {
     RegisterScenes();
     Boot();
     Settle();
@@ -51,14 +52,15 @@ TEST_F(ShellTest, TheSyncSceneStartsAnalyticsWithTheDebugLogInDevelopmentAndTele
     VL::Analytics::AnalyticsManager* manager = VL::Analytics::AnalyticsManager::Instance();
     EXPECT_EQ(manager->GetTransform()->Parent()->GetGameObject()->Name(), "Singletons");
     // The telemetry has no endpoint by default, so it refused; the debug log takes part only in
-    // development builds.
-    const auto providers = manager->Providers();
-    if (VL::Utils::Development::developmentMode()) {
-        ASSERT_EQ(providers.size(), 1u);
-        EXPECT_NE(dynamic_cast<VL::Analytics::DebugProvider*>(providers[0]), nullptr);
-    } else {
-        EXPECT_TRUE(providers.empty());
-    }
+    // development builds; the outside services' stand-ins in every build.
+    std::vector<std::string> names;
+    for (VL::Analytics::AnalyticsProvider* provider : manager->Providers()) names.push_back(provider->GetGameObject()->Name());
+    std::vector<std::string> expected = {"FacebookProvider", "FirebaseProvider", "GameAnalyticsProvider",
+                                         "EngineAnalyticsProvider"};
+    if (VL::Utils::Development::developmentMode()) expected.insert(expected.begin(), "DebugProvider");
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(MetaAnalytics::Initialized()) << "the analytics figures sit with the hub";
+    EXPECT_EQ(&IProgressionHooks::Current(), MetaAnalytics::Instance());
 }
 
 class SyncSceneWindowTest : public TestSupport::EngineTest {
