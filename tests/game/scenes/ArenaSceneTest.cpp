@@ -27,57 +27,25 @@
 #include "game/progression/MetaStage.h"
 #include "game/scenes/SyncScene.h"
 #include "support/FakeDevice.h"
-#include "ShellTestSupport.h"
+#include "FightShellSupport.h"
 
 namespace ShellTests {
 namespace {
 
-using VL::MetaSystem::Meta;
-
-// Keeps the result window's closed callback; nothing is granted until it is called.
-class ResultWindows : public IFightHooks {
-public:
-    int opened = 0;
-    ClosedCallback closed;
-    bool OpenWinWindow(const FightWinContext&, ClosedCallback onClosed) override { return Keep(std::move(onClosed)); }
-    bool OpenLoseWindow(ClosedCallback onClosed) override { return Keep(std::move(onClosed)); }
-
-private:
-    bool Keep(ClosedCallback onClosed) {
-        ++opened;
-        closed = std::move(onClosed);
-        return true;
-    }
-};
-
 // The game over the shipped assets plus a stage of two waves of one enemy each, fought by one car
 // whose battle template the test builds.
-class ArenaSceneTest : public ShellTest {
+class ArenaSceneTest : public FightShellTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        std::filesystem::copy(Engine::DataFolder::AssetsPath(), assets.Path(), std::filesystem::copy_options::recursive);
-        Engine::DataFolder::SetAssetsPath(assets.Path());
-        WriteMeta("Chapter_Forest", "MetaLocation", {{"order", 1}});
-        WriteMeta("Car_Scout", "MetaCar", {{"firstStarLevel", 1}});
+        FightShellTest::SetUp();
         WriteMeta("Wave_A", "MetaWave", {{"enemies", {"Car_Scout"}}, {"enemyLevels", {2}}});
         WriteMeta("Wave_B", "MetaWave", {{"approach", "Front"}, {"enemies", {"Car_Scout"}}});
         WriteMeta("Stage_Forest1", "MetaStage",
                   {{"chapter", "Chapter_Forest"}, {"stageNumber", 1}, {"goldReward", 50}, {"waves", {"Wave_A", "Wave_B"}}});
-        IFightHooks::Install(&windows);
-    }
-    void TearDown() override {
-        IFightHooks::Install(nullptr);
-        ShellTest::TearDown();
-        MetaResource::ClearWellKnown();
-        Engine::DataFolder::SetAssetsPath({});
-    }
-    void WriteMeta(const std::string& name, const std::string& cls, const nlohmann::json& fields) {
-        std::ofstream(assets.Path() / "Resources" / "Meta" / (name + ".json")) << nlohmann::json{{"class", cls}, {"fields", fields}}.dump();
     }
 
-    // A car template (outside every scene, so it outlives the switches): the container, the car with its movement, and a model
-    // with its collider.
+    // A car template (outside every scene, so it outlives the switches): the container, the car
+    // with its movement, and a model with its collider.
     Engine::GameObject* BuildTemplate() {
         Engine::GameObject* root = Engine::GameObject::CreateTemplate("Scout");
         Engine::GameObject* scripts = Engine::GameObject::Create("Scripts", root->GetTransform());
@@ -90,14 +58,6 @@ protected:
         model->AddComponent<Engine::BoxCollider>();
         return root;
     }
-
-    MetaFight* Fight() { return MetaFight::Instance(); }
-    MetaStage* Stage() { return dynamic_cast<MetaStage*>(Meta::Instance()->FindObject("Stage_Forest1")); }
-    MetaCar* Scout() { return dynamic_cast<MetaCar*>(Meta::Instance()->FindObject("Car_Scout")); }
-
-    TestSupport::TempDir assets;
-    TestSupport::FakeDevice device;
-    ResultWindows windows;
 };
 
 TEST_F(ArenaSceneTest, AFightPlaysTheStageToAResultAndReturnsToTheMetaScene) {
