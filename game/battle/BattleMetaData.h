@@ -11,6 +11,7 @@
 #include "game/progression/MetaCarStats.h"
 
 class CarContainer;
+class MetaAbility;
 
 // The side of the road a wave comes from.
 enum class ApproachDirection : int32_t { Back = 0, Front = 1 };
@@ -47,4 +48,7 @@ struct MetaAbilityData {
     float energyOnHit = 10.0f;
     // The saved ability level.
     int32_t level = 1;
+    // The progression record the copy was made from, for its parameters (GetParam); may be
+    // absent. Read only.
+    const MetaAbility* record = nullptr;
 };

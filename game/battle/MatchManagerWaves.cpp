@@ -19,6 +19,7 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle/WaveWeapons.h"
+#include "game/combat/CarWeapons.h"
 #include "game/progression/MetaFight.h"
 #include "game/shell/NamedObject.h"
 #include "game/shell/SceneLoader.h"
@@ -231,11 +232,14 @@ Engine::Routine MatchManager::WaveRoutine() {
     if (CameraManager* cam = CameraManager::Initialized() ? CameraManager::Instance() : nullptr) cam->FollowAllCars();
     // One draw per car in ascending id order, so a seed gives the same first attacks.
     for (Car* car : m_allCars) {
-        IWaveWeapons* weapons = WaveWeaponsOf(car);
+        CarWeapons* weapons = dynamic_cast<CarWeapons*>(car->Weapons());
+        IWaveWeapons* other = weapons ? nullptr : WaveWeaponsOf(car);
         if (weapons) weapons->ResetTargetingAndSequence();
+        if (other) other->ResetTargetingAndSequence();
         car->SetCanAttack(true);
         const float cooldown = VL::Utils::Rand::UniformRange(0.25f, 1.0f);
         if (weapons) weapons->SetAttackCooldown(cooldown);
+        if (other) other->SetAttackCooldown(cooldown);
     }
     m_canUseSkills = true;
     m_matchStarted = true;

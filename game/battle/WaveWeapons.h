@@ -1,7 +1,7 @@
 #pragma once
 
-// What the match director needs of a car's weapons when it releases a wave: the weapons
-// component of the combat kits implements it next to ICarWeapons. A car without one is
+// What the match director needs of a car's weapons when it releases a wave, for weapons other
+// than the combat kits' CarWeapons (which the director calls directly). A car with neither is
 // released without these two steps.
 class IWaveWeapons {
 public:

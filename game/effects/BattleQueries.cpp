@@ -5,6 +5,7 @@ std::function<bool()> BattleQueries::IsPausedSeverly;
 std::function<bool()> BattleQueries::ShowTireSmokeFX;
 std::function<Engine::Transform*(const Engine::GameObject&)> BattleQueries::CarModel;
 std::function<bool(const Engine::GameObject&)> BattleQueries::IsCarContainer;
+std::function<bool()> BattleQueries::IsTimeScaleTransitioning;
 
 void BattleQueries::Reset() {
     MainCamera = nullptr;
@@ -12,4 +13,5 @@ void BattleQueries::Reset() {
     ShowTireSmokeFX = nullptr;
     CarModel = nullptr;
     IsCarContainer = nullptr;
+    IsTimeScaleTransitioning = nullptr;
 }

@@ -23,12 +23,15 @@ struct BattleQueries {
     static std::function<Engine::Transform*(const Engine::GameObject&)> CarModel;
     // Whether an object carries the tag "CarContainer".
     static std::function<bool(const Engine::GameObject&)> IsCarContainer;
+    // TimeManager's IsTransitioning: the global time scale is being tweened.
+    static std::function<bool()> IsTimeScaleTransitioning;
 
     static Engine::Camera* GetMainCamera() { return MainCamera ? MainCamera() : nullptr; }
     static bool GetIsPausedSeverly() { return IsPausedSeverly && IsPausedSeverly(); }
     static bool GetShowTireSmokeFX() { return !ShowTireSmokeFX || ShowTireSmokeFX(); }
     static Engine::Transform* GetCarModel(const Engine::GameObject& car) { return CarModel ? CarModel(car) : nullptr; }
     static bool GetIsCarContainer(const Engine::GameObject& object) { return IsCarContainer && IsCarContainer(object); }
+    static bool GetIsTimeScaleTransitioning() { return IsTimeScaleTransitioning && IsTimeScaleTransitioning(); }
 
     // Clears every query.
     static void Reset();

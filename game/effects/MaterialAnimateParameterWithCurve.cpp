@@ -8,7 +8,7 @@
 #include "framework/utils/Extensions.h"
 
 MaterialAnimateParameterWithCurve::MaterialAnimateParameterWithCurve()
-    : m_curve([](float t) { return Engine::Mathf::Clamp01(t); }) {}
+    : m_curve(Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f)) {}
 
 void MaterialAnimateParameterWithCurve::OnEnable() {
     m_materials.clear();
@@ -17,7 +17,7 @@ void MaterialAnimateParameterWithCurve::OnEnable() {
         SetEnabled(false);
         return;
     }
-    if (!m_curve) {
+    if (m_curve.Length() == 0) {
         Engine::Log::Warning("No animation curve to animater parameter on material with.");
         SetEnabled(false);
         return;
@@ -40,7 +40,7 @@ void MaterialAnimateParameterWithCurve::Update() {
 }
 
 void MaterialAnimateParameterWithCurve::AnimateMaterial(Engine::Material* material) const {
-    if (material && m_curve) material->SetFloat(m_floatVariableName, m_curve(m_currentTime));
+    if (material && m_curve.Length() > 0) material->SetFloat(m_floatVariableName, m_curve.Evaluate(m_currentTime));
 }
 
 void MaterialAnimateParameterWithCurve::OnDestroy() {

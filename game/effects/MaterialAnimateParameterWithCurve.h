@@ -1,10 +1,10 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/render/Material.h"
 
 // Drives a float property of the materials of an object and its active children along a curve,
@@ -12,8 +12,8 @@
 // re-enabled component continues where it stopped.
 class MaterialAnimateParameterWithCurve : public Engine::Component {
 public:
-    // Any keyed curve can stand behind it; its own wrap rules decide what follows its end.
-    using Curve = std::function<float(float)>;
+    // Its own wrap rules decide what follows its last key.
+    using Curve = Engine::AnimationCurve;
 
     MaterialAnimateParameterWithCurve();
 
@@ -27,7 +27,8 @@ public:
 
     std::vector<Engine::Handle<Engine::Material>> m_materials;
     bool m_timeScaleIndependant = false;
-    // Linear from (0, 0) to (1, 1), held beyond both ends, by default.
+    // Linear from (0, 0) to (1, 1), held beyond both ends, by default; a curve without keys
+    // switches the component off.
     Curve m_curve;
     std::string m_floatVariableName = "_EmissionIntensity";
     float m_animationSpeed = 1.0f;

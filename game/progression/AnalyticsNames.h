@@ -4,16 +4,20 @@
 #include <vector>
 
 #include "framework/analytics/AnalyticsManager.h"
+#include "game/progression/MetaAnalytics.h"
 
 // The figures attached to a car's progression events, in this order.
 inline const std::vector<std::string>& CarEventFigures() {
-    static const std::vector<std::string> figures = {"Grinds",      "UnitsUnlocked", "UnitsAble", "GemsSpent", "GoldSpent",
-                                                     "GemsCurrent", "GoldCurrent",   "RealTime",  "GameTime"};
+    static const std::vector<std::string> figures = {
+        MetaAnalytics::GrindsParam,      MetaAnalytics::UnitsUnlockedParam, MetaAnalytics::UnitsAbleParam,
+        MetaAnalytics::GemsSpentParam,   MetaAnalytics::GoldSpentParam,     MetaAnalytics::GemsCurrentParam,
+        MetaAnalytics::GoldCurrentParam, MetaAnalytics::RealTimeParam,      MetaAnalytics::GameTimeParam};
     return figures;
 }
 // The short set: the ability level-up and the car level-up.
 inline const std::vector<std::string>& ShortEventFigures() {
-    static const std::vector<std::string> figures = {"Grinds", "RealTime", "GameTime"};
+    static const std::vector<std::string> figures = {MetaAnalytics::GrindsParam, MetaAnalytics::RealTimeParam,
+                                                     MetaAnalytics::GameTimeParam};
     return figures;
 }
 // The last part of a progression step's design event: the word and the reached value in at

@@ -10,7 +10,7 @@
 #include "framework/meta_system/MetaComponent.h"
 #include "game/progression/ProgressionHooks.h"
 
-// A meta object that counts wins for the analytics figure Grinds (the campaign's stages).
+// A meta object that counts wins for the analytics figure Grinds: the campaign's stages.
 class IMetaGrinds {
 public:
     virtual ~IMetaGrinds() = default;

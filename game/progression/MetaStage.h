@@ -10,6 +10,7 @@
 #include "framework/meta_system/MetaLink.h"
 #include "framework/meta_system/MetaObject.h"
 #include "game/battle/ArenaContext.h"
+#include "game/progression/MetaAnalytics.h"
 #include "game/progression/StageDifficulty.h"
 
 class MetaCar;
@@ -32,7 +33,7 @@ struct FightResultStats {
 // progress on it (unlocked, best stars, wins, attempts). The stages of one difficulty form one
 // chain across all chapters; a stage opens with a star on its predecessor and, when hard, on the
 // last normal stage of its own chapter. A stage with three stars can be raided for one boost.
-class MetaStage : public VL::MetaSystem::MetaObject, public IMetaStageData {
+class MetaStage : public VL::MetaSystem::MetaObject, public IMetaStageData, public IMetaGrinds {
 public:
     using Links = std::vector<VL::MetaSystem::MetaLink>;
 
@@ -51,7 +52,7 @@ public:
     int32_t stars() const { return _stars; }
     void SetStars(int32_t value) { PropertySetter(_stars, value, starsProperty); }
     bool Completed() const { return _stars > 0; }
-    int32_t Grinds() const { return _grinds; }
+    int32_t Grinds() const override { return _grinds; }
     int32_t Attempts() const { return _attempts; }
     int32_t StageIndex() const { return stageNumber; }
     // The chapter's order (0 without a chapter).

@@ -24,6 +24,7 @@
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
+#include "game/battle_ui/ResultWindowHooks.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaBalance.h"
@@ -137,6 +138,8 @@ VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector
 void SyncScene::Build(Engine::Scene&) {
     BuildLoader();
     BuildWindowManager(WindowTemplates::Build());
+    // The fight record opens the battle's result windows through these.
+    IFightHooks::Install(&ResultWindowHooks::Shared());
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
     // The meta components sit on the hub's object and come before the hub, which collects them.
     // The fight record holds the sync scene's pass until the hub has loaded the saved progress.

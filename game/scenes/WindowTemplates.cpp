@@ -1,7 +1,13 @@
 #include "game/scenes/WindowTemplates.h"
 
+#include "game/battle_ui/BattleWindowTemplates.h"
+
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
-    static const std::vector<Builder> builders;
+    static const std::vector<Builder> builders{
+        &BattleWindowTemplates::BuildWinWindow,
+        &BattleWindowTemplates::BuildLoseWindow,
+        &BattleWindowTemplates::BuildPauseWindow,
+    };
     return builders;
 }
 

@@ -5,7 +5,7 @@
 
 // The templates of the game's pop-up windows, one per window class, that the window manager of
 // the sync scene opens its windows from. Each window of the game adds the builder of its
-// template to Builders() as it lands; the list is empty until the first window does.
+// template to Builders() as it lands.
 class WindowTemplates {
 public:
     // Makes one template (an object from Engine::GameObject::CreateTemplate, outside every

@@ -81,7 +81,7 @@ TEST_F(LocaleSystemPickTest, MatchScoresOfTheDeviceCodesEnAndEN) {
 }
 
 TEST_F(LocaleSystemPickTest, TheStartMatchesTheDeviceWhenNothingIsStored) {
-    device = {"en", "EN"};
+    device = {"en", "EN", ""};
     LocaleSystem* system = Start({MakeLocale("en", "EN", 5), MakeLocale("en", "", 1), MakeLocale("de", "", 0)});
     EXPECT_EQ(system->CurrentLocale()->LocaleCode(), "en_EN");
 }

@@ -319,7 +319,7 @@ TEST_F(LocaleSystemTest, TheStoredChoiceSticksAcrossStarts) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         Engine::Preferences::DeleteAll();
         if (c.stored) Engine::Preferences::SetString(LocaleSystem::LocalePlayerPrefKey, c.stored);
-        device = {c.deviceLanguage, "AT"};
+        device = {c.deviceLanguage, "AT", ""};
         VL::Utils::Platform::SetLanguageProvider([this] { return std::optional<Engine::LocaleCodes>(device); });
 
         LocaleSystem* system = Start({MakeLocale("en", "", 0), MakeLocale("fr", "", 1), MakeLocale("de", "AT", 2)});
@@ -333,12 +333,12 @@ TEST_F(LocaleSystemTest, TheStoredChoiceSticksAcrossStarts) {
 
     // A first start stores its match; a later start on a device of another language keeps it.
     Engine::Preferences::DeleteAll();
-    device = {"de", "AT"};
+    device = {"de", "AT", ""};
     VL::Utils::Platform::SetLanguageProvider([this] { return std::optional<Engine::LocaleCodes>(device); });
     LocaleSystem* first = Start({MakeLocale("en", "", 0), MakeLocale("de", "AT", 2)});
     ASSERT_EQ(first->CurrentLocale()->LocaleCode(), "de_AT");
     Engine::Object::DestroyImmediate(first->GetGameObject());
-    device = {"en", "EN"};
+    device = {"en", "EN", ""};
     VL::Utils::Platform::SetLanguageProvider([this] { return std::optional<Engine::LocaleCodes>(device); });
     LocaleSystem* second = Start({MakeLocale("en", "", 0), MakeLocale("de", "AT", 2)});
     EXPECT_EQ(second->CurrentLocale()->LocaleCode(), "de_AT");

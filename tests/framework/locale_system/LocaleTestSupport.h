@@ -66,7 +66,7 @@ protected:
     VL::LocaleSystem::LocaleSystem* StartWith(const Entries& entries) { return Start({MakeLocale("en", "", 0, entries)}); }
 
     TestSupport::TempDir prefs;
-    Engine::LocaleCodes device{"en", "EN"};
+    Engine::LocaleCodes device{"en", "EN", ""};
     VL::Utils::Platform::LanguageProvider previousProvider;
 };
 

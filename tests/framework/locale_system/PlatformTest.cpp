@@ -10,7 +10,7 @@ TEST(PlatformTest, ThePlatformCodesComeFromTheProviderOnFirstUse) {
     int asked = 0;
     auto previous = Platform::SetLanguageProvider([&] {
         ++asked;
-        return std::optional<Engine::LocaleCodes>(Engine::LocaleCodes{"de", "AT"});
+        return std::optional<Engine::LocaleCodes>(Engine::LocaleCodes{"de", "AT", ""});
     });
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(Platform::SystemLanguageCode(), "de");

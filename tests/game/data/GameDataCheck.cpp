@@ -9,6 +9,9 @@
 #include "engine/io/Resources.h"
 #include "framework/locale_system/LocaleData.h"
 #include "framework/meta_system/Meta.h"
+#include "engine/core/Scene.h"
+#include "game/battle/Car.h"
+#include "game/battle/RoadChunkScenes.h"
 #include "game/models/CarModels.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaBalance.h"
@@ -16,9 +19,14 @@
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaKey.h"
+#include "game/progression/MetaLocation.h"
+#include "game/progression/MetaLoot.h"
 #include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaProduct.h"
 #include "game/progression/MetaResource.h"
+#include "game/progression/MetaStage.h"
 #include "game/progression/MetaStat.h"
+#include "game/progression/MetaWave.h"
 
 namespace GameDataCheck {
 
@@ -30,6 +38,8 @@ namespace {
 constexpr int kMaxDepth = 16;
 constexpr const char* kBalance = "Balance/MetaBalance";
 constexpr const char* kConsts = "Balance/MetaConsts";
+constexpr const char* kCatalog = "PurchaseSystem/ProductCatalog";
+constexpr std::size_t kMaxWaves = 3;
 
 // The models whose kit has a special ability class; the others fight with their weapons only.
 bool HasSpecialKit(CarModel model) { return model != CarModel::Ballista && model != CarModel::Catapult; }
@@ -77,6 +87,7 @@ public:
             m_json[asset.name] = asset.json;
         }
         Engine::Resources::TryLoadJson(kBalance, m_balanceJson);
+        Engine::Resources::TryLoadJson(kCatalog, m_catalogJson);
     }
 
     std::vector<std::string> Run() {
@@ -95,6 +106,15 @@ public:
         Avatars();
         Slots();
         if (m_consts) Consts();
+        Chapters();
+        Stages();
+        Waves();
+        Chunks();
+        Loots();
+        Reachability();
+        Strength();
+        Products();
+        CarsToFind();
         Exchanges();
         Might();
         return m_problems;
@@ -509,32 +529,353 @@ private:
                  m_consts->m_statDisplayStrings[i].display);
     }
 
-    // Every way the data gives to get one thing for others (today: crafting, for gold and
-    // ingredients); no chain of them may lead back to where it started.
+    static std::string DifficultyName(StageDifficulty difficulty) { return StageDifficultyName(difficulty); }
+
+    // The chapters: distinct orders, a name, and in each difficulty stages numbered 1, 2, 3 ...,
+    // the same numbers in each.
+    void Chapters() {
+        const std::vector<MetaLocation*> chapters = m_hub.FindObjects<MetaLocation>();
+        if (chapters.empty()) Add("Meta/Campaign/Chapters", "(asset)", "the campaign has no chapter");
+        std::map<int32_t, const MetaLocation*> orders;
+        for (const MetaLocation* chapter : chapters) {
+            Text(*chapter, "displayName", chapter->displayName);
+            const auto [at, fresh] = orders.emplace(chapter->order, chapter);
+            if (!fresh) Add(*chapter, "order", "shared with " + at->second->metaID() + ": " + std::to_string(chapter->order));
+            std::map<StageDifficulty, std::vector<int32_t>> numbers;
+            for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
+                if (stage->chapter.Get() == chapter) numbers[stage->difficulty].push_back(stage->stageNumber);
+            for (StageDifficulty difficulty : AllStageDifficulties) {
+                std::vector<int32_t>& list = numbers[difficulty];
+                std::sort(list.begin(), list.end());
+                const std::string name = DifficultyName(difficulty);
+                if (list.empty()) Add(*chapter, "stages", "no " + name + " stage");
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    if (list[i] != static_cast<int32_t>(i) + 1) {
+                        Add(*chapter, "stages", "the " + name + " stages are numbered " + NumberList(list) +
+                                                    ", not 1 to " + std::to_string(list.size()));
+                        break;
+                    }
+            }
+            if (numbers[StageDifficulty::Hard] != numbers[StageDifficulty::Normal])
+                Add(*chapter, "stages", "the Hard stages " + NumberList(numbers[StageDifficulty::Hard]) +
+                                            " are not the Normal stages " + NumberList(numbers[StageDifficulty::Normal]));
+        }
+    }
+
+    static std::string NumberList(const std::vector<int32_t>& numbers) {
+        std::string text;
+        for (int32_t n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+        return "[" + text + "]";
+    }
+
+    // Every stage: its texts, one to three waves, its road, its rewards and its chest slots, the
+    // three slot lists of the same length and each special reward a car or an item.
+    void Stages() {
+        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>()) {
+            Text(*stage, "displayName", stage->displayName);
+            Text(*stage, "stageDescription", stage->stageDescription);
+            if (stage->waves.empty() || stage->waves.size() > kMaxWaves)
+                Add(*stage, "waves", std::to_string(stage->waves.size()) + " waves, a stage has 1 to 3");
+            for (std::size_t i = 0; i < stage->waves.size(); ++i)
+                if (!stage->waves[i]) Add(*stage, "waves[" + std::to_string(i) + "]", "names no wave");
+            if (stage->chunks.empty()) Add(*stage, "chunks", "the stage has no road");
+            for (std::size_t i = 0; i < stage->chunks.size(); ++i)
+                if (!stage->chunks[i]) Add(*stage, "chunks[" + std::to_string(i) + "]", "names no chunk");
+            const std::pair<const char*, int32_t> rewards[] = {{"unitExpReward", stage->unitExpReward},
+                                                              {"expReward", stage->expReward},
+                                                              {"expToPick", stage->expToPick},
+                                                              {"goldReward", stage->goldReward},
+                                                              {"goldToPick", stage->goldToPick}};
+            for (const auto& [field, value] : rewards)
+                if (value < 0) Add(*stage, field, "must not be negative");
+            if (stage->goldReward <= 0 && stage->expReward <= 0) Add(*stage, "goldReward", "a win pays nothing");
+            const std::size_t slots = stage->slotLoots.size();
+            if (slots == 0) Add(*stage, "slotLoots", "a win yields no chest");
+            if (stage->slotRewards.size() != slots)
+                Add(*stage, "slotRewards", std::to_string(stage->slotRewards.size()) + " entries for " + std::to_string(slots) + " chests");
+            if (stage->slotChances.size() != slots)
+                Add(*stage, "slotChances", std::to_string(stage->slotChances.size()) + " entries for " + std::to_string(slots) + " chests");
+            for (std::size_t i = 0; i < slots; ++i)
+                if (!stage->slotLoots[i]) Add(*stage, "slotLoots[" + std::to_string(i) + "]", "names no loot table");
+            for (std::size_t i = 0; i < stage->slotRewards.size(); ++i) {
+                const MetaObject* reward = stage->slotRewards[i].Get();
+                const std::string at = "slotRewards[" + std::to_string(i) + "]";
+                if (reward && !dynamic_cast<const MetaCar*>(reward) && !dynamic_cast<const MetaItem*>(reward))
+                    Add(*stage, at, "'" + reward->metaID() + "' is neither a car nor an item, so its chest gives nothing");
+                const float chance = i < stage->slotChances.size() ? stage->slotChances[i] : 0.0f;
+                if (chance < 0.0f || chance > 1.0f)
+                    Add(*stage, "slotChances[" + std::to_string(i) + "]", "must be 0 to 1, is " + Number(chance));
+                if (reward && chance <= 0.0f) Add(*stage, at, "'" + reward->metaID() + "' comes with chance 0, never");
+            }
+        }
+    }
+
+    // The objects the stages name in one of their lists.
+    template <class T>
+    std::set<const MetaObject*> UsedByStages(std::vector<Engine::Handle<T>> MetaStage::*list) const {
+        std::set<const MetaObject*> used;
+        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>())
+            for (const auto& handle : stage->*list) used.insert(handle.Get());
+        return used;
+    }
+
+    // Every wave: one to five enemies (the size of a team), with a level, stars, tier and energy
+    // each, within what a car of its model can have, and positive multipliers.
+    void Waves() {
+        const std::set<const MetaObject*> used = UsedByStages(&MetaStage::waves);
+        for (const MetaWave* wave : m_hub.FindObjects<MetaWave>()) {
+            if (!used.count(wave)) Add(*wave, "(asset)", "no stage sends this wave");
+            const std::size_t n = wave->enemies.size();
+            if (n == 0 || n > static_cast<std::size_t>(MetaCar::MaxSelectedCars))
+                Add(*wave, "enemies", std::to_string(n) + " enemies, a wave has 1 to " + std::to_string(MetaCar::MaxSelectedCars));
+            const std::pair<const char*, std::size_t> lengths[] = {{"enemyLevels", wave->enemyLevels.size()},
+                                                                  {"enemyStars", wave->enemyStars.size()},
+                                                                  {"enemyTiers", wave->enemyTiers.size()},
+                                                                  {"enemyEnergies", wave->enemyEnergies.size()}};
+            for (const auto& [field, size] : lengths)
+                if (size != n) Add(*wave, field, std::to_string(size) + " entries for " + std::to_string(n) + " enemies");
+            const std::pair<const char*, float> multipliers[] = {{"damageMultiplier", wave->damageMultiplier},
+                                                                {"armResMultiplier", wave->armResMultiplier},
+                                                                {"healthMultiplier", wave->healthMultiplier}};
+            for (const auto& [field, value] : multipliers)
+                if (value <= 0.0f) Add(*wave, field, "must be above 0, is " + Number(value));
+            for (std::size_t i = 0; i < n; ++i) {
+                const MetaCar* car = wave->enemies[i].Get();
+                const auto index = static_cast<int32_t>(i);
+                const std::string at = "[" + std::to_string(i) + "]";
+                if (!car) {
+                    Add(*wave, "enemies" + at, "names no car");
+                    continue;
+                }
+                const int32_t level = wave->GetEnemyLevel(index), stars = wave->GetEnemyStars(index),
+                              tier = wave->GetEnemyTier(index);
+                const float energy = wave->GetEnemyStartEnergy(index);
+                if (level < 1 || level > m_cap)
+                    Add(*wave, "enemyLevels" + at, "must be 1 to " + std::to_string(m_cap) + ", is " + std::to_string(level));
+                if (stars < car->firstStarLevel || stars > MetaCar::MaxStars)
+                    Add(*wave, "enemyStars" + at, "must be " + std::to_string(car->firstStarLevel) + " to 6 for " +
+                                                      car->metaID() + ", is " + std::to_string(stars));
+                if (tier < 1 || tier > car->MaxTier())
+                    Add(*wave, "enemyTiers" + at, "must be 1 to " + std::to_string(car->MaxTier()) + " for " +
+                                                      car->metaID() + ", is " + std::to_string(tier));
+                if (energy < 0.0f || energy > Car::MAX_ENERGY)
+                    Add(*wave, "enemyEnergies" + at, "must be 0 to " + Number(Car::MAX_ENERGY) + ", is " + Number(energy));
+            }
+        }
+    }
+
+    // Every chunk is a chunk of one of the road's scenes.
+    void Chunks() {
+        const std::set<const MetaObject*> used = UsedByStages(&MetaStage::chunks);
+        for (const MetaChunk* chunk : m_hub.FindObjects<MetaChunk>()) {
+            if (!used.count(chunk)) Add(*chunk, "(asset)", "no stage's road uses this chunk");
+            if (Engine::SceneManager::BuildIndexOf(chunk->sceneName) < 0) {
+                Add(*chunk, "sceneName", "'" + chunk->sceneName + "' is no scene of the game");
+                continue;
+            }
+            const bool road = chunk->sceneName == RoadChunkScenes::CountrySceneName ||
+                              chunk->sceneName == RoadChunkScenes::ForestSceneName;
+            if (!road) Add(*chunk, "sceneName", "'" + chunk->sceneName + "' is not a scene of road chunks");
+            else if (chunk->chunkIndex < 0 || chunk->chunkIndex >= RoadChunkScenes::ChunksPerScene)
+                Add(*chunk, "chunkIndex", std::to_string(chunk->chunkIndex) + " is outside the chunks 0 to " +
+                                              std::to_string(RoadChunkScenes::ChunksPerScene - 1) + " of " + chunk->sceneName);
+        }
+    }
+
+    // Every loot table gives something: items of groups that hold items, or an amount of a currency.
+    void Loots() {
+        const std::set<const MetaObject*> used = UsedByStages(&MetaStage::slotLoots);
+        std::set<std::string> groups;
+        for (const MetaItem* item : m_hub.FindObjects<MetaItem>()) groups.insert(item->lootGroup);
+        for (const MetaLoot* loot : m_hub.FindObjects<MetaLoot>()) {
+            if (!used.count(loot)) Add(*loot, "(asset)", "no stage's chest uses this table");
+            if (loot->itemChance < 0.0f || loot->itemChance > 1.0f)
+                Add(*loot, "itemChance", "must be 0 to 1, is " + Number(loot->itemChance));
+            for (std::size_t i = 0; i < loot->lootGroups.size(); ++i)
+                if (!groups.count(loot->lootGroups[i]))
+                    Add(*loot, "lootGroups[" + std::to_string(i) + "]", "no item is of the group '" + loot->lootGroups[i] + "'");
+            if (loot->resource && loot->resourceCount <= 0) Add(*loot, "resourceCount", "must be above 0 for its currency");
+            if (!loot->resource && loot->itemChance < 1.0f)
+                Add(*loot, "resource", "is missing, so a chest whose item does not come up is empty");
+            if (loot->Contents().empty() && !loot->resource) Add(*loot, "lootGroups", "the table gives nothing");
+        }
+    }
+
+    // Plays the campaign as the unlock rules allow, winning every stage it can reach, until no
+    // new stage opens: a stage is played once its own rule holds (a star on the stage before it
+    // in its chain and, when hard, on the last normal stage of its chapter) and its chapter is
+    // open in its difficulty (the chapter before it completed in it). Every stage is reached.
+    void Reachability() {
+        const std::vector<MetaStage*> stages = m_hub.FindObjects<MetaStage>();
+        std::set<const MetaStage*> won;
+        const auto has = [&won](const MetaStage* stage) { return won.count(stage) > 0; };
+        const auto opens = [&has](const MetaStage* stage) {
+            const MetaStage* below = stage->PrevDifficultyLastStage();
+            const MetaStage* previous = stage->PrevStage();
+            return (!below || has(below)) && (!previous || has(previous));
+        };
+        std::function<bool(const MetaLocation*, StageDifficulty)> open, completed;
+        open = [&](const MetaLocation* chapter, StageDifficulty difficulty) {
+            for (StageDifficulty d : AllStageDifficulties) {
+                if (d > difficulty) break;
+                if (const MetaLocation* previous = chapter->PrevLocation(); previous && !completed(previous, d)) return false;
+                const auto& list = chapter->StagesOf(d);
+                if (!list.empty() && list.front() && !opens(list.front().Get())) return false;
+            }
+            return true;
+        };
+        completed = [&](const MetaLocation* chapter, StageDifficulty difficulty) {
+            for (StageDifficulty d : AllStageDifficulties) {
+                if (d > difficulty) break;
+                if (!open(chapter, d)) return false;
+                const auto& list = chapter->StagesOf(d);
+                if (!list.empty() && list.back() && !has(list.back().Get())) return false;
+            }
+            return true;
+        };
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const MetaStage* stage : stages)
+                if (!has(stage) && stage->chapter && opens(stage) && open(stage->chapter.Get(), stage->difficulty)) {
+                    won.insert(stage);
+                    grew = true;
+                }
+        }
+        for (const MetaStage* stage : stages)
+            if (!has(stage))
+                Add(*stage, "stageNumber", "the " + DifficultyName(stage->difficulty) +
+                                               " stage cannot be reached from the first stage through the unlock chain");
+    }
+
+    int64_t EnemyMight(const MetaStage& stage) const {
+        int64_t might = 0;
+        for (const auto& handle : stage.waves)
+            if (const MetaWave* wave = handle.Get())
+                for (std::size_t i = 0; i < wave->enemies.size(); ++i)
+                    if (const MetaCar* car = wave->enemies[i].Get()) {
+                        const auto index = static_cast<int32_t>(i);
+                        might += car->CalculateMight(wave->GetEnemyLevel(index), wave->GetEnemyStars(index),
+                                                     wave->GetEnemyTier(index), false, false);
+                    }
+        return might;
+    }
+
+    // The enemies grow along each chain, a hard stage's are no weaker than its normal twin's, and
+    // the first stage's are weaker than the starting team at its first level.
+    void Strength() {
+        if (!m_balance) return;
+        for (StageDifficulty difficulty : AllStageDifficulties) {
+            const auto& chain = MetaStage::globalStages(difficulty);
+            for (std::size_t i = 1; i < chain.size(); ++i) {
+                const MetaStage* stage = chain[i].Get();
+                const MetaStage* before = chain[i - 1].Get();
+                if (!stage || !before) continue;
+                const int64_t might = EnemyMight(*stage), previous = EnemyMight(*before);
+                if (might < previous)
+                    Add(*stage, "waves", "the enemies' might " + std::to_string(might) + " is below the " +
+                                             std::to_string(previous) + " of " + before->metaID() + " before it");
+            }
+        }
+        for (const MetaStage* hard : m_hub.FindObjects<MetaStage>()) {
+            if (hard->difficulty != StageDifficulty::Hard || !hard->chapter) continue;
+            for (const auto& normal : hard->chapter->StagesOf(StageDifficulty::Normal))
+                if (normal && normal->stageNumber == hard->stageNumber && EnemyMight(*hard) < EnemyMight(*normal))
+                    Add(*hard, "waves", "the enemies' might " + std::to_string(EnemyMight(*hard)) + " is below the " +
+                                            std::to_string(EnemyMight(*normal)) + " of the Normal " + normal->metaID());
+        }
+        const auto& normal = MetaStage::globalStages(StageDifficulty::Normal);
+        if (normal.empty() || !normal.front()) return;
+        int64_t team = 0;
+        for (const MetaCar* car : m_hub.FindObjects<MetaCar>())
+            if (car->availableAtStart) team += car->CalculateMight(1, car->firstStarLevel, 1, false, false);
+        const int64_t first = EnemyMight(*normal.front());
+        if (first >= team)
+            Add(*normal.front(), "waves", "the enemies' might " + std::to_string(first) +
+                                              " is not below the starting team's " + std::to_string(team));
+    }
+
+    // The shop: every store offer is a product of the store's catalog, sold once, for a currency;
+    // every in-game offer costs and gives something.
+    void Products() {
+        std::set<std::string> catalog;
+        if (m_catalogJson.is_object() && m_catalogJson.contains("products") && m_catalogJson["products"].is_array())
+            for (const nlohmann::json& product : m_catalogJson["products"])
+                if (product.is_object() && product.contains("id") && product["id"].is_string())
+                    catalog.insert(product["id"].get<std::string>());
+        std::map<std::string, const MetaIAPProduct*> sold;
+        for (const MetaIAPProduct* product : m_hub.FindObjects<MetaIAPProduct>()) {
+            Text(*product, "displayName", product->displayName);
+            Text(*product, "description", product->description);
+            if (!catalog.count(product->productID))
+                Add(*product, "productID", "'" + product->productID + "' is not a product of " + kCatalog);
+            const auto [at, fresh] = sold.emplace(product->productID, product);
+            if (!fresh) Add(*product, "productID", "'" + product->productID + "' is sold by " + at->second->metaID() + " too");
+            if (!product->valueResource) Add(*product, "valueResource", "is missing");
+            if (product->value <= 0) Add(*product, "value", "must be above 0");
+        }
+        for (const MetaLootProduct* product : m_hub.FindObjects<MetaLootProduct>()) {
+            Text(*product, "displayName", product->displayName);
+            Text(*product, "description", product->description);
+            const std::string problem = product->CheckData();
+            const std::string prefix = product->metaID() + ": ";
+            if (!problem.empty()) m_problems.push_back(PathOf(*product) + ": " + problem.substr(prefix.size()));
+            if (product->cost <= 0) Add(*product, "cost", "must be above 0");
+            if (product->value <= 0) Add(*product, "value", "must be above 0");
+        }
+    }
+
+    // A car the player does not own at the start can be had: a stage's chest or an offer gives it.
+    void CarsToFind() {
+        for (const MetaCar* car : m_hub.FindObjects<MetaCar>()) {
+            if (car->availableAtStart || !car->collectible) continue;
+            bool sold = false;
+            for (const MetaLootProduct* product : m_hub.FindObjects<MetaLootProduct>())
+                sold = sold || product->valueObject.Get() == car;
+            if (car->StagesToFind().empty() && !sold)
+                Add(*car, "availableAtStart", "no stage's chest and no offer gives the car, so it can never be had");
+        }
+    }
+
+    // Every way the data gives to get one thing for others (crafting, for gold and ingredients;
+    // the shop's in-game offers, for their cost currency); no chain of them may lead back to
+    // where it started. A loop through crafting names the ingredient's recipe, one through the
+    // shop the offer that closes it.
     void Exchanges() {
-        std::map<std::string, std::vector<std::string>> paidWith;  // thing -> what it is had for
+        struct Edge {
+            std::string cost;
+            const MetaObject* product;  // the offer, or none for a recipe
+        };
+        std::map<std::string, std::vector<Edge>> paidWith;  // thing -> what it is had for
         std::map<std::string, const MetaObject*> objects;
         for (const MetaPartItem* part : m_hub.FindObjects<MetaPartItem>()) {
             if (!part->craftable) continue;
             objects[part->metaID()] = part;
             if (const MetaResource* gold = MetaResource::gold(); gold && part->craftCost > 0)
-                paidWith[part->metaID()].push_back(gold->metaID());
+                paidWith[part->metaID()].push_back({gold->metaID(), nullptr});
             for (const auto& ingredient : part->craftItems)
-                if (ingredient) paidWith[part->metaID()].push_back(ingredient->metaID());
+                if (ingredient) paidWith[part->metaID()].push_back({ingredient->metaID(), nullptr});
         }
+        for (const MetaLootProduct* product : m_hub.FindObjects<MetaLootProduct>())
+            if (product->costResource && product->valueObject)
+                paidWith[product->valueObject->metaID()].push_back({product->costResource->metaID(), product});
         std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
         std::vector<std::string> path;
         std::function<void(const std::string&)> visit = [&](const std::string& thing) {
             state[thing] = 1;
             path.push_back(thing);
-            for (const std::string& cost : paidWith[thing]) {
+            for (const Edge& edge : paidWith[thing]) {
+                const std::string& cost = edge.cost;
                 if (state[cost] == 1) {
                     std::string chain;
                     for (auto it = std::find(path.begin(), path.end(), cost); it != path.end(); ++it)
                         chain += *it + " <- ";
-                    const auto object = objects.find(cost);
-                    const std::string asset = object == objects.end() ? "Meta/" + cost : PathOf(*object->second);
-                    Add(asset, "craftItems", cost + " can be had for itself: " + chain + cost);
+                    const std::string what = cost + " can be had for itself: " + chain + cost;
+                    if (edge.product) {
+                        Add(*edge.product, "valueObject", what);
+                    } else {
+                        const auto object = objects.find(cost);
+                        Add(object == objects.end() ? "Meta/" + cost : PathOf(*object->second), "craftItems", what);
+                    }
                 } else if (state[cost] == 0) {
                     visit(cost);
                 }
@@ -571,6 +912,7 @@ private:
     std::map<std::string, std::string> m_paths;
     std::map<std::string, nlohmann::json> m_json;
     nlohmann::json m_balanceJson;
+    nlohmann::json m_catalogJson;
     const MetaBalance* m_balance = nullptr;
     const MetaConsts* m_consts = nullptr;
     int m_cap = 0;

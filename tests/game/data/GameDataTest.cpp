@@ -18,8 +18,12 @@
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaKey.h"
+#include "game/progression/MetaLocation.h"
 #include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaProduct.h"
 #include "game/progression/MetaResource.h"
+#include "game/progression/MetaStage.h"
+#include "game/progression/MetaWave.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/ShellTestSupport.h"
 #include "support/SourceTree.h"
@@ -143,6 +147,116 @@ TEST_F(GameDataTest, UpgradesRaiseTheStatsTheBattleReads) {
     }
 }
 
+// The campaign: three chapters of ten stages in each difficulty, a first stage the starting
+// team can take, and every car the player does not own found in some stage's chests.
+TEST_F(GameDataTest, TheCampaignHasThreeChaptersOfTenStagesInEachDifficulty) {
+    StartGame();
+    std::vector<std::string> chapters;
+    for (const auto& chapter : MetaLocation::globalLocations()) chapters.push_back(chapter->metaID());
+    EXPECT_EQ(chapters, (std::vector<std::string>{"Chapter_Outskirts", "Chapter_Quarry", "Chapter_Wastes"}));
+    for (const auto& chapter : MetaLocation::globalLocations())
+        for (StageDifficulty difficulty : AllStageDifficulties)
+            EXPECT_EQ(chapter->StagesOf(difficulty).size(), 10u) << chapter->metaID();
+    const auto& normal = MetaStage::globalStages(StageDifficulty::Normal);
+    const auto& hard = MetaStage::globalStages(StageDifficulty::Hard);
+    ASSERT_EQ(normal.size(), 30u);
+    ASSERT_EQ(hard.size(), 30u);
+    EXPECT_EQ(normal[9]->metaID(), "Stage_Outskirts10");
+    EXPECT_EQ(normal[10]->metaID(), "Stage_Quarry1");
+    EXPECT_EQ(hard[29]->metaID(), "Stage_WastesHard10");
+    EXPECT_EQ(hard[10]->PrevDifficultyLastStage()->metaID(), "Stage_Quarry10");
+
+    // A new game opens the first normal stage only.
+    int unlocked = 0;
+    for (MetaStage* stage : Meta::Instance()->FindObjects<MetaStage>()) unlocked += stage->unlocked() ? 1 : 0;
+    EXPECT_EQ(unlocked, 1);
+    EXPECT_TRUE(normal.front()->unlocked());
+    EXPECT_EQ(MetaLocation::globalLocations()[0]->unlockedDifficulty(), StageDifficulty::Normal);
+    EXPECT_EQ(MetaLocation::globalLocations()[1]->unlockedDifficulty(), std::nullopt);
+
+    // The first stage: one wave of the two weakest cars at their first level, no stronger than the team.
+    MetaStage* first = normal.front().Get();
+    ASSERT_EQ(first->waves.size(), 1u);
+    const MetaWave& wave = *first->waves[0];
+    std::vector<std::string> enemies;
+    for (const auto& car : wave.Enemies()) enemies.push_back(car->metaID());
+    EXPECT_EQ(enemies, (std::vector<std::string>{"Car_Catapult", "Car_Ballista"}));
+    EXPECT_EQ(wave.GetEnemyLevel(0), 1);
+    EXPECT_EQ(wave.GetEnemyLevel(1), 1);
+    EXPECT_EQ(wave.GetEnemyStartEnergy(0), 0.0f);
+    int32_t team = 0, foes = 0;
+    for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
+        if (car->availableAtStart) team += car->CalculateMight(1, car->firstStarLevel, 1, false, false);
+    for (const auto& link : first->Enemies()) {
+        const auto* car = dynamic_cast<const MetaCar*>(link.GetMetaObject());
+        ASSERT_NE(car, nullptr);
+        foes += car->CalculateMight(1, 1, 1, false, false);
+    }
+    EXPECT_LT(foes * 3, team * 2) << "the first stage's enemies have " << foes << " might, the team " << team;
+
+    // The road of the first chapter, and a last hard stage's waves at the top of the tables.
+    std::vector<std::string> road;
+    for (const auto& chunk : first->chunks) road.push_back(chunk->sceneName + "#" + std::to_string(chunk->chunkIndex));
+    EXPECT_EQ(road, (std::vector<std::string>{"RoadChunks_Country#0", "RoadChunks_Country#1"}));
+    MetaStage* last = hard.back().Get();
+    ASSERT_EQ(last->waves.size(), 3u);
+    EXPECT_EQ(last->waves[2]->approach, ApproachDirection::Front);
+    EXPECT_EQ(last->waves[0]->GetEnemyLevel(0), 30);
+    EXPECT_EQ(last->waves[0]->GetEnemyTier(0), 5);
+
+    // Where a car's tokens are found, in load order.
+    std::vector<std::string> catapult;
+    for (const auto& stage : Object<MetaCar>("Car_Catapult")->StagesToFind()) catapult.push_back(stage->metaID());
+    EXPECT_EQ(catapult, (std::vector<std::string>{"Stage_Outskirts1", "Stage_Outskirts5", "Stage_Outskirts9",
+                                                  "Stage_OutskirtsHard1", "Stage_OutskirtsHard5", "Stage_OutskirtsHard9"}));
+    EXPECT_TRUE(Object<MetaCar>("Car_Tanking")->StagesToFind().empty()) << "a starting car is in no chest";
+}
+
+// Winning every stage in chain order through the game's own unlock rules opens each next stage
+// and chapter in turn, normal first, then hard, until every chapter is completed in both.
+TEST_F(GameDataTest, WinningEveryStageInTurnOpensTheWholeCampaign) {
+    StartGame();
+    const auto& chapters = MetaLocation::globalLocations();
+    for (StageDifficulty difficulty : AllStageDifficulties) {
+        for (const auto& handle : MetaStage::globalStages(difficulty)) {
+            MetaStage* stage = handle.Get();
+            ASSERT_TRUE(stage->unlocked()) << stage->metaID();
+            const auto open = stage->chapter->unlockedDifficulty();
+            ASSERT_TRUE(open.has_value() && *open >= difficulty) << stage->metaID();
+            if (MetaStage* next = stage->NextStage()) {
+                EXPECT_FALSE(next->unlocked()) << next->metaID();
+            }
+            stage->SetStars(3);
+        }
+    }
+    for (const auto& chapter : chapters) EXPECT_EQ(chapter->completedDifficulty(), StageDifficulty::Hard) << chapter->metaID();
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
+
+// The shop: the store's gem packs carry its prices, and a new player can buy keys with the gems
+// a new game gives.
+TEST_F(GameDataTest, TheShopSellsGemsForMoneyAndSuppliesForGems) {
+    StartGame();
+    for (int i = 0; i < 4; ++i) Step();
+    std::vector<std::string> prices;
+    for (MetaIAPProduct* product : Meta::Instance()->FindObjects<MetaIAPProduct>()) {
+        EXPECT_TRUE(product->Registered()) << product->metaID();
+        EXPECT_TRUE(product->active()) << product->metaID();
+        prices.push_back(product->productID + " " + product->priceText() + " " + std::to_string(product->value));
+    }
+    EXPECT_EQ(prices, (std::vector<std::string>{"gems_pack_1 $0.99 80", "gems_pack_2 $4.99 450", "gems_pack_3 $9.99 1000",
+                                                "gems_pack_4 $19.99 2200", "gems_pack_5 $49.99 6000"}));
+    MetaLootProduct* keys = Object<MetaLootProduct>("Shop_Keys");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->active());
+    keys->Purchase();
+    EXPECT_EQ(MetaResource::gems()->count(), 20);
+    EXPECT_EQ(MetaResource::keys()->count(), 30);
+    using VL::LocaleSystem::LocaleSystem;
+    EXPECT_EQ(LocaleSystem::Instance()->Resolve(keys->displayName), "10 Keys");
+    EXPECT_EQ(LocaleSystem::Instance()->Resolve(Object<MetaStage>("Stage_Quarry4")->displayName), "Quarry 4");
+}
+
 // The check itself: each fault written into a copy of the shipped data is reported with its
 // asset and field.
 struct FaultCase {
@@ -255,6 +369,85 @@ const FaultCase kFaults[] = {
      "Balance/MetaConsts: m_tierColors[5]: no colour (or an invisible one)"},
     {"TooFewSlots", "Meta/Slots/Slot_5", [](nlohmann::json& j) { j = nullptr; },
      "Meta/Slots: (asset): 4 line-up slots for teams of 5"},
+    {"ChaptersSharingAnOrder", "Meta/Campaign/Chapters/Chapter_Quarry", [](nlohmann::json& j) { j["fields"]["order"] = 1; },
+     
+     "Meta/Campaign/Stages/Stage_Outskirts2: stageNumber: the Normal stage cannot be reached from the first stage through the unlock chain"},
+    {"StageNumberGap", "Meta/Campaign/Stages/Stage_Quarry4", [](nlohmann::json& j) { j["fields"]["stageNumber"] = 11; },
+     
+     "Meta/Campaign/Chapters/Chapter_Quarry: stages: the Normal stages are numbered [1,2,3,5,6,7,8,9,10,11], not 1 to 10"},
+    {"FourWaves", "Meta/Campaign/Stages/Stage_Wastes10",
+     [](nlohmann::json& j) { j["fields"]["waves"].push_back("Wave_Wastes9_1"); }, 
+     "Meta/Campaign/Stages/Stage_Wastes10: waves: 4 waves, a stage has 1 to 3"},
+    {"ChestRewardOfNoKind", "Meta/Campaign/Stages/Stage_Outskirts2",
+     [](nlohmann::json& j) { j["fields"]["slotRewards"][0] = "Ability_TankingBasic"; }, 
+     "Meta/Campaign/Stages/Stage_Outskirts2: slotRewards[0]: 'Ability_TankingBasic' is neither a car nor an item, so its chest gives nothing"},
+    {"ChestChancesShort", "Meta/Campaign/Stages/Stage_Outskirts2",
+     [](nlohmann::json& j) { j["fields"]["slotChances"].erase(2); }, 
+     "Meta/Campaign/Stages/Stage_Outskirts2: slotChances: 2 entries for 3 chests"},
+    {"EnemyLevelsShort", "Meta/Campaign/Waves/Wave_Outskirts1_1",
+     [](nlohmann::json& j) { j["fields"]["enemyLevels"].erase(1); }, 
+     "Meta/Campaign/Waves/Wave_Outskirts1_1: enemyLevels: 1 entries for 2 enemies"},
+    {"EnemyStarsBelowTheCarsFirst", "Meta/Campaign/Waves/Wave_Quarry1_1",
+     [](nlohmann::json& j) { j["fields"]["enemyStars"][2] = 1; }, 
+     "Meta/Campaign/Waves/Wave_Quarry1_1: enemyStars[2]: must be 2 to 6 for Car_Bomblin, is 1"},
+    {"EnemyTierBeyondTheLast", "Meta/Campaign/Waves/Wave_Outskirts3_1",
+     [](nlohmann::json& j) { j["fields"]["enemyTiers"][0] = 6; }, 
+     "Meta/Campaign/Waves/Wave_Outskirts3_1: enemyTiers[0]: must be 1 to 5 for Car_Catapult, is 6"},
+    {"EnemyEnergyAboveFull", "Meta/Campaign/Waves/Wave_Wastes1_1",
+     [](nlohmann::json& j) { j["fields"]["enemyEnergies"][1] = 150.0; }, 
+     "Meta/Campaign/Waves/Wave_Wastes1_1: enemyEnergies[1]: must be 0 to 100, is 150"},
+    {"WaveLargerThanATeam", "Meta/Campaign/Waves/Wave_Outskirts6_1",
+     [](nlohmann::json& j) {
+         for (const char* field : {"enemies", "enemyLevels", "enemyStars", "enemyTiers", "enemyEnergies"})
+             for (int i = 0; i < 3; ++i) j["fields"][field].push_back(j["fields"][field][0]);
+     },
+     
+     "Meta/Campaign/Waves/Wave_Outskirts6_1: enemies: 8 enemies, a wave has 1 to 5"},
+    {"StageWeakerThanTheOneBefore", "Meta/Campaign/Waves/Wave_Quarry5_1",
+     [](nlohmann::json& j) { j["fields"]["enemyLevels"] = std::vector<int>(5, 1); }, 
+     "Meta/Campaign/Stages/Stage_Quarry5: waves: the enemies' might 8823 is below the 10788 of Stage_Quarry4 before it"},
+    {"HardWeakerThanNormal", "Meta/Campaign/Stages/Stage_OutskirtsHard3",
+     [](nlohmann::json& j) { j["fields"]["waves"] = {"Wave_Outskirts1_1"}; }, 
+     "Meta/Campaign/Stages/Stage_OutskirtsHard3: waves: the enemies' might 619 is below the 1271 of the Normal Stage_Outskirts3"},
+    {"FirstStageTooStrong", "Meta/Campaign/Waves/Wave_Outskirts1_1",
+     [](nlohmann::json& j) { j["fields"]["enemyLevels"] = {10, 10}; }, 
+     "Meta/Campaign/Stages/Stage_Outskirts1: waves: the enemies' might 1603 is not below the starting team's 992"},
+    {"LootGroupWithoutItems", "Meta/Campaign/Loots/Loot_Quarry",
+     [](nlohmann::json& j) { j["fields"]["lootGroups"][1] = "XpTiny"; }, 
+     "Meta/Campaign/Loots/Loot_Quarry: lootGroups[1]: no item is of the group 'XpTiny'"},
+    {"WaveNoStageSends", "Meta/Campaign/Waves/Wave_Spare",
+     [](nlohmann::json& j) {
+         j = {{"class", "MetaWave"}, {"fields", {{"enemies", {"Car_Tanking"}}, {"enemyLevels", {1}}, {"enemyStars", {1}},
+                                                 {"enemyTiers", {1}}, {"enemyEnergies", {0.0}}}}};
+     },
+     
+     "Meta/Campaign/Waves/Wave_Spare: (asset): no stage sends this wave"},
+    {"ChunkOfNoScene", "Meta/Campaign/Chunks/Chunk_Forest2",
+     [](nlohmann::json& j) { j["fields"]["sceneName"] = "RoadChunks_Moon"; },
+     "Meta/Campaign/Chunks/Chunk_Forest2: sceneName: 'RoadChunks_Moon' is no scene of the game"},
+    {"ChunkOfASceneWithoutRoad", "Meta/Campaign/Chunks/Chunk_Forest2",
+     [](nlohmann::json& j) { j["fields"]["sceneName"] = "Meta"; },
+     "Meta/Campaign/Chunks/Chunk_Forest2: sceneName: 'Meta' is not a scene of road chunks"},
+    {"ChunkBeyondItsScene", "Meta/Campaign/Chunks/Chunk_Country2",
+     [](nlohmann::json& j) { j["fields"]["chunkIndex"] = 2; },
+     "Meta/Campaign/Chunks/Chunk_Country2: chunkIndex: 2 is outside the chunks 0 to 1 of RoadChunks_Country"},
+    {"StoreProductOutsideTheCatalog", "Meta/Shop/Shop_Gems5",
+     [](nlohmann::json& j) { j["fields"]["productID"] = "gems_pack_9"; }, 
+     "Meta/Shop/Shop_Gems5: productID: 'gems_pack_9' is not a product of PurchaseSystem/ProductCatalog"},
+    {"StoreProductSoldTwice", "Meta/Shop/Shop_Gems4",
+     [](nlohmann::json& j) { j["fields"]["productID"] = "gems_pack_1"; }, 
+     "Meta/Shop/Shop_Gems4: productID: 'gems_pack_1' is sold by Shop_Gems1 too"},
+    {"OfferGivingNothingItCanGive", "Meta/Shop/Shop_Keys",
+     [](nlohmann::json& j) { j["fields"]["valueObject"] = "Stat_Armor"; }, 
+     "Meta/Shop/Shop_Keys: valueObject: must be a currency, an item or a car, is Stat_Armor"},
+    {"CurrencyBoughtForItself", "Meta/Shop/Shop_GemsForGold",
+     [](nlohmann::json& j) {
+         j = {{"class", "MetaLootProduct"},
+              {"fields", {{"displayName", "$(Shop.Keys.Name)"}, {"description", "$(Shop.Keys.Desc)"},
+                          {"costResource", "Resource_Gold"}, {"cost", 10000}, {"valueObject", "Resource_Gems"}, {"value", 100}}}};
+     },
+     
+     "Meta/Shop/Shop_GoldSmall: valueObject: Resource_Gems can be had for itself: Resource_Gems <- Resource_Gold <- Resource_Gems"},
 };
 
 TEST_P(GameDataFaultTest, TheCheckNamesTheAssetAndTheField) {
@@ -268,6 +461,28 @@ TEST_P(GameDataFaultTest, TheCheckNamesTheAssetAndTheField) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, GameDataFaultTest, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+// A car the player does not own at the start must be had somewhere: a car taken out of every
+// chest is reported, unless the shop sells its tokens.
+TEST_F(GameDataFaultTest, ACarThatNoChestAndNoOfferGivesIsReported) {
+    for (const char* chapter : {"Outskirts", "Wastes"})
+        for (const char* hard : {"", "Hard"})
+            for (int number : {1, 5, 9})
+                Change(std::string("Meta/Campaign/Stages/Stage_") + chapter + hard + std::to_string(number),
+                       [](nlohmann::json& j) {
+                           j["fields"]["slotRewards"][0] = nullptr;
+                           j["fields"]["slotChances"][0] = 0.0;
+                       });
+    Meta& hub = StartGame();
+    EXPECT_TRUE(Object<MetaCar>("Car_Catapult")->StagesToFind().empty());
+    EXPECT_TRUE(Object<MetaCar>("Car_Necrotos")->StagesToFind().empty());
+    std::vector<std::string> found;
+    for (const std::string& problem : GameDataCheck::Check(hub, GameDataCheck::EnglishTable()))
+        if (problem.rfind("Meta/Cars/", 0) == 0) found.push_back(problem);
+    EXPECT_EQ(found, std::vector<std::string>{"Meta/Cars/Car_Catapult: availableAtStart: no stage's chest and no offer gives "
+                                              "the car, so it can never be had"})
+        << "Necrotos's tokens are sold in the shop";
+}
 
 // A reference the reader cannot follow is refused as the data is read, naming the asset and field.
 TEST_F(GameDataFaultTest, AReferenceToAnObjectOfTheWrongClassIsReportedAsTheDataIsRead) {

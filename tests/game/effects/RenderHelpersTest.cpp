@@ -205,7 +205,7 @@ protected:
         object->SetActive(false);
         object->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
         auto* animate = object->AddComponent<MaterialAnimateParameterWithCurve>();
-        animate->m_curve = [](float t) { return 2.0f * t; };
+        animate->m_curve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 100.0f, 200.0f);
         object->SetActive(true);
         return animate;
     }
@@ -252,7 +252,7 @@ TEST_F(MaterialAnimateTest, ASetUpWithoutNameCurveOrMatchingMaterialDisablesItse
     GameObject* other = GameObject::Create("NoCurve");
     other->SetActive(false);
     auto* curveless = other->AddComponent<MaterialAnimateParameterWithCurve>();
-    curveless->m_curve = nullptr;
+    curveless->m_curve = Engine::AnimationCurve();
     other->SetActive(true);
     EXPECT_FALSE(curveless->Enabled());
     EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"No materials assigned to animate that have the specified property.",

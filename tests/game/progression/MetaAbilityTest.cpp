@@ -18,7 +18,7 @@ protected:
         CarTest::SetUp();
         Engine::Preferences::ResetForTests(prefs.Path());
         previousProvider = VL::Utils::Platform::SetLanguageProvider(
-            [] { return std::optional<Engine::LocaleCodes>(Engine::LocaleCodes{"en", "EN"}); });
+            [] { return std::optional<Engine::LocaleCodes>(Engine::LocaleCodes{"en", "EN", ""}); });
     }
     void TearDown() override {
         VL::Utils::Platform::SetLanguageProvider(std::move(previousProvider));

@@ -141,6 +141,7 @@ TEST_F(CampaignTest, ResultsRaiseStarsOnlyAndReportEachFightOnce) {
 
     EXPECT_EQ(stage->stars(), 3) << "a loss never lowers the stars";
     EXPECT_EQ(stage->Grinds(), 2);
+    EXPECT_EQ(MetaAnalytics::Grinds(), 2) << "the analytics figure sums the stages' wins";
     EXPECT_EQ(fightHooks.calls,
               (std::vector<std::string>{
                   "progression Start Normal Forest Stage_Forest1",

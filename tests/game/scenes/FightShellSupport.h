@@ -44,7 +44,8 @@ protected:
         Engine::DataFolder::SetAssetsPath(assets.Path());
         WriteMeta("Chapter_Forest", "MetaLocation", {{"order", 1}});
         WriteMeta("Car_Scout", "MetaCar", {{"firstStarLevel", 1}});
-        IFightHooks::Install(&windows);
+        // The sync scene installs the game's result windows; these stand in for them.
+        afterSync = [this](Engine::Scene&) { IFightHooks::Install(&windows); };
     }
     void TearDown() override {
         IFightHooks::Install(nullptr);

@@ -56,8 +56,9 @@ protected:
 
     // Starts the game (the fight record as shipped, or with the battle tutorial not skipped).
     void Start(bool skipTutorial = SyncScene::SkipGameplayTutorial) {
-        afterSync = [skipTutorial](Engine::Scene&) {
+        afterSync = [this, skipTutorial](Engine::Scene&) {
             Engine::GameObject::Find("Meta")->GetComponent<MetaFight>()->m_skipGameplayTutorial = skipTutorial;
+            IFightHooks::Install(&windows);
         };
         RegisterScenes();
         Boot();

@@ -1,0 +1,126 @@
+#include "game/battle_ui/BattleWindowTemplates.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/locale_system/LocaleText.h"
+#include "framework/meta_system/MetaContainer.h"
+#include "game/battle_ui/GameplayLoseWindow.h"
+#include "game/battle_ui/GameplayWinWindow.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+
+namespace {
+
+const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 0.96f);
+const Engine::Color StarColor(1.0f, 0.82f, 0.2f, 1.0f);
+const Engine::Color BlockColor(0.2f, 0.23f, 0.3f, 1.0f);
+const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
+const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
+
+// A centred rect of `size` at `position` from the parent's centre.
+Engine::GameObject* Rect(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position) {
+    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect->GetGameObject();
+}
+
+Engine::Image* Panel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                     Engine::Color color) {
+    auto* image = Rect(name, parent, size, position)->AddComponent<Engine::Image>();
+    image->SetColor(color);
+    return image;
+}
+
+// A label whose text follows a locale key (or a fixed text when the key is empty).
+Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                             float fontSize, const std::string& key) {
+    Engine::GameObject* object = Rect(name, parent, size, position);
+    auto* label = object->AddComponent<Engine::RichTextLabel>();
+    label->SetFontSize(fontSize);
+    label->SetAlignment(Engine::TextAlignment::Center);
+    label->SetRaycastTarget(false);
+    if (!key.empty()) object->AddComponent<VL::LocaleSystem::LocaleText>()->SetKey(key);
+    return label;
+}
+
+Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* key,
+                       Engine::Color color) {
+    Engine::Image* image = Panel(name, parent, {300.0f, 80.0f}, position, color);
+    Label("Text", image->GetTransform(), {280.0f, 70.0f}, {0.0f, 0.0f}, 34.0f, key);
+    return image->GetGameObject()->AddComponent<Engine::Button>();
+}
+
+// The window's own object: a full-screen rect with a canvas, and its main panel.
+Engine::GameObject* WindowObject(const char* name) {
+    Engine::GameObject* object = Engine::GameObject::CreateTemplate(name);
+    auto* rect = object->AddComponent<Engine::RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    object->AddComponent<Engine::Canvas>();
+    object->AddComponent<Engine::GraphicRaycaster>();
+    return object;
+}
+
+}  // namespace
+
+VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
+    Engine::GameObject* object = WindowObject("GameplayWinWindow");
+    Engine::Image* base = Panel("Base", object->GetTransform(), {760.0f, 700.0f}, {0.0f, 0.0f}, PanelColor);
+    Engine::Transform* panel = base->GetTransform();
+    Engine::RichTextLabel* title = Label("Title", panel, {600.0f, 90.0f}, {0.0f, 290.0f}, 64.0f, VictoryKey);
+
+    auto* window = object->AddComponent<GameplayWinWindow>();
+    window->m_BaseElement = base->GetGameObject();
+    window->m_TextElement = title->GetGameObject();
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(i - 1) * 130.0f;
+        const float y = i == 1 ? 175.0f : 150.0f;
+        window->m_Stars.emplace_back(Panel("Star", panel, {110.0f, 110.0f}, {x, y}, StarColor));
+    }
+    Engine::Image* expBlock = Panel("ExpReward", panel, {300.0f, 90.0f}, {-165.0f, 30.0f}, BlockColor);
+    Label("Caption", expBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, ExperienceKey);
+    window->m_ExpRewardElement = expBlock->GetGameObject();
+    window->m_ExpRewardText = Label("Amount", expBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
+    Engine::Image* goldBlock = Panel("GoldReward", panel, {300.0f, 90.0f}, {165.0f, 30.0f}, BlockColor);
+    Label("Caption", goldBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, GoldKey);
+    window->m_GoldRewardElement = goldBlock->GetGameObject();
+    window->m_GoldRewardText = Label("Amount", goldBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
+    // The cards' row; the card view and the slide panel come with the meta game's views.
+    window->m_CardContainer = Rect("Cards", panel, {700.0f, 220.0f}, {0.0f, -200.0f})
+                                  ->AddComponent<VL::MetaSystem::MetaContainer>();
+    return window;
+}
+
+VL::WindowSystem::Window* BattleWindowTemplates::BuildLoseWindow() {
+    Engine::GameObject* object = WindowObject("GameplayLoseWindow");
+    Engine::Image* base = Panel("Base", object->GetTransform(), {700.0f, 520.0f}, {0.0f, 0.0f}, PanelColor);
+    Engine::Transform* panel = base->GetTransform();
+    Label("Title", panel, {600.0f, 90.0f}, {0.0f, 190.0f}, 64.0f, DefeatKey);
+    Label("Info", panel, {600.0f, 120.0f}, {0.0f, 60.0f}, 30.0f, DefeatInfoKey);
+    auto* window = object->AddComponent<GameplayLoseWindow>();
+    window->m_BaseElement = base->GetGameObject();
+    window->m_PlayAgainButton = Button("PlayAgain", panel, {-165.0f, -160.0f}, PlayAgainKey, ButtonColor);
+    window->m_UpgradeUnitsButton = Button("UpgradeUnits", panel, {165.0f, -160.0f}, UpgradeUnitsKey, ButtonColor);
+    return window;
+}
+
+VL::WindowSystem::Window* BattleWindowTemplates::BuildPauseWindow() {
+    Engine::GameObject* object = WindowObject("PauseGameplayWindow");
+    Engine::Image* base = Panel("Base", object->GetTransform(), {520.0f, 560.0f}, {0.0f, 0.0f}, PanelColor);
+    Engine::Transform* panel = base->GetTransform();
+    Label("Title", panel, {440.0f, 90.0f}, {0.0f, 200.0f}, 60.0f, PausedKey);
+    auto* window = object->AddComponent<PauseGameplayWindow>();
+    window->continueButton = Button("Continue", panel, {0.0f, 70.0f}, ContinueKey, ButtonColor);
+    window->settingsButton = Button("Settings", panel, {0.0f, -40.0f}, SettingsKey, ButtonColor);
+    window->quitButton = Button("Quit", panel, {0.0f, -150.0f}, QuitKey, QuitColor);
+    return window;
+}
