@@ -39,11 +39,12 @@ Engine::Routine MatchManager::OnInitialize() {
             if (MatchManager* director = self.Get()) director->ForgetDestroyedCars();
         });
     }
-    // A test arena (no meta data) does without the hub, the road and the loader.
-    if (m_useDataFromMeta) {
-        co_await VL::MetaSystem::Meta::WaitUntilInitialized();
-        co_await ChunkManager::WaitUntilInitialized();
-        co_await SceneLoader::WaitUntilInitialized();
+    // Meta data comes from the hub: an arena without one (a test arena) keeps its own records
+    // and does not wait for the hub, the road or the loader. The waits never create a manager.
+    if (m_useDataFromMeta && VL::MetaSystem::Meta::Instantiated()) {
+        while (!VL::MetaSystem::Meta::Initialized()) co_await Engine::NextFrame();
+        while (ChunkManager::Instantiated() && !ChunkManager::Initialized()) co_await Engine::NextFrame();
+        while (!SceneLoader::Initialized()) co_await Engine::NextFrame();
         ApplyDataFromMeta();
     }
     m_autoPlay = false;

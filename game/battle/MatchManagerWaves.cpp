@@ -114,8 +114,8 @@ std::vector<Engine::Handle<Car>> MatchManager::Snapshot(const std::vector<Car*>&
 
 Engine::Routine MatchManager::WaveRoutine() {
     m_isBetweenWaves = true;
-    co_await SceneLoader::WaitUntilInitialized();
-    while (SceneLoader::Instance() && SceneLoader::Instance()->loading()) co_await Engine::NextFrame();
+    while (!SceneLoader::Initialized()) co_await Engine::NextFrame();
+    while (SceneLoader::Initialized() && SceneLoader::Instance()->loading()) co_await Engine::NextFrame();
     co_await Engine::NextFrame();
 
     m_canUseSkills = false;
@@ -269,7 +269,7 @@ Engine::Routine MatchManager::PlaceEnemies(ApproachDirection approach) {
     }
     if (m_enemyCars.empty()) co_return;
     // Without a battle camera there is no visible area to start outside of.
-    if (!CameraManager::EarlyInstance()) co_return;
+    if (!CameraManager::Instantiated()) co_return;
     co_await CameraManager::WaitUntilInitialized();
     CameraManager* camera = CameraManager::Instance();
     if (!camera) co_return;
