@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,35 @@ struct MetaChunkData {
     int32_t chunkIndex = 0;
 };
 
-// The stage as the arena reads it; the progression model's stage plugs in behind it.
+// One enemy of a stage's wave as the arena reads it: the car (null for an empty entry) and the
+// levels it fights at.
+struct ArenaEnemyData {
+    const IMetaCarData* car = nullptr;
+    int32_t level = 1;
+    int32_t stars = 1;
+    int32_t tier = 1;
+    float startEnergy = 0.0f;
+};
+
+// One enemy wave of a stage as the arena reads it.
+struct ArenaWaveData {
+    ApproachDirection approach = ApproachDirection::Back;
+    float damageMultiplier = 1.0f;
+    float healthMultiplier = 1.0f;
+    float armResMultiplier = 1.0f;
+    // In spawn order.
+    std::vector<ArenaEnemyData> enemies;
+};
+
+// The stage as the arena reads it; the progression model's stage answers it.
 class IMetaStageData {
 public:
     virtual ~IMetaStageData() = default;
     // The road's pieces in the stage's order; entries may be missing (null). Null: no list.
+    // The list stays valid until the next call.
     virtual const std::vector<const MetaChunkData*>* Chunks() const { return nullptr; }
+    // The enemy waves in the order they are fought; an empty entry is a missing wave.
+    virtual std::vector<std::optional<ArenaWaveData>> Waves() const { return {}; }
 };
 
 // The context of a switch from the meta game into the arena: the stage and the selected cars.

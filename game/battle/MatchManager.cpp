@@ -8,10 +8,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/meta_system/Meta.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarContainer.h"
+#include "game/battle/ChunkManager.h"
 #include "game/battle/TimeManager.h"
 #include "game/effects/BattleQueries.h"
+#include "game/shell/NamedObject.h"
+#include "game/shell/SceneLoader.h"
 
 MatchManager::MatchManager(const MatchManager& other)
     : SceneSingleton(other),
@@ -35,7 +39,16 @@ Engine::Routine MatchManager::OnInitialize() {
             if (MatchManager* director = self.Get()) director->ForgetDestroyedCars();
         });
     }
+    // Meta data comes from the hub: an arena without one (a test arena) keeps its own records
+    // and does not wait for the hub, the road or the loader. The waits never create a manager.
+    if (m_useDataFromMeta && VL::MetaSystem::Meta::Instantiated()) {
+        while (!VL::MetaSystem::Meta::Initialized()) co_await Engine::NextFrame();
+        while (ChunkManager::Instantiated() && !ChunkManager::Initialized()) co_await Engine::NextFrame();
+        while (!SceneLoader::Initialized()) co_await Engine::NextFrame();
+        ApplyDataFromMeta();
+    }
     m_autoPlay = false;
+    if (Engine::GameObject* bars = NamedObject::Find(BarContainerName)) m_barContainer = bars;
     co_await EventDispatcher::WaitUntilInitialized();
     EventDispatcher* bus = EventDispatcher::Instance();
     bus->Subscribe(this);
@@ -145,6 +158,8 @@ void MatchManager::CheckWinCondition() {
     if (!m_enemyCars.empty()) return;
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnWaveCleared();
     if (TimeManager::Initialized()) TimeManager::Instance()->SetState(TimeManagerState::NORMAL);
+    // A further wave exists (the current one is not the last), so it starts.
+    StartRoutine(WaveRoutine());
 }
 
 void MatchManager::EndMatch(bool allyWin) {
@@ -153,6 +168,7 @@ void MatchManager::EndMatch(bool allyWin) {
     m_matchEnded = true;
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnMatchEnded();
     m_canUseSkills = false;
+    StartRoutine(DriveOffRoutine(allyWin));
 }
 
 void MatchManager::SkipMatch(bool allyWin) {

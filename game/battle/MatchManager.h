@@ -1,12 +1,15 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "framework/scene_system/SceneInterfaces.h"
 #include "framework/utils/Singleton.h"
+#include "game/battle/ArenaContext.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/CarToSpawn.h"
 #include "game/battle/CarWave.h"
@@ -34,6 +37,17 @@ public:
 
     static constexpr const char* UnpauseWhileRunningError = "Trying to unpause an already unpaused game.";
     static constexpr const char* NoTemplateWarning = "No car template to spawn.";
+    static constexpr const char* NoArenaContextWarning = "Could not get arena context to apply meta data.";
+    static constexpr const char* TutorialPresentWarning = "Gameplay tutorial already present on scene.";
+    // At most this many allies fight; further entries of the line-up are ignored.
+    static constexpr int MaxAllies = 5;
+    // Seconds of battle time the wave routine waits for an ally to become targetable and end its
+    // cast, and for every car to reach its anchor, before it warns and goes on.
+    static constexpr float WaveWaitLimit = 10.0f;
+    // Seconds of real time the battle interface takes to fade out at the end of a match.
+    static constexpr float InterfaceFadeDuration = 1.5f;
+    static constexpr const char* InterfaceObjectName = "HUDCanvas";
+    static constexpr const char* BarContainerName = "BarContainer";
 
     // Scene values.
     bool m_useDataFromMeta = true;
@@ -45,6 +59,25 @@ public:
     Engine::Handle<Engine::Transform> m_carContainer;
     // The enemy waves in the order they are fought.
     std::vector<std::shared_ptr<CarWave>> m_enemyWaves;
+
+    // Where the result of an ended match goes: (win, wave index, allies lost). Unset, it goes
+    // to the fight record when that is initialised.
+    using ResultHandOff = std::function<void(bool win, int waveIndex, int alliesDied)>;
+    void SetResultHandOff(ResultHandOff handOff) { m_resultHandOff = std::move(handOff); }
+
+    // Replaces the line-up and the waves with the arena context's: the first five entries of
+    // the selected team at the cars' current levels, the stage's waves with their approach,
+    // multipliers and enemies. Warns when the scene loader holds no arena context (outside the
+    // tutorial scene) and then keeps the scene's own records.
+    void ApplyDataFromMeta();
+    // The part of ApplyDataFromMeta that reads the context itself.
+    void ApplyArenaContext(const ArenaContext& context);
+    // The number of allies the first wave spawned.
+    int AlliesSpawned() const { return m_alliesSpawned; }
+    // The first car whose name matches `pattern`, ignoring case: every "*" stands for any run of
+    // characters, everything else for itself, and the match may lie anywhere in the name.
+    Car* FindCar(const std::string& pattern) const;
+    static bool NameMatches(const std::string& name, const std::string& pattern);
 
     // The pause window the complete pauses open; without one no window opens.
     void SetPauseWindow(std::shared_ptr<IPauseWindow> window) { m_pauseWindow = std::move(window); }
@@ -137,6 +170,8 @@ public:
 
     // True until the director is initialised.
     bool IsLoading() override { return !IsInitialized(); }
+    // Starts the first wave when there are allies to spawn and waves to fight.
+    void OnAfterInitialize() override;
 
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
@@ -159,6 +194,11 @@ private:
     void CollectPausables();
     void EndMatch(bool allyWin);
     void RebuildAllCars();
+    Engine::Routine WaveRoutine();
+    Engine::Routine DriveOffRoutine(bool allyWin);
+    Engine::Routine PlaceEnemies(ApproachDirection approach);
+    void HandOffResult(bool allyWin);
+    std::vector<Engine::Handle<Car>> Snapshot(const std::vector<Car*>& cars) const;
 
     std::vector<Car*> m_allyCars;
     std::vector<Car*> m_enemyCars;
@@ -184,4 +224,8 @@ private:
     bool m_autoPlay = false;
     bool m_isTutorialPresent = false;
     int m_frameHook = 0;
+    int m_alliesSpawned = 0;
+    bool m_resultHandedOff = false;
+    ResultHandOff m_resultHandOff;
+    Engine::Handle<Engine::GameObject> m_barContainer;
 };

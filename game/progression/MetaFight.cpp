@@ -10,6 +10,7 @@
 #include "framework/utils/Rand.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaCarBattleData.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/ProgressionHooks.h"
@@ -309,7 +310,7 @@ std::string MetaFight::ItemId() const {
 ArenaContext MetaFight::MakeArenaContext() const {
     ArenaContext context;
     context.selectedStage = Stage();
-    for (const auto& car : m_Team) context.selectedTeam.push_back(dynamic_cast<const IMetaCarData*>(car.Get()));
+    for (const auto& car : m_Team) context.selectedTeam.push_back(MetaCarBattleData::For(car.Get()));
     context.useSave = true;
     context.canExit = m_CanExit;
     return context;

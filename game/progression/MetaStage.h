@@ -105,6 +105,11 @@ public:
     // of a chain, else whether PrevStage has a star.
     bool CheckUnlockConditions() const;
 
+    // The arena's view of the stage (IMetaStageData): the road pieces present among `chunks`
+    // and the waves with their enemies' battle data, an empty entry for a missing wave.
+    const std::vector<const MetaChunkData*>* Chunks() const override;
+    std::vector<std::optional<ArenaWaveData>> Waves() const override;
+
     // The problems of the stages' static data, one text each (a stage without a chapter).
     static std::vector<std::string> CheckData(const std::vector<MetaStage*>& stages);
 
@@ -151,4 +156,6 @@ private:
     Engine::Handle<MetaStage> m_NextStage;
     Engine::Handle<MetaStage> m_PrevDifficultyLastStage;
     int32_t m_globalIndex = 0;
+    mutable std::vector<MetaChunkData> m_arenaChunks;
+    mutable std::vector<const MetaChunkData*> m_arenaChunkList;
 };

@@ -4,6 +4,7 @@
 #include "framework/audio_system/AudioSample.h"
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
+#include "game/scenes/ArenaScene.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 
@@ -36,6 +37,9 @@ void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(sce
 
 void GameScenes::BuildMetaScene(Engine::Scene&) { AddSceneMusic(MetaMusic); }
 
-void GameScenes::BuildArenaScene(Engine::Scene&) { AddSceneMusic(BattleMusic); }
+void GameScenes::BuildArenaScene(Engine::Scene& scene) {
+    AddSceneMusic(BattleMusic);
+    ArenaScene::Build(scene);
+}
 
 void GameScenes::BuildTutorialScene(Engine::Scene&) { AddSceneMusic(BattleMusic); }

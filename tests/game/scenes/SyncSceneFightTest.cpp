@@ -19,7 +19,7 @@
 #include "game/progression/MetaStage.h"
 #include "game/scenes/SyncScene.h"
 #include "support/FakeDevice.h"
-#include "ShellTestSupport.h"
+#include "FightShellSupport.h"
 
 namespace ShellTests {
 namespace {
@@ -27,51 +27,16 @@ namespace {
 using VL::MetaSystem::Meta;
 using State = MetaFight::State;
 
-// Opens the result windows as a stand-in for the battle's window set: each open is counted and
-// its closed callback kept, and nothing is granted.
-class WindowHooks : public IFightHooks {
-public:
-    int opened = 0;
-    ClosedCallback closed;
-
-    bool OpenWinWindow(const FightWinContext&, ClosedCallback onClosed) override { return Keep(std::move(onClosed)); }
-    bool OpenLoseWindow(ClosedCallback onClosed) override { return Keep(std::move(onClosed)); }
-
-private:
-    bool Keep(ClosedCallback onClosed) {
-        ++opened;
-        closed = std::move(onClosed);
-        return true;
-    }
-};
-
 // The game over the shipped assets plus one chapter with one stage (50 gold, one chest of 7
 // gold) and one car, started again and again over the same save file.
-class SyncSceneFightTest : public ShellTest {
+class SyncSceneFightTest : public FightShellTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        std::filesystem::copy(Engine::DataFolder::AssetsPath(), assets.Path(), std::filesystem::copy_options::recursive);
-        Engine::DataFolder::SetAssetsPath(assets.Path());
-        WriteMeta("Chapter_Forest", "MetaLocation", {{"order", 1}});
+        FightShellTest::SetUp();
         WriteMeta("Loot_Gold", "MetaLoot", {{"resource", "Resource_Gold"}, {"resourceCount", 7}});
         WriteMeta("Stage_Forest1", "MetaStage",
                   {{"chapter", "Chapter_Forest"}, {"stageNumber", 1}, {"goldReward", 50}, {"slotLoots", {"Loot_Gold"}}});
-        WriteMeta("Car_Scout", "MetaCar", {{"firstStarLevel", 1}});
-        // The sync scene installs the game's result windows; these stand in for them.
-        afterSync = [this](Engine::Scene&) { IFightHooks::Install(&windows); };
     }
-    void TearDown() override {
-        IFightHooks::Install(nullptr);
-        ShellTest::TearDown();
-        MetaResource::ClearWellKnown();
-        Engine::DataFolder::SetAssetsPath({});
-    }
-
-    void WriteMeta(const std::string& name, const std::string& cls, const nlohmann::json& fields) {
-        std::ofstream(assets.Path() / "Resources" / "Meta" / (name + ".json")) << nlohmann::json{{"class", cls}, {"fields", fields}}.dump();
-    }
-
     // One earlier run of the game in an engine of its own: boots into the meta scene, does
     // `play` with the fight record, then quits (which writes the save).
     void PlayEarlierSession(const std::function<void(Engine::Runtime&, MetaFight&)>& play) {
@@ -99,14 +64,7 @@ protected:
         Boot();
     }
 
-    MetaFight* Fight() { return MetaFight::Instance(); }
-    MetaStage* Stage() { return dynamic_cast<MetaStage*>(Meta::Instance()->FindObject("Stage_Forest1")); }
-    MetaCar* Scout() { return dynamic_cast<MetaCar*>(Meta::Instance()->FindObject("Car_Scout")); }
     int Gold() { return MetaResource::gold()->count(); }
-
-    TestSupport::TempDir assets;
-    TestSupport::FakeDevice device;
-    WindowHooks windows;
 };
 
 struct RestartCase {

@@ -49,6 +49,7 @@ void MatchFixture::BuildMatch(int waves, bool withTimeManager) {
     {
         Engine::DeferActivation defer;
         match = directorObject->AddComponent<MatchManager>();
+        match->m_useDataFromMeta = false;
         for (int i = 0; i < waves; ++i) match->m_enemyWaves.push_back(std::make_shared<CarWave>());
         match->SetPauseWindow(window);
     }

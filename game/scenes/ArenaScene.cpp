@@ -1,0 +1,66 @@
+#include "game/scenes/ArenaScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "game/battle/CameraManager.h"
+#include "game/battle/ChunkManager.h"
+#include "game/battle/EventDispatcher.h"
+#include "game/battle/GameSettingsManager.h"
+#include "game/battle/LaneManager.h"
+#include "game/battle/MatchManager.h"
+#include "game/battle/NavMeshHelper.h"
+#include "game/battle/TimeManager.h"
+
+namespace {
+
+Engine::BoxCollider* Area(const char* name, Engine::Transform* parent, Engine::Vector3 centre, Engine::Vector3 size) {
+    Engine::GameObject* object = Engine::GameObject::Create(name, parent);
+    object->GetTransform()->SetPosition(centre);
+    auto* box = object->AddComponent<Engine::BoxCollider>();
+    box->SetSize(size);
+    return box;
+}
+
+}  // namespace
+
+void ArenaScene::Build(Engine::Scene&) {
+    Engine::GameObject::Create("EventDispatcher")->AddComponent<EventDispatcher>();
+    Engine::GameObject::Create("GameSettingsManager")->AddComponent<GameSettingsManager>();
+    LaneManager* lanes = Engine::GameObject::Create("LaneManager")->AddComponent<LaneManager>();
+
+    // The grid's six lanes run along z around the origin; the fight areas cover its two halves
+    // and the spawn areas lie beyond its ends.
+    const float width = lanes->LaneWidth() * 2.0f;
+    const float half = lanes->LaneLength() * 3.0f;
+    Engine::GameObject* areas = Engine::GameObject::Create("NavMeshHelper");
+    {
+        Engine::DeferActivation defer;
+        auto* nav = areas->AddComponent<NavMeshHelper>();
+        Engine::Transform* node = areas->GetTransform();
+        nav->m_fightAreaBack = Area("FightAreaBack", node, {0.0f, 0.0f, -half * 0.5f}, {width, 1.0f, half});
+        nav->m_fightAreaFront = Area("FightAreaFront", node, {0.0f, 0.0f, half * 0.5f}, {width, 1.0f, half});
+        nav->m_backSpawnArea = Area("SpawnAreaBack", node, {0.0f, 0.0f, -half * 1.5f}, {width, 1.0f, half});
+        nav->m_frontSpawnArea = Area("SpawnAreaFront", node, {0.0f, 0.0f, half * 1.5f}, {width, 1.0f, half});
+    }
+
+    // The rig looks down on the road from behind and above; the battle camera moves it.
+    Engine::GameObject* rig = Engine::GameObject::Create(CameraRigName);
+    rig->GetTransform()->SetPosition({0.0f, 30.0f, -20.0f});
+    rig->GetTransform()->SetEulerAngles({55.0f, 0.0f, 0.0f});
+    Engine::GameObject::Create("Main Camera", rig->GetTransform())->AddComponent<Engine::Camera>();
+    {
+        Engine::DeferActivation defer;
+        Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>()->m_cameraToMove = rig;
+    }
+
+    Engine::GameObject::Create("ChunkManager")->AddComponent<ChunkManager>();
+    Engine::GameObject::Create("Cars");
+    {
+        Engine::DeferActivation defer;
+        auto* match = Engine::GameObject::Create("MatchManager")->AddComponent<MatchManager>();
+        match->m_carContainer = Engine::GameObject::Find("Cars")->GetTransform();
+    }
+    Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+}
