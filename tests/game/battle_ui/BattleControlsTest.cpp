@@ -79,6 +79,8 @@ protected:
             data->allyAutoAbilityUsage = autoAbilities;
             settings->SetSettingsToLoad(data);
             match = Engine::GameObject::Create("Match")->AddComponent<MatchManager>();
+            // The waves are made here: this scene has no fight to read them from.
+            match->m_useDataFromMeta = false;
             for (int i = 0; i < waves; ++i) match->m_enemyWaves.push_back(std::make_shared<CarWave>());
             input = Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
             // The meta scene the loader may be asked for; nothing is stepped into it.
