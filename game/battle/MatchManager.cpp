@@ -32,6 +32,8 @@ MatchManager::MatchManager(const MatchManager& other)
 
 Engine::Routine MatchManager::OnInitialize() {
     BattleServices::SetDirector(this);
+    // The weapons, specials and casters read the match's phase and auto-play from here.
+    CombatServices::SetMatch(this);
     BattleQueries::IsPausedSeverly = [] { return MatchManager::Initialized() && MatchManager::Instance()->IsPausedSeverly(); };
     if (Engine::Runtime* runtime = Engine::Runtime::Current()) {
         Engine::Handle<MatchManager> self(this);

@@ -15,6 +15,7 @@
 #include "game/battle/CarWave.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/PauseWindow.h"
+#include "game/combat/CombatServices.h"
 
 class Car;
 class IPausable;
@@ -29,6 +30,7 @@ class IPausable;
 // Everything runs on the main thread. It answers the cars and waves as their IMatchDirector.
 class MatchManager : public VL::Utils::SceneSingleton<MatchManager>,
                      public IMatchDirector,
+                     public ICombatMatch,
                      public ICarEventListener,
                      public VL::SceneSystem::ISceneLoadingElement {
 public:
@@ -107,10 +109,10 @@ public:
     int CurrentWaveNumber() const { return m_currentWaveIndex + 1; }
     int NumberOfWaves() const { return static_cast<int>(m_enemyWaves.size()); }
     const std::shared_ptr<CarWave>& CurrentWave() const { return m_currentWave; }
-    bool IsBetweenWaves() const { return m_isBetweenWaves; }
-    bool CanUseSkills() const { return m_canUseSkills; }
+    bool IsBetweenWaves() const override { return m_isBetweenWaves; }
+    bool CanUseSkills() const override { return m_canUseSkills; }
     void SetCanUseSkills(bool v) { m_canUseSkills = v; }
-    bool HasMatchStarted() const { return m_matchStarted; }
+    bool HasMatchStarted() const override { return m_matchStarted; }
     void SetHasMatchStarted(bool v) { m_matchStarted = v; }
     bool HasMatchEnded() const { return m_matchEnded; }
     void SetHasMatchEnded(bool v) { m_matchEnded = v; }
@@ -145,7 +147,7 @@ public:
     void SkipMatch(bool allyWin);
 
     // The allies' specials are cast automatically.
-    bool AutoPlay() const { return m_autoPlay; }
+    bool AutoPlay() const override { return m_autoPlay; }
     void SetAutoPlay(bool v) { m_autoPlay = v; }
 
     // After every car destruction: ends the match when a side is gone (only once), or reports

@@ -31,6 +31,24 @@ TEST_F(MatchFixture, SpawnedCarIsNamedParkedFarBackAndParentedThenReported) {
     EXPECT_EQ(match->AllyCarsCount(), 1);
 }
 
+// The combat parts (weapons, specials, casters) read the match's phase and auto-play from the
+// director, and read a destroyed director as no match.
+TEST_F(MatchFixture, TheCombatPartsReadTheMatchFromTheDirector) {
+    BuildMatch();
+    ASSERT_EQ(CombatServices::Match(), match);
+    match->SetHasMatchStarted(true);
+    match->SetCanUseSkills(true);
+    match->SetAutoPlay(true);
+    EXPECT_TRUE(CombatServices::HasMatchStarted());
+    EXPECT_TRUE(CombatServices::CanUseSkills());
+    EXPECT_TRUE(CombatServices::AutoPlay());
+    EXPECT_FALSE(CombatServices::IsBetweenWaves());
+    Engine::Object::DestroyImmediate(match->GetGameObject());
+    match = nullptr;
+    EXPECT_EQ(CombatServices::Match(), nullptr);
+    EXPECT_FALSE(CombatServices::HasMatchStarted());
+}
+
 // Skipping a match over the director's lists.
 class MatchSkipTest : public MatchFixture {
 protected:
