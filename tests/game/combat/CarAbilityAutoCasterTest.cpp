@@ -17,11 +17,11 @@ protected:
         settings.allyAutoAbilityUsage = true;
     }
     Car* PlaceCaster(bool ally, int position) {
-        CombatCar spec;
-        spec.setup.ally = ally;
-        spec.setup.lanePosition = position;
-        spec.setup.abilities = {MakeSpecial(ally ? "AllySkill" : "EnemySkill", {})};
-        Car* car = PlaceCombatCar(spec);
+        CombatCar combatCar;
+        combatCar.setup.ally = ally;
+        combatCar.setup.lanePosition = position;
+        combatCar.setup.abilities = {MakeSpecial(ally ? "AllySkill" : "EnemySkill", {})};
+        Car* car = PlaceCombatCar(combatCar);
         car->GetGameObject()->AddComponent<CarAbilityAutoCaster>();
         StepFrames(2, kDt);
         return car;

@@ -14,12 +14,12 @@ using T = AbilityPreparationType;
 class CarAbilityTest : public CombatFixture {
 protected:
     Car* PlaceWithSpecial(bool ally, std::vector<AbilityPreparationBlock> chain, float energy = 100.0f) {
-        CombatCar spec;
-        spec.setup.ally = ally;
-        spec.setup.lanePosition = ally ? 0 : 2;
-        spec.setup.triggers = {"Interrupt", "Special"};
-        spec.setup.abilities = {MakeSpecial("Skill", std::move(chain))};
-        Car* car = PlaceCombatCar(spec);
+        CombatCar combatCar;
+        combatCar.setup.ally = ally;
+        combatCar.setup.lanePosition = ally ? 0 : 2;
+        combatCar.setup.triggers = {"Interrupt", "Special"};
+        combatCar.setup.abilities = {MakeSpecial("Skill", std::move(chain))};
+        Car* car = PlaceCombatCar(combatCar);
         car->SetEnergy(energy);
         Step();  // the abilities' first frame
         trace.Take();

@@ -66,10 +66,10 @@ TEST_F(CarWeaponsTest, AttackTimingFollowsTheSequenceAndTheReturnToIdle) {
     Build();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CombatCar spec;
-        spec.sequence = c.sequence;
-        spec.setup.lanePosition = 0;
-        Car* ally = PlaceCombatCar(spec);
+        CombatCar combatCar;
+        combatCar.sequence = c.sequence;
+        combatCar.setup.lanePosition = 0;
+        Car* ally = PlaceCombatCar(combatCar);
         Car* enemy = PlaceCombatCar(false, 2, 1000000.0f);
         ally->SetStatus(CarStatus::CAN_ATTACK);
         if (c.startCooldown) WeaponsOf(ally)->SetAttackCooldown(*c.startCooldown);
@@ -176,9 +176,9 @@ class TargetingTest : public CarWeaponsTest {
 protected:
     void SetUp() override {
         Build();
-        CombatCar spec;
-        spec.range = 5;
-        ally = PlaceCombatCar(spec);
+        CombatCar combatCar;
+        combatCar.range = 5;
+        ally = PlaceCombatCar(combatCar);
         struct E { int pos; float max, hp, energy; };
         const E es[] = {{4, 100, 60, 10}, {2, 200, 100, 50}, {6, 50, 40, 30}, {3, 100, 100, 0}};
         for (const E& e : es) {
@@ -265,9 +265,9 @@ TEST_F(CarWeaponsTest, ACharmedCarWithNoFriendInRangeDoesNotAttack) {
 
 TEST_F(CarWeaponsTest, CancelAttackRerollsTheCooldownAndBreaksOffTheAnimation) {
     Build();
-    CombatCar spec;
-    spec.setup.triggers = {"Interrupt", "Attack"};
-    Car* ally = PlaceCombatCar(spec);
+    CombatCar combatCar;
+    combatCar.setup.triggers = {"Interrupt", "Attack"};
+    Car* ally = PlaceCombatCar(combatCar);
     CarWeapons* w = WeaponsOf(ally);
     w->SetAttackCooldown(0.0f);
     w->CancelAttack(false);
@@ -282,8 +282,8 @@ TEST_F(CarWeaponsTest, CancelAttackRerollsTheCooldownAndBreaksOffTheAnimation) {
 
 TEST_F(CarWeaponsTest, TheShootSoundPlaysAtMostOnceIn50Milliseconds) {
     Build();
-    CombatCar spec;
-    Car* ally = PlaceCombatCar(spec);
+    CombatCar combatCar;
+    Car* ally = PlaceCombatCar(combatCar);
     WeaponsOf(ally)->m_shootSFX = Sample("shoot");
     trace.Take();
     for (int i = 0; i < 3; ++i) {
@@ -321,10 +321,10 @@ TEST_F(CarWeaponsTest, TheBasicAbilityIsACopyReadAtItsLevel) {
     basic.level = 3;
     basic.record = &record;
     meta.abilities = {&special, &basic};
-    CombatCar spec;
-    spec.setup.metaCar = &metaCar;
-    spec.setup.level = 7;
-    Car* car = PlaceCombatCar(spec);
+    CombatCar combatCar;
+    combatCar.setup.metaCar = &metaCar;
+    combatCar.setup.level = 7;
+    Car* car = PlaceCombatCar(combatCar);
     CarWeapons* w = WeaponsOf(car);
     ASSERT_NE(nullptr, w->BasicAttackAbility());
     EXPECT_NE(&basic, w->BasicAttackAbility());

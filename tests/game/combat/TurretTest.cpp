@@ -24,9 +24,9 @@ protected:
     // An ally whose model carries a turret with its body at `bodyOffset`, and one enemy.
     void Place(TurretRotationMode mode, Vector3 bodyOffset = {}) {
         BuildCombatArena();
-        CombatCar spec;
-        spec.range = 6;
-        spec.customize = [mode, bodyOffset](CarContainer* container) {
+        CombatCar combatCar;
+        combatCar.range = 6;
+        combatCar.customize = [mode, bodyOffset](CarContainer* container) {
             Engine::Transform* model = container->GetTransform()->GetChild(1);
             Engine::GameObject* mount = Engine::GameObject::Create("Turret", model);
             Engine::GameObject* body = Engine::GameObject::Create("Body", mount->GetTransform());
@@ -38,7 +38,7 @@ protected:
             turret->m_turretBody = body;
             turret->m_barrelExit = exit;
         };
-        ally = PlaceCombatCar(spec);
+        ally = PlaceCombatCar(combatCar);
         enemy = PlaceCombatCar(false, 4);
         turret = WeaponsOf(ally)->GetTurret();
         ASSERT_NE(nullptr, turret);

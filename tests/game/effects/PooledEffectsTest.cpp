@@ -37,17 +37,17 @@ protected:
     }
     // A car whose own object carries a material manager and whose model has one renderer.
     Car* FadingCar(bool ally, int position) {
-        CombatCar spec;
-        spec.setup.ally = ally;
-        spec.setup.lanePosition = position;
-        spec.customize = [](CarContainer* container) {
+        CombatCar combatCar;
+        combatCar.setup.ally = ally;
+        combatCar.setup.lanePosition = position;
+        combatCar.customize = [](CarContainer* container) {
             Engine::Transform* model = container->GetTransform()->GetChild(1);
             Engine::GameObject* body = Engine::GameObject::Create("Body", model);
             body->AddComponent<Engine::MeshRenderer>()->SetSharedMaterials({FadeMaterial("Paint", 2000)});
             Engine::GameObject::Create("Smoke", model)->AddComponent<Engine::ParticleSystem>();
             container->GetCar()->GetGameObject()->AddComponent<CarMaterialManager>();
         };
-        Car* car = PlaceCombatCar(spec);
+        Car* car = PlaceCombatCar(combatCar);
         Step();
         return car;
     }

@@ -50,39 +50,39 @@ void CombatFixture::BuildCombatArena() {
 
 int64_t CombatFixture::Frame() const { return Engine::Time::FrameCount() - m_frameAtBuild; }
 
-Car* CombatFixture::PlaceCombatCar(const CombatCar& spec) {
-    CarContainer* container = MakeCarTemplate(spec.setup);
+Car* CombatFixture::PlaceCombatCar(const CombatCar& combatCar) {
+    CarContainer* container = MakeCarTemplate(combatCar.setup);
     Car* templateCar = container->GetCar();
-    templateCar->SetRange(spec.range);
-    templateCar->SetBaseHitPoints(spec.hitPoints);
+    templateCar->SetRange(combatCar.range);
+    templateCar->SetBaseHitPoints(combatCar.hitPoints);
     Engine::GameObject* scripts = templateCar->GetGameObject();
     Engine::Object::DestroyImmediate(scripts->GetComponent<ArenaTest::FakeWeapons>());
-    if (spec.weapons) {
+    if (combatCar.weapons) {
         auto* weapons = scripts->AddComponent<RecordingWeapons>();
         weapons->log = &trace;
-        weapons->m_attackSequence = spec.sequence;
-        weapons->m_preferredTarget = spec.rule;
+        weapons->m_attackSequence = combatCar.sequence;
+        weapons->m_preferredTarget = combatCar.rule;
     }
-    if (spec.customize) spec.customize(container);
+    if (combatCar.customize) combatCar.customize(container);
     CarToSpawn record;
     record.template_ = container;
-    record.metaCar = spec.setup.metaCar;
-    record.startEnergy = spec.setup.startEnergy;
-    record.carLevel = spec.setup.level;
-    Car* car = director.SpawnCar(record, spec.setup.ally);
+    record.metaCar = combatCar.setup.metaCar;
+    record.startEnergy = combatCar.setup.startEnergy;
+    record.carLevel = combatCar.setup.level;
+    Car* car = director.SpawnCar(record, combatCar.setup.ally);
     if (!car) return nullptr;
     for (int i = 0; i < 5 && !(WeaponsOf(car) && WeaponsOf(car)->Initialized()); ++i) Step();
-    if (!spec.weapons) Step();
+    if (!combatCar.weapons) Step();
     return car;
 }
 
 Car* CombatFixture::PlaceCombatCar(bool ally, int lanePosition, float hitPoints, int range) {
-    CombatCar spec;
-    spec.setup.ally = ally;
-    spec.setup.lanePosition = lanePosition;
-    spec.hitPoints = hitPoints;
-    spec.range = range;
-    return PlaceCombatCar(spec);
+    CombatCar combatCar;
+    combatCar.setup.ally = ally;
+    combatCar.setup.lanePosition = lanePosition;
+    combatCar.hitPoints = hitPoints;
+    combatCar.range = range;
+    return PlaceCombatCar(combatCar);
 }
 
 Engine::Handle<Engine::GameObject> CombatFixture::MakeSpecial(const std::string& name,

@@ -65,7 +65,7 @@ public:
     // BuildArena, the fake match and the preparation trace.
     void BuildCombatArena();
     // A car with real combat weapons; steps frames until its weapons have started.
-    Car* PlaceCombatCar(const CombatCar& spec);
+    Car* PlaceCombatCar(const CombatCar& combatCar);
     Car* PlaceCombatCar(bool ally, int lanePosition, float hitPoints = 100.0f, int range = 1);
     // A special template with the given chain.
     Engine::Handle<Engine::GameObject> MakeSpecial(const std::string& name, std::vector<AbilityPreparationBlock> chain);
