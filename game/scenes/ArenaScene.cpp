@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "framework/meta_system/Meta.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/ChunkManager.h"
 #include "game/battle/EventDispatcher.h"
@@ -12,6 +13,8 @@
 #include "game/battle/MatchManager.h"
 #include "game/battle/NavMeshHelper.h"
 #include "game/battle/TimeManager.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/progression/MetaBattleService.h"
 
 namespace {
 
@@ -26,6 +29,9 @@ Engine::BoxCollider* Area(const char* name, Engine::Transform* parent, Engine::V
 }  // namespace
 
 void ArenaScene::Build(Engine::Scene&) {
+    // The cars and abilities of the loaded data fight with the templates their kits build.
+    if (VL::MetaSystem::Meta::Initialized()) CarTemplateLibrary::BindMeta(*VL::MetaSystem::Meta::Instance());
+    Engine::GameObject::Create("MetaBattleService")->AddComponent<MetaBattleService>();
     Engine::GameObject::Create("EventDispatcher")->AddComponent<EventDispatcher>();
     Engine::GameObject::Create("GameSettingsManager")->AddComponent<GameSettingsManager>();
     LaneManager* lanes = Engine::GameObject::Create("LaneManager")->AddComponent<LaneManager>();
