@@ -48,6 +48,10 @@ public:
     virtual void PhysicalMiss(Car* car, float value) = 0;
     virtual void SpecialMiss(Car* car, float value) = 0;
     virtual void Heal(Car* car, float value) = 0;
+    // Status texts, without a number: the stun and charm debuffs, and immunity.
+    virtual void Stun(Car* car) = 0;
+    virtual void Charm(Car* car) = 0;
+    virtual void Immune(Car* car) = 0;
 };
 
 // The meta hub, as the battle reads it: every ability record of the loaded meta data, in the

@@ -90,6 +90,9 @@ struct ArenaFixture::Texts : ICombatTexts {
     void PhysicalMiss(Car* c, float v) override { Add("PhysicalMiss", c, v); }
     void SpecialMiss(Car* c, float v) override { Add("SpecialMiss", c, v); }
     void Heal(Car* c, float v) override { Add("Heal", c, v); }
+    void Stun(Car* c) override { log->Add("text Stun " + NameOf(c)); }
+    void Charm(Car* c) override { log->Add("text Charm " + NameOf(c)); }
+    void Immune(Car* c) override { log->Add("text Immune " + NameOf(c)); }
 };
 
 struct ArenaFixture::Audio : IBattleAudio {
