@@ -53,7 +53,10 @@ void BattleFixture::BuildBattle(int allies, const std::vector<WaveSetup>& waves,
     for (const WaveSetup& w : waves) {
         auto wave = std::make_shared<CarWave>();
         wave->m_approachDirection = w.approach;
-        for (int i = 0; i < w.enemies; ++i) wave->m_cars.emplace_back(Record("Foe"));
+        if (!w.records.empty())
+            for (const CarToSpawn& r : w.records) wave->m_cars.emplace_back(r);
+        else
+            for (int i = 0; i < w.enemies; ++i) wave->m_cars.emplace_back(Record("Foe"));
         enemyWaves.push_back(wave);
     }
     Engine::GameObject* directorObject = Engine::GameObject::Create("Match");
@@ -84,6 +87,25 @@ bool BattleFixture::RunUntil(const std::function<bool()>& done, float seconds) {
 
 bool BattleFixture::RunUntilReleased(float seconds) {
     return RunUntil([this] { return !match->IsBetweenWaves() && match->HasMatchStarted(); }, seconds);
+}
+
+bool BattleFixture::RunToEnd(float seconds) {
+    return RunUntil([this] { return !results.empty(); }, seconds);
+}
+
+std::vector<std::string> BattleFixture::StuckCars() const {
+    std::vector<std::string> stuck;
+    for (bool allies : {true, false})
+        for (Car* car : allies ? match->AllyCars() : match->EnemyCars()) {
+            if (!car || car->IsDead()) continue;
+            const std::pair<CarStatus, const char*> flags[] = {{CarStatus::UNTARGETABLE, "untargetable"},
+                                                               {CarStatus::DAMAGE_IMMUNE, "damage-immune"},
+                                                               {CarStatus::CHARMED, "charmed"}};
+            for (const auto& [flag, what] : flags)
+                if ((car->Status() & flag) != CarStatus::NONE) stuck.push_back(car->ToString() + ": " + what);
+            if (car->IsCastingSkill()) stuck.push_back(car->ToString() + ": casting");
+        }
+    return stuck;
 }
 
 void BattleFixture::KillAll(bool allies) {

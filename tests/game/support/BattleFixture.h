@@ -33,6 +33,8 @@ public:
     struct WaveSetup {
         int enemies = 1;
         ApproachDirection approach = ApproachDirection::Back;
+        // When not empty, the wave's cars (a kit's templates, ...) in place of `enemies` fresh ones.
+        std::vector<CarToSpawn> records;
     };
 
     // A spawn record of a fresh template with the real movement and recording wave weapons.
@@ -45,6 +47,11 @@ public:
     // Steps until the current wave has been released.
     bool RunUntilReleased(float seconds = 30.0f);
     void KillAll(bool allies);
+    // Steps until the result was handed off; true if it was within `seconds` of real time.
+    bool RunToEnd(float seconds = 120.0f);
+    // Every car of the battle still alive and left untargetable, damage-immune, charmed or
+    // casting, as "<car>: <what>" (empty when none is).
+    std::vector<std::string> StuckCars() const;
 
     std::vector<std::optional<CarToSpawn>> lineUp;
     std::vector<Result> results;
