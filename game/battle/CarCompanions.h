@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/math/Color.h"
 #include <memory>
 #include <string>
 
@@ -39,6 +40,16 @@ public:
     virtual ~ICarHUD() = default;
     virtual void UpdateBarValueAndVisibility() = 0;
     virtual void OnAnimationEventNotifyHUD(const std::string& message) = 0;
+};
+
+// The tinted marker under a car's model that shows its team (a component found among the
+// container's descendants, inactive ones included). A debuff may swap its colour for a while and
+// put the old one back. Without a sprite it reads opaque black and ignores writes.
+class ICarTeamIndicator {
+public:
+    virtual ~ICarTeamIndicator() = default;
+    virtual Engine::Color GetColor() const = 0;
+    virtual void SetColor(Engine::Color color) = 0;
 };
 
 // What the car's lane queries read of its movement component. Lane positions run 0..11,
