@@ -160,3 +160,45 @@ void CarStateMachineHook::OnStateExit(Engine::Animator& animator, const Engine::
     }
     if (CarAnimation* owner = m_owner.Get()) owner->OnAnimationFinish(m_animationName);
 }
+
+CarAnimation* CarIdleNotifierBehaviour::FindOwner(Engine::Animator& animator) {
+    if (CarAnimation* known = m_owner.Get()) return known;
+    Engine::GameObject* go = animator.GetGameObject();
+    CarAnimation* owner = go->GetComponentInChildren<CarAnimation>();
+    if (!owner)
+        if (Engine::Transform* parent = go->GetTransform()->Parent())
+            owner = parent->GetGameObject()->GetComponentInChildren<CarAnimation>(true);
+    m_owner = owner;
+    return owner;
+}
+
+void CarIdleNotifierBehaviour::OnStateEnter(Engine::Animator& animator, const Engine::AnimatorStateInfo&) {
+    CarAnimation* owner = FindOwner(animator);
+    if (!owner) {
+        Engine::Log::Error("Could not find CarAnimation script.", animator.GetGameObject());
+        Remove();
+        return;
+    }
+    owner->IdleEnter(m_isFirstEnter);
+    m_isFirstEnter = false;
+}
+
+void CarIdleNotifierBehaviour::OnStateExit(Engine::Animator& animator, const Engine::AnimatorStateInfo&) {
+    CarAnimation* owner = FindOwner(animator);
+    if (!owner) {
+        Engine::Log::Warning("Could not find CarAnimation script.", animator.GetGameObject());
+        Remove();
+        return;
+    }
+    owner->IdleExit();
+    m_isFirstEnter = false;
+}
+
+void RegisterCarAnimationBehaviours() {
+    static const bool registered = [] {
+        CarStateMachineHook::Register();
+        Engine::StateBehaviourRegistry::Register<CarIdleNotifierBehaviour>(CarIdleNotifierBehaviour::TypeName);
+        return true;
+    }();
+    (void)registered;
+}

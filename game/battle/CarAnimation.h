@@ -108,3 +108,24 @@ private:
     Engine::Handle<CarAnimation> m_owner;
     bool m_ownerSet = false;
 };
+
+// Placed on each idle state of a car's controller: tells the car's CarAnimation when the state is
+// entered and left, so that it counts its idle states and raises the enter-idle event on every
+// entry but each behaviour's first. A car without a CarAnimation logs "Could not find
+// CarAnimation script." and the behaviour removes itself.
+class CarIdleNotifierBehaviour : public Engine::StateMachineBehaviour {
+public:
+    // The name controller assets use for it: {"type": "CarIdleNotifierBehaviour"}.
+    static constexpr const char* TypeName = "CarIdleNotifierBehaviour";
+
+    void OnStateEnter(Engine::Animator& animator, const Engine::AnimatorStateInfo& state) override;
+    void OnStateExit(Engine::Animator& animator, const Engine::AnimatorStateInfo& state) override;
+
+private:
+    CarAnimation* FindOwner(Engine::Animator& animator);
+    Engine::Handle<CarAnimation> m_owner;
+    bool m_isFirstEnter = true;
+};
+
+// Registers the car behaviours above for controller assets; safe to call more than once.
+void RegisterCarAnimationBehaviours();

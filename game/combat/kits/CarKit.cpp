@@ -25,6 +25,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     parts.scripts->AddComponent<CarAudio>();
     parts.scripts->AddComponent<CarMovement>();
     CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform());
+    RegisterCarAnimationBehaviours();
     if (!body.controllerAsset.empty())
         if (auto controller = Engine::AnimatorController::Load(body.controllerAsset)) {
             parts.animator = modelNode->AddComponent<Engine::Animator>();
