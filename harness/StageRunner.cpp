@@ -129,8 +129,9 @@ StageRunner::Result StageRunner::Play(std::string_view stageId, uint32_t seed, c
                 result.allies = std::max(result.allies, static_cast<int>(match->AllyCars().size()));
                 result.enemies = std::max(result.enemies, static_cast<int>(match->EnemyCars().size()));
             }
-            if (keepDigest && result.battleSeconds >= nextSample) {
-                AppendCars(result.digest, nextSample);
+            if (result.battleSeconds >= nextSample) {
+                if (keepDigest) AppendCars(result.digest, nextSample);
+                if (eachBattleSecond) eachBattleSecond();
                 nextSample += 1.0;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // The campaign's stages of one difficulty ("Normal", "Hard") in chain order: by chapter
     // order, then stage number.
     static std::vector<MetaStage*> Stages(std::string_view difficulty);
+
+    // Called once a second of battle time while the arena is loaded (checks of a soak run).
+    std::function<void()> eachBattleSecond;
 
     // The frame length the stages are stepped with.
     float frameSeconds = 1.0f / 60.0f;
