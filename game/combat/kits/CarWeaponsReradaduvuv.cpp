@@ -19,9 +19,7 @@
 #include "game/battle/CarContainer.h"
 #include "game/battle/LaneManager.h"
 #include "game/combat/AbilityParams.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/CarKit.h"
-#include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
@@ -539,11 +537,7 @@ Engine::GameObject* BuildReradaduvuvCar() {
     CarBody body;
     body.model = CarModel::Reradaduvuv;
     body.controllerAsset = "Game/Cars/ReradaduvuvController";
-    CarBodyParts parts = BuildCarBody(body);
-    parts.car->SetRange(3);
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(SpecialName))
-        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
+    CarBodyParts parts = KitContent::CarWithSpecial(body, 3, SpecialName);
 
     Engine::Transform* look = parts.model->GetTransform()->GetChild(0);
     Engine::Transform* weaponMount = look ? look->Find("Weapon") : nullptr;

@@ -9,9 +9,7 @@
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarAudio.h"
 #include "game/combat/AbilityParams.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/CarKit.h"
-#include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/combat/kits/KitSupport.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -225,11 +223,7 @@ Engine::GameObject* BuildVoduZiredCar() {
     CarBody body;
     body.model = CarModel::VoduZired;
     body.controllerAsset = "Game/Cars/VoduZiredController";
-    CarBodyParts parts = BuildCarBody(body);
-    parts.car->SetRange(4);
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(SpecialName))
-        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
+    CarBodyParts parts = KitContent::CarWithSpecial(body, 4, SpecialName);
 
     Engine::Transform* look = parts.model->GetTransform()->GetChild(0);
     Engine::Transform* mast = look ? look->Find("Weapon") : nullptr;

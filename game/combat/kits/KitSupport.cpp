@@ -5,7 +5,9 @@
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
 #include "game/battle/MatchManager.h"
+#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/CombatServices.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/effects/StalwartParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
@@ -49,6 +51,15 @@ StalwartParticleSystem* Effect(const std::string& name, float seconds, bool acti
     effect->m_disableDelayTime = seconds;
     effect->m_onEnableActivateDelayedDestroy = activateOnEnable;
     return effect;
+}
+
+CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName) {
+    CarBodyParts parts = BuildCarBody(body);
+    parts.car->SetRange(range);
+    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(specialName))
+        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    parts.scripts->AddComponent<CarAbilityAutoCaster>();
+    return parts;
 }
 
 void Draw(Engine::GameObject* object, Engine::Mesh* mesh) {

@@ -11,7 +11,6 @@
 #include "game/combat/kits/CarWeaponsReradaduvuv.h"
 #include "game/progression/MetaAbility.h"
 #include "support/LogCapture.h"
-#include "tests/game/support/BattleFixture.h"
 #include "tests/game/support/ReradaduvuvKitSupport.h"
 
 namespace {
@@ -437,7 +436,6 @@ TEST_F(ReradaduvuvSpecialTest, TheSpecialBuffsEveryLivingTeamMateWithTheDefaults
 
 TEST_F(ReradaduvuvSpecialTest, AMissingBuffTemplateStillEndsTheCast) {
     BuildKitArena();
-    TestSupport::LogCapture log;
     Car* caster = PlaceCaster(true, false);
     ASSERT_TRUE(Special(caster)->Cast(false));
     StepFrames(3, kDt);
@@ -458,7 +456,6 @@ TEST_F(ReradaduvuvSpecialTest, AnEnemyCastingWithoutPreparationEndsItsCast) {
 
 TEST_F(ReradaduvuvSpecialTest, ACastOnACarWithOtherWeaponsIsRefused) {
     BuildKitArena();
-    TestSupport::LogCapture log;
     CombatCar other;
     other.setup.startEnergy = 100.0f;
     other.setup.abilities = {MakeKitSpecial(true)};
@@ -483,32 +480,19 @@ TEST_F(ReradaduvuvSpecialTest, AnInterruptEndsTheCast) {
 // ---------------------------------------------------------------------------------------------
 // A battle
 
-// The hub is loaded (and empty), as in the arena, so that the kits' weapons start.
-class ReradaduvuvBattleTest : public ArenaTest::BattleFixture {
-protected:
-    ReradaduvuvBattleTest() { meta.initialized = true; }
-};
+class ReradaduvuvBattleTest : public KitTest::KitBattleFixture {};
 
 TEST_F(ReradaduvuvBattleTest, TwoReradaduvuvsWinAWaveWithTheirSpecialsAndLeaveNothingBehind) {
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
-    // Full at the start: the battle has no ability records, so hits give no energy.
-    settings.startEnergy = 100.0f;
+    CastBySelf();
     CarContainer* t = CarTemplateLibrary::CarTemplate("Reradaduvuv");
     ASSERT_NE(nullptr, t);
     auto* special = CarTemplateLibrary::AbilityTemplate("AbilityReradaduvuvSpecial")->GetComponent<AbilityReradaduvuvSpecial>();
     ReradaduvuvUltimateBuff* buff = special->m_buffTemplate.Get();
     HammerProjectile* hammer = t->GetCar()->GetGameObject()->GetComponent<CarWeaponsReradaduvuv>()->m_hammerProjectile.Get();
-    CarToSpawn ally;
-    ally.template_ = t;
-    lineUp = {ally, ally};
+    lineUp = {KitRecord(t), KitRecord(t)};
     WaveSetup wave;
-    CarToSpawn enemy;
-    enemy.template_ = t;
-    enemy.startEnergy = 100.0f;
-    wave.records = {enemy, Record("Foe")};
+    wave.records = {KitRecord(t, 100.0f), Record("Foe")};
     int allyCasts = 0;
-    TestSupport::LogCapture log;
     BuildBattle(2, {wave});
     match->SetAutoPlay(true);
     bus->OnCarBeginSkillPreparation.Add([&allyCasts](Car*) { ++allyCasts; });
@@ -533,9 +517,7 @@ TEST_F(ReradaduvuvBattleTest, TwoReradaduvuvsWinAWaveWithTheirSpecialsAndLeaveNo
     EXPECT_GE(PoolCount(buff), 1u);
     for (VL::Utils::PooledObject* pooled : std::initializer_list<VL::Utils::PooledObject*>{buff, hammer}) {
         const std::size_t idle = PoolCount(pooled);
-        std::set<VL::Utils::PooledObject*> distinct;
-        for (std::size_t i = 0; i < idle; ++i) distinct.insert(pooled->GetPooledInstance<VL::Utils::PooledObject>());
-        EXPECT_EQ(idle, distinct.size());
+        EXPECT_EQ(idle, DistinctIdle(pooled));
     }
 }
 

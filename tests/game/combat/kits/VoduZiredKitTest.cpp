@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -11,7 +10,6 @@
 #include "game/combat/kits/CarWeaponsVoduZired.h"
 #include "game/progression/MetaAbility.h"
 #include "support/LogCapture.h"
-#include "tests/game/support/BattleFixture.h"
 #include "tests/game/support/ReradaduvuvKitSupport.h"
 
 namespace {
@@ -162,7 +160,6 @@ TEST_F(VoduZiredKitTest, OnlyTargetableLivingTeamMatesAreHealed) {
 
 TEST_F(VoduZiredKitTest, AHealWaveCountBelowOneIsRefusedAndHealsNothing) {
     BuildKitArena();
-    TestSupport::LogCapture log;
     Car* enemy = PlaceEnemy({0.0f, 0.0f, 10.0f});
     for (int count : {0, -3}) {
         SCOPED_TRACE(count);
@@ -267,29 +264,16 @@ TEST_F(VoduZiredKitTest, TheCastCutsTheLaserSoundAndTheClipEndsTheSpecial) {
 // ---------------------------------------------------------------------------------------------
 // A battle
 
-class VoduZiredBattleTest : public ArenaTest::BattleFixture {
-protected:
-    // The hub is loaded (and empty), as in the arena, so that the kits' weapons start.
-    VoduZiredBattleTest() { meta.initialized = true; }
-};
+class VoduZiredBattleTest : public KitTest::KitBattleFixture {};
 
 TEST_F(VoduZiredBattleTest, TwoVoduZiredsWinAWaveHealingAndLeaveNothingBehind) {
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
-    // Full at the start: the battle has no ability records, so hits give no energy.
-    settings.startEnergy = 100.0f;
+    CastBySelf();
     CarContainer* t = CarTemplateLibrary::CarTemplate("VoduZired");
     ASSERT_NE(nullptr, t);
     LaserFX* laser = t->GetCar()->GetGameObject()->GetComponent<CarWeaponsVoduZired>()->m_laserFX.Get();
-    CarToSpawn ally;
-    ally.template_ = t;
-    lineUp = {ally, ally};
+    lineUp = {KitRecord(t), KitRecord(t)};
     WaveSetup wave;
-    CarToSpawn enemy;
-    enemy.template_ = t;
-    enemy.startEnergy = 100.0f;
-    wave.records = {enemy, Record("Foe")};
-    TestSupport::LogCapture log;
+    wave.records = {KitRecord(t, 100.0f), Record("Foe")};
     BuildBattle(2, {wave});
     match->SetAutoPlay(true);
     ASSERT_TRUE(RunToEnd(180.0f));
@@ -306,9 +290,7 @@ TEST_F(VoduZiredBattleTest, TwoVoduZiredsWinAWaveHealingAndLeaveNothingBehind) {
     StepSeconds(1.0f);
     const std::size_t idle = PoolCount(laser);
     EXPECT_GE(idle, 1u);
-    std::set<LaserFX*> distinct;
-    for (std::size_t i = 0; i < idle; ++i) distinct.insert(laser->GetPooledInstance<LaserFX>());
-    EXPECT_EQ(idle, distinct.size());
+    EXPECT_EQ(idle, DistinctIdle(laser));
 }
 
 }  // namespace
