@@ -1,5 +1,6 @@
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarWeaponsIronstride.h"
+#include "game/combat/kits/CarWeaponsKnightress.h"
 
 // One entry per car model; each kit's header declares its factory.
 
@@ -7,6 +8,7 @@ const std::vector<CarKit>& AllCarKits() {
     static const std::vector<CarKit> kits = [] {
         std::vector<CarKit> all;
         all.push_back({"Ironstride", &BuildIronstrideCar, {{"AbilityIronstrideSpecial", &BuildIronstrideSpecial}}});
+        all.push_back({"Knightress", &BuildKnightressCar, {{"AbilityKnightressSpecial", &BuildKnightressSpecial}}});
         return all;
     }();
     return kits;

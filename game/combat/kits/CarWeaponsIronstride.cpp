@@ -4,10 +4,6 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshBuilder.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/battle/BattleSettings.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarAnimation.h"
@@ -16,6 +12,7 @@
 #include "game/combat/kits/AbilityIronstrideSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/combat/kits/KitEffects.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 using Engine::Quaternion;
@@ -117,42 +114,6 @@ namespace {
 
 constexpr const char* kBarrelExitName = "BarrelExit";
 
-// A drawn box of one colour on the object, for shots that must be seen in flight.
-void AddShotLook(Engine::GameObject* object, Vector3 size, Engine::Color color) {
-    Engine::MeshBuilder builder;
-    builder.SetColor(color);
-    builder.AddBox(Vector3::Zero(), size);
-    Engine::Material* material = Engine::Material::Create("Shot", "Standard");
-    material->SetMainColor(Engine::Color::White());
-    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
-    renderer->SetMesh(builder.Build(object->Name() + " Mesh"));
-    renderer->SetSharedMaterial(material);
-}
-
-Engine::ParticleBurst ParticleBurstAt(int count) {
-    Engine::ParticleBurst burst;
-    burst.count = count;
-    return burst;
-}
-
-// A short burst of particles that goes back to its pool after `lifetime` seconds.
-StalwartParticleSystem* MakeBurst(const std::string& name, float lifetime, Engine::Color color, int count) {
-    Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
-    auto* particles = t->AddComponent<Engine::ParticleSystem>();
-    particles->SetDuration(lifetime);
-    particles->SetLoop(false);
-    particles->SetStartLifetime(lifetime);
-    particles->SetStartSpeed(4.0f);
-    particles->SetStartSize(0.4f);
-    particles->SetStartColor(color);
-    particles->SetRateOverTime(0.0f);
-    particles->SetBursts({ParticleBurstAt(count)});
-    auto* effect = t->AddComponent<StalwartParticleSystem>();
-    effect->m_mainParticleSystem = particles;
-    effect->m_disableDelayTime = lifetime;
-    return effect;
-}
-
 Bullet* ConfigureShot(Bullet* bullet, float speed, StalwartParticleSystem* hit) {
     bullet->m_bulletSpeed = speed;
     bullet->m_lockYAxis = false;
@@ -193,12 +154,12 @@ Engine::GameObject* BuildIronstrideCar() {
     weapons->m_attackSequence.RandomTimeBetweenSequencesMax = 0.3f;
     weapons->m_preferredTarget = WeaponsTarget::CLOSEST;
     weapons->m_shootSoundPath = "Audio/Samples/Shot";
-    weapons->m_turretFireFX = MakeBurst("IronstrideMuzzleFlash", 0.25f, Engine::Color(1.0f, 0.85f, 0.4f, 1.0f), 8);
+    weapons->m_turretFireFX = KitEffects::Burst("IronstrideMuzzleFlash", 0.25f, Engine::Color(1.0f, 0.85f, 0.4f, 1.0f), 8);
 
     Engine::GameObject* shot = Engine::GameObject::CreateTemplate("IronstrideBullet");
-    AddShotLook(shot, {0.2f, 0.2f, 0.7f}, Engine::Color(1.0f, 0.9f, 0.5f, 1.0f));
+    KitEffects::AddShotLook(shot, {0.2f, 0.2f, 0.7f}, Engine::Color(1.0f, 0.9f, 0.5f, 1.0f));
     weapons->m_bullet = ConfigureShot(shot->AddComponent<Bullet>(), 45.0f,
-                                      MakeBurst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
+                                      KitEffects::Burst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
 
     parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityIronstrideSpecial"))
@@ -217,8 +178,8 @@ Engine::GameObject* BuildIronstrideSpecial() {
         {AbilityPreparationType::START_ANIMATION, 0.0f, "AttackSpecial"},
     };
     Engine::GameObject* shot = Engine::GameObject::CreateTemplate("IronstrideSpecialBullet");
-    AddShotLook(shot, {0.45f, 0.45f, 1.2f}, Engine::Color(1.0f, 0.35f, 0.15f, 1.0f));
+    KitEffects::AddShotLook(shot, {0.45f, 0.45f, 1.2f}, Engine::Color(1.0f, 0.35f, 0.15f, 1.0f));
     special->m_bulletTemplate = ConfigureShot(shot->AddComponent<BulletIronstrideSpecial>(), 55.0f,
-                                              MakeBurst("IronstrideSpecialHit", 0.6f, Engine::Color(1.0f, 0.4f, 0.1f, 1.0f), 20));
+                                              KitEffects::Burst("IronstrideSpecialHit", 0.6f, Engine::Color(1.0f, 0.4f, 0.1f, 1.0f), 20));
     return t;
 }

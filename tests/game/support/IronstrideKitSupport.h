@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/battle/BattleMetaData.h"
@@ -33,5 +35,19 @@ private:
     CarContainer* m_template;
     std::vector<std::unique_ptr<MetaAbilityData>> m_abilities;
 };
+
+// How many distinct objects `count` instances taken out of a template's pool are: fewer than
+// `count` when the pool listed one of them twice.
+template <class T>
+std::size_t DistinctIdle(VL::Utils::PooledObject* templateObject, std::size_t count) {
+    std::set<T*> seen;
+    for (std::size_t i = 0; i < count; ++i) seen.insert(templateObject->GetPooledInstance<T>());
+    return seen.size();
+}
+
+// Spawns a car of the kit's template (from CarTemplateLibrary) through the fixture's director,
+// on the lane slot and at its anchor (the fixture needs its lane grid). Null without the template.
+// The caller steps the frames the car needs to start.
+Car* SpawnKitCar(ArenaTest::ArenaFixture& fixture, const std::string& templateName, bool ally, int slot);
 
 }  // namespace KitTest

@@ -35,12 +35,8 @@ protected:
     void TearDown() override { Engine::Time::SetTimeScale(1.0f); }
 
     Car* PlaceIronstride(int slot) {
-        CarToSpawn record;
-        record.template_ = CarTemplateLibrary::CarTemplate("Ironstride");
-        Car* car = director.SpawnCar(record, true);
+        Car* car = KitTest::SpawnKitCar(*this, "Ironstride", true, slot);
         if (!car) return nullptr;
-        dynamic_cast<CarMovement*>(car->Movement())->SetLanePosition(slot);
-        car->SetPositionWorld(lanes->GetAnchorPosition(slot, false));
         for (int i = 0; i < 6 && !(CarWeapons::Of(car) && CarWeapons::Of(car)->Initialized()); ++i) Step(kDt);
         Step(kDt);
         return car;
@@ -303,13 +299,6 @@ protected:
     }
 };
 
-template <class T>
-std::size_t DistinctIdle(VL::Utils::PooledObject* templateObject, std::size_t count) {
-    std::set<T*> seen;
-    for (std::size_t i = 0; i < count; ++i) seen.insert(templateObject->GetPooledInstance<T>());
-    return seen.size();
-}
-
 TEST_F(IronstrideBattleTest, ABattleOfIronstridesEndsCleanly) {
     meta.initialized = true;
     settings.allyAutoAbilityUsage = true;
@@ -348,10 +337,10 @@ TEST_F(IronstrideBattleTest, ABattleOfIronstridesEndsCleanly) {
     ASSERT_NE(nullptr, gun);
     const std::size_t bullets = PoolCount(gun->m_bullet.Get());
     EXPECT_GE(bullets, 1u);
-    EXPECT_EQ(bullets, DistinctIdle<Bullet>(gun->m_bullet.Get(), bullets));
+    EXPECT_EQ(bullets, KitTest::DistinctIdle<Bullet>(gun->m_bullet.Get(), bullets));
     auto* special = CarTemplateLibrary::AbilityTemplate("AbilityIronstrideSpecial")->GetComponent<AbilityIronstrideSpecial>();
     const std::size_t heavy = PoolCount(special->m_bulletTemplate.Get());
-    EXPECT_EQ(heavy, DistinctIdle<Bullet>(special->m_bulletTemplate.Get(), heavy));
+    EXPECT_EQ(heavy, KitTest::DistinctIdle<Bullet>(special->m_bulletTemplate.Get(), heavy));
 }
 
 }  // namespace
