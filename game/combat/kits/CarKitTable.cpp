@@ -1,6 +1,9 @@
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarWeaponsReradaduvuv.h"
 #include "game/combat/kits/CarWeaponsVoduZired.h"
+#include "game/combat/kits/CarWeaponsIronstride.h"
+#include "game/combat/kits/CarWeaponsKnightress.h"
+#include "game/combat/kits/CarWeaponsNecrotos.h"
 
 // One entry per car model; each kit's header declares its factory.
 
@@ -9,6 +12,9 @@ const std::vector<CarKit>& AllCarKits() {
         std::vector<CarKit> all;
         all.push_back({"Reradaduvuv", &BuildReradaduvuvCar, {{"AbilityReradaduvuvSpecial", &BuildReradaduvuvSpecial}}});
         all.push_back({"VoduZired", &BuildVoduZiredCar, {{"AbilityVoduZiredSpecial", &BuildVoduZiredSpecial}}});
+        all.push_back({"Ironstride", &BuildIronstrideCar, {{"AbilityIronstrideSpecial", &BuildIronstrideSpecial}}});
+        all.push_back({"Knightress", &BuildKnightressCar, {{"AbilityKnightressSpecial", &BuildKnightressSpecial}}});
+        all.push_back({"Necrotos", &BuildNecrotosCar, {{"AbilityNecrotosSpecial", &BuildNecrotosSpecial}}});
         return all;
     }();
     return kits;
