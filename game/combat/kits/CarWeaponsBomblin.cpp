@@ -147,7 +147,7 @@ void CarWeaponsBomblin::OnPrimaryHit(int lanePosition, int launchWaveNumber) {
     } else {
         sideAim = lanes->GetAnchorPosition(sideSlot, true);
     }
-    LaunchSecondary(start, sideAim, sideSlot, primary, wave);
+    LaunchSecondary(start, sideAim, sideSlot, primary, launchWaveNumber);
 
     // One lane further, as seen from the thrower.
     int beyond = lanePosition;
@@ -168,7 +168,7 @@ void CarWeaponsBomblin::OnPrimaryHit(int lanePosition, int launchWaveNumber) {
     } else {
         beyondAim = lanes->GetAnchorPosition(beyond, false);
     }
-    LaunchSecondary(start, beyondAim, beyond, primary, wave);
+    LaunchSecondary(start, beyondAim, beyond, primary, launchWaveNumber);
 }
 
 void CarWeaponsBomblin::LaunchSecondary(Engine::Vector3 start, Engine::Vector3 end, int slot, Car* primary, int wave) {

@@ -61,7 +61,8 @@ private:
 // the target (the slot, not the car: a car that drives off is missed, one that drives in is
 // hit). Where it lands it hurts the car in the slot and sends two smaller bombs on, one into the
 // partner slot of that lane and one into the next lane beyond it as seen from the thrower, which
-// hurt cars of the first victim's team. A bomb of an earlier wave explodes but hurts nobody.
+// hurt cars of the first victim's team. A bomb of an earlier wave explodes but hurts nobody, and
+// so do the two bombs it sends on: they carry the wave of the throw.
 //
 // "Side" here is the team: a slot's car is hurt when it is an opponent of the thrower (its own
 // team while the thrower is charmed), and secondary bombs hurt the primary victim's team mates.
@@ -96,7 +97,8 @@ public:
     void ThrowBombAtCurrentTarget();
     void ThrowBomb(Car* target);
     void OnPrimaryHit(int lanePosition, int launchWaveNumber);
-    // primaryTeamIsAlly: the team of the primary victim when its bomb landed.
+    // primaryTeamIsAlly: the team of the primary victim when its bomb landed; launchWaveNumber:
+    // the wave in which the primary bomb was thrown.
     void OnSecondaryHit(int lanePosition, Car* primaryTarget, bool primaryTeamIsAlly, int launchWaveNumber);
     // Parameter 2 of the basic ability at its level; half the basic multiplier without one.
     float SecondaryAttackMultiplier();
