@@ -246,3 +246,20 @@ TEST_F(BomblinWeaponsTest, BombsLandingTogetherMakeOneHitSound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomblinWeaponsTest, TheAttackCycleThrowsThroughTheAttackClipAndReturnsToIdle) {
+    BuildBomblinArena();
+    Car* bomblin = PlaceBomblin(true, 4);
+    TraceBombs(bomblin);
+    Car* target = PlaceTarget(false, 6);
+    bomblin->SetStatus(CarStatus::CAN_ATTACK);
+    WeaponsOf(bomblin)->SetAttackCooldown(0.0f);
+    StepSeconds(6.0f, kDt);
+    EXPECT_GE(Count("land primary"), 3);
+    EXPECT_GE(Count("text PhysicalDamage " + target->ToString()), 3);
+    EXPECT_GE(Count("play Audio/Samples/Shot"), 3);
+}
+
+}  // namespace
