@@ -91,6 +91,6 @@ TEST_P(BomblinBattleTest, TwoBomblinsAgainstTwoFightToTheEndWithTheirRaids) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnemyPreparation, BomblinBattleTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Skipped" : "Played"; });
+                         [](const auto& testCase) { return testCase.param ? "Skipped" : "Played"; });
 
 }  // namespace

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimaryCase{"AllySpared", PrimaryCase::Occupant::Ally, false, false, false, 0},
                       PrimaryCase{"CharmedThrowerHitsAlly", PrimaryCase::Occupant::Ally, true, false, true, 2},
                       PrimaryCase{"EarlierWaveHurtsNobody", PrimaryCase::Occupant::Aimed, false, true, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BomblinWeaponsTest, TheClipThrowsAtTheCurrentTargetsSlotAnchor) {
     BuildBomblinArena();
@@ -176,10 +176,13 @@ TEST_P(BomblinSecondaryGeometry, SideAndBeyondBombsLandWhereTheLanesSay) {
         seen.insert(now.begin(), now.end());
     }
     // Nobody else stands where these bombs land: only the primary victim was hurt.
-    if (c.partner != GeometryCase::Partner::TeamMate)
+    if (c.partner != GeometryCase::Partner::TeamMate) {
         for (const std::string& e : Hits()) EXPECT_EQ(HitOf(primary), e);
+    }
     // Both random choices come up over the rounds (alone: the side bomb goes either way).
-    if (c.partner == GeometryCase::Partner::None) EXPECT_GE(seen.size(), 3u);
+    if (c.partner == GeometryCase::Partner::None) {
+        EXPECT_GE(seen.size(), 3u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Charmed on slot 4 (even), hitting its team mate on 5: pushed half a width to -x.
         GeometryCase{"PartnerIsTheThrowerEven", 4, 5, GeometryCase::Partner::Thrower, {-0.5f}, {3, 2, 7, 6}, 0.0f},
         GeometryCase{"PartnerIsTheThrowerOdd", 5, 4, GeometryCase::Partner::Thrower, {0.5f}, {2, 3, 6, 7}, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BomblinWeaponsTest, SecondaryBombsHurtOnlyThePrimaryVictimsTeamMatesAndGiveNoEnergy) {
     BuildBomblinArena();
