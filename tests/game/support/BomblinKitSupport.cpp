@@ -35,9 +35,11 @@ void BomblinFixture::BuildBomblinArena() {
     BuildLaneGrid();
 }
 
-Car* BomblinFixture::PlaceBomblin(bool ally, int slot) {
+Car* BomblinFixture::PlaceBomblin(bool ally, int slot, const IMetaCarData* metaCar, int level) {
     CarToSpawn record;
     record.template_ = CarTemplateLibrary::CarTemplate("Bomblin");
+    record.metaCar = metaCar;
+    record.carLevel = level;
     Car* car = director.SpawnCar(record, ally);
     if (!car) return nullptr;
     if (auto* movement = dynamic_cast<CarMovement*>(car->Movement())) {

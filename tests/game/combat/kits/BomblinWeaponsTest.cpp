@@ -7,11 +7,13 @@
 
 #include "engine/core/Transform.h"
 #include "game/battle/CarAnimation.h"
+#include "game/progression/MetaAbility.h"
 #include "tests/game/support/BomblinKitSupport.h"
 
 namespace {
 
 using BomblinTest::BomblinFixture;
+using BomblinTest::TracedBomb;
 
 constexpr float kDt = 1.0f / 64.0f;
 
@@ -263,6 +265,51 @@ TEST_F(BomblinWeaponsTest, TheAttackCycleThrowsThroughTheAttackClipAndReturnsToI
     EXPECT_GE(Count("land primary"), 3);
     EXPECT_GE(Count("text PhysicalDamage " + target->ToString()), 3);
     EXPECT_GE(Count("play Audio/Samples/Shot"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomblinWeaponsTest, SecondaryBombsUseTheSecondParameterOrHalfTheBasicMultiplier) {
+    BuildBomblinArena();
+    BomblinTest::FakeMetaCar metaCar;
+    MetaAbility record;
+    record.param1 = 1.0f;
+    record.param1LevelUpAdd = 0.03f;
+    record.param2 = 0.4f;
+    record.param2LevelUpAdd = 0.012f;
+    MetaAbilityData basic;
+    basic.owner = &metaCar;
+    basic.abilityType = MetaAbilityType::Basic;
+    basic.level = 3;
+    basic.record = &record;
+    meta.abilities = {&basic};
+    CarWeaponsBomblin* withData = WeaponsOf(PlaceBomblin(true, 2, &metaCar));
+    ASSERT_NE(nullptr, withData->BasicAttackAbility());
+    EXPECT_FLOAT_EQ(1.06f, withData->BasicAttackMultiplier());
+    EXPECT_FLOAT_EQ(0.424f, withData->SecondaryAttackMultiplier());
+    CarWeaponsBomblin* without = WeaponsOf(PlaceBomblin(true, 3));
+    ASSERT_EQ(nullptr, without->BasicAttackAbility());
+    EXPECT_FLOAT_EQ(0.5f, without->SecondaryAttackMultiplier());
+}
+
+TEST_F(BomblinWeaponsTest, AForcedLaunchReplacesTheFlightInAir) {
+    BuildBomblinArena();
+    Car* bomblin = PlaceBomblin(true, 2);
+    TracedBomb* traced = TraceBombs(bomblin);
+    BombProjectile* bomb = traced->GetPooledInstance<BombProjectile>();
+    bomb->SetWeapons(WeaponsOf(bomblin));
+    int firstLanded = 0, secondLanded = 0;
+    ASSERT_TRUE(bomb->Launch({0, 0, 0}, {5, 0, 0}, [&] { ++firstLanded; }, 3.0f, 1.0f, bomblin));
+    StepSeconds(0.5f, kDt);
+    EXPECT_TRUE(bomb->LaunchForce({0, 0, 0}, {0, 0, 8}, [&] { ++secondLanded; }, 3.0f, 1.0f));
+    EXPECT_EQ(bomblin, bomb->Owner());
+    StepSeconds(1.5f, kDt);
+    EXPECT_EQ(0, firstLanded);
+    EXPECT_EQ(1, secondLanded);
+    EXPECT_EQ((std::vector<std::string>{Land("secondary", {0, 0, 8})}), EntriesStartingWith("land"));
+    EXPECT_EQ(1u, PoolCount(traced));
 }
 
 }  // namespace
