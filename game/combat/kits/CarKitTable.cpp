@@ -5,6 +5,8 @@
 #include "game/combat/kits/CarWeaponsKnightress.h"
 #include "game/combat/kits/CarWeaponsNecrotos.h"
 
+#include "game/combat/kits/BomblinKit.h"
+
 // One entry per car model; each kit's header declares its factory.
 
 const std::vector<CarKit>& AllCarKits() {
@@ -15,6 +17,7 @@ const std::vector<CarKit>& AllCarKits() {
         all.push_back({"Ironstride", &BuildIronstrideCar, {{"AbilityIronstrideSpecial", &BuildIronstrideSpecial}}});
         all.push_back({"Knightress", &BuildKnightressCar, {{"AbilityKnightressSpecial", &BuildKnightressSpecial}}});
         all.push_back({"Necrotos", &BuildNecrotosCar, {{"AbilityNecrotosSpecial", &BuildNecrotosSpecial}}});
+        all.push_back(BomblinKit());
         return all;
     }();
     return kits;
