@@ -46,13 +46,18 @@ void CombatText::Awake() {
     }
 }
 
+bool CombatText::HudHidden() {
+    if (!GameSettingsManager::Initialized()) return false;
+    const GameSettingsData* settings = GameSettingsManager::Instance()->Data();
+    return settings && settings->hideCarHUD;
+}
+
 void CombatText::OnEnable() {
-    if (GameSettingsManager::Initialized()) {
-        const GameSettingsData* settings = GameSettingsManager::Instance()->Data();
-        if (settings && settings->hideCarHUD) {
-            ReturnToPool();
-            return;
-        }
+    // A text made fresh by its pool is enabled before the pool adopts it; the manager hands
+    // that one back instead.
+    if (HudHidden() && Pool()) {
+        ReturnToPool();
+        return;
     }
     m_spawnTime = m_lastValueChangedTime = m_freeTime = Now();
     m_isFree = false;

@@ -52,6 +52,8 @@ public:
     // Draws the random offset: two draws of Rand, x first. `value` is not used here.
     void Initialize(Car* car, const std::any& value, Engine::Transform* parent, std::function<void()> onFree);
 
+    // The battle settings' hideCarHUD: every text goes straight back to its pool.
+    static bool HudHidden();
     Car* Owner() const { return m_owner.Get(); }
     bool IsFree() const { return m_isFree; }
     bool IsInitialized() const { return m_initialized; }

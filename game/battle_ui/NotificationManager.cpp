@@ -46,6 +46,7 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
         text = source ? source->GetPooledInstance<CombatText>() : nullptr;
         if (!text) return;
         Engine::Transform* parent = m_notificationContainer ? m_notificationContainer->GetTransform() : GetTransform();
+        if (text->GetGameObject()->ActiveInHierarchy() && CombatText::HudHidden()) text->ReturnToPool();
         const bool live = text->GetGameObject()->ActiveInHierarchy();
         if (live) (*map)[car] = text;
         Engine::Handle<NotificationManager> self(this);
