@@ -21,8 +21,8 @@
 #include "game/battle/Car.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsManager.h"
-#include "game/battle/MatchManager.h"
 #include "game/combat/CarAbility.h"
+#include "game/combat/CombatServices.h"
 #include "game/effects/FadeablePooledObject.h"
 #include "game/progression/MetaConsts.h"
 
@@ -126,8 +126,8 @@ void CarHUDPortrait::Update() {
         if (m_healthFill) m_healthFill->SetFillAmount(owner->HitPointsNormalized());
     }
     CarAbility* ability = m_abilityToCast.Get();
-    MatchManager* match = MatchManager::Initialized() ? MatchManager::Instance() : nullptr;
-    const bool clickable = ability && match && match->CanUseSkills() && ability->CanCast() && !ability->IsPreparing();
+    const bool clickable =
+        ability && CombatServices::CanUseSkills() && ability->CanCast() && !ability->IsPreparing();
     SetClickable(clickable, 0.15f);
     if (SortAllyHUDPortraitsFlag) {
         SortAllyHUDPortraitsFlag = false;
@@ -338,11 +338,13 @@ void AbilityManager::OnAllyCarsSpawned() {
 }
 
 Engine::Routine AbilityManager::CreateAllyPortraits() {
-    co_await MatchManager::WaitUntilInitialized();
     {
+        Engine::WaitUntil directorReady([] { return BattleServices::DirectorReady(); });
+        co_await directorReady;
         Engine::WaitUntil alliesReady([] {
-            if (!MatchManager::Initialized()) return true;
-            const std::vector<Car*>& allies = MatchManager::Instance()->AllyCars();
+            IMatchDirector* director = BattleServices::Director();
+            if (!director) return true;
+            const std::vector<Car*>& allies = director->AllyCars();
             return std::all_of(allies.begin(), allies.end(), [](const Car* c) { return !c || c->Initialized(); });
         });
         co_await alliesReady;
@@ -354,7 +356,8 @@ Engine::Routine AbilityManager::CreateAllyPortraits() {
         m_allyPortraitsInitialized = true;
         co_return;
     }
-    std::vector<Car*> allies = MatchManager::Initialized() ? MatchManager::Instance()->AllyCars() : std::vector<Car*>{};
+    IMatchDirector* director = BattleServices::Director();
+    const std::vector<Car*> allies = director ? director->AllyCars() : std::vector<Car*>{};
     for (Car* car : allies) {
         if (!car || !car->IsAlly() || car->IsDead()) continue;
         CarAbility* special = nullptr;
