@@ -12,6 +12,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Slider.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/CombatText.h"
 #include "game/battle_ui/NotificationManager.h"
@@ -256,7 +257,7 @@ void BattleHud::Start() {
 }
 
 Engine::Routine BattleHud::FillSettings() {
-    co_await GameSettingsManager::WaitUntilInitialized();
+    co_await WaitForManager<GameSettingsManager>();
     FillSettingsNow();
 }
 

@@ -17,6 +17,7 @@
 #include "game/battle/CarContainer.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/StatBar.h"
 #include "game/shell/NamedObject.h"
@@ -42,7 +43,7 @@ Car* CarTeamIndicator::Owner() const { return m_owner.Get(); }
 void CarHUD::Start() { StartRoutine(StartBody()); }
 
 Engine::Routine CarHUD::StartBody() {
-    co_await GameSettingsManager::WaitUntilInitialized();
+    co_await WaitForManager<GameSettingsManager>();
     if (!GameSettingsManager::Initialized()) throw std::runtime_error("GameSettingsManager has no instance!");
     if (!GameSettingsManager::Instance()->HasLoadedSettings())
         throw std::runtime_error("GameSettingsManager has no loaded settings!");
@@ -232,7 +233,7 @@ void CarHUD::UpdateDialogueMarkerPosition() {
 void CarTeamIndicator::Start() { StartRoutine(StartBody()); }
 
 Engine::Routine CarTeamIndicator::StartBody() {
-    co_await GameSettingsManager::WaitUntilInitialized();
+    co_await WaitForManager<GameSettingsManager>();
     const GameSettingsData* settings = Settings();
     if (!m_target) m_target = GetComponent<Engine::SpriteRenderer>();
     CarContainer* container = GetGameObject()->GetComponentInParent<CarContainer>(true);

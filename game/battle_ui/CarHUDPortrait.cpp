@@ -21,6 +21,7 @@
 #include "game/battle/Car.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudWaits.h"
 #include "game/combat/CarAbility.h"
 #include "game/combat/CombatServices.h"
 #include "game/effects/FadeablePooledObject.h"
@@ -96,7 +97,7 @@ void CarHUDPortrait::Start() { StartRoutine(StartBody()); }
 Engine::Routine CarHUDPortrait::StartBody() {
     DeactivateFXes(true);
     SetClickable(false, 0.0f);
-    co_await EventDispatcher::WaitUntilInitialized();
+    co_await WaitForManager<EventDispatcher>();
     if (!EventDispatcher::Initialized()) co_return;
     EventDispatcher::Instance()->OnCarDestroyed.Add(this, &CarHUDPortrait::OnCarDestroyed);
     m_subscribed = true;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CombatText.h"
 
 NotificationManager::NotificationManager(const NotificationManager& other)
@@ -21,7 +22,7 @@ NotificationManager::NotificationManager(const NotificationManager& other)
       m_charmTemplate(other.m_charmTemplate),
       m_immuneTemplate(other.m_immuneTemplate) {}
 
-Engine::Routine NotificationManager::OnInitialize() { co_await GameSettingsManager::WaitUntilInitialized(); }
+Engine::Routine NotificationManager::OnInitialize() { co_await WaitForManager<GameSettingsManager>(); }
 
 void NotificationManager::OnAfterInitialize() { BattleServices::SetCombatTexts(this); }
 

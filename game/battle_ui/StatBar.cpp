@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudWaits.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void CircularStatBar::Awake() {
 void CircularStatBar::Start() { StartRoutine(FindCamera()); }
 
 Engine::Routine CircularStatBar::FindCamera() {
-    co_await CameraManager::WaitUntilInitialized();
+    co_await WaitForManager<CameraManager>();
     if (CameraManager::Initialized()) m_mainCamera = CameraManager::Instance()->MainCamera();
 }
 
