@@ -35,14 +35,17 @@ void AppendCars(std::vector<std::string>& digest, double second) {
     if (!MatchManager::Initialized()) return;
     MatchManager* match = MatchManager::Instance();
     char line[256];
-    for (bool ally : {true, false})
+    // Cars by their place in the director's lists: their ids count on across battles.
+    for (bool ally : {true, false}) {
+        int index = 0;
         for (Car* car : ally ? match->AllyCars() : match->EnemyCars()) {
             if (!car) continue;
             const Engine::Vector3 p = car->PositionWorld();
-            std::snprintf(line, sizeof line, "%.0f %d %s %.4f %.4f %.4f %.3f %u", second, car->CarID(), ally ? "A" : "E", p.x,
-                          p.y, p.z, car->HitPoints(), static_cast<unsigned>(car->Status()));
+            std::snprintf(line, sizeof line, "%.0f %s%d %.4f %.4f %.4f %.3f %u", second, ally ? "A" : "E", index++, p.x, p.y,
+                          p.z, car->HitPoints(), static_cast<unsigned>(car->Status()));
             digest.emplace_back(line);
         }
+    }
 }
 
 }  // namespace

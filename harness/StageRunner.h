@@ -31,7 +31,7 @@ public:
         // Cars spawned on each side.
         int allies = 0;
         int enemies = 0;
-        // Once a second of battle time, one line per car: id, side, position, hit points and
+        // Once a second of battle time, one line per car: side and place in its list, position, hit points and
         // status; then the result line. Empty unless asked for.
         std::vector<std::string> digest;
         // Why the stage was not played (an unknown stage, an empty team); empty otherwise.
