@@ -204,6 +204,36 @@ TEST_F(CarHUDPortraitTest, TwoTapsInOneFrameCastOnce) {
     EXPECT_EQ(portrait->IsClickable(), std::optional<bool>(false));
 }
 
+TEST_F(CarHUDPortraitTest, AReleaseTintKeepsTheLengthOfItsFirstBuild) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    Engine::Graphic* tinted = portrait->m_tintTargets.front().Get();
+    Engine::PointerEventData pointer;
+    // A grey portrait takes no press tint.
+    portrait->OnPointerDown(pointer);
+    StepSeconds(0.2f);
+    EXPECT_EQ(tinted->GetColor(), portrait->m_normalColor);
+
+    car->SetEnergy(100.0f);
+    StepFrames(2);
+    portrait->OnPointerDown(pointer);
+    StepSeconds(0.075f);
+    portrait->OnPointerUp(pointer);
+    StepSeconds(0.09f);
+    EXPECT_EQ(tinted->GetColor(), portrait->m_normalColor);
+
+    portrait->OnPointerDown(pointer);
+    StepSeconds(0.2f);
+    EXPECT_NEAR(tinted->GetColor().r, portrait->m_pressedColor.r, 1e-4f);
+    portrait->OnPointerUp(pointer);
+    StepSeconds(0.04f);
+    EXPECT_LT(tinted->GetColor().r, 0.999f);
+    StepSeconds(0.05f);
+    EXPECT_EQ(tinted->GetColor(), portrait->m_normalColor);
+}
+
 TEST_F(CarHUDPortraitTest, EffectsStayOnForTheDelayAfterACastThenSwitchOff) {
     BuildBar();
     Car* car = PlaceAlly(0);
