@@ -12,6 +12,7 @@
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
+#include "game/battle/CarTeamPaint.h"
 #include "game/battle_ui/BattleHud.h"
 #include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/CarHUDPortrait.h"
@@ -29,7 +30,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     parts.scripts->AddComponent<CarAudio>();
     parts.scripts->AddComponent<CarMovement>();
     parts.scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate(CarModelName(body.model));
-    CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform());
+    CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform())->AddComponent<CarTeamPaint>();
     RegisterCarAnimationBehaviours();
     if (!body.controllerAsset.empty())
         if (auto controller = Engine::AnimatorController::Load(body.controllerAsset)) {
