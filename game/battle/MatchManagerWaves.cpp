@@ -19,6 +19,7 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle/WaveWeapons.h"
+#include "game/battle_ui/CarHUDPortrait.h"
 #include "game/combat/CarWeapons.h"
 #include "game/progression/MetaFight.h"
 #include "game/shell/NamedObject.h"
@@ -145,6 +146,9 @@ Engine::Routine MatchManager::WaveRoutine() {
         co_await Engine::NextFrame();
         if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnAllyCarsSpawned();
         co_await Engine::NextFrame();
+        // The skill portraits stand before the first wave comes.
+        while (AbilityManager::Instance() && !AbilityManager::Instance()->AllyPortraitsInitialized())
+            co_await Engine::NextFrame();
     } else {
         for (Car* car : m_allCars) car->SetCanAttack(false);
         co_await Engine::WaitForSeconds(1.0f);

@@ -13,6 +13,7 @@
 #include "game/battle/MatchManager.h"
 #include "game/battle/NavMeshHelper.h"
 #include "game/battle/TimeManager.h"
+#include "game/battle_ui/BattleHud.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/progression/MetaBattleService.h"
 
@@ -69,4 +70,5 @@ void ArenaScene::Build(Engine::Scene&) {
         match->m_carContainer = Engine::GameObject::Find("Cars")->GetTransform();
     }
     Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    BattleHud::Build();
 }
