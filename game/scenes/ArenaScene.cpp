@@ -1,5 +1,7 @@
 #include "game/scenes/ArenaScene.h"
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -13,6 +15,9 @@
 #include "game/battle/MatchManager.h"
 #include "game/battle/NavMeshHelper.h"
 #include "game/battle/TimeManager.h"
+#include "game/battle/BattleAudioService.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/scenes/ArenaInterface.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/progression/MetaBattleService.h"
 
@@ -67,6 +72,12 @@ void ArenaScene::Build(Engine::Scene&) {
         Engine::DeferActivation defer;
         auto* match = Engine::GameObject::Create("MatchManager")->AddComponent<MatchManager>();
         match->m_carContainer = Engine::GameObject::Find("Cars")->GetTransform();
+        match->SetPauseWindow(std::make_shared<BattlePauseWindow>());
     }
     Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+
+    // The cars' sounds play through the audio manager; the battle's controls and wave message
+    // sit on the interface canvas.
+    Engine::GameObject::Create("BattleAudio")->AddComponent<BattleAudioService>();
+    ArenaInterface::BuildControls();
 }
