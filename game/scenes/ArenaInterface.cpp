@@ -91,7 +91,7 @@ void ArenaInterface::BuildControls() {
     auto* group = message->AddComponent<Engine::CanvasGroup>();
     group->SetAlpha(0.0f);
     group->SetBlocksRaycasts(false);
-    Engine::RichTextLabel* text = Caption(message->GetTransform(), 64.0f, MessageColor, "", NextWaveKey);
+    Engine::RichTextLabel* text = Caption(message->GetTransform(), 64.0f, MessageColor, "Next wave!", NextWaveKey);
     text->SetOutlineWidth(2.0f);
     Name(message, MatchManager::WaveMessageName);
 
@@ -114,7 +114,7 @@ void ArenaInterface::BuildControls() {
     // the top right corner.
     Engine::Button* pause = ButtonAt(PauseButtonName, root, {-20.0f, -20.0f}, "II", "");
     pause->GetGameObject()->AddComponent<PauseToggleButton>()->m_target = pause;
-    Engine::Button* autoPlay = ButtonAt(AutoPlayButtonName, root, {-20.0f, -130.0f}, "", AutoPlayKey);
+    Engine::Button* autoPlay = ButtonAt(AutoPlayButtonName, root, {-20.0f, -130.0f}, "AUTO", AutoPlayKey);
     auto* toggle = autoPlay->GetGameObject()->AddComponent<AutoPlayToggleButton>();
     autoPlay->OnClick().Add([toggle = Engine::Handle<AutoPlayToggleButton>(toggle)] {
         if (AutoPlayToggleButton* live = toggle.Get()) live->ToggleAutoPlay();

@@ -6,6 +6,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/meta_system/Meta.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/ChunkManager.h"
@@ -29,6 +32,22 @@ Engine::BoxCollider* Area(const char* name, Engine::Transform* parent, Engine::V
     auto* box = object->AddComponent<Engine::BoxCollider>();
     box->SetSize(size);
     return box;
+}
+
+// The dark plane that covers the road while an ally prepares its special: just above the road
+// and below the cars, wide enough for every place the camera goes, hidden until it fades in.
+Engine::MeshRenderer* FadePlane(Engine::Color hidden) {
+    Engine::GameObject* object = Engine::GameObject::Create("FadePlane");
+    Engine::MeshBuilder builder;
+    builder.AddQuad({0.0f, 0.05f, 0.0f}, {1000.0f, 1000.0f});
+    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
+    renderer->SetMesh(builder.Build("FadePlane"));
+    Engine::Material* material = Engine::Material::Create("FadePlane");
+    material->SetRenderQueue(Engine::Material::kTransparentQueue);
+    material->SetMainColor(hidden);
+    renderer->SetSharedMaterial(material);
+    object->SetActive(false);
+    return renderer;
 }
 
 }  // namespace
@@ -74,7 +93,8 @@ void ArenaScene::Build(Engine::Scene&) {
         match->m_carContainer = Engine::GameObject::Find("Cars")->GetTransform();
         match->SetPauseWindow(std::make_shared<BattlePauseWindow>());
     }
-    Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    auto* time = Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    time->m_fadePlane = FadePlane(time->m_fadeDisabledColor);
 
     // The cars' sounds play through the audio manager; the battle's controls and wave message
     // sit on the interface canvas.

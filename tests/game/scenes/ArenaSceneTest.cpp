@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/window_system/WindowManager.h"
@@ -121,7 +124,7 @@ TEST_F(ArenaSceneTest, AFightPlaysTheStageToAResultAndReturnsToTheMetaScene) {
     EXPECT_EQ(ActiveScene(), "Meta");
 }
 
-TEST_F(ArenaSceneTest, TheArenaCountsItsWavesAndOffersThePauseOfARealBattle) {
+TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpecial) {
     WriteMeta("Stage_Forest1", "MetaStage",
               {{"chapter", "Chapter_Forest"},
                {"stageNumber", 1},
@@ -141,6 +144,13 @@ TEST_F(ArenaSceneTest, TheArenaCountsItsWavesAndOffersThePauseOfARealBattle) {
     const Engine::RichTextLabel* counter = Engine::GameObject::Find(ArenaInterface::WaveCounterName)->GetComponent<Engine::RichTextLabel>();
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Text(), "");
+    // The interface's texts in the player's language.
+    auto textOf = [](const char* object) {
+        return Engine::GameObject::Find(object)->GetComponentInChildren<Engine::RichTextLabel>()->Text();
+    };
+    EXPECT_EQ(textOf(MatchManager::WaveMessageName), "Next wave!");
+    EXPECT_EQ(textOf(ArenaInterface::AutoPlayButtonName), "AUTO");
+    EXPECT_EQ(textOf(ArenaInterface::PauseButtonName), "II");
 
     ASSERT_TRUE(RunUntilReleased(match));
     EXPECT_EQ(counter->Text(), "1/5");
@@ -166,6 +176,22 @@ TEST_F(ArenaSceneTest, TheArenaCountsItsWavesAndOffersThePauseOfARealBattle) {
     for (int i = 0; i < 60; ++i) Step();
     EXPECT_FALSE(match->IsPaused());
     EXPECT_EQ(WindowManager::Instance()->GetOpenWindow<PauseGameplayWindow>(), nullptr);
+
+    // An ally preparing its special freezes the battle under the dark plane, on real time.
+    TimeManager* time = TimeManager::Instance();
+    Engine::MeshRenderer* plane = time->m_fadePlane.Get();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_FALSE(plane->GetGameObject()->ActiveSelf());
+    Car* ally = match->AllyCars()[0];
+    time->OnCarBeginSkillPreparation(ally);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(plane->GetGameObject()->ActiveSelf());
+    EXPECT_NEAR(plane->Material()->MainColor().a, 0.68f, 0.01f);
+    time->OnCarEndSkillPreparation(ally);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(plane->GetGameObject()->ActiveSelf());
 }
 
 // The shipped first stage, fought by the team a new game starts with.
