@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Sprite.h"
 #include "framework/locale_system/LocaleText.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle_ui/AutoPlayToggleButton.h"
@@ -116,6 +117,9 @@ void ArenaInterface::BuildControls() {
     pause->GetGameObject()->AddComponent<PauseToggleButton>()->m_target = pause;
     Engine::Button* autoPlay = ButtonAt(AutoPlayButtonName, root, {-20.0f, -130.0f}, "AUTO", AutoPlayKey);
     auto* toggle = autoPlay->GetGameObject()->AddComponent<AutoPlayToggleButton>();
+    // Bright while the allies cast by themselves, dimmed otherwise.
+    toggle->m_activeSprite = Engine::SpriteRegistry::Load(AutoPlayOnSprite);
+    toggle->m_inactiveSprite = Engine::SpriteRegistry::Load(AutoPlayOffSprite);
     autoPlay->OnClick().Add([toggle = Engine::Handle<AutoPlayToggleButton>(toggle)] {
         if (AutoPlayToggleButton* live = toggle.Get()) live->ToggleAutoPlay();
     });

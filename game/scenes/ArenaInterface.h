@@ -15,6 +15,8 @@ public:
     static constexpr const char* WaveCounterName = "WaveCounter";
     static constexpr const char* NextWaveKey = "BattleUi.NextWave";
     static constexpr const char* AutoPlayKey = "BattleUi.AutoPlay";
+    static constexpr const char* AutoPlayOnSprite = "AutoPlayOn";
+    static constexpr const char* AutoPlayOffSprite = "AutoPlayOff";
 
     // The scene's interface canvas, made when the scene has none yet.
     static Engine::GameObject* Canvas();

@@ -14,7 +14,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Sprite.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/CameraManager.h"
@@ -151,6 +154,17 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
     EXPECT_EQ(textOf(MatchManager::WaveMessageName), "Next wave!");
     EXPECT_EQ(textOf(ArenaInterface::AutoPlayButtonName), "AUTO");
     EXPECT_EQ(textOf(ArenaInterface::PauseButtonName), "II");
+    // The auto-play button flips the allies' automatic specials and shows which is on.
+    Engine::GameObject* autoPlay = Engine::GameObject::Find(ArenaInterface::AutoPlayButtonName);
+    ASSERT_NE(autoPlay, nullptr);
+    auto picture = [&] { return autoPlay->GetComponent<Engine::Image>()->GetSprite(); };
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->name, ArenaInterface::AutoPlayOffSprite);
+    for (bool on : {true, false}) {
+        autoPlay->GetComponent<Engine::Button>()->OnClick().Invoke();
+        EXPECT_EQ(match->AutoPlay(), on);
+        EXPECT_EQ(picture()->name, on ? ArenaInterface::AutoPlayOnSprite : ArenaInterface::AutoPlayOffSprite);
+    }
 
     ASSERT_TRUE(RunUntilReleased(match));
     EXPECT_EQ(counter->Text(), "1/5");
