@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -92,6 +93,8 @@ void ArenaScene::Build(Engine::Scene&) {
         auto* match = Engine::GameObject::Create("MatchManager")->AddComponent<MatchManager>();
         match->m_carContainer = Engine::GameObject::Find("Cars")->GetTransform();
         match->SetPauseWindow(std::make_shared<BattlePauseWindow>());
+        // The source through which a dying car plays the settings' death sound.
+        match->GetGameObject()->AddComponent<Engine::AudioSource>();
     }
     auto* time = Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
     time->m_fadePlane = FadePlane(time->m_fadeDisabledColor);

@@ -79,6 +79,21 @@ protected:
         return root;
     }
 
+    // Starts the game, and from the meta scene the stage with the car of BuildTemplate.
+    void FightWithTheScout() {
+        ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
+        Scout()->template_ = BuildTemplate();
+        Fight()->Run(Stage(), {Scout()}, true);
+        Settle();
+        ASSERT_EQ(ActiveScene(), "Arena");
+    }
+    void StartInTheMetaScene() {
+        RegisterScenes();
+        Boot();
+        Settle();
+        ASSERT_EQ(ActiveScene(), "Meta");
+    }
+
     // Steps until the director has released its current wave.
     bool RunUntilReleased(MatchManager* match, int frames = 1500) {
         for (int i = 0; i < frames && (!match->HasMatchStarted() || match->IsBetweenWaves()); ++i) Step();
@@ -87,14 +102,7 @@ protected:
 };
 
 TEST_F(ArenaSceneTest, AFightPlaysTheStageToAResultAndReturnsToTheMetaScene) {
-    RegisterScenes();
-    Boot();
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Meta");
-    Scout()->template_ = BuildTemplate();
-    Fight()->Run(Stage(), {Scout()}, true);
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
     for (bool present : {LaneManager::Initialized(), CameraManager::Initialized(), ChunkManager::Initialized(),
                          MatchManager::Initialized(), TimeManager::Initialized()})
         EXPECT_TRUE(present);
@@ -133,14 +141,7 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
                {"stageNumber", 1},
                {"goldReward", 50},
                {"waves", {"Wave_A", "Wave_B", "Wave_A", "Wave_B", "Wave_A"}}});
-    RegisterScenes();
-    Boot();
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Meta");
-    Scout()->template_ = BuildTemplate();
-    Fight()->Run(Stage(), {Scout()}, true);
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
     MatchManager* match = MatchManager::Instance();
     ASSERT_NE(match, nullptr);
     ASSERT_TRUE(WaveCounter::Initialized());
@@ -210,10 +211,7 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
 
 // The shipped first stage, fought by the team a new game starts with.
 TEST_F(ArenaSceneTest, TheShippedFirstStageSpawnsTheStartingTeamAndItsEnemiesFromTheirTemplates) {
-    RegisterScenes();
-    Boot();
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Meta");
+    ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
     auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts1"));
     ASSERT_NE(stage, nullptr);
     std::vector<MetaCar*> team;
