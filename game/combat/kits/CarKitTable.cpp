@@ -1,5 +1,6 @@
 #include "game/combat/kits/CarKit.h"
 // Turret-gun kits.
+#include "game/combat/kits/AbilityTankingSpecial.h"
 #include "game/combat/kits/CarWeaponsBallista.h"
 #include "game/combat/kits/CarWeaponsCatapult.h"
 
@@ -11,6 +12,7 @@ const std::vector<CarKit>& AllCarKits() {
         // Turret-gun kits.
         all.push_back(BallistaKit());
         all.push_back(CatapultKit());
+        all.push_back(TankingKit());
         return all;
     }();
     return kits;

@@ -36,8 +36,11 @@ Car* TurretKitFixture::PlaceTarget(bool ally, int lanePosition, float hitPoints)
     target.hitPoints = hitPoints;
     target.setup.ally = ally;
     target.setup.lanePosition = lanePosition;
+    target.setup.realMovement = true;
     Car* car = PlaceCombatCar(target);
-    if (car) MoveCar(car, lanes->GetAnchorPosition(lanePosition, true));
+    if (!car) return nullptr;
+    if (auto* movement = dynamic_cast<CarMovement*>(car->Movement())) movement->SetLanePosition(lanePosition);
+    MoveCar(car, lanes->GetAnchorPosition(lanePosition, true));
     return car;
 }
 

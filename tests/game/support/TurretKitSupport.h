@@ -15,7 +15,7 @@ public:
     // The kit's car from the template library at that lane position (the grid's anchor), its
     // weapons started, with `hitPoints` hit points and CAN_ATTACK as a released car has it.
     Car* PlaceKitCar(const std::string& model, bool ally, int lanePosition, float hitPoints = 100.0f);
-    // A plain car without weapons standing at the anchor of that lane position.
+    // A plain car without weapons holding that lane position on the grid, at its anchor.
     Car* PlaceTarget(bool ally, int lanePosition, float hitPoints = 100.0f);
     // Moves a car's container (and with it the whole car) to a world point.
     static void MoveCar(Car* car, Engine::Vector3 position);

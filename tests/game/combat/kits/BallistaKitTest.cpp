@@ -129,6 +129,7 @@ TEST_P(TurretKitBattleTest, TwoKitCarsWinAWaveAndLeaveNothingBehind) {
     wave.approach = ApproachDirection::Front;
     wave.records = {Record("Foe"), Record("Foe")};
     BuildBattle(2, {wave});
+    match->SetAutoPlay(true);
     ASSERT_TRUE(RunToEnd());
     StepSeconds(1.0f);
     ASSERT_EQ(1u, results.size());
