@@ -1,6 +1,7 @@
 #include "game/combat/kits/CarKit.h"
 // Turret-gun kits.
 #include "game/combat/kits/AbilityTankingSpecial.h"
+#include "game/combat/kits/AbilityVeroveSpecial.h"
 #include "game/combat/kits/CarWeaponsBallista.h"
 #include "game/combat/kits/CarWeaponsCatapult.h"
 
@@ -13,6 +14,7 @@ const std::vector<CarKit>& AllCarKits() {
         all.push_back(BallistaKit());
         all.push_back(CatapultKit());
         all.push_back(TankingKit());
+        all.push_back(VeroveKit());
         return all;
     }();
     return kits;
