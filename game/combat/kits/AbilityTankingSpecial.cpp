@@ -337,18 +337,9 @@ Engine::GameObject* BuildTankingSpecial() {
 
 Engine::GameObject* BuildTanking() {
     CarBodyParts parts = BuildCarBody({CarModel::Tanking, "Game/Cars/Tanking"});
-    parts.car->SetRange(2);
-    parts.car->SetCarLane(CarLane::Front);
-    auto* weapons = parts.scripts->AddComponent<CarWeaponsTanking>();
-    weapons->m_preferredTarget = WeaponsTarget::CLOSEST;
-    weapons->m_attackSequence.AttacksPerSequence = 3;
-    weapons->m_attackSequence.TimeBetweenAttacks = 0.35f;
-    weapons->m_attackSequence.TimeBetweenSequences = 1.8f;
-    weapons->m_attackSequence.RandomTimeBetweenSequencesMax = 0.3f;
-    weapons->m_shootSFX = TurretKit::ShotSound();
-    weapons->m_bullet = TurretKit::MakeBullet("TankingShell", Engine::Color(0.3f, 0.3f, 0.25f, 1.0f), 0.7f, 35.0f);
-    weapons->m_turretFireFX = TurretKit::MakeEffect("TankingMuzzle", 0.3f);
-    TurretKit::MountTurret<Turret>(parts, {0.0f, 0.4f, 2.4f}, 200.0f);
+    auto* weapons = TurretKit::AddWeapons<CarWeaponsTanking>(parts, {2, CarLane::Front, WeaponsTarget::CLOSEST, 3, 0.35f, 1.8f, 0.3f});
+    TurretKit::ArmTurretGun(weapons, parts,
+                            {"Tanking", Engine::Color(0.3f, 0.3f, 0.25f, 1.0f), 0.7f, 35.0f, {0.0f, 0.4f, 2.4f}, 200.0f});
     // The parachute the car comes home under, folded away until its animator opens it.
     if (parts.model->GetTransform()->ChildCount() > 0) {
         Engine::GameObject* parachute = Engine::GameObject::Create("Parachute", parts.model->GetTransform());

@@ -401,18 +401,9 @@ Engine::GameObject* BuildVeroveSpecial() {
 
 Engine::GameObject* BuildVerove() {
     CarBodyParts parts = BuildCarBody({CarModel::Verove, "Game/Cars/Verove"});
-    parts.car->SetRange(3);
-    parts.car->SetCarLane(CarLane::Middle);
-    auto* weapons = parts.scripts->AddComponent<CarWeaponsVerove>();
-    weapons->m_preferredTarget = WeaponsTarget::CLOSEST;
-    weapons->m_attackSequence.AttacksPerSequence = 4;
-    weapons->m_attackSequence.TimeBetweenAttacks = 0.25f;
-    weapons->m_attackSequence.TimeBetweenSequences = 1.6f;
-    weapons->m_attackSequence.RandomTimeBetweenSequencesMax = 0.3f;
-    weapons->m_shootSFX = TurretKit::ShotSound();
-    weapons->m_bullet = TurretKit::MakeBullet("VeroveShot", Engine::Color(0.9f, 0.3f, 0.7f, 1.0f), 0.6f, 40.0f);
-    weapons->m_turretFireFX = TurretKit::MakeEffect("VeroveMuzzle", 0.25f);
-    TurretKit::MountTurret<Turret>(parts, {0.0f, 0.3f, 2.2f}, 180.0f);
+    auto* weapons = TurretKit::AddWeapons<CarWeaponsVerove>(parts, {3, CarLane::Middle, WeaponsTarget::CLOSEST, 4, 0.25f, 1.6f, 0.3f});
+    TurretKit::ArmTurretGun(weapons, parts,
+                            {"Verove", Engine::Color(0.9f, 0.3f, 0.7f, 1.0f), 0.6f, 40.0f, {0.0f, 0.3f, 2.2f}, 180.0f});
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityVeroveSpecial"))
         parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     parts.scripts->AddComponent<CarAbilityAutoCaster>();

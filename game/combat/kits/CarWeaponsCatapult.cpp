@@ -76,17 +76,10 @@ namespace {
 
 Engine::GameObject* BuildCatapult() {
     CarBodyParts parts = BuildCarBody({CarModel::Catapult, "Game/Cars/Catapult"});
-    parts.car->SetRange(5);
-    parts.car->SetCarLane(CarLane::Back);
-    auto* weapons = parts.scripts->AddComponent<CarWeaponsCatapult>();
-    weapons->m_preferredTarget = WeaponsTarget::RANDOM_CLOSEST_LANE;
-    weapons->m_attackSequence.AttacksPerSequence = 1;
-    weapons->m_attackSequence.TimeBetweenAttacks = 0.5f;
-    weapons->m_attackSequence.TimeBetweenSequences = 1.4f;
-    weapons->m_attackSequence.RandomTimeBetweenSequencesMax = 0.4f;
+    auto* weapons = TurretKit::AddWeapons<CarWeaponsCatapult>(
+        parts, {5, CarLane::Back, WeaponsTarget::RANDOM_CLOSEST_LANE, 1, 0.5f, 1.4f, 0.4f});
     weapons->m_arcHeight = 6.0f;
     weapons->m_projectileTravelTime = 1.3f;
-    weapons->m_shootSFX = TurretKit::ShotSound();
 
     Engine::GameObject* rockTemplate = Engine::GameObject::CreateTemplate("CatapultRock");
     TurretKit::DrawBox(rockTemplate, Engine::Color(0.45f, 0.42f, 0.4f, 1.0f), {0.9f, 0.9f, 0.9f});

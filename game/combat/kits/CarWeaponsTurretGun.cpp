@@ -102,6 +102,12 @@ SoundSample BattleSample(const char* path) {
 }
 }  // namespace
 
+void ArmTurretGun(CarWeaponsTurretGun* weapons, const CarBodyParts& parts, const Gun& gun) {
+    weapons->m_bullet = MakeBullet(gun.name + "Shot", gun.boltColor, gun.boltLength, gun.boltSpeed);
+    weapons->m_turretFireFX = MakeEffect(gun.name + "Muzzle", 0.3f);
+    MountTurret<Turret>(parts, gun.barrelExit, gun.turretDegreesPerSecond);
+}
+
 SoundSample ShotSound() { return BattleSample("Audio/Samples/Shot"); }
 SoundSample ImpactSound() { return BattleSample("Audio/Samples/Explosion"); }
 

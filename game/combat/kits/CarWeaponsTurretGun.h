@@ -1,15 +1,18 @@
 #pragma once
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "game/battle/Car.h"
 #include "game/combat/CarWeapons.h"
 #include "game/combat/Turret.h"
+#include "game/combat/kits/CarKit.h"
+#include "game/progression/LaneSort.h"
 
 class Bullet;
 class StalwartParticleSystem;
-struct CarBodyParts;
 
 // The basic weapons of the turret-gun cars: each attack is one shot from the turret's barrel.
 // The shot shows the muzzle effect (when the battle settings allow turret fire effects), sends a
@@ -44,6 +47,34 @@ protected:
 // Pieces the turret kits' templates share.
 namespace TurretKit {
 
+// How a kit's car fights with its basic weapons.
+struct Tuning {
+    int range = 1;
+    CarLane lane = CarLane::Front;
+    WeaponsTarget rule = WeaponsTarget::CLOSEST;
+    int attacksPerSequence = 1;
+    float timeBetweenAttacks = 0.5f;
+    float timeBetweenSequences = 2.0f;
+    float randomExtraBetweenSequences = 0.0f;
+};
+
+// Adds the weapons of type W to the car's scripts with the tuning and the game's shoot sound.
+template <class W>
+W* AddWeapons(const CarBodyParts& parts, const Tuning& tuning);
+
+// The look and mount of a turret gun.
+struct Gun {
+    std::string name;
+    Engine::Color boltColor;
+    float boltLength = 1.0f;
+    float boltSpeed = 40.0f;
+    Engine::Vector3 barrelExit;
+    float turretDegreesPerSecond = 180.0f;
+};
+
+// Gives the turret gun its bullet, muzzle flash and turret.
+void ArmTurretGun(CarWeaponsTurretGun* weapons, const CarBodyParts& parts, const Gun& gun);
+
 // Mounts a turret of type T on the model's weapon node (the node turns; the barrel exit is a new
 // child of it at `barrelExit`), turning over time at `degreesPerSecond`. Null when the model has
 // no weapon node.
@@ -66,5 +97,19 @@ void DrawBox(Engine::GameObject* node, Engine::Color color, Engine::Vector3 size
 // The game's shoot and impact sounds, loaded through the battle's audio; none without it.
 SoundSample ShotSound();
 SoundSample ImpactSound();
+
+template <class W>
+W* AddWeapons(const CarBodyParts& parts, const Tuning& tuning) {
+    parts.car->SetRange(tuning.range);
+    parts.car->SetCarLane(tuning.lane);
+    auto* weapons = parts.scripts->template AddComponent<W>();
+    weapons->m_preferredTarget = tuning.rule;
+    weapons->m_attackSequence.AttacksPerSequence = tuning.attacksPerSequence;
+    weapons->m_attackSequence.TimeBetweenAttacks = tuning.timeBetweenAttacks;
+    weapons->m_attackSequence.TimeBetweenSequences = tuning.timeBetweenSequences;
+    weapons->m_attackSequence.RandomTimeBetweenSequencesMax = tuning.randomExtraBetweenSequences;
+    weapons->m_shootSFX = ShotSound();
+    return weapons;
+}
 
 }  // namespace TurretKit

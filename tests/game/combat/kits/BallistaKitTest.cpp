@@ -8,7 +8,6 @@
 #include "game/combat/kits/CarWeaponsBallista.h"
 #include "game/combat/kits/CarWeaponsCatapult.h"
 #include "game/effects/StalwartParticleSystem.h"
-#include "tests/game/support/BattleFixture.h"
 #include "tests/game/support/TurretKitSupport.h"
 
 namespace {
@@ -46,15 +45,25 @@ TEST_P(BallistaMuzzleTest, TheMuzzleEffectFollowsTheSettingsAndBoltsFlyEitherWay
 INSTANTIATE_TEST_SUITE_P(FireEffects, BallistaMuzzleTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "On" : "Off"; });
 
-class BallistaKitTest : public TurretKitFixture {};
+// A Ballista that shoots only when told to, aimed at one enemy.
+class BallistaKitTest : public TurretKitFixture {
+protected:
+    void SetUp() override {
+        BuildKitArena();
+        ballista = PlaceKitCar("Ballista", true, 2);
+        ASSERT_NE(nullptr, ballista);
+        enemy = PlaceTarget(false, 6);
+        ballista->RemoveStatus(CarStatus::CAN_ATTACK);
+        weapons = BallistaOf(ballista);
+        ASSERT_NE(nullptr, weapons);
+        weapons->SetCurrentTarget(enemy);
+    }
+    Car* ballista = nullptr;
+    Car* enemy = nullptr;
+    CarWeaponsBallista* weapons = nullptr;
+};
 
 TEST_F(BallistaKitTest, AShotWithoutABoltStillPlaysTheAttackClip) {
-    BuildKitArena();
-    Car* ballista = PlaceKitCar("Ballista", true, 2);
-    Car* enemy = PlaceTarget(false, 6);
-    ballista->RemoveStatus(CarStatus::CAN_ATTACK);
-    CarWeaponsBallista* weapons = BallistaOf(ballista);
-    weapons->SetCurrentTarget(enemy);
     weapons->m_bullet = {};
     EXPECT_EQ("Idle", StateOf(ballista));
     weapons->AttackTarget();
@@ -66,12 +75,6 @@ TEST_F(BallistaKitTest, AShotWithoutABoltStillPlaysTheAttackClip) {
 }
 
 TEST_F(BallistaKitTest, ABoltLeavesItsPoolHitsAndGoesBackOnce) {
-    BuildKitArena();
-    Car* ballista = PlaceKitCar("Ballista", true, 2);
-    Car* enemy = PlaceTarget(false, 6);
-    ballista->RemoveStatus(CarStatus::CAN_ATTACK);
-    CarWeaponsBallista* weapons = BallistaOf(ballista);
-    weapons->SetCurrentTarget(enemy);
     Bullet* bolt = weapons->m_bullet.Get();
     const std::size_t idle = PoolCount(bolt);
     weapons->AttackTarget();
@@ -115,37 +118,18 @@ TEST_P(TurretAimTest, NoShotLeavesWhileTheTurretPointsAway) {
 INSTANTIATE_TEST_SUITE_P(Kits, TurretAimTest, testing::Values("Ballista", "Catapult"));
 
 // A one-wave battle of two kit cars against two plain cars, with the automatic caster on.
-class TurretKitBattleTest : public ArenaTest::BattleFixture, public testing::WithParamInterface<const char*> {};
+class TurretKitBattleTest : public TurretKitTest::KitBattleFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TurretKitBattleTest, TwoKitCarsWinAWaveAndLeaveNothingBehind) {
-    meta.initialized = true;
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
-    CarToSpawn kit;
-    kit.template_ = CarTemplateLibrary::CarTemplate(GetParam());
-    ASSERT_TRUE(kit.template_);
-    lineUp = {kit, kit};
-    WaveSetup wave;
-    wave.approach = ApproachDirection::Front;
-    wave.records = {Record("Foe"), Record("Foe")};
-    BuildBattle(2, {wave});
-    match->SetAutoPlay(true);
-    ASSERT_TRUE(RunToEnd());
-    StepSeconds(1.0f);
-    ASSERT_EQ(1u, results.size());
-    EXPECT_TRUE(results[0].win);
-    EXPECT_TRUE(StuckCars().empty()) << testing::PrintToString(StuckCars());
-    Car* any = match->AllyCars().empty() ? nullptr : match->AllyCars().front();
-    ASSERT_NE(nullptr, any);
-    if (auto* gun = dynamic_cast<CarWeaponsTurretGun*>(any->Weapons())) {
-        const std::size_t bolts = PoolCount(gun->m_bullet.Get());
-        EXPECT_GE(bolts, 1u);
-        EXPECT_EQ(bolts, DistinctIdle<Bullet>(gun->m_bullet.Get(), bolts));
+    BuildKitBattle(GetParam(), 2, false);
+    RunToCleanWin();
+    if (auto* gun = FirstAllyWeapons<CarWeaponsTurretGun>()) {
+        EXPECT_GE(PoolCount(gun->m_bullet.Get()), 1u);
+        TurretKitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
     }
-    if (auto* catapult = dynamic_cast<CarWeaponsCatapult*>(any->Weapons())) {
-        const std::size_t rocks = PoolCount(catapult->m_catapultProjectile.Get());
-        EXPECT_GE(rocks, 1u);
-        EXPECT_EQ(rocks, DistinctIdle<CatapultProjectile>(catapult->m_catapultProjectile.Get(), rocks));
+    if (auto* catapult = FirstAllyWeapons<CarWeaponsCatapult>()) {
+        EXPECT_GE(PoolCount(catapult->m_catapultProjectile.Get()), 1u);
+        TurretKitTest::ExpectSoundPool<CatapultProjectile>(*this, catapult->m_catapultProjectile.Get());
     }
 }
 

@@ -7,7 +7,6 @@
 #include "game/combat/Bullet.h"
 #include "game/combat/kits/AbilityTankingSpecial.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
-#include "tests/game/support/BattleFixture.h"
 #include "tests/game/support/TurretKitSupport.h"
 
 namespace {
@@ -169,41 +168,18 @@ TEST_F(TankingKitTest, WithNobodyLeftToHitItParachutesStraightHome) {
     EXPECT_FALSE(tanking->IsCastingSkill());
 }
 
-// Two Tankings against two plain cars, casting on their own.
-class TankingBattleTest : public ArenaTest::BattleFixture {};
+// Two Tankings against three plain cars, leaping on their own.
+class TankingBattleTest : public TurretKitTest::KitBattleFixture {};
 
 TEST_F(TankingBattleTest, TwoTankingsWinAWaveLeapingOnTheirOwn) {
-    meta.initialized = true;
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
-    // The allies start charged, so that each leaps at least once.
-    settings.startEnergy = 100.0f;
-    CarToSpawn kit;
-    kit.template_ = CarTemplateLibrary::CarTemplate("Tanking");
-    ASSERT_TRUE(kit.template_);
-    lineUp = {kit, kit};
-    WaveSetup wave;
-    wave.approach = ApproachDirection::Front;
-    wave.records = {Record("Foe"), Record("Foe"), Record("Foe")};
-    BuildBattle(2, {wave});
-    match->SetAutoPlay(true);
-    int stuns = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            stuns = static_cast<int>(std::count_if(trace.Entries().begin(), trace.Entries().end(),
-                                                   [](const std::string& e) { return e.rfind("text Stun", 0) == 0; }));
-            return !results.empty();
-        },
-        120.0f));
-    StepSeconds(1.0f);
-    ASSERT_EQ(1u, results.size());
-    EXPECT_TRUE(results[0].win);
-    EXPECT_GE(stuns, 1) << "a special was cast and landed";
-    EXPECT_TRUE(StuckCars().empty()) << testing::PrintToString(StuckCars());
-    auto* gun = dynamic_cast<CarWeaponsTanking*>(match->AllyCars().front()->Weapons());
+    BuildKitBattle("Tanking", 3, true);
+    RunToCleanWin();
+    EXPECT_GE(EntriesStartingWith("text Stun"), 1) << "a leap landed";
+    auto* gun = FirstAllyWeapons<CarWeaponsTanking>();
     ASSERT_NE(nullptr, gun);
-    const std::size_t shells = PoolCount(gun->m_bullet.Get());
-    EXPECT_EQ(shells, DistinctIdle<Bullet>(gun->m_bullet.Get(), shells));
+    TurretKitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
+    TurretKitTest::ExpectSoundPool<TankingSpecialDebuff>(
+        *this, TankingSpecialOf(match->AllyCars().front())->m_debuffTemplate.Get());
 }
 
 }  // namespace

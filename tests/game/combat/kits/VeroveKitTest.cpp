@@ -11,7 +11,6 @@
 #include "game/combat/kits/AbilityVeroveSpecial.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/progression/MetaCarStats.h"
-#include "tests/game/support/BattleFixture.h"
 #include "tests/game/support/TurretKitSupport.h"
 
 namespace {
@@ -275,37 +274,18 @@ TEST_F(VeroveCharmTest, TheSpecialLobsTheCharmOntoItsVictim) {
     EXPECT_FALSE(enemy->IsCharmed());
 }
 
-// Two Veroves against two plain cars, casting on their own.
-class VeroveBattleTest : public ArenaTest::BattleFixture {};
+// Two Veroves against two plain cars, charming on their own.
+class VeroveBattleTest : public TurretKitTest::KitBattleFixture {};
 
 TEST_F(VeroveBattleTest, TwoVerovesWinAWaveCharmingOnTheirOwn) {
-    meta.initialized = true;
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
-    // The allies start charged, so that each casts at least once.
-    settings.startEnergy = 100.0f;
-    CarToSpawn kit;
-    kit.template_ = CarTemplateLibrary::CarTemplate("Verove");
-    ASSERT_TRUE(kit.template_);
-    lineUp = {kit, kit};
-    WaveSetup wave;
-    wave.approach = ApproachDirection::Front;
-    wave.records = {Record("Foe"), Record("Foe")};
-    BuildBattle(2, {wave});
-    match->SetAutoPlay(true);
-    ASSERT_TRUE(RunToEnd());
-    StepSeconds(1.0f);
-    ASSERT_EQ(1u, results.size());
-    EXPECT_TRUE(results[0].win);
-    EXPECT_GE(std::count_if(trace.Entries().begin(), trace.Entries().end(),
-                            [](const std::string& e) { return e.rfind("text Charm", 0) == 0; }),
-              1)
-        << "a charm landed";
-    EXPECT_TRUE(StuckCars().empty()) << testing::PrintToString(StuckCars());
-    auto* gun = dynamic_cast<CarWeaponsVerove*>(match->AllyCars().front()->Weapons());
+    BuildKitBattle("Verove", 2, true);
+    RunToCleanWin();
+    EXPECT_GE(EntriesStartingWith("text Charm"), 1) << "a charm landed";
+    auto* gun = FirstAllyWeapons<CarWeaponsVerove>();
     ASSERT_NE(nullptr, gun);
-    const std::size_t shots = PoolCount(gun->m_bullet.Get());
-    EXPECT_EQ(shots, DistinctIdle<Bullet>(gun->m_bullet.Get(), shots));
+    TurretKitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
+    TurretKitTest::ExpectSoundPool<VeroveSpecialDebuff>(
+        *this, VeroveSpecialOf(match->AllyCars().front())->m_infatuationProjectile->m_infatuationDebuff.Get());
 }
 
 }  // namespace
