@@ -1,4 +1,9 @@
 #include "game/combat/kits/CarKit.h"
+#include "game/combat/kits/CarWeaponsReradaduvuv.h"
+#include "game/combat/kits/CarWeaponsVoduZired.h"
+#include "game/combat/kits/CarWeaponsIronstride.h"
+#include "game/combat/kits/CarWeaponsKnightress.h"
+#include "game/combat/kits/CarWeaponsNecrotos.h"
 // Turret-gun kits.
 #include "game/combat/kits/AbilityTankingSpecial.h"
 #include "game/combat/kits/AbilityVeroveSpecial.h"
@@ -10,6 +15,11 @@
 const std::vector<CarKit>& AllCarKits() {
     static const std::vector<CarKit> kits = [] {
         std::vector<CarKit> all;
+        all.push_back({"Reradaduvuv", &BuildReradaduvuvCar, {{"AbilityReradaduvuvSpecial", &BuildReradaduvuvSpecial}}});
+        all.push_back({"VoduZired", &BuildVoduZiredCar, {{"AbilityVoduZiredSpecial", &BuildVoduZiredSpecial}}});
+        all.push_back({"Ironstride", &BuildIronstrideCar, {{"AbilityIronstrideSpecial", &BuildIronstrideSpecial}}});
+        all.push_back({"Knightress", &BuildKnightressCar, {{"AbilityKnightressSpecial", &BuildKnightressSpecial}}});
+        all.push_back({"Necrotos", &BuildNecrotosCar, {{"AbilityNecrotosSpecial", &BuildNecrotosSpecial}}});
         // Turret-gun kits.
         all.push_back(BallistaKit());
         all.push_back(CatapultKit());
