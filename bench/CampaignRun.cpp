@@ -1,10 +1,15 @@
 // Plays the whole campaign headless from a fresh save, the way a player would: each stage of the
-// normal chain, then of the hard chain, in order, up to three attempts until it is won, with the
-// automatic caster on; after every fight the rewards are spent on the cars (experience items on the
+// normal chain, then of the hard chain, in order, up to `attempts` tries until it is won, with the
+// automatic caster on; after a lost try the player replays the last stage won `grind` times for
+// its rewards. After every fight the rewards are spent on the cars (experience items on the
 // lowest-levelled car of the team, new cars unlocked, stars promoted, parts installed and tiers
-// raised, abilities upgraded) and the team is made of the five strongest cars. Prints, per stage,
-// the wins, losses and stars of the best win.
-//   CampaignRun [--attempts N] [--chapters N] [--seed N]
+// raised, abilities upgraded, the chests of a win opened while keys last) and the team is made of the five strongest cars. Prints, per stage,
+// the wins, losses and stars of the win, the replays before it, and the team that fought it.
+//   CampaignRun [--attempts N] [--grind N] [--chapters N] [--seed N]
+// With --stage ID it plays that one stage instead, the team at --level N and its abilities at
+// --ability-level N (1 by default), and
+// prints the battle second by second: each car's place, hit points and status.
+//   CampaignRun --stage Stage_Outskirts4 [--level N] [--ability-level N] [--seed N]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +23,7 @@
 #include "framework/meta_system/Meta.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaLocation.h"
 #include "game/progression/MetaStage.h"
@@ -31,6 +37,12 @@ namespace {
 std::vector<MetaCar*> Cars() { return Meta::Instance()->FindObjects<MetaCar>(); }
 
 void SpendRewards(const std::vector<MetaCar*>& team) {
+    // The chests of the last win, as many as there are keys for.
+    if (MetaFight::Initialized() && MetaFight::Instance()->CurrentState() == MetaFight::State::Win) {
+        MetaFight* fight = MetaFight::Instance();
+        fight->BeginChestSequence();
+        for (int32_t i = 0; i < fight->ChestCount(); ++i) fight->ApplyChest(i);
+    }
     std::vector<MetaCar*> cars = team;
     // Experience items, one at a time, to the lowest car that can still level up.
     for (MetaXpItem* item : Meta::Instance()->FindObjects<MetaXpItem>())
@@ -82,13 +94,24 @@ std::string Names(const std::vector<MetaCar*>& team) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string onlyStage;
+    int level = 1;
+    int abilityLevel = 1;
     int attempts = 3;
+    int grind = 3;
     int chapters = 99;
     uint32_t seed = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--stage") {
+            onlyStage = argv[i + 1];
+            continue;
+        }
         const long value = std::strtol(argv[i + 1], nullptr, 10);
         if (flag == "--attempts") attempts = static_cast<int>(value);
+        else if (flag == "--grind") grind = static_cast<int>(value);
+        else if (flag == "--level") level = static_cast<int>(value);
+        else if (flag == "--ability-level") abilityLevel = static_cast<int>(value);
         else if (flag == "--chapters") chapters = static_cast<int>(value);
         else if (flag == "--seed") seed = static_cast<uint32_t>(value);
     }
@@ -101,18 +124,39 @@ int main(int argc, char** argv) {
         if (!game.Runner().Boot()) {
             std::fprintf(stderr, "CampaignRun: the game did not reach the meta scene\n");
             status = 1;
+        } else if (!onlyStage.empty()) {
+            std::vector<MetaCar*> team = StrongestTeam();
+            for (MetaCar* car : team) {
+                car->SetCarLevel(level);
+                for (const auto& ability : car->AbilityList())
+                    if (ability) ability->SetLevel(abilityLevel);
+            }
+            const StageRunner::Result r = game.Runner().Play(onlyStage, seed, team, true);
+            if (!r.error.empty()) std::fprintf(stderr, "CampaignRun: %s\n", r.error.c_str());
+            std::printf("team %s\n", Names(team).c_str());
+            for (const std::string& line : r.digest) std::printf("%s\n", line.c_str());
+            status = r.error.empty() ? 0 : 1;
         } else {
-            std::printf("%-22s %4s %6s %5s %8s  %s\n", "stage", "wins", "losses", "stars", "battle_s", "team (car:level)");
+            std::printf("%-22s %4s %6s %5s %7s %8s  %s\n", "stage", "wins", "losses", "stars", "replays", "battle_s",
+                        "team (car:level)");
             const auto started = std::chrono::steady_clock::now();
             int stagesWon = 0, stagesPlayed = 0;
+            MetaStage* lastWon = nullptr;
             for (const char* difficulty : {"Normal", "Hard"})
                 for (MetaStage* stage : StageRunner::Stages(difficulty)) {
                     if (stage->ChapterIndex() > chapters) continue;
-                    int wins = 0, losses = 0, stars = 0;
+                    int wins = 0, losses = 0, stars = 0, replays = 0;
                     double seconds = 0.0;
                     std::vector<MetaCar*> team = StrongestTeam();
-                    const std::string teamText = Names(team);
+                    std::string teamText = Names(team);
                     for (int a = 0; a < attempts && wins == 0; ++a) {
+                        if (a > 0 && lastWon)
+                            for (int g = 0; g < grind; ++g, ++replays) {
+                                game.Runner().Play(lastWon->metaID(), seed++, team);
+                                SpendRewards(team);
+                                team = StrongestTeam();
+                            }
+                        teamText = Names(team);
                         const StageRunner::Result r = game.Runner().Play(stage->metaID(), seed++, team);
                         seconds = r.battleSeconds;
                         if (!r.error.empty()) std::fprintf(stderr, "%s: %s\n", stage->metaID().c_str(), r.error.c_str());
@@ -126,9 +170,12 @@ int main(int argc, char** argv) {
                         team = StrongestTeam();
                     }
                     ++stagesPlayed;
-                    stagesWon += wins > 0 ? 1 : 0;
-                    std::printf("%-22s %4d %6d %5d %8.1f  %s\n", stage->metaID().c_str(), wins, losses, stars, seconds,
-                                teamText.c_str());
+                    if (wins > 0) {
+                        ++stagesWon;
+                        lastWon = stage;
+                    }
+                    std::printf("%-22s %4d %6d %5d %7d %8.1f  %s\n", stage->metaID().c_str(), wins, losses, stars, replays,
+                                seconds, teamText.c_str());
                     std::fflush(stdout);
                 }
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

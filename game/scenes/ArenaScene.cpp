@@ -79,7 +79,7 @@ void ArenaScene::Build(Engine::Scene&) {
 
     // The rig looks down on the road from behind and above; the battle camera moves it.
     Engine::GameObject* rig = Engine::GameObject::Create(CameraRigName);
-    rig->GetTransform()->SetPosition({0.0f, 30.0f, -20.0f});
+    rig->GetTransform()->SetPosition({0.0f, 46.0f, -32.0f});
     rig->GetTransform()->SetEulerAngles({55.0f, 0.0f, 0.0f});
     Engine::GameObject::Create("Main Camera", rig->GetTransform())->AddComponent<Engine::Camera>();
     {
