@@ -126,7 +126,7 @@ public:
     Car* SpawnCar(const CarToSpawn& record, bool isAlly) override;
     Engine::GameObject* DirectorObject() const override { return GetGameObject(); }
 
-    int CurrentWaveNumber() const { return m_currentWaveIndex + 1; }
+    int CurrentWaveNumber() const override { return m_currentWaveIndex + 1; }
     int NumberOfWaves() const { return static_cast<int>(m_enemyWaves.size()); }
     const std::shared_ptr<CarWave>& CurrentWave() const { return m_currentWave; }
     bool IsBetweenWaves() const override { return m_isBetweenWaves; }

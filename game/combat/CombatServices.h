@@ -12,6 +12,9 @@ public:
     virtual bool IsBetweenWaves() const = 0;
     virtual bool CanUseSkills() const = 0;
     virtual bool AutoPlay() const = 0;
+    // The number of the wave being fought, 1 for the first; 0 where no waves are kept. Kits
+    // compare it to tell an effect of an earlier wave.
+    virtual int CurrentWaveNumber() const { return 0; }
 };
 
 class CombatServices {

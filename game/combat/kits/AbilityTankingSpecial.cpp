@@ -19,15 +19,10 @@
 #include "game/combat/Bullet.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 namespace {
-
-// The wave the match is in; -1 when the director keeps no waves.
-float CurrentWaveNumber() {
-    auto* match = dynamic_cast<MatchManager*>(BattleServices::Director());
-    return match ? static_cast<float>(match->CurrentWaveNumber()) : -1.0f;
-}
 
 int LaneOf(const Car* car) {
     const int position = car ? car->GetLanePosition() : -1;
@@ -159,7 +154,7 @@ bool AbilityTankingSpecial::Cast(bool forceCast) {
     car->SetCanAttack(false);
     m_hasDealtDamage = false;
     car->SetIsCastingSkill(true);
-    m_castWaveNumber = CurrentWaveNumber();
+    m_castWaveNumber = KitMatch::CurrentWaveNumber();
     return true;
 }
 
@@ -210,7 +205,7 @@ void AbilityTankingSpecial::Teleport() {
         for (Car* c : *opposing)
             if (c && c->IsValidTarget()) candidates.push_back(c);
     const bool outward = lanes && car->HasAbilityEnemyTargets() && !candidates.empty() && !m_hasDealtDamage &&
-                         CurrentWaveNumber() == m_castWaveNumber;
+                         (m_castWaveNumber < 0.0f || KitMatch::CurrentWaveNumber() == m_castWaveNumber);
     if (outward) {
         Car* furthest = candidates.front();
         for (Car* c : candidates)

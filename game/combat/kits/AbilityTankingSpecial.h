@@ -128,6 +128,7 @@ private:
     Engine::Bounds m_laneBounds;
     Engine::Vector3 m_landPosition;
     Engine::RoutineHandle m_setPosRoutine;
+    // The wave of the cast; -1 until a cast records it.
     float m_castWaveNumber = -1.0f;
 };
 

@@ -10,14 +10,10 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/combat/AbilityParams.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 namespace {
-
-std::function<int()>& WaveSource() {
-    static std::function<int()> source;
-    return source;
-}
 
 bool ValidSlot(int slot) { return slot >= 0 && slot <= LaneManager::MAX_POSITION_NUMBER; }
 
@@ -33,12 +29,7 @@ const std::vector<Car*>& OpposingTeam(const Car* car) {
 
 }  // namespace
 
-int BomblinWaves::Current() {
-    if (const auto& source = WaveSource()) return source();
-    return MatchManager::Initialized() ? MatchManager::Instance()->CurrentWaveNumber() : 0;
-}
 
-void BomblinWaves::SetSource(std::function<int()> source) { WaveSource() = std::move(source); }
 
 // ---- BombProjectile ----
 
@@ -103,7 +94,7 @@ void CarWeaponsBomblin::ThrowBomb(Car* target) {
     BombProjectile* bomb = TakeBomb();
     if (!bomb) return;
     const Engine::Vector3 aim = lanes->GetAnchorPosition(slot, false);
-    const int wave = BomblinWaves::Current();
+    const int wave = KitMatch::CurrentWaveNumber();
     Engine::Transform* spawn = m_projectileSpawnTransform.Get();
     const Engine::Vector3 start = spawn ? spawn->Position() : car->PositionWorld();
     Engine::Handle<CarWeaponsBomblin> self(this);
@@ -120,7 +111,7 @@ void CarWeaponsBomblin::OnPrimaryHit(int lanePosition, int launchWaveNumber) {
     LaneManager* lanes = Lanes();
     Car* car = CarManager();
     if (!lanes || !car || !ValidSlot(lanePosition)) return;
-    const int wave = BomblinWaves::Current();
+    const int wave = KitMatch::CurrentWaveNumber();
     Car* primary = lanes->AtPosition(lanePosition);
     if (!primary || !primary->IsValidTarget()) return;
     if (!car->IsCharmed() && primary->IsAlly() == car->IsAlly()) return;
@@ -194,7 +185,7 @@ void CarWeaponsBomblin::OnSecondaryHit(int lanePosition, Car* primaryTarget, boo
     Car* victim = lanes->TryAtPosition(lanePosition);
     if (!victim) victim = lanes->TryGetNeighbor(lanePosition);
     if (!victim || victim == car || victim == primaryTarget || !victim->IsValidTarget()) return;
-    if (victim->IsAlly() != primaryTeamIsAlly || launchWaveNumber != BomblinWaves::Current()) return;
+    if (victim->IsAlly() != primaryTeamIsAlly || launchWaveNumber != KitMatch::CurrentWaveNumber()) return;
     victim->TakeDamage(car, BasicAttackAbility(), BasicAttackDamageType(), SecondaryAttackMultiplier(), false, true, true);
 }
 

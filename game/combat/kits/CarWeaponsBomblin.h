@@ -15,14 +15,6 @@ namespace Engine {
 class Transform;
 }
 
-// The number of the wave being fought, as the Bomblin kit compares it to tell a bomb of an
-// earlier wave: the match director's number, 0 while no director runs. A test may answer it
-// instead; an empty source gives the director's back.
-struct BomblinWaves {
-    static int Current();
-    static void SetSource(std::function<int()> source);
-};
-
 // The Bomblin's pooled bomb, primary and secondary alike: a lobbed, fading arc projectile. Where
 // it lands it shows the effect and plays the sound of its kind, then the arc projectile's own
 // reach sound. Damage is the thrower's (its reach callback), so it comes before the effect.

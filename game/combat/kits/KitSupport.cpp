@@ -17,9 +17,8 @@
 namespace KitMatch {
 
 int CurrentWaveNumber() {
-    if (auto* match = dynamic_cast<MatchManager*>(BattleServices::Director())) return match->CurrentWaveNumber();
-    if (auto* counter = dynamic_cast<ICombatWaveCounter*>(CombatServices::Match())) return counter->CurrentWaveNumber();
-    return 0;
+    const ICombatMatch* match = CombatServices::Match();
+    return match ? match->CurrentWaveNumber() : 0;
 }
 
 std::vector<Car*> AllCars() {

@@ -11,17 +11,9 @@ class GameObject;
 class Mesh;
 }
 
-// The wave count of a match, for a combat match that is not the match director (a test's).
-class ICombatWaveCounter {
-public:
-    virtual ~ICombatWaveCounter() = default;
-    virtual int CurrentWaveNumber() const = 0;
-};
-
 // What the car kits read of the match beyond the director's side lists.
 namespace KitMatch {
-// The match director's wave number (1 for the first wave); else the combat match's when it
-// counts waves; else 0.
+// The combat match's wave number (1 for the first wave); 0 without a match.
 int CurrentWaveNumber();
 // Both sides by ascending car id (allies first among equal ids); empty without a director.
 std::vector<Car*> AllCars();

@@ -24,11 +24,9 @@ void TracedBomb::OnReach() {
     BombProjectile::OnReach();
 }
 
-BomblinFixture::BomblinFixture() {
-    BomblinWaves::SetSource([this] { return wave; });
-}
+BomblinFixture::BomblinFixture() = default;
 
-BomblinFixture::~BomblinFixture() { BomblinWaves::SetSource({}); }
+BomblinFixture::~BomblinFixture() = default;
 
 void BomblinFixture::BuildBomblinArena() {
     BuildCombatArena();

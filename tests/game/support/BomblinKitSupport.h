@@ -58,7 +58,7 @@ public:
     std::vector<std::string> EntriesStartingWith(const std::string& prefix) const;
     int Count(const std::string& prefix) const { return static_cast<int>(EntriesStartingWith(prefix).size()); }
 
-    int wave = 1;
+    int& wave = match.wave;
 };
 
 }  // namespace BomblinTest

@@ -16,10 +16,12 @@ struct FakeMatch : ICombatMatch {
     bool betweenWaves = false;
     bool canUseSkills = true;
     bool autoPlay = false;
+    int wave = 1;
     bool HasMatchStarted() const override { return started; }
     bool IsBetweenWaves() const override { return betweenWaves; }
     bool CanUseSkills() const override { return canUseSkills; }
     bool AutoPlay() const override { return autoPlay; }
+    int CurrentWaveNumber() const override { return wave; }
 };
 
 // Weapons that record their hooks in the fixture's trace as "<car> <hook> <target> @<frame>".

@@ -5,11 +5,8 @@
 
 namespace KitTest {
 
-// The combat fixture's fake match, counting waves for the kits.
-struct WaveMatch : CombatTest::FakeMatch, ICombatWaveCounter {
-    int wave = 1;
-    int CurrentWaveNumber() const override { return wave; }
-};
+// The combat fixture's fake match, whose `wave` the kits read.
+using WaveMatch = CombatTest::FakeMatch;
 
 // The combat arena with the wave-counting match in place of the fixture's.
 class KitFixture : public CombatTest::CombatFixture {
