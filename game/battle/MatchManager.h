@@ -108,10 +108,21 @@ public:
     // IMatchDirector.
     bool IsInitialized() const override { return SceneSingleton::IsInitialized(); }
     bool UseDataFromMeta() const override { return m_useDataFromMeta; }
-    const std::vector<Car*>& AllyCars() const override { return m_allyCars; }
-    const std::vector<Car*>& EnemyCars() const override { return m_enemyCars; }
+    // The lists never hold a destroyed car: a car leaves them when it dies (the bus's event),
+    // and one destroyed without dying (torn down with its container) is dropped here.
+    const std::vector<Car*>& AllyCars() const override {
+        const_cast<MatchManager*>(this)->ForgetDestroyedCars();
+        return m_allyCars;
+    }
+    const std::vector<Car*>& EnemyCars() const override {
+        const_cast<MatchManager*>(this)->ForgetDestroyedCars();
+        return m_enemyCars;
+    }
     // Both sides by ascending CarID (allies first among equal ids).
-    const std::vector<Car*>& AllCars() const { return m_allCars; }
+    const std::vector<Car*>& AllCars() const {
+        const_cast<MatchManager*>(this)->ForgetDestroyedCars();
+        return m_allCars;
+    }
     std::vector<Car*> AllyCarsAlive() const override { return Alive(m_allyCars); }
     std::vector<Car*> EnemyCarsAlive() const override { return Alive(m_enemyCars); }
     std::vector<Car*> AllCarsAlive() const { return Alive(m_allCars); }

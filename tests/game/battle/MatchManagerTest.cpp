@@ -101,3 +101,23 @@ TEST_F(MatchSkipTest, ListsStaySortedAndForgetCarsDestroyedWithoutDying) {
 }
 
 }  // namespace
+
+namespace {
+
+// A car torn down without dying (its container destroyed) is gone from the director's lists at
+// the next question, within the same frame: a list never hands out a destroyed car.
+using ArenaTest::MatchFixture;
+
+TEST_F(MatchFixture, ACarDestroyedWithoutDyingLeavesTheListsAtOnce) {
+    BuildMatch(1, false);
+    Car* kept = Spawn(true);
+    Car* gone = Spawn(true);
+    Car* foe = Spawn(false);
+    ASSERT_TRUE(kept && gone && foe);
+    Engine::Object::DestroyImmediate(gone->Container()->GetGameObject());
+    EXPECT_EQ(match->AllyCars(), (std::vector<Car*>{kept}));
+    EXPECT_EQ(match->EnemyCars(), (std::vector<Car*>{foe}));
+    EXPECT_EQ(match->AllCars().size(), 2u);
+}
+
+}  // namespace
