@@ -15,6 +15,7 @@
 #include "framework/meta_system/MetaXmlReader.h"
 #include "framework/meta_system/MetaXmlWriter.h"
 #include "framework/utils/ComponentExtensions.h"
+#include "framework/utils/Reflection.h"
 
 namespace VL::MetaSystem {
 
@@ -177,9 +178,40 @@ void Meta::LoadObjects() {
 void Meta::Update() {
     if (!m_loaded) return;
     SendToEach(Message::Update, m_metaComponents);
-    SendToEach(Message::Update, m_metaObjects.Objects());
+    SendUpdateToObjects();
     CollectSaveOutcome();
     if (m_saveNeeded) m_saveNeeded = !SaveInBackground();
+}
+
+void Meta::SendUpdateToObjects() {
+    const auto& objects = m_metaObjects.Objects();
+    const uint64_t version = Utils::Reflection::Version();
+    if (!m_updateReceiversBuilt || m_updateVersion != version || m_updateObjectCount != objects.size()) {
+        m_updateReceivers.clear();
+        for (const auto& object : objects) {
+            if (!object) continue;
+            const MetaReflection::Type* record = MetaReflection::TryFindType(typeid(*object));
+            if (!record) {
+                m_updateReceivers.push_back({object.get(), nullptr, false});
+                continue;
+            }
+            if (const MetaClass::InstanceHandler* handler = record->UpdateMessage())
+                m_updateReceivers.push_back({object.get(), handler, true});
+        }
+        m_updateReceiversBuilt = true;
+        m_updateVersion = Utils::Reflection::Version();
+        m_updateObjectCount = objects.size();
+    }
+    for (const UpdateReceiver& receiver : m_updateReceivers) {
+        try {
+            if (receiver.supported)
+                (*receiver.handler)(*receiver.object);
+            else
+                MetaReflection::InvokeMessage(Message::Update, *receiver.object);
+        } catch (const std::exception& e) {
+            LogFailure(MessageName(Message::Update), Engine::TypeNameOf(typeid(*receiver.object)), e.what());
+        }
+    }
 }
 
 void Meta::OnFinalize() {

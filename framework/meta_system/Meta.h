@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -186,7 +187,22 @@ private:
     // Keeps a damaged save file beside it (MetaSaveFile::KeepDamaged) and warns.
     void KeepDamagedSave(const std::string& damage);
 
+    // The update message to the meta objects, each frame: the handler of each object's class is
+    // looked up once (the objects are fixed once loaded) and again when the registry changes.
+    void SendUpdateToObjects();
+    struct UpdateReceiver {
+        MetaObject* object = nullptr;
+        // Null for a class without an update handler; `supported` false for a class the
+        // registry does not know, which is sent the message the slow way to report it.
+        const std::function<void(IMetaTarget&)>* handler = nullptr;
+        bool supported = true;
+    };
+
     MetaObjectRegistry m_metaObjects;
+    std::vector<UpdateReceiver> m_updateReceivers;
+    uint64_t m_updateVersion = 0;
+    std::size_t m_updateObjectCount = 0;
+    bool m_updateReceiversBuilt = false;
     std::vector<Engine::Handle<IMetaComponent>> m_metaComponents;
     bool m_loaded = false;
     bool m_eventsEnabled = false;

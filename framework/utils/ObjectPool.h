@@ -45,6 +45,7 @@ public:
     PooledObject* Template() const { return template_.Get(); }
     // The idle objects, the most recently returned last.
     std::size_t AvailableCount() const { return availableObjects.size(); }
+    const std::vector<Engine::Handle<PooledObject>>& IdleObjects() const { return availableObjects; }
 
 private:
     Engine::Handle<PooledObject> template_;

@@ -15,49 +15,20 @@
 #include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/shell/UiBlocks.h"
 
 namespace {
+
+using UiBlocks::Button;
+using UiBlocks::Label;
+using UiBlocks::Panel;
+using UiBlocks::Rect;
 
 const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 0.96f);
 const Engine::Color StarColor(1.0f, 0.82f, 0.2f, 1.0f);
 const Engine::Color BlockColor(0.2f, 0.23f, 0.3f, 1.0f);
 const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
 const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
-
-// A centred rect of `size` at `position` from the parent's centre.
-Engine::GameObject* Rect(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position) {
-    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect->GetGameObject();
-}
-
-Engine::Image* Panel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
-                     Engine::Color color) {
-    auto* image = Rect(name, parent, size, position)->AddComponent<Engine::Image>();
-    image->SetColor(color);
-    return image;
-}
-
-// A label whose text follows a locale key (or a fixed text when the key is empty).
-Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
-                             float fontSize, const std::string& key) {
-    Engine::GameObject* object = Rect(name, parent, size, position);
-    auto* label = object->AddComponent<Engine::RichTextLabel>();
-    label->SetFontSize(fontSize);
-    label->SetAlignment(Engine::TextAlignment::Center);
-    label->SetRaycastTarget(false);
-    if (!key.empty()) object->AddComponent<VL::LocaleSystem::LocaleText>()->SetKey(key);
-    return label;
-}
-
-Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* key,
-                       Engine::Color color) {
-    Engine::Image* image = Panel(name, parent, {300.0f, 80.0f}, position, color);
-    Label("Text", image->GetTransform(), {280.0f, 70.0f}, {0.0f, 0.0f}, 34.0f, key);
-    return image->GetGameObject()->AddComponent<Engine::Button>();
-}
 
 // The window's own object: a full-screen rect with a canvas, and its main panel.
 Engine::GameObject* WindowObject(const char* name) {

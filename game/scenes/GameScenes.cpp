@@ -5,6 +5,7 @@
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/scenes/ArenaScene.h"
+#include "game/scenes/MetaBattlePanel.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 
@@ -35,7 +36,10 @@ void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
 
 void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(scene); }
 
-void GameScenes::BuildMetaScene(Engine::Scene&) { AddSceneMusic(MetaMusic); }
+void GameScenes::BuildMetaScene(Engine::Scene&) {
+    AddSceneMusic(MetaMusic);
+    MetaBattlePanel::Build();
+}
 
 void GameScenes::BuildArenaScene(Engine::Scene& scene) {
     AddSceneMusic(BattleMusic);

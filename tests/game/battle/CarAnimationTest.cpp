@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "game/battle/CarAnimationEvents.h"
 #include "game/battle/CarEventListener.h"
 #include "tests/game/support/ArenaFixture.h"
@@ -205,6 +206,67 @@ TEST_F(CarEventListenerTest, MisplacedListenersRemoveThemselvesAndWrongTargetsWa
               (std::vector<std::string>{"Could not perform action - target is not a Behaviour.",
                                         "Could not perform action - target is not a SceneObject.",
                                         "Could not perform action - no target."}));
+}
+
+}  // namespace
+
+namespace {
+
+// A car whose controller marks its idle state with the idle notifier and reports its attack
+// state's end through the state hook, both named as a controller asset names them.
+class CarIdleStatesTest : public ArenaTest::ArenaFixture {
+protected:
+    std::shared_ptr<Engine::AnimatorController> IdleAndAttack() {
+        RegisterCarAnimationBehaviours();
+        auto controller = std::make_shared<Engine::AnimatorController>("IdleAndAttack");
+        controller->AddParameter("Attack", Engine::AnimatorControllerParameterType::Trigger);
+        controller->AddParameter("Interrupt", Engine::AnimatorControllerParameterType::Trigger);
+        const int layer = controller->AddLayer("Base Layer");
+        const int idle = controller->AddState(layer, "Idle");
+        const int attack = controller->AddState(layer, "Attack");
+        controller->AddBehaviour(layer, idle, CarIdleNotifierBehaviour::TypeName);
+        controller->AddBehaviour(layer, attack, CarStateMachineHook::TypeName, {{"m_animationName", "Attack"}});
+        controller->AddTransition(layer, idle, Engine::AnimatorTransition::To("Attack").If("Attack"));
+        controller->AddTransition(layer, attack, Engine::AnimatorTransition::To("Idle").ExitTime(1.0f));
+        return controller;
+    }
+};
+
+TEST_F(CarIdleStatesTest, TheIdleStateCountsOnceAndEachReturnRaisesTheEnterIdleEvent) {
+    BuildArena();
+    CarSetup s;
+    s.triggers = {"Attack", "Interrupt"};
+    Car* car = PlaceCar(s);
+    CarAnimation* anim = car->Animation();
+    int idleEvents = 0;
+    bus->OnCarEnterIdle.Add([&](Car* c) { idleEvents += c == car ? 1 : 0; });
+    anim->CarAnimator()->SetController(IdleAndAttack());
+    Step();
+    EXPECT_TRUE(anim->InIdle());
+    EXPECT_EQ(idleEvents, 0) << "the first entry only registers the idle state";
+
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(anim->SetTrigger("Attack"));
+        Step();
+        EXPECT_FALSE(anim->InIdle()) << "round " << round;
+        StepSeconds(1.2f);
+        EXPECT_TRUE(anim->InIdle()) << "round " << round;
+        EXPECT_EQ(idleEvents, round);
+        EXPECT_EQ(anim->FinishedAnimations().size(), static_cast<std::size_t>(round));
+    }
+}
+
+TEST_F(CarIdleStatesTest, AnAnimatorWithoutACarSaysSoOnceAndGoesOn) {
+    BuildArena();
+    Engine::GameObject* loose = Engine::GameObject::Create("Loose");
+    auto* animator = loose->AddComponent<Engine::Animator>();
+    animator->SetController(IdleAndAttack());
+    StepFrames(3);
+    animator->SetTrigger("Attack");
+    StepSeconds(1.2f);
+    int errors = 0;
+    for (const std::string& e : log.Errors()) errors += e == "Could not find CarAnimation script." ? 1 : 0;
+    EXPECT_EQ(errors, 1);
 }
 
 }  // namespace

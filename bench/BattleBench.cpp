@@ -1,0 +1,104 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/io/DataFolder.h"
+#include "framework/meta_system/Meta.h"
+#include "game/progression/MetaCar.h"
+#include "harness/HeadlessGame.h"
+
+// A three-wave stage of five allies against five enemies a wave, fast-forwarded headless through
+// the game's own scenes: microseconds per battle frame and how many times faster than real time
+// the battle runs. The stage is the campaign's Quarry 7 with its waves made of five cars of level
+// 1, like the team, in a copy of the game data.
+namespace BattleBench {
+
+namespace fs = std::filesystem;
+
+const char* const kStage = "Stage_Quarry7";
+const char* const kWaves[] = {"Wave_Quarry7_1", "Wave_Quarry7_2", "Wave_Quarry7_3"};
+const char* const kTeam[] = {"Car_Ironstride", "Car_Tanking", "Car_VoduZired", "Car_Bomblin", "Car_Ballista"};
+const char* const kEnemies[][5] = {
+    {"Car_Catapult", "Car_Ballista", "Car_Bomblin", "Car_Reradaduvuv", "Car_Knightress"},
+    {"Car_Verove", "Car_Tanking", "Car_Ironstride", "Car_Necrotos", "Car_VoduZired"},
+    {"Car_Knightress", "Car_Reradaduvuv", "Car_Verove", "Car_Catapult", "Car_Necrotos"},
+};
+
+struct Workspace {
+    fs::path root;
+    fs::path assets;
+    Workspace() {
+        root = fs::temp_directory_path() / ("battle-bench-" + std::to_string(std::random_device{}()));
+        assets = root / "assets";
+        fs::create_directories(root);
+        fs::copy(Engine::DataFolder::AssetsPath(), assets, fs::copy_options::recursive);
+        const fs::path waves = assets / "Resources" / "Meta" / "Campaign" / "Waves";
+        for (int w = 0; w < 3; ++w) {
+            nlohmann::json fields = {{"approach", w == 1 ? "Front" : "Back"},
+                                     {"enemies", kEnemies[w]},
+                                     {"enemyLevels", {1, 1, 1, 1, 1}},
+                                     {"enemyStars", {1, 1, 1, 1, 1}},
+                                     {"enemyTiers", {1, 1, 1, 1, 1}}};
+            std::ofstream(waves / (std::string(kWaves[w]) + ".json")) << nlohmann::json{{"class", "MetaWave"}, {"fields", fields}}.dump(2);
+        }
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+void BM_ThreeWaveBattle(benchmark::State& state) {
+    Engine::Log::SetConsoleEnabled(false);
+    Workspace workspace;
+    int64_t frames = 0;
+    double battleSeconds = 0.0;
+    double wallSeconds = 0.0;
+    int unfinished = 0;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path data = workspace.root / ("data-" + std::to_string(seed));
+        fs::create_directories(data);
+        {
+            HeadlessGame game(data, workspace.assets);
+            if (!game.Runner().Boot()) {
+                state.SkipWithError("the game did not reach the meta scene");
+                break;
+            }
+            std::vector<MetaCar*> team;
+            for (const char* id : kTeam)
+                if (auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(id))) team.push_back(car);
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            const StageRunner::Result result = game.Runner().Play(kStage, seed++, team);
+            wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            frames += result.frames;
+            battleSeconds += result.battleSeconds;
+            if (!result.finished) ++unfinished;
+        }
+        fs::remove_all(data);
+        state.ResumeTiming();
+    }
+    Engine::Log::SetConsoleEnabled(true);
+    if (frames > 0) {
+        state.counters["us_per_frame"] = wallSeconds * 1e6 / static_cast<double>(frames);
+        state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+        state.counters["battle_s"] = battleSeconds / static_cast<double>(state.iterations());
+        state.counters["x_real_time"] = battleSeconds / wallSeconds;
+        state.counters["unfinished"] = unfinished;
+    }
+}
+BENCHMARK(BM_ThreeWaveBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace BattleBench

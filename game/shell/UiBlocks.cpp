@@ -1,0 +1,45 @@
+#include "game/shell/UiBlocks.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/locale_system/LocaleText.h"
+
+namespace UiBlocks {
+
+Engine::GameObject* Rect(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position) {
+    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect->GetGameObject();
+}
+
+Engine::Image* Panel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                     Engine::Color color) {
+    auto* image = Rect(name, parent, size, position)->AddComponent<Engine::Image>();
+    image->SetColor(color);
+    return image;
+}
+
+Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                             float fontSize, const std::string& key) {
+    Engine::GameObject* object = Rect(name, parent, size, position);
+    auto* label = object->AddComponent<Engine::RichTextLabel>();
+    label->SetFontSize(fontSize);
+    label->SetAlignment(Engine::TextAlignment::Center);
+    label->SetRaycastTarget(false);
+    if (!key.empty()) object->AddComponent<VL::LocaleSystem::LocaleText>()->SetKey(key);
+    return label;
+}
+
+Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* key,
+                       Engine::Color color) {
+    Engine::Image* image = Panel(name, parent, {300.0f, 80.0f}, position, color);
+    Label("Text", image->GetTransform(), {280.0f, 70.0f}, {0.0f, 0.0f}, 34.0f, key);
+    return image->GetGameObject()->AddComponent<Engine::Button>();
+}
+
+}  // namespace UiBlocks

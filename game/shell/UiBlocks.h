@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+
+namespace Engine {
+class Button;
+class GameObject;
+class Image;
+class RichTextLabel;
+class Transform;
+}  // namespace Engine
+
+// The building blocks of the interfaces the game builds in code: rects centred on their parent,
+// coloured panels, labels and buttons.
+namespace UiBlocks {
+
+// A rect of `size` at `position` from the parent's centre.
+Engine::GameObject* Rect(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position);
+Engine::Image* Panel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                     Engine::Color color);
+// A centred label whose text follows a locale key (no key: the caller sets the text).
+Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                             float fontSize, const std::string& key);
+// A 300 by 80 button of `color` with a label following `key`.
+Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* key,
+                       Engine::Color color);
+
+}  // namespace UiBlocks

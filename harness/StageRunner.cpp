@@ -1,0 +1,159 @@
+#include "harness/StageRunner.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/utils/Rand.h"
+#include "game/battle/Car.h"
+#include "game/battle/MatchManager.h"
+#include "game/progression/FightHooks.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaFight.h"
+#include "game/progression/MetaStage.h"
+#include "game/scenes/GameScenes.h"
+#include "game/shell/SceneLoader.h"
+
+using VL::MetaSystem::Meta;
+
+// No result window opens: the fight record then grants a win's rewards at once and returns to
+// the meta scene by itself.
+struct StageRunner::Hooks : IFightHooks {};
+
+namespace {
+
+std::string ActiveScene() {
+    Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+    return scene ? scene->Name() : std::string();
+}
+
+void AppendCars(std::vector<std::string>& digest, double second) {
+    if (!MatchManager::Initialized()) return;
+    MatchManager* match = MatchManager::Instance();
+    char line[256];
+    // Cars by their place in the director's lists: their ids count on across battles.
+    for (bool ally : {true, false}) {
+        int index = 0;
+        for (Car* car : ally ? match->AllyCars() : match->EnemyCars()) {
+            if (!car) continue;
+            const Engine::Vector3 p = car->PositionWorld();
+            std::snprintf(line, sizeof line, "%.0f %s%d %.4f %.4f %.4f %.3f %u", second, ally ? "A" : "E", index++, p.x, p.y,
+                          p.z, car->HitPoints(), static_cast<unsigned>(car->Status()));
+            digest.emplace_back(line);
+        }
+    }
+}
+
+}  // namespace
+
+StageRunner::StageRunner(Engine::Runtime& runtime) : m_runtime(runtime), m_hooks(new Hooks) {}
+
+StageRunner::~StageRunner() {
+    IFightHooks::Install(nullptr);
+    delete m_hooks;
+}
+
+bool StageRunner::InMetaAndIdle() const {
+    if (ActiveScene() != GameScenes::MetaScene) return false;
+    if (!SceneLoader::Instantiated()) return false;
+    SceneLoader* loader = SceneLoader::EarlyInstance();
+    return loader->IsInitialized() && !loader->loading() && !loader->isLoadingScreenVisible();
+}
+
+bool StageRunner::Boot(int maxFrames) {
+    GameScenes::Register();
+    Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
+    for (int i = 0; i < maxFrames; ++i) {
+        m_runtime.Step(frameSeconds);
+        if (InMetaAndIdle() && Meta::Initialized() && MetaFight::Initialized()) return true;
+    }
+    return false;
+}
+
+std::vector<MetaCar*> StageRunner::LineUp() {
+    std::vector<MetaCar*> team;
+    if (!Meta::Initialized()) return team;
+    for (MetaCarSlot* slot : Meta::Instance()->FindObjects<MetaCarSlot>())
+        if (MetaCar* car = slot->selectedCar().Get()) team.push_back(car);
+    if (team.empty())
+        for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
+            if (car->inLastTeam() && team.size() < static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.push_back(car);
+    return team;
+}
+
+std::vector<MetaStage*> StageRunner::Stages(std::string_view difficulty) {
+    std::vector<MetaStage*> stages;
+    const StageDifficulty d = difficulty == "Hard" ? StageDifficulty::Hard : StageDifficulty::Normal;
+    for (const auto& s : MetaStage::globalStages(d))
+        if (MetaStage* stage = s.Get()) stages.push_back(stage);
+    return stages;
+}
+
+StageRunner::Result StageRunner::Play(std::string_view stageId, uint32_t seed, const std::vector<MetaCar*>& team,
+                                      bool keepDigest, double timeLimitSeconds) {
+    Result result;
+    auto* stage = Meta::Initialized() ? dynamic_cast<MetaStage*>(Meta::Instance()->FindObject(stageId)) : nullptr;
+    if (!stage || !MetaFight::Initialized()) {
+        result.error = "no stage \"" + std::string(stageId) + "\"";
+        return result;
+    }
+    const std::vector<MetaCar*> cars = team.empty() ? LineUp() : team;
+    if (cars.empty()) {
+        result.error = "no car to fight with";
+        return result;
+    }
+    IFightHooks::Install(m_hooks);
+    Engine::Random::InitState(seed);
+    VL::Utils::Rand::SetSeed(static_cast<int32_t>(seed % 2147483646u) + 1);
+
+    MetaFight* fight = MetaFight::Instance();
+    fight->Run(stage, cars, true);
+    const auto limit = static_cast<int64_t>(timeLimitSeconds / frameSeconds);
+    bool enteredArena = false;
+    double arenaStart = 0.0;
+    double nextSample = 0.0;
+    for (int64_t i = 0; i < limit; ++i) {
+        m_runtime.Step(frameSeconds);
+        const bool inArena = ActiveScene() == GameScenes::ArenaScene;
+        if (inArena) {
+            if (!enteredArena) {
+                enteredArena = true;
+                arenaStart = Engine::Time::ScaledTimeAsDouble();
+                nextSample = 0.0;
+            }
+            ++result.frames;
+            result.battleSeconds = Engine::Time::ScaledTimeAsDouble() - arenaStart;
+            if (MatchManager::Initialized()) {
+                MatchManager* match = MatchManager::Instance();
+                result.allies = std::max(result.allies, static_cast<int>(match->AllyCars().size()));
+                result.enemies = std::max(result.enemies, static_cast<int>(match->EnemyCars().size()));
+            }
+            if (result.battleSeconds >= nextSample) {
+                if (keepDigest) AppendCars(result.digest, nextSample);
+                if (eachBattleSecond) eachBattleSecond();
+                nextSample += 1.0;
+            }
+        }
+        if (enteredArena && fight->CurrentState() != MetaFight::State::Running && InMetaAndIdle()) {
+            result.finished = true;
+            break;
+        }
+    }
+    result.win = fight->CurrentState() == MetaFight::State::Win;
+    if (const auto& stats = fight->Stats()) {
+        result.wave = stats->WaveIndex;
+        result.alliesDied = stats->AlliesDied;
+        result.stars = stats->Stars;
+    }
+    if (keepDigest) {
+        char line[128];
+        std::snprintf(line, sizeof line, "result %s wave %d died %d stars %d frames %lld", result.win ? "win" : "loss",
+                      result.wave, result.alliesDied, result.stars, static_cast<long long>(result.frames));
+        result.digest.emplace_back(line);
+    }
+    return result;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Runtime;
+}
+class MetaCar;
+class MetaStage;
+
+// Plays stages of the game headless, as fast as the machine allows, through the game's own
+// scenes: the start and sync scenes over the data folder set by the caller, then each stage from
+// the fight record (MetaFight::Run) to its result and back to the meta scene. The result windows
+// never open, so a win's rewards are granted at once. It serves the battle benchmark, the
+// campaign run and the reproducibility and soak tests; it is not a part of the game.
+class StageRunner {
+public:
+    struct Result {
+        // The result came back within the time limit.
+        bool finished = false;
+        bool win = false;
+        int32_t wave = -1;
+        int32_t alliesDied = -1;
+        int32_t stars = -1;
+        // Frames stepped, and seconds of battle time passed, while the arena was loaded.
+        int64_t frames = 0;
+        double battleSeconds = 0.0;
+        // Cars spawned on each side.
+        int allies = 0;
+        int enemies = 0;
+        // Once a second of battle time, one line per car: side and place in its list, position, hit points and
+        // status; then the result line. Empty unless asked for.
+        std::vector<std::string> digest;
+        // Why the stage was not played (an unknown stage, an empty team); empty otherwise.
+        std::string error;
+    };
+
+    explicit StageRunner(Engine::Runtime& runtime);
+    ~StageRunner();
+    StageRunner(const StageRunner&) = delete;
+    StageRunner& operator=(const StageRunner&) = delete;
+
+    // Registers the game's scenes, loads the start scene and steps until the meta scene stands
+    // with its loader idle; false when it did not within `maxFrames`.
+    bool Boot(int maxFrames = 2000);
+
+    // Seeds the engine's and the program's random sources with `seed`, runs the stage with
+    // `team` (the saved line-up when empty) and steps until the meta scene stands again or
+    // `timeLimitSeconds` of frames have passed.
+    Result Play(std::string_view stageId, uint32_t seed, const std::vector<MetaCar*>& team = {},
+                bool keepDigest = false, double timeLimitSeconds = 900.0);
+
+    // The cars of the saved line-up in slot order; without one, the cars of the last
+    // team (a new game's starting cars), at most five.
+    static std::vector<MetaCar*> LineUp();
+    // The campaign's stages of one difficulty ("Normal", "Hard") in chain order: by chapter
+    // order, then stage number.
+    static std::vector<MetaStage*> Stages(std::string_view difficulty);
+
+    // Called once a second of battle time while the arena is loaded (checks of a soak run).
+    std::function<void()> eachBattleSecond;
+
+    // The frame length the stages are stepped with.
+    float frameSeconds = 1.0f / 60.0f;
+
+private:
+    bool InMetaAndIdle() const;
+    Engine::Runtime& m_runtime;
+    struct Hooks;
+    Hooks* m_hooks;
+};
