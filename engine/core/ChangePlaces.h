@@ -34,6 +34,9 @@ public:
     // Names `where` as the place of the change SceneChanges counted last (a setter that
     // counted it already, as the transform's inline ones do).
     static void Claim(const Transform* where);
+    // Tells that the change SceneChanges counted last is one no layout reads (the name
+    // given to a new object).
+    static void ClaimDrawing() { ++s_placed; }
     // A transform outside any interface moved, or such an object was made or freed.
     static void MarkMoved() { ++s_moved; }
 

@@ -26,6 +26,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     Runtime& rt = Rt();
     auto* go = new GameObject();
     go->SetName(std::move(name));
+    ChangePlaces::ClaimDrawing();
     auto transform = std::make_unique<Transform>();
     transform->m_gameObject = go;
     transform->m_isTransform = true;
@@ -38,6 +39,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         parent->m_children.push_back(go->m_transform);
         go->m_transform->m_parent = parent;
         go->m_activeInHierarchy = parent->GetGameObject()->m_activeInHierarchy;
+        ChangePlaces::MarkMembershipOf(go->m_transform);
     } else {
         go->m_scene = rt.TargetSceneForNewObjects();
         go->m_scene->m_roots.push_back(go);
