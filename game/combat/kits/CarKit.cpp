@@ -11,6 +11,7 @@
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
+#include "game/battle/CarTeamPaint.h"
 
 CarBodyParts BuildCarBody(const CarBody& body) {
     CarBodyParts parts;
@@ -24,7 +25,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     parts.scripts->AddComponent<CarAnimation>();
     parts.scripts->AddComponent<CarAudio>();
     parts.scripts->AddComponent<CarMovement>();
-    CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform());
+    CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform())->AddComponent<CarTeamPaint>();
     RegisterCarAnimationBehaviours();
     if (!body.controllerAsset.empty())
         if (auto controller = Engine::AnimatorController::Load(body.controllerAsset)) {

@@ -1,0 +1,73 @@
+#include "game/combat/kits/KitSupport.h"
+
+#include <algorithm>
+
+#include "game/battle/BattleServices.h"
+#include "game/battle/Car.h"
+#include "game/battle/MatchManager.h"
+#include "game/combat/CarAbilityAutoCaster.h"
+#include "game/combat/CombatServices.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/effects/StalwartParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace KitMatch {
+
+int CurrentWaveNumber() {
+    if (auto* match = dynamic_cast<MatchManager*>(BattleServices::Director())) return match->CurrentWaveNumber();
+    if (auto* counter = dynamic_cast<ICombatWaveCounter*>(CombatServices::Match())) return counter->CurrentWaveNumber();
+    return 0;
+}
+
+std::vector<Car*> AllCars() {
+    IMatchDirector* director = BattleServices::Director();
+    if (!director) return {};
+    if (auto* match = dynamic_cast<MatchManager*>(director)) return match->AllCars();
+    std::vector<Car*> all = director->AllyCars();
+    all.insert(all.end(), director->EnemyCars().begin(), director->EnemyCars().end());
+    std::stable_sort(all.begin(), all.end(), [](const Car* a, const Car* b) {
+        return (a ? a->CarID() : -1) < (b ? b->CarID() : -1);
+    });
+    return all;
+}
+
+std::vector<Car*> SideOf(const Car* car) {
+    IMatchDirector* director = BattleServices::Director();
+    if (!director || !car) return {};
+    return car->IsAlly() ? director->AllyCars() : director->EnemyCars();
+}
+
+}  // namespace KitMatch
+
+namespace KitContent {
+
+StalwartParticleSystem* Effect(const std::string& name, float seconds, bool activateOnEnable) {
+    Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
+    t->AddComponent<Engine::ParticleSystem>();
+    auto* effect = t->AddComponent<StalwartParticleSystem>();
+    effect->m_disableDelayTime = seconds;
+    effect->m_onEnableActivateDelayedDestroy = activateOnEnable;
+    return effect;
+}
+
+CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName) {
+    CarBodyParts parts = BuildCarBody(body);
+    parts.car->SetRange(range);
+    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(specialName))
+        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    parts.scripts->AddComponent<CarAbilityAutoCaster>();
+    return parts;
+}
+
+void Draw(Engine::GameObject* object, Engine::Mesh* mesh) {
+    Engine::Material* paint = Engine::Material::Create("Car Paint", "Standard");
+    paint->SetMainColor(Engine::Color::White());
+    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
+    renderer->SetMesh(mesh);
+    renderer->SetSharedMaterial(paint);
+}
+
+}  // namespace KitContent
