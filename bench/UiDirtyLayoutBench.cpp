@@ -133,22 +133,36 @@ void BM_UiLayoutAfterOneText_FullLayout(benchmark::State& state) { RunLayoutOnly
 BENCHMARK(BM_UiLayoutAfterOneText_DirtySubtree)->Arg(111)->Arg(555)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiLayoutAfterOneText_FullLayout)->Arg(111)->Arg(555)->Unit(benchmark::kMicrosecond);
 
-// A battle frame's worth of world objects moving under an unchanged interface: the moves do
-// not reach the interface's layout or drawing.
+// A battle frame's worth of world objects moving under an unchanged interface. Moved by their
+// world placement (range 1: 0), the moves do not reach the interface's layout or drawing; moved
+// by the transform's inline local setters (1), each still counts as a change without a place
+// and lays the interface out again.
 void BM_UiFrameWhileTheWorldMoves(benchmark::State& state) {
     Runtime runtime;
     BuildCollection(111);
     std::vector<Transform*> world;
     for (int i = 0; i < static_cast<int>(state.range(0)); ++i) world.push_back(GameObject::Create("Car")->GetTransform());
+    const bool local = state.range(1) != 0;
     runtime.Step(1.0f / 60.0f);
     runtime.Step(1.0f / 60.0f);
+    UiSystem* ui = UiSystem::Current();
+    const uint64_t passesBefore = ui->LayoutPasses();
     float x = 0.0f;
+    std::size_t frames = 0;
     for (auto _ : state) {
         x += 0.1f;
-        for (Transform* t : world) t->SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+        for (Transform* t : world) {
+            if (local)
+                t->SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+            else
+                t->SetPosition(Vector3(x, 0.0f, 0.0f));
+        }
         runtime.Step(1.0f / 60.0f);
+        ++frames;
     }
+    state.counters["layouts/frame"] =
+            static_cast<double>(ui->LayoutPasses() - passesBefore) / static_cast<double>(frames ? frames : 1);
 }
-BENCHMARK(BM_UiFrameWhileTheWorldMoves)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiFrameWhileTheWorldMoves)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
