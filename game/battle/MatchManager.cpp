@@ -12,9 +12,11 @@
 #include "game/battle/Car.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/ChunkManager.h"
+#include "game/battle/IGameplayTutorial.h"
 #include "game/battle/TimeManager.h"
 #include "game/effects/BattleQueries.h"
 #include "game/shell/NamedObject.h"
+#include "game/shell/ReloadSceneButton.h"
 #include "game/shell/SceneLoader.h"
 
 MatchManager::MatchManager(const MatchManager& other)
@@ -26,6 +28,11 @@ MatchManager::MatchManager(const MatchManager& other)
       m_autoPause(other.m_autoPause),
       m_allyCarsToSpawn(other.m_allyCarsToSpawn),
       m_carContainer(other.m_carContainer),
+      m_winText(other.m_winText),
+      m_allyWinColor(other.m_allyWinColor),
+      m_allyWinText(other.m_allyWinText),
+      m_enemyWinColor(other.m_enemyWinColor),
+      m_enemyWinText(other.m_enemyWinText),
       m_pauseWindow(other.m_pauseWindow) {
     for (const auto& wave : other.m_enemyWaves) m_enemyWaves.push_back(wave ? std::make_shared<CarWave>(*wave) : nullptr);
 }
@@ -51,6 +58,9 @@ Engine::Routine MatchManager::OnInitialize() {
     }
     m_autoPlay = false;
     if (Engine::GameObject* bars = NamedObject::Find(BarContainerName)) m_barContainer = bars;
+    if (Engine::GameObject* reload = NamedObject::Find(ReloadSceneButtonName))
+        m_reloadSceneButton = reload->GetComponent<ReloadSceneButton>();
+    m_isTutorialPresent = TutorialInScene();
     co_await EventDispatcher::WaitUntilInitialized();
     EventDispatcher* bus = EventDispatcher::Instance();
     bus->Subscribe(this);
@@ -66,6 +76,15 @@ void MatchManager::OnDestroy() {
     if (m_frameHook)
         if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RemoveFrameHook(m_frameHook);
     m_frameHook = 0;
+}
+
+bool MatchManager::TutorialInScene() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) return false;
+    bool found = false;
+    runtime->ForEachComponent([&](Engine::Component* component) { found = found || dynamic_cast<IGameplayTutorial*>(component); },
+                              true);
+    return found;
 }
 
 std::vector<Car*> MatchManager::Alive(const std::vector<Car*>& cars) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Color.h"
+#include "engine/ui/RichTextLabel.h"
 #include "framework/scene_system/SceneInterfaces.h"
 #include "framework/utils/Singleton.h"
 #include "game/battle/ArenaContext.h"
@@ -19,6 +21,7 @@
 
 class Car;
 class IPausable;
+class ReloadSceneButton;
 
 // The director of one battle, the arena scene's manager. It keeps the cars of both sides as
 // the event bus reports their creation and destruction, decides the end of the match, and owns
@@ -50,6 +53,11 @@ public:
     static constexpr float InterfaceFadeDuration = 1.5f;
     static constexpr const char* InterfaceObjectName = "HUDCanvas";
     static constexpr const char* BarContainerName = "BarContainer";
+    static constexpr const char* WaveMessageName = "WaveMessage";
+    static constexpr const char* ReloadSceneButtonName = "ReloadSceneButton";
+    // The wave message fades in, holds and fades out over these seconds of battle time.
+    static constexpr float WaveMessageFadeTime = 0.5f;
+    static constexpr float WaveMessageHoldTime = 1.0f;
 
     // Scene values.
     bool m_useDataFromMeta = true;
@@ -61,6 +69,13 @@ public:
     Engine::Handle<Engine::Transform> m_carContainer;
     // The enemy waves in the order they are fought.
     std::vector<std::shared_ptr<CarWave>> m_enemyWaves;
+    // The end-of-match label of a battle without meta data, with its colour and text for each
+    // result.
+    Engine::Handle<Engine::RichTextLabel> m_winText;
+    Engine::Color m_allyWinColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::string m_allyWinText = "Good job!";
+    Engine::Color m_enemyWinColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::string m_enemyWinText = "Wasted!";
 
     // Where the result of an ended match goes: (win, wave index, allies lost). Unset, it goes
     // to the fight record when that is initialised.
@@ -80,6 +95,11 @@ public:
     // characters, everything else for itself, and the match may lie anywhere in the name.
     Car* FindCar(const std::string& pattern) const;
     static bool NameMatches(const std::string& name, const std::string& pattern);
+    // Shows the wave message (the object named WaveMessageName): a non-empty text replaces its
+    // label's, the settings' next-wave sound plays once, and its group fades in, holds and fades
+    // out on battle time. Ends at once unless asked to wait until the message is gone; without
+    // the object or its group nothing shows.
+    static Engine::Routine ShowNextWaveMessage(std::string text, bool waitForCompletion);
 
     // The pause window the complete pauses open; without one no window opens.
     void SetPauseWindow(std::shared_ptr<IPauseWindow> window) { m_pauseWindow = std::move(window); }
@@ -118,7 +138,10 @@ public:
     void SetHasMatchEnded(bool v) { m_matchEnded = v; }
     // The result of the ended match: true when the allies won.
     bool AllyWon() const { return m_allyWon; }
+    // A battle tutorial (an IGameplayTutorial component) was in the scene when the director
+    // initialised: the tutorial then spawns, releases and ends the battle itself.
     bool IsTutorialPresent() const { return m_isTutorialPresent; }
+    static bool TutorialInScene();
     bool SkipWaitsFlag() const { return m_skipWaitsFlag; }
     void SetSkipWaitsFlag(bool v) { m_skipWaitsFlag = v; }
 
@@ -230,4 +253,8 @@ private:
     bool m_resultHandedOff = false;
     ResultHandOff m_resultHandOff;
     Engine::Handle<Engine::GameObject> m_barContainer;
+    Engine::Handle<ReloadSceneButton> m_reloadSceneButton;
+    // The end label of a battle without meta data, and the reload button's bounce.
+    void ShowEndText(bool allyWin);
+    void OfferReload();
 };

@@ -19,6 +19,7 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle/WaveWeapons.h"
+#include "game/battle_ui/CarHUDPortrait.h"
 #include "game/combat/CarWeapons.h"
 #include "game/progression/MetaFight.h"
 #include "game/shell/NamedObject.h"
@@ -63,6 +64,13 @@ void MatchManager::ApplyDataFromMeta() {
 
 void MatchManager::ApplyArenaContext(const ArenaContext& arena) {
     const ArenaContext* context = &arena;
+    if (const Engine::GameObject* tutorial = context->tutorial.Get()) {
+        if (TutorialInScene()) {
+            Engine::Log::Warning(TutorialPresentWarning, GetGameObject());
+        } else if (Engine::GameObject* instance = Engine::GameObject::Instantiate(tutorial)) {
+            instance->SetActive(true);
+        }
+    }
     if (!context->selectedTeam.empty()) {
         m_allyCarsToSpawn.assign(MaxAllies, std::nullopt);
         for (std::size_t i = 0; i < static_cast<std::size_t>(MaxAllies) && i < context->selectedTeam.size(); ++i) {
@@ -145,6 +153,9 @@ Engine::Routine MatchManager::WaveRoutine() {
         co_await Engine::NextFrame();
         if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnAllyCarsSpawned();
         co_await Engine::NextFrame();
+        // The skill portraits stand before the first wave comes.
+        while (AbilityManager::Instance() && !AbilityManager::Instance()->AllyPortraitsInitialized())
+            co_await Engine::NextFrame();
     } else {
         for (Car* car : m_allCars) car->SetCanAttack(false);
         co_await Engine::WaitForSeconds(1.0f);
@@ -183,6 +194,7 @@ Engine::Routine MatchManager::WaveRoutine() {
     if (front && lanes) lanes->MoveBy(MoveLaneOffset(), std::nullopt, true);
     co_await Engine::WaitForSecondsRealtime(0.5f);
     if (m_currentWaveIndex == 0) co_await Engine::WaitForSecondsRealtime(0.5f);
+    co_await ShowNextWaveMessage({}, false);
 
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnPreWaveSpawn();
     const int spawned = m_currentWave ? m_currentWave->SpawnWave() : 0;
@@ -302,6 +314,11 @@ Engine::Routine MatchManager::DriveOffRoutine(bool allyWin) {
     co_await Engine::NextFrame();
     ForgetDestroyedCars();
     if (Engine::GameObject* bars = m_barContainer.Get()) bars->SetActive(false);
+    if (!m_useDataFromMeta && m_winText) {
+        ShowEndText(allyWin);
+        if (!skip) co_await Engine::WaitForSeconds(1.0f);
+        ForgetDestroyedCars();
+    }
     for (Car* car : allyWin ? m_allyCars : m_enemyCars) {
         if (car->IsDead() || !car->GetGameObject()->ActiveInHierarchy()) continue;
         car->SetCanMove(false);
@@ -340,6 +357,8 @@ void MatchManager::HandOffResult(bool allyWin) {
         m_resultHandOff(allyWin, m_currentWaveIndex, alliesDied);
     } else if (MetaFight::Initialized()) {
         MetaFight::Instance()->Finish(allyWin, m_currentWaveIndex, alliesDied);
+    } else {
+        OfferReload();
     }
 }
 

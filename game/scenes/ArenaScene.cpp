@@ -1,9 +1,15 @@
 #include "game/scenes/ArenaScene.h"
 
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/meta_system/Meta.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/ChunkManager.h"
@@ -13,6 +19,10 @@
 #include "game/battle/MatchManager.h"
 #include "game/battle/NavMeshHelper.h"
 #include "game/battle/TimeManager.h"
+#include "game/battle/BattleAudioService.h"
+#include "game/battle_ui/BattleHud.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/scenes/ArenaInterface.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/progression/MetaBattleService.h"
 
@@ -24,6 +34,22 @@ Engine::BoxCollider* Area(const char* name, Engine::Transform* parent, Engine::V
     auto* box = object->AddComponent<Engine::BoxCollider>();
     box->SetSize(size);
     return box;
+}
+
+// The dark plane that covers the road while an ally prepares its special: just above the road
+// and below the cars, wide enough for every place the camera goes, hidden until it fades in.
+Engine::MeshRenderer* FadePlane(Engine::Color hidden) {
+    Engine::GameObject* object = Engine::GameObject::Create("FadePlane");
+    Engine::MeshBuilder builder;
+    builder.AddQuad({0.0f, 0.05f, 0.0f}, {1000.0f, 1000.0f});
+    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
+    renderer->SetMesh(builder.Build("FadePlane"));
+    Engine::Material* material = Engine::Material::Create("FadePlane");
+    material->SetRenderQueue(Engine::Material::kTransparentQueue);
+    material->SetMainColor(hidden);
+    renderer->SetSharedMaterial(material);
+    object->SetActive(false);
+    return renderer;
 }
 
 }  // namespace
@@ -67,6 +93,18 @@ void ArenaScene::Build(Engine::Scene&) {
         Engine::DeferActivation defer;
         auto* match = Engine::GameObject::Create("MatchManager")->AddComponent<MatchManager>();
         match->m_carContainer = Engine::GameObject::Find("Cars")->GetTransform();
+        match->SetPauseWindow(std::make_shared<BattlePauseWindow>());
+        // The source through which a dying car plays the settings' death sound.
+        match->GetGameObject()->AddComponent<Engine::AudioSource>();
     }
-    Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    auto* time = Engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
+    time->m_fadePlane = FadePlane(time->m_fadeDisabledColor);
+
+    // The cars' sounds play through the audio manager; the battle's controls and wave message
+    // sit on the interface canvas.
+    Engine::GameObject::Create("BattleAudio")->AddComponent<BattleAudioService>();
+    ArenaInterface::BuildControls();
+    // The health bars, portraits, combat texts and targeting visuals, on the same canvas (whose
+    // raycaster lets a tap on a portrait cast).
+    BattleHud::Build();
 }

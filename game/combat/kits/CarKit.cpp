@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarAnimationEvents.h"
@@ -12,6 +13,9 @@
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
 #include "game/battle/CarTeamPaint.h"
+#include "game/battle_ui/BattleHud.h"
+#include "game/battle_ui/CarHUD.h"
+#include "game/battle_ui/CarHUDPortrait.h"
 
 CarBodyParts BuildCarBody(const CarBody& body) {
     CarBodyParts parts;
@@ -25,6 +29,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     parts.scripts->AddComponent<CarAnimation>();
     parts.scripts->AddComponent<CarAudio>();
     parts.scripts->AddComponent<CarMovement>();
+    parts.scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate(CarModelName(body.model));
     CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform())->AddComponent<CarTeamPaint>();
     RegisterCarAnimationBehaviours();
     if (!body.controllerAsset.empty())
@@ -33,6 +38,13 @@ CarBodyParts BuildCarBody(const CarBody& body) {
             parts.animator->SetController(controller);
         }
     modelNode->AddComponent<CarAnimationEvents>();
+    Engine::GameObject* indicator = Engine::GameObject::Create("TeamIndicator", modelNode->GetTransform());
+    indicator->GetTransform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    indicator->GetTransform()->SetLocalPosition({0.0f, 0.02f, 0.0f});
+    auto* indicatorSprite = indicator->AddComponent<Engine::SpriteRenderer>();
+    indicatorSprite->SetSprite("TeamIndicator");
+    indicatorSprite->SetSize({body.colliderSize.x * 1.6f, body.colliderSize.z * 1.3f});
+    indicator->AddComponent<CarTeamIndicator>();
     auto* collider = modelNode->AddComponent<Engine::BoxCollider>();
     collider->SetSize(body.colliderSize);
     collider->SetCenter({0.0f, body.colliderSize.y * 0.5f, 0.0f});

@@ -29,7 +29,8 @@ TEST_F(SettingsTest, TheShippedAssetLoadsWithItsTunedValues) {
     EXPECT_EQ(d.deathExplosionFXTemplate.name, "Battle/DeathExplosion");
     EXPECT_FLOAT_EQ(d.energyOnKill, 35.0f);
     EXPECT_TRUE(VL::AudioSystem::AudioSample::Load(d.carExplosionSFX)) << d.carExplosionSFX;
-    EXPECT_TRUE(d.nextWaveSFX.empty() && d.skillReadySFX.empty() && d.deathSound.empty());
+    EXPECT_TRUE(VL::AudioSystem::AudioSample::Load(d.nextWaveSFX)) << d.nextWaveSFX;
+    EXPECT_TRUE(d.skillReadySFX.empty() && d.deathSound.empty());
 }
 
 TEST_F(SettingsTest, ASceneValueIsCopiedAndChangesToTheCopyLeaveItAlone) {

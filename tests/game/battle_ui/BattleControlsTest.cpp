@@ -17,6 +17,7 @@
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsData.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle/IGameplayTutorial.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle_ui/AutoPlayToggleButton.h"
 #include "game/battle_ui/BattleWindowTemplates.h"
@@ -48,6 +49,9 @@ public:
     }
 };
 
+// A battle tutorial's runner, as far as the director can tell.
+class FakeTutorial : public Engine::Component, public IGameplayTutorial {};
+
 class CountingSettings : public ISettingsWindow {
 public:
     int opened = 0;
@@ -70,9 +74,11 @@ protected:
         CampaignTest::TearDown();
     }
 
-    void Build(int waves = 5, bool tutorial = false, bool autoAbilities = true, bool settleLoader = true) {
+    void Build(int waves = 5, bool tutorial = false, bool autoAbilities = true, bool settleLoader = true,
+               bool tutorialRunner = false) {
         {
             Engine::DeferActivation defer;
+            if (tutorialRunner) Engine::GameObject::Create("Tutorial")->AddComponent<FakeTutorial>();
             Engine::GameObject::Create("EventDispatcher")->AddComponent<EventDispatcher>();
             auto* settings = Engine::GameObject::Create("Settings")->AddComponent<GameSettingsManager>();
             auto data = std::make_shared<GameSettingsData>();
@@ -123,7 +129,9 @@ protected:
 };
 
 // What one press of the pause button does.
-enum class PauseSetup { Running, WindowOpen, LoadingScreen, MatchEnded };
+// A battle tutorial's runner in the scene with the time scale it set: at 0.4 or below it holds
+// the battle, and the pause button leaves it alone.
+enum class PauseSetup { Running, WindowOpen, LoadingScreen, MatchEnded, TutorialSlowed, TutorialFrozen, TutorialAtHalfSpeed };
 
 struct PauseCase {
     const char* name;
@@ -137,8 +145,14 @@ class PauseToggleRuleTest : public BattleControlsTest, public ::testing::WithPar
 
 TEST_P(PauseToggleRuleTest, TogglePauseFollowsItsRules) {
     const PauseCase& c = GetParam();
-    Build(5, false, true, c.setup != PauseSetup::LoadingScreen);
+    const bool tutorialRunner = c.setup == PauseSetup::TutorialSlowed || c.setup == PauseSetup::TutorialFrozen ||
+                                c.setup == PauseSetup::TutorialAtHalfSpeed;
+    Build(5, false, true, c.setup != PauseSetup::LoadingScreen, tutorialRunner);
+    ASSERT_EQ(match->IsTutorialPresent(), tutorialRunner);
     PauseToggleButton* button = MakePauseButton();
+    if (c.setup == PauseSetup::TutorialSlowed) Engine::Time::SetTimeScale(0.4f);
+    if (c.setup == PauseSetup::TutorialFrozen) Engine::Time::SetTimeScale(0.0f);
+    if (c.setup == PauseSetup::TutorialAtHalfSpeed) Engine::Time::SetTimeScale(0.5f);
     if (c.setup == PauseSetup::LoadingScreen) ASSERT_TRUE(loader->isLoadingScreenVisible());
     if (c.setup == PauseSetup::MatchEnded) match->SetHasMatchEnded(true);
     if (c.setup == PauseSetup::WindowOpen) ASSERT_NE(OpenPause(), nullptr);
@@ -153,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PauseToggleRuleTest,
                          ::testing::Values(PauseCase{"Pauses", PauseSetup::Running, true, true, 0.0f},
                                            PauseCase{"ClosesTheWindowAndResumes", PauseSetup::WindowOpen, false, false, 1.0f},
                                            PauseCase{"IgnoredWhileLoading", PauseSetup::LoadingScreen, false, false, 1.0f},
-                                           PauseCase{"IgnoredAfterTheMatch", PauseSetup::MatchEnded, false, false, 1.0f}),
+                                           PauseCase{"IgnoredAfterTheMatch", PauseSetup::MatchEnded, false, false, 1.0f},
+                                           PauseCase{"IgnoredWhileATutorialSlowsTime", PauseSetup::TutorialSlowed, false, false, 0.4f},
+                                           PauseCase{"IgnoredWhileATutorialFreezesTime", PauseSetup::TutorialFrozen, false, false, 0.0f},
+                                           PauseCase{"PausesATutorialAboveThatSpeed", PauseSetup::TutorialAtHalfSpeed, true, true, 0.0f}),
                          [](const ::testing::TestParamInfo<PauseCase>& c) { return std::string(c.param.name); });
 
 TEST_F(BattleControlsTest, TheBackKeyOpensThePauseAndAgainResumes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +9,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Sprite.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/battle/BattleServices.h"
 #include "game/battle/CameraManager.h"
+#include "game/battle/CarAudio.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarAnimationEvents.h"
@@ -20,11 +31,19 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle/TimeManager.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/battle_ui/PauseToggleButton.h"
+#include "game/battle_ui/WaveCounter.h"
+#include "game/combat/kits/CarKit.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/models/CarModels.h"
+#include "game/progression/MetaCarBattleData.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/MetaStage.h"
+#include "game/scenes/ArenaInterface.h"
 #include "game/scenes/SyncScene.h"
 #include "support/FakeDevice.h"
 #include "FightShellSupport.h"
@@ -53,22 +72,37 @@ protected:
         root->AddComponent<CarContainer>();
         scripts->AddComponent<Car>();
         scripts->AddComponent<CarAnimation>();
+        scripts->AddComponent<CarAudio>();
         scripts->AddComponent<CarMovement>();
         model->AddComponent<CarAnimationEvents>();
         model->AddComponent<Engine::BoxCollider>();
         return root;
     }
+
+    // Starts the game, and from the meta scene the stage with the car of BuildTemplate.
+    void FightWithTheScout() {
+        ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
+        Scout()->template_ = BuildTemplate();
+        Fight()->Run(Stage(), {Scout()}, true);
+        Settle();
+        ASSERT_EQ(ActiveScene(), "Arena");
+    }
+    void StartInTheMetaScene() {
+        RegisterScenes();
+        Boot();
+        Settle();
+        ASSERT_EQ(ActiveScene(), "Meta");
+    }
+
+    // Steps until the director has released its current wave.
+    bool RunUntilReleased(MatchManager* match, int frames = 1500) {
+        for (int i = 0; i < frames && (!match->HasMatchStarted() || match->IsBetweenWaves()); ++i) Step();
+        return match->HasMatchStarted() && !match->IsBetweenWaves();
+    }
 };
 
 TEST_F(ArenaSceneTest, AFightPlaysTheStageToAResultAndReturnsToTheMetaScene) {
-    RegisterScenes();
-    Boot();
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Meta");
-    Scout()->template_ = BuildTemplate();
-    Fight()->Run(Stage(), {Scout()}, true);
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
     for (bool present : {LaneManager::Initialized(), CameraManager::Initialized(), ChunkManager::Initialized(),
                          MatchManager::Initialized(), TimeManager::Initialized()})
         EXPECT_TRUE(present);
@@ -99,6 +133,124 @@ TEST_F(ArenaSceneTest, AFightPlaysTheStageToAResultAndReturnsToTheMetaScene) {
     Settle();
     Settle();
     EXPECT_EQ(ActiveScene(), "Meta");
+}
+
+TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpecial) {
+    WriteMeta("Stage_Forest1", "MetaStage",
+              {{"chapter", "Chapter_Forest"},
+               {"stageNumber", 1},
+               {"goldReward", 50},
+               {"waves", {"Wave_A", "Wave_B", "Wave_A", "Wave_B", "Wave_A"}}});
+    ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
+    MatchManager* match = MatchManager::Instance();
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(WaveCounter::Initialized());
+    const Engine::RichTextLabel* counter = Engine::GameObject::Find(ArenaInterface::WaveCounterName)->GetComponent<Engine::RichTextLabel>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->Text(), "");
+    // The interface's texts in the player's language.
+    auto textOf = [](const char* object) {
+        return Engine::GameObject::Find(object)->GetComponentInChildren<Engine::RichTextLabel>()->Text();
+    };
+    EXPECT_EQ(textOf(MatchManager::WaveMessageName), "Next wave!");
+    EXPECT_EQ(textOf(ArenaInterface::AutoPlayButtonName), "AUTO");
+    EXPECT_EQ(textOf(ArenaInterface::PauseButtonName), "II");
+    // The auto-play button flips the allies' automatic specials and shows which is on.
+    Engine::GameObject* autoPlay = Engine::GameObject::Find(ArenaInterface::AutoPlayButtonName);
+    ASSERT_NE(autoPlay, nullptr);
+    auto picture = [&] { return autoPlay->GetComponent<Engine::Image>()->GetSprite(); };
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->name, ArenaInterface::AutoPlayOffSprite);
+    for (bool on : {true, false}) {
+        autoPlay->GetComponent<Engine::Button>()->OnClick().Invoke();
+        EXPECT_EQ(match->AutoPlay(), on);
+        EXPECT_EQ(picture()->name, on ? ArenaInterface::AutoPlayOnSprite : ArenaInterface::AutoPlayOffSprite);
+    }
+
+    ASSERT_TRUE(RunUntilReleased(match));
+    EXPECT_EQ(counter->Text(), "1/5");
+    // The cars' sounds have the arena's audio service.
+    ASSERT_NE(BattleServices::Audio(), nullptr);
+    ASSERT_EQ(match->AllyCarsCount(), 1);
+    EXPECT_TRUE(match->AllyCars()[0]->Audio()->IsInitializedForSounds());
+
+    for (Car* enemy : std::vector<Car*>(match->EnemyCars())) enemy->Die();
+    ASSERT_TRUE(RunUntilReleased(match));
+    EXPECT_EQ(match->CurrentWaveNumber(), 2);
+    EXPECT_EQ(counter->Text(), "2/5");
+
+    // The pause button pauses the battle under the pause window, and closes it again.
+    auto* pause = Engine::GameObject::Find(ArenaInterface::PauseButtonName)->GetComponent<PauseToggleButton>();
+    ASSERT_TRUE(pause->IsRegistered());
+    pause->TogglePause();
+    for (int i = 0; i < 30; ++i) Step();
+    using VL::WindowSystem::WindowManager;
+    EXPECT_TRUE(match->IsPausedSeverly());
+    EXPECT_NE(WindowManager::Instance()->GetOpenWindow<PauseGameplayWindow>(), nullptr);
+    pause->TogglePause();
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_FALSE(match->IsPaused());
+    EXPECT_EQ(WindowManager::Instance()->GetOpenWindow<PauseGameplayWindow>(), nullptr);
+
+    // An ally preparing its special freezes the battle under the dark plane, on real time.
+    TimeManager* time = TimeManager::Instance();
+    Engine::MeshRenderer* plane = time->m_fadePlane.Get();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_FALSE(plane->GetGameObject()->ActiveSelf());
+    Car* ally = match->AllyCars()[0];
+    time->OnCarBeginSkillPreparation(ally);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(plane->GetGameObject()->ActiveSelf());
+    EXPECT_NEAR(plane->Material()->MainColor().a, 0.68f, 0.01f);
+    time->OnCarEndSkillPreparation(ally);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(plane->GetGameObject()->ActiveSelf());
+}
+
+// The shipped first stage, fought by the team a new game starts with.
+TEST_F(ArenaSceneTest, TheShippedFirstStageSpawnsTheStartingTeamAndItsEnemiesFromTheirTemplates) {
+    ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
+    auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts1"));
+    ASSERT_NE(stage, nullptr);
+    std::vector<MetaCar*> team;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (car->inLastTeam()) team.push_back(car);
+    ASSERT_FALSE(team.empty());
+    // A car whose kit does not exist yet fights with the common body of its model, bound here
+    // as the kit would bind its own template.
+    std::vector<MetaCar*> fighters = team;
+    for (const char* enemy : {"Car_Catapult", "Car_Ballista"})
+        fighters.push_back(dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(enemy)));
+    for (MetaCar* car : fighters) {
+        ASSERT_NE(car, nullptr);
+        const bool kitExists = std::any_of(AllCarKits().begin(), AllCarKits().end(),
+                                           [&](const CarKit& kit) { return kit.carTemplate == car->templateName; });
+        if (kitExists) continue;
+        const auto model = CarModelFromName(car->templateName);
+        ASSERT_TRUE(model) << car->templateName;
+        car->template_ = BuildCarBody(CarBody{*model}).root;
+    }
+
+    Fight()->Run(stage, team, true);
+    Settle();
+    ASSERT_EQ(ActiveScene(), "Arena");
+    MatchManager* match = MatchManager::Instance();
+    ASSERT_NE(match, nullptr);
+    ASSERT_EQ(match->NumberOfWaves(), 1);
+    ASSERT_TRUE(RunUntilReleased(match));
+    ASSERT_EQ(match->AllyCarsCount(), static_cast<int>(team.size()));
+    for (std::size_t i = 0; i < team.size(); ++i) {
+        const Car* car = match->AllyCars()[i];
+        EXPECT_EQ(MetaCarBattleData::CarOf(car->MetaCar()), team[i]);
+        const std::string name = car->Container()->GetGameObject()->Name();
+        EXPECT_TRUE(name.starts_with("Ally_") && name.ends_with("_" + team[i]->templateName)) << name;
+    }
+    std::vector<std::string> enemies;
+    for (const Car* car : match->EnemyCars()) enemies.push_back(MetaCarBattleData::CarOf(car->MetaCar())->metaID());
+    EXPECT_EQ(enemies, (std::vector<std::string>{"Car_Catapult", "Car_Ballista"}));
+    for (const Car* car : match->AllCars()) EXPECT_EQ(car->CarLevel(), 1) << car->ToString();
 }
 
 }  // namespace

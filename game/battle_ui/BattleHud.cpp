@@ -1,0 +1,279 @@
+#include "game/battle_ui/BattleHud.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Slider.h"
+#include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudWaits.h"
+#include "game/battle_ui/CarHUDPortrait.h"
+#include "game/battle_ui/CombatText.h"
+#include "game/battle_ui/NotificationManager.h"
+#include "game/battle_ui/StatBar.h"
+#include "game/battle_ui/TargetingVisuals.h"
+#include "game/shell/NamedObject.h"
+
+namespace {
+
+Engine::RectTransform* Rect(const std::string& name, Engine::Transform* parent, Engine::Vector2 size) {
+    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+// A rectangle filling its parent.
+Engine::RectTransform* Stretched(const std::string& name, Engine::Transform* parent) {
+    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    return rect;
+}
+
+void MarkNamed(Engine::GameObject* object, const char* globalName) {
+    Engine::DeferActivation defer;
+    object->AddComponent<NamedObject>()->globalName = globalName;
+}
+
+Engine::Image* AddImage(Engine::RectTransform* rect, Engine::Color colour) {
+    auto* image = rect->GetGameObject()->AddComponent<Engine::Image>();
+    image->SetColor(colour);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+Engine::RectTransform* TemplateRect(const std::string& name, Engine::Vector2 size) {
+    Engine::GameObject* root = Engine::GameObject::CreateTemplate(name);
+    auto* rect = root->AddComponent<Engine::RectTransform>();
+    rect->SetSizeDelta(size);
+    return rect;
+}
+
+}  // namespace
+
+Engine::GameObject* BattleHud::MakeHealthBarTemplate() {
+    Engine::RectTransform* root = TemplateRect("HealthBar", {90.0f, 12.0f});
+    Engine::RectTransform* back = Stretched("Background", root);
+    // A dark back reads against both the asphalt and the verges.
+    AddImage(back, {0.08f, 0.08f, 0.1f, 0.85f});
+    Engine::RectTransform* area = Stretched("Fill Area", root);
+    area->SetOffsetMin({2.0f, 2.0f});
+    area->SetOffsetMax({-2.0f, -2.0f});
+    Engine::RectTransform* fill = Stretched("Fill", area);
+    AddImage(fill, Engine::Color::White());
+    auto* slider = root->GetGameObject()->AddComponent<Engine::Slider>();
+    slider->SetInteractable(false);
+    slider->SetFillRect(fill);
+    slider->SetValue(1.0f);
+    root->GetGameObject()->AddComponent<SliderStatBar>();
+    return root->GetGameObject();
+}
+
+Engine::GameObject* BattleHud::MakeDialogueMarkerTemplate() {
+    Engine::RectTransform* root = TemplateRect("DialogueMarker", {36.0f, 36.0f});
+    AddImage(root, {1.0f, 0.85f, 0.2f, 1.0f});
+    Engine::RectTransform* mark = Rect("Mark", root, {36.0f, 36.0f});
+    auto* label = mark->GetGameObject()->AddComponent<Engine::RichTextLabel>();
+    label->SetText("!");
+    label->SetFontSize(28.0f);
+    label->SetColor({0.1f, 0.1f, 0.1f, 1.0f});
+    root->GetGameObject()->AddComponent<VL::Utils::PooledObject>();
+    return root->GetGameObject();
+}
+
+namespace {
+
+template <class T>
+T* MakeText(const std::string& name, const std::string& text, Engine::Color colour) {
+    Engine::RectTransform* root = TemplateRect(name, {160.0f, 40.0f});
+    Engine::RectTransform* labelRect = Rect("Label", root, {160.0f, 40.0f});
+    auto* label = labelRect->GetGameObject()->AddComponent<Engine::RichTextLabel>();
+    label->SetText(text);
+    label->SetFontSize(30.0f);
+    label->SetAlignment(Engine::TextAlignment::Center);
+    label->SetColor(colour);
+    // A dark outline keeps the numbers readable over bright explosions.
+    label->SetOutlineColor({0.0f, 0.0f, 0.0f, 0.9f});
+    label->SetOutlineWidth(2.0f);
+    label->SetRaycastTarget(false);
+    return root->GetGameObject()->AddComponent<T>();
+}
+
+}  // namespace
+
+CombatText* BattleHud::MakeDamageTextTemplate(const std::string& name, const std::string& prefix,
+                                              const std::string& postfix, float r, float g, float b) {
+    auto* text = MakeText<DamageCombatText>(name, "", {r, g, b, 1.0f});
+    text->m_prefix = prefix;
+    text->m_postfix = postfix;
+    return text;
+}
+
+CombatText* BattleHud::MakeStatusTextTemplate(const std::string& name, const std::string& word, float r, float g,
+                                              float b) {
+    return MakeText<StatusCombatText>(name, word, {r, g, b, 1.0f});
+}
+
+MovementLine* BattleHud::MakeMovementLineTemplate() {
+    Engine::GameObject* root = Engine::GameObject::CreateTemplate("MovementLine");
+    auto* line = root->AddComponent<Engine::LineRenderer>();
+    line->SetStartWidth(0.15f);
+    line->SetEndWidth(0.15f);
+    line->SetStartColor({1.0f, 1.0f, 1.0f, 0.7f});
+    line->SetEndColor({1.0f, 1.0f, 1.0f, 0.7f});
+    auto* movement = root->AddComponent<MovementLine>();
+    movement->m_lineRenderer = line;
+    return movement;
+}
+
+CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
+    Engine::RectTransform* root = TemplateRect("Portrait_" + carName, {110.0f, 130.0f});
+    Engine::Image* background = AddImage(root, Engine::Color::White());
+    Engine::RectTransform* car = Rect("CarPortrait", root, {96.0f, 72.0f});
+    car->SetAnchoredPosition({0.0f, 18.0f});
+    Engine::Image* carImage = AddImage(car, {0.85f, 0.85f, 0.9f, 1.0f});
+    Engine::RectTransform* hero = Rect("HeroPortrait", root, {40.0f, 40.0f});
+    hero->SetAnchoredPosition({-30.0f, 30.0f});
+    Engine::Image* heroImage = AddImage(hero, {0.95f, 0.8f, 0.65f, 1.0f});
+    Engine::RectTransform* frame = Rect("HealthFrame", root, {96.0f, 10.0f});
+    frame->SetAnchoredPosition({0.0f, -34.0f});
+    Engine::Image* frameImage = AddImage(frame, {0.1f, 0.1f, 0.1f, 0.9f});
+    Engine::RectTransform* health = Stretched("HealthFill", frame);
+    Engine::Image* healthFill = AddImage(health, {0.2f, 0.85f, 0.3f, 1.0f});
+    Engine::RectTransform* energy = Rect("EnergyFill", root, {96.0f, 10.0f});
+    energy->SetAnchoredPosition({0.0f, -50.0f});
+    Engine::Image* energyFill = AddImage(energy, {1.0f, 0.8f, 0.1f, 1.0f});
+    for (Engine::Image* fill : {healthFill, energyFill}) {
+        fill->SetType(Engine::Image::Type::Filled);
+        fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
+    }
+    Engine::RectTransform* glow = Stretched("ReadyGlow", root);
+    AddImage(glow, {1.0f, 0.9f, 0.3f, 0.35f});
+    glow->GetGameObject()->SetActive(false);
+
+    background->SetRaycastTarget(true);
+    auto* portrait = root->GetGameObject()->AddComponent<CarHUDPortrait>();
+    portrait->m_background = background;
+    portrait->m_carPortrait = carImage;
+    portrait->m_heroPortrait = heroImage;
+    portrait->m_healthFrame = frameImage;
+    portrait->m_healthFill = healthFill;
+    portrait->m_energyFill = energyFill;
+    portrait->m_tintTargets = {Engine::Handle<Engine::Graphic>(carImage), Engine::Handle<Engine::Graphic>(heroImage)};
+    portrait->m_activateWhenClickable = {Engine::Handle<Engine::GameObject>(glow->GetGameObject())};
+    return portrait;
+}
+
+MovementLine* BattleHud::MovementLineTemplate() {
+    BattleHud* hud = s_instance.Get();
+    return hud ? hud->m_movementLineTemplate.Get() : nullptr;
+}
+
+BattleHud* BattleHud::Build() {
+    Engine::GameObject* canvasObject = NamedObject::Find(HUDCanvasName);
+    if (!canvasObject) canvasObject = Engine::GameObject::Find(HUDCanvasName);
+    if (!canvasObject) {
+        canvasObject = Engine::RectTransform::Create(HUDCanvasName)->GetGameObject();
+        canvasObject->AddComponent<Engine::Canvas>();
+        MarkNamed(canvasObject, HUDCanvasName);
+    }
+    Engine::Transform* canvas = canvasObject->GetTransform();
+    if (!NamedObject::Find(BarContainerName)) MarkNamed(Stretched(BarContainerName, canvas)->GetGameObject(), BarContainerName);
+
+    Engine::RectTransform* portraits = Rect(CarHUDPortrait::ContainerNamedObject, canvas, {600.0f, 130.0f});
+    portraits->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    portraits->SetPivot({0.5f, 0.0f});
+    portraits->SetAnchoredPosition({0.0f, 16.0f});
+    portraits->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>()->SetSpacing(8.0f);
+    MarkNamed(portraits->GetGameObject(), CarHUDPortrait::ContainerNamedObject);
+
+    Engine::RectTransform* texts = Stretched("CombatTexts", canvas);
+    Engine::GameObject* root = Engine::GameObject::Create("BattleHud");
+    BattleHud* hud = nullptr;
+    {
+        Engine::DeferActivation defer;
+        hud = root->AddComponent<BattleHud>();
+        hud->m_healthBarTemplate = MakeHealthBarTemplate();
+        hud->m_dialogueMarkerTemplate = MakeDialogueMarkerTemplate();
+        hud->m_movementLineTemplate = MakeMovementLineTemplate();
+        root->AddComponent<AbilityManager>()->m_portraitContainer = portraits;
+
+        auto* notes = Engine::GameObject::Create("NotificationManager", root->GetTransform())->AddComponent<NotificationManager>();
+        notes->m_notificationContainer = texts->GetGameObject();
+        notes->m_physicalTemplate = MakeDamageTextTemplate("PhysicalText", "", "", 1.0f, 1.0f, 1.0f);
+        notes->m_physicalCritTemplate = MakeDamageTextTemplate("PhysicalCritText", "", "!", 1.0f, 0.75f, 0.1f);
+        notes->m_specialTemplate = MakeDamageTextTemplate("SpecialText", "", "", 0.55f, 0.8f, 1.0f);
+        notes->m_specialCritTemplate = MakeDamageTextTemplate("SpecialCritText", "", "!", 0.8f, 0.5f, 1.0f);
+        notes->m_healTemplate = MakeDamageTextTemplate("HealText", "+", "", 0.3f, 1.0f, 0.4f);
+        notes->m_physicalMissTemplate = MakeStatusTextTemplate("PhysicalMissText", "Miss", 0.8f, 0.8f, 0.8f);
+        notes->m_specialMissTemplate = MakeStatusTextTemplate("SpecialMissText", "Miss", 0.6f, 0.75f, 0.95f);
+        notes->m_stunTemplate = MakeStatusTextTemplate("StunText", "Stunned", 1.0f, 0.9f, 0.2f);
+        notes->m_charmTemplate = MakeStatusTextTemplate("CharmText", "Charmed", 1.0f, 0.45f, 0.8f);
+        notes->m_immuneTemplate = MakeStatusTextTemplate("ImmuneText", "Immune", 0.85f, 0.95f, 1.0f);
+        hud->m_notifications = notes;
+        for (CombatText* t : {notes->m_physicalTemplate.Get(), notes->m_physicalCritTemplate.Get(),
+                              notes->m_specialTemplate.Get(), notes->m_specialCritTemplate.Get(),
+                              notes->m_healTemplate.Get(), notes->m_physicalMissTemplate.Get(),
+                              notes->m_specialMissTemplate.Get(), notes->m_stunTemplate.Get(),
+                              notes->m_charmTemplate.Get(), notes->m_immuneTemplate.Get()})
+            hud->m_ownedTemplates.emplace_back(t->GetGameObject());
+
+        Engine::GameObject* targeting = Engine::GameObject::Create("Targeting", root->GetTransform());
+        auto* arcs = targeting->AddComponent<ArcTargeter>();
+        Engine::GameObject* arcTemplate = Engine::GameObject::CreateTemplate("TargetingArc");
+        auto* arcLine = arcTemplate->AddComponent<Engine::LineRenderer>();
+        arcLine->SetStartWidth(0.2f);
+        arcLine->SetEndWidth(0.2f);
+        auto* arc = arcTemplate->AddComponent<TargetingArc>();
+        arc->m_lineRenderer = arcLine;
+        arcs->m_targetingArc = arc;
+        hud->m_ownedTemplates.emplace_back(arcTemplate);
+
+        Engine::GameObject* circle = Engine::GameObject::Create("TargetingCircleFX", targeting->GetTransform());
+        circle->SetActive(false);
+        targeting->AddComponent<TargetingCircle>()->m_circleFX = circle;
+
+        Engine::RectTransform* arrowRect = Rect("TargetingArrow", canvas, {0.0f, 0.0f});
+        Engine::RectTransform* body = Rect("Body", arrowRect, {0.0f, 24.0f});
+        body->SetPivot({0.0f, 0.5f});
+        auto* bodyImage = body->GetGameObject()->AddComponent<Engine::RawImage>();
+        bodyImage->SetTexture("TargetingArrow");
+        bodyImage->SetRaycastTarget(false);
+        arrowRect->GetGameObject()->AddComponent<TargetingArrow>()->m_targetingLine = bodyImage;
+    }
+    s_instance = hud;
+    return hud;
+}
+
+void BattleHud::Start() {
+    FillSettingsNow();
+    StartRoutine(FillSettings());
+}
+
+Engine::Routine BattleHud::FillSettings() {
+    co_await WaitForManager<GameSettingsManager>();
+    FillSettingsNow();
+}
+
+void BattleHud::FillSettingsNow() {
+    if (!GameSettingsManager::Initialized()) return;
+    GameSettingsData* settings = GameSettingsManager::Instance()->Data();
+    if (!settings) return;
+    if (!settings->healthBarTemplate) settings->healthBarTemplate.object = m_healthBarTemplate;
+    if (!settings->dialogueMarkerTemplate) settings->dialogueMarkerTemplate.object = m_dialogueMarkerTemplate;
+}
+
+void BattleHud::OnDestroy() {
+    MovementLine::ClearAll();
+    std::vector<Engine::Object*> templates{m_healthBarTemplate.Get(), m_dialogueMarkerTemplate.Get()};
+    if (MovementLine* line = m_movementLineTemplate.Get()) templates.push_back(line->GetGameObject());
+    for (const auto& t : m_ownedTemplates) templates.push_back(t.Get());
+    for (Engine::Object* t : templates)
+        if (t) Engine::Object::Destroy(t);
+}

@@ -1,0 +1,130 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/utils/ObjectPool.h"
+#include "framework/utils/PooledObject.h"
+#include "game/battle/Car.h"
+
+namespace Engine {
+class Animator;
+class Camera;
+class Canvas;
+class RectTransform;
+class RichTextLabel;
+class Transform;
+}  // namespace Engine
+
+// A pooled number or word floating over a car on the HUD canvas. It is shown by the
+// notification manager, frees itself once its value has rested for m_maxTimeBetweenValueChanges
+// (playing its fade-out) and returns to its pool 2 seconds later. All its times are game
+// (scaled) seconds, so no text expires while the match is paused.
+class CombatText : public VL::Utils::PooledObject {
+public:
+    static constexpr const char* s_HUDCanvasNamedObject = "HUDCanvas";
+    // Game seconds a freed text keeps fading before it goes back to its pool.
+    static constexpr float kReturnDelay = 2.0f;
+
+    float m_maxTimeBetweenValueChanges = 0.5f;
+    Engine::Handle<Engine::RichTextLabel> m_text;
+    Engine::Vector2 m_spawnOffset{15.0f, 15.0f};
+    Engine::Handle<Engine::Animator> m_animator;
+    std::vector<std::string> m_onSpawnTriggers{"OnValueChanged"};
+    bool m_animateOnValueChanged = true;
+    std::vector<std::string> m_onValueChangedTriggers{"OnValueChanged"};
+    bool m_animateOnFree = true;
+    std::vector<std::string> m_onFreeTriggers{"OnFree"};
+
+
+    // Refused with "Can't initialize objects in pool!" when the text's object is not active.
+    // Draws the random offset: two draws of Rand, x first. `value` is not used here.
+    void Initialize(Car* car, const std::any& value, Engine::Transform* parent, std::function<void()> onFree);
+
+    // The battle settings' hideCarHUD: every text goes straight back to its pool.
+    static bool HudHidden();
+    Car* Owner() const { return m_owner.Get(); }
+    bool IsFree() const { return m_isFree; }
+    bool IsInitialized() const { return m_initialized; }
+    Engine::Vector2 CurrentSpawnOffset() const { return m_currentSpawnOffset; }
+    float TextAlpha() const;
+    void SetTextAlpha(float alpha);
+    float TimeSinceSpawn() const;
+    float TimeSinceLastValueChange() const;
+    float TimeSinceFree() const;
+    const std::any& Value() const { return m_value; }
+    void SetValue(std::any value);
+    void SetColor(std::optional<Engine::Color> textColour, std::optional<Engine::Color> outlineColour = std::nullopt);
+
+    virtual void AddValue(const std::any&) {}
+    virtual void OnValueChanged();
+    virtual void SetTextValue(const std::any& current);
+    virtual void UpdatePosition();
+    // Once per showing: calls and drops the free callback and plays the free triggers.
+    virtual void Free();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+protected:
+    void OnReturnToPool() override;
+    void NoteValueChange();
+    void SetTriggers(const std::vector<std::string>& triggers, bool set);
+
+    Engine::Handle<Engine::RectTransform> m_layoutRect;
+    Engine::Handle<Engine::Camera> m_camera;
+    Engine::Handle<Car> m_owner;
+    Engine::Handle<Engine::Canvas> m_hudCanvas;
+    Engine::Handle<Engine::RectTransform> m_hudCanvasRT;
+    float m_spawnTime = 0.0f;
+    float m_lastValueChangedTime = 0.0f;
+    float m_freeTime = 0.0f;
+    Engine::Vector3 m_textStartScale{1.0f, 1.0f, 1.0f};
+    bool m_isFree = false;
+    std::function<void()> m_onFree;
+    std::any m_value;
+    Engine::Vector2 m_currentSpawnOffset{0.0f, 0.0f};
+    bool m_initialized = false;
+};
+
+// A number that adds up the notifications of its kind while it is live.
+class DamageCombatText : public CombatText {
+public:
+    bool m_sumValues = true;
+    // Fixed point with the given decimals after the F, rounded ("F0": no decimals).
+    std::string m_formatString = "F0";
+    std::string m_prefix;
+    std::string m_postfix;
+
+    float DamageValue() const { return m_damage; }
+    void SetDamageValue(float value);
+    // The label's text for a number: prefix, number in m_formatString, postfix.
+    std::string Format(float value) const;
+
+    void AddValue(const std::any& value) override;
+    void SetTextValue(const std::any& current) override;
+    void OnDisable() override;
+
+private:
+    float m_damage = 0.0f;
+};
+
+// A word from its template (stun, charm, immune); it shows once per showing.
+class StatusCombatText : public CombatText {
+public:
+    void SetStatusValue();
+    void SetTextValue(const std::any&) override {}
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Engine {
+class GameObject;
+}
+
+// The arena's interface canvas ("HUDCanvas", which the match director fades out at the end of
+// a match) with the battle's own controls on it: the pause button (also the back key), the
+// auto-play toggle, the wave counter ("2/5") and the wave message the director shows before
+// every wave.
+class ArenaInterface {
+public:
+    static constexpr const char* PauseButtonName = "PauseButton";
+    static constexpr const char* AutoPlayButtonName = "AutoPlayButton";
+    static constexpr const char* WaveCounterName = "WaveCounter";
+    static constexpr const char* NextWaveKey = "BattleUi.NextWave";
+    static constexpr const char* AutoPlayKey = "BattleUi.AutoPlay";
+    static constexpr const char* AutoPlayOnSprite = "AutoPlayOn";
+    static constexpr const char* AutoPlayOffSprite = "AutoPlayOff";
+
+    // The scene's interface canvas, made when the scene has none yet.
+    static Engine::GameObject* Canvas();
+    // The controls and the wave message on the interface canvas.
+    static void BuildControls();
+};

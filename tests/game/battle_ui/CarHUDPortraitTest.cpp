@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/utils/GraphicMaterials.h"
+#include "game/battle_ui/BattleHud.h"
+#include "game/battle_ui/CarHUD.h"
+#include "game/battle_ui/CarHUDPortrait.h"
+#include "game/shell/NamedObject.h"
+#include "tests/game/support/CombatFixture.h"
+
+namespace HudTests {
+namespace {
+
+class CarHUDPortraitTest : public CombatTest::CombatFixture {
+protected:
+    AbilityManager* manager = nullptr;
+    Engine::RectTransform* container = nullptr;
+
+    void SetUp() override {
+        settings.skillReadySFX = "SkillReady";
+        BuildCombatArena();
+        CarHUDPortrait::SortAllyHUDPortraitsFlag = false;
+    }
+
+    void BuildBar(bool withContainer = true) {
+        if (withContainer) {
+            container = Engine::RectTransform::Create("PortraitContainer");
+            Engine::DeferActivation defer;
+            container->GetGameObject()->AddComponent<NamedObject>()->globalName = "PortraitContainer";
+        }
+        manager = Engine::GameObject::Create("AbilityManager")->AddComponent<AbilityManager>();
+        Step();
+    }
+
+    // An ally with a special and a portrait template, at a lane position.
+    Car* PlaceAlly(int lanePosition, bool withSpecial = true, bool ally = true) {
+        CombatCar c;
+        c.setup.ally = ally;
+        c.setup.lanePosition = lanePosition;
+        if (withSpecial) c.setup.abilities = {MakeSpecial("Skill", {})};
+        c.weapons = false;
+        c.customize = [](CarContainer* templ) {
+            Engine::GameObject* scripts = templ->GetCar()->GetGameObject();
+            Engine::Object::DestroyImmediate(scripts->GetComponent<ArenaTest::FakeHUD>());
+            scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate("Test");
+        };
+        return PlaceCombatCar(c);
+    }
+
+    void SpawnAllies() {
+        bus->EmitOnAllyCarsSpawned();
+        StepFrames(3);
+    }
+
+    std::vector<CarHUDPortrait*> Bar() const {
+        std::vector<CarHUDPortrait*> out;
+        for (int i = 0; i < static_cast<int>(container->ChildCount()); ++i)
+            if (auto* p = container->GetChild(i)->GetGameObject()->GetComponent<CarHUDPortrait>()) out.push_back(p);
+        return out;
+    }
+
+    CarHUDPortrait* PortraitOf(Car* car) const {
+        for (CarHUDPortrait* p : Bar())
+            if (p->GetGameObject()->Name() == "Portrait_" + car->ToString()) return p;
+        return nullptr;
+    }
+
+    long Plays() const {
+        const auto& e = trace.Entries();
+        return std::count(e.begin(), e.end(), std::string("play SkillReady"));
+    }
+};
+
+TEST_F(CarHUDPortraitTest, BarHoldsOnePortraitPerLivingAllyWithASpecialInLaneOrder) {
+    BuildBar();
+    Car* a = PlaceAlly(0);
+    Car* b = PlaceAlly(1);
+    Car* c = PlaceAlly(2);
+    PlaceAlly(3, false);
+    PlaceAlly(4, true, false);
+    Car* dead = PlaceAlly(5);
+    dead->SetIsDead(true);
+    EXPECT_FALSE(manager->AllyPortraitsInitialized());
+    SpawnAllies();
+    EXPECT_TRUE(manager->AllyPortraitsInitialized());
+    const std::vector<CarHUDPortrait*> bar = Bar();
+    ASSERT_EQ(bar.size(), 3u);
+    EXPECT_EQ(bar[0]->Owner(), b);
+    EXPECT_EQ(bar[1]->Owner(), a);
+    EXPECT_EQ(bar[2]->Owner(), c);
+    EXPECT_EQ(bar[0]->GetGameObject()->Name(), "Portrait_" + b->ToString());
+    EXPECT_NE(bar[0]->Ability(), nullptr);
+}
+
+TEST_F(CarHUDPortraitTest, AnAllyOnTheFarHalfFlipsTheOrderWithinEachLane) {
+    BuildBar();
+    Car* a = PlaceAlly(0);
+    Car* b = PlaceAlly(1);
+    Car* c = PlaceAlly(7);
+    Car* d = PlaceAlly(6);
+    SpawnAllies();
+    const std::vector<CarHUDPortrait*> bar = Bar();
+    ASSERT_EQ(bar.size(), 4u);
+    EXPECT_EQ(bar[0]->Owner(), a);
+    EXPECT_EQ(bar[1]->Owner(), b);
+    EXPECT_EQ(bar[2]->Owner(), d);
+    EXPECT_EQ(bar[3]->Owner(), c);
+}
+
+TEST_F(CarHUDPortraitTest, WithoutAContainerThePortraitsStillReportInitialised) {
+    BuildBar(false);
+    PlaceAlly(0);
+    SpawnAllies();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No portrait container!"));
+    EXPECT_TRUE(manager->AllyPortraitsInitialized());
+}
+
+TEST_F(CarHUDPortraitTest, SkillReadySoundPlaysOncePerChangeToCastable) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    ASSERT_NE(portrait, nullptr);
+    StepFrames(2);
+    EXPECT_EQ(portrait->IsClickable(), std::optional<bool>(false));
+    EXPECT_EQ(Plays(), 0);
+
+    car->SetEnergy(100.0f);
+    StepFrames(5);
+    EXPECT_EQ(portrait->IsClickable(), std::optional<bool>(true));
+    EXPECT_EQ(Plays(), 1);
+
+    struct Block {
+        const char* what;
+        std::function<void()> apply, undo;
+    };
+    const Block blocks[] = {
+        {"skills not usable", [&] { match.canUseSkills = false; }, [&] { match.canUseSkills = true; }},
+        {"stunned", [&] { car->SetIsStunned(true); }, [&] { car->SetIsStunned(false); }},
+        {"charmed", [&] { car->SetIsCharmed(true); }, [&] { car->SetIsCharmed(false); }},
+        {"match not started", [&] { match.started = false; }, [&] { match.started = true; }},
+    };
+    long plays = 1;
+    for (const Block& block : blocks) {
+        SCOPED_TRACE(block.what);
+        block.apply();
+        Step();
+        EXPECT_EQ(portrait->IsClickable(), std::optional<bool>(false));
+        block.undo();
+        Step();
+        EXPECT_EQ(portrait->IsClickable(), std::optional<bool>(true));
+        EXPECT_EQ(Plays(), ++plays);
+    }
+}
+
+TEST_F(CarHUDPortraitTest, GreyingIsImmediateAndColourComesBackOverTheTransition) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(portrait->CarPortrait());
+    ASSERT_NE(material, nullptr);
+    EXPECT_NE(material->Name().find(" (Instance)"), std::string::npos);
+    EXPECT_FLOAT_EQ(material->GetFloat(CarHUDPortrait::kGrayscaleProperty), 1.0f);
+    car->SetEnergy(100.0f);
+    Step();
+    Step();
+    const float during = material->GetFloat(CarHUDPortrait::kGrayscaleProperty);
+    EXPECT_GT(during, 0.0f);
+    EXPECT_LT(during, 1.0f);
+    StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(material->GetFloat(CarHUDPortrait::kGrayscaleProperty), 0.0f);
+}
+
+TEST_F(CarHUDPortraitTest, TwoTapsInOneFrameCastOnce) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    int casts = 0;
+    portrait->OnCast.Add([&](CarHUDPortrait* p) {
+        EXPECT_EQ(p, portrait);
+        ++casts;
+    });
+    Engine::PointerEventData tap;
+    portrait->OnPointerClick(tap);
+    EXPECT_EQ(casts, 0);
+
+    car->SetEnergy(100.0f);
+    StepFrames(2);
+    portrait->OnPointerClick(tap);
+    portrait->OnPointerClick(tap);
+    EXPECT_EQ(casts, 1);
+    EXPECT_FLOAT_EQ(car->Energy(), 0.0f);
+    EXPECT_EQ(portrait->IsClickable(), std::optional<bool>(false));
+}
+
+TEST_F(CarHUDPortraitTest, AReleaseTintKeepsTheLengthOfItsFirstBuild) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    Engine::Graphic* tinted = portrait->m_tintTargets.front().Get();
+    Engine::PointerEventData pointer;
+    // A grey portrait takes no press tint.
+    portrait->OnPointerDown(pointer);
+    StepSeconds(0.2f);
+    EXPECT_EQ(tinted->GetColor(), portrait->m_normalColor);
+
+    car->SetEnergy(100.0f);
+    StepFrames(2);
+    portrait->OnPointerDown(pointer);
+    StepSeconds(0.075f);
+    portrait->OnPointerUp(pointer);
+    StepSeconds(0.09f);
+    EXPECT_EQ(tinted->GetColor(), portrait->m_normalColor);
+
+    portrait->OnPointerDown(pointer);
+    StepSeconds(0.2f);
+    EXPECT_NEAR(tinted->GetColor().r, portrait->m_pressedColor.r, 1e-4f);
+    portrait->OnPointerUp(pointer);
+    StepSeconds(0.04f);
+    EXPECT_LT(tinted->GetColor().r, 0.999f);
+    StepSeconds(0.05f);
+    EXPECT_EQ(tinted->GetColor(), portrait->m_normalColor);
+}
+
+TEST_F(CarHUDPortraitTest, EffectsStayOnForTheDelayAfterACastThenSwitchOff) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    Engine::GameObject* glow = portrait->m_activateWhenClickable.front().Get();
+    EXPECT_FALSE(glow->ActiveSelf());
+    car->SetEnergy(100.0f);
+    StepFrames(2);
+    EXPECT_TRUE(glow->ActiveSelf());
+    Engine::PointerEventData tap;
+    portrait->OnPointerClick(tap);
+    StepSeconds(1.4f);
+    EXPECT_TRUE(glow->ActiveSelf());
+    StepSeconds(0.2f);
+    EXPECT_FALSE(glow->ActiveSelf());
+}
+
+TEST_F(CarHUDPortraitTest, DeathGreysThePortraitForGoodAndDrainsItsFills) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    car->SetEnergy(80.0f);
+    Step();
+    EXPECT_FLOAT_EQ(portrait->m_energyFill->FillAmount(), 0.8f);
+    bus->EmitOnCarDestroyed(car);
+    EXPECT_FALSE(portrait->Enabled());
+    EXPECT_EQ(portrait->Owner(), nullptr);
+    EXPECT_FLOAT_EQ(portrait->m_healthFill->FillAmount(), 0.0f);
+    StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(portrait->m_energyFill->FillAmount(), 0.0f);
+    Engine::Material* hero = VL::Utils::GraphicMaterials::GetMaterial(portrait->HeroPortrait());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FLOAT_EQ(hero->GetFloat(CarHUDPortrait::kGrayscaleProperty), 1.0f);
+    EXPECT_EQ(portrait->m_background->GetColor(), (Engine::Color{0.35f, 0.35f, 0.35f, 0.9f}));
+    EXPECT_EQ(Bar().size(), 1u);
+}
+
+TEST_F(CarHUDPortraitTest, EachCompletePauseSwitchesTheParticlesToBattleTime) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    auto* particles =
+        Engine::GameObject::Create("Sparks", portrait->GetTransform())->AddComponent<Engine::ParticleSystem>();
+    particles->GetGameObject()->SetActive(false);
+    particles->SetUseUnscaledTime(true);
+    EXPECT_FALSE(portrait->Pause(false));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(portrait->Pause(true));
+        EXPECT_FALSE(portrait->Pause(true));
+        EXPECT_TRUE(portrait->IsPaused());
+        EXPECT_FALSE(particles->UseUnscaledTime());
+        portrait->Unpause();
+        EXPECT_FALSE(portrait->IsPaused());
+        EXPECT_TRUE(particles->UseUnscaledTime());
+    }
+}
+
+}  // namespace
+}  // namespace HudTests
