@@ -103,6 +103,8 @@ void UiSystem::UnregisterSelectable(Selectable* selectable) {
 }
 
 void UiSystem::UpdateLayout() {
+    // Nothing counted since the last layout: the root rects and every layout stand.
+    if (m_layoutSettled && SceneChanges::Count() == m_layoutCount) return;
     Prune(m_canvases);
     std::vector<Handle<Canvas>> canvases = m_canvases;
     // The root rects first: a change they make is a place like any other.
