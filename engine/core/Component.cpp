@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -9,6 +10,10 @@ namespace Engine {
 Component::Component(const Component& other) : Object(other), m_enabled(other.m_enabled) {}
 
 Component::~Component() {
+    // A freed interface component leaves the drawing order (its object was counted when it
+    // left its tree, this covers the rest).
+    if (!m_isTransform && m_gameObject && m_gameObject->GetTransform() && ChangePlaces::InInterfaceTree(m_gameObject->GetTransform()))
+        ChangePlaces::MarkDrawing();
     if (Runtime* rt = Runtime::Current()) {
         rt->RemoveFromFrameLists(this);
         rt->StopRoutinesOf(this);
@@ -26,7 +31,7 @@ bool Component::CompareTag(std::string_view tag) const { return Tag() == tag; }
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
-    SceneChanges::Mark();
+    ChangePlaces::MarkMembershipOf(GetTransform());
     m_enabled = enabled;
     Runtime* rt = Runtime::Current();
     if (!rt || !m_gameObject || !m_gameObject->ActiveInHierarchy()) return;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -25,6 +26,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     Runtime& rt = Rt();
     auto* go = new GameObject();
     go->SetName(std::move(name));
+    ChangePlaces::ClaimDrawing();
     auto transform = std::make_unique<Transform>();
     transform->m_gameObject = go;
     transform->m_isTransform = true;
@@ -37,6 +39,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         parent->m_children.push_back(go->m_transform);
         go->m_transform->m_parent = parent;
         go->m_activeInHierarchy = parent->GetGameObject()->m_activeInHierarchy;
+        ChangePlaces::MarkMembershipOf(go->m_transform);
     } else {
         go->m_scene = rt.TargetSceneForNewObjects();
         go->m_scene->m_roots.push_back(go);
@@ -69,7 +72,7 @@ bool GameObject::IsTemplate() const { return m_scene && m_scene->m_isTemplateSce
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
-    SceneChanges::Mark();
+    ChangePlaces::MarkMembershipOf(m_transform);
     m_activeSelf = active;
     bool parentActive = m_transform->Parent() ? m_transform->Parent()->GetGameObject()->m_activeInHierarchy
                                               : (m_scene && !m_scene->m_isTemplateScene);
@@ -82,7 +85,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, ComponentHooks hooks, Component::CloneFn clone) {
     Component* c = component.get();
-    SceneChanges::Mark();
+    ChangePlaces::MarkMembershipOf(m_transform);
     c->m_gameObject = this;
     c->m_hooks = hooks;
     c->m_clone = clone;
@@ -108,9 +111,11 @@ void GameObject::AttachTransform(std::unique_ptr<Transform> transform, Component
     old->m_parent = nullptr;
     m_transform = t;
     m_components.front() = std::move(transform);
+    ChangePlaces::MarkMembershipOf(t);
 }
 
 void GameObject::RemoveComponentEntry(Component* component) {
+    ChangePlaces::MarkMembershipOf(m_transform);
     for (auto it = m_components.begin(); it != m_components.end(); ++it) {
         if (it->get() == component) {
             m_components.erase(it);

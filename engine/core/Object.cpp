@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/SceneChanges.h"
 
 #include <vector>
@@ -64,7 +65,8 @@ void ObjectTable::Release(uint32_t slot) {
 }
 
 void Object::Register() {
-    SceneChanges::Mark();
+    // A new object is in no tree yet; joining one counts there.
+    ChangePlaces::MarkMoved();
     m_slot = ObjectTable::Acquire(this, m_generation);
     m_instanceId = TheTable().nextInstanceId++;
 }
@@ -74,13 +76,13 @@ Object::Object() { Register(); }
 Object::Object(const Object& other) : m_name(other.m_name) { Register(); }
 
 Object& Object::operator=(const Object& other) {
-    SceneChanges::Mark();
+    ChangePlaces::MarkDrawing();
     m_name = other.m_name;
     return *this;
 }
 
 Object::~Object() {
-    SceneChanges::Mark();
+    ChangePlaces::MarkMoved();
     ObjectTable::Release(m_slot);
 }
 

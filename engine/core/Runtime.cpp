@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -212,7 +213,7 @@ void CollectTree(GameObject* root, std::vector<Handle<GameObject>>& out, bool on
 }  // namespace
 
 void Runtime::ActivateTree(GameObject* root) {
-    SceneChanges::Mark();
+    ChangePlaces::MarkMembershipOf(root->GetTransform());
     std::vector<Handle<GameObject>> tree;
     CollectTree(root, tree, true);
     for (auto& h : tree) h->m_activeInHierarchy = true;
@@ -230,7 +231,7 @@ void Runtime::ActivateTree(GameObject* root) {
 }
 
 void Runtime::DeactivateTree(GameObject* root, bool stopRoutines) {
-    SceneChanges::Mark();
+    ChangePlaces::MarkMembershipOf(root->GetTransform());
     std::vector<Handle<GameObject>> tree;
     CollectTree(root, tree, true);
     for (auto& h : tree) h->m_activeInHierarchy = false;

@@ -1,13 +1,26 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
+namespace {
+
+// A placement change: at its place inside an interface tree, else only a move.
+void CountPlacement(const Transform* t) {
+    if (ChangePlaces::InInterfaceTree(t))
+        ChangePlaces::Mark(t);
+    else
+        ChangePlaces::MarkMoved();
+}
+
+}  // namespace
 
 Transform::Transform(const Transform& other) : Component(other) { CopyPlacementFrom(other); }
 
@@ -15,7 +28,9 @@ void Transform::CopyPlacementFrom(const Transform& other) {
     m_localPosition = other.m_localPosition;
     m_localRotation = other.m_localRotation;
     m_localScale = other.m_localScale;
-    Changed();
+    ++m_version;
+    CountPlacement(this);
+    InvalidateWorld();
 }
 
 int Transform::GetSiblingIndex() const {
@@ -44,11 +59,16 @@ void MoveWithin(std::vector<T>& list, T item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
+    // The order of roots decides the drawing order of the canvases below them, so even a
+    // world object's move counts.
+    ChangePlaces::MarkMembership(this);
     if (m_parent)
         MoveWithin(m_parent->m_children, this, index);
     else if (Scene* scene = GetGameObject()->GetScene())
         MoveWithin(scene->m_roots, GetGameObject(), index);
-    Changed();
+    ++m_version;
+    CountPlacement(this);
+    InvalidateWorld();
 }
 
 Transform* Transform::Find(const std::string& path) const {
@@ -83,7 +103,10 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::DetachFromParentOrScene() {
-    SceneChanges::Mark();
+    if (ChangePlaces::InInterfaceTree(this))
+        ChangePlaces::MarkMembership(this);
+    else
+        ChangePlaces::MarkMoved();
     if (m_parent) {
         std::erase(m_parent->m_children, this);
         m_parent = nullptr;
@@ -94,7 +117,10 @@ void Transform::DetachFromParentOrScene() {
 }
 
 void Transform::SetSceneRecursive(Scene* scene) {
-    SceneChanges::Mark();
+    if (typeid(*this) != typeid(Transform))
+        ChangePlaces::MarkDrawing();
+    else
+        ChangePlaces::MarkMoved();
     GetGameObject()->m_scene = scene;
     for (Transform* child : m_children) child->SetSceneRecursive(scene);
 }
@@ -138,7 +164,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         m_localScale = Vector3(divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                                divide(worldScale.z, parentScale.z));
     }
-    Changed();
+    ++m_version;
+    CountPlacement(this);
+    InvalidateWorld();
+    if (ChangePlaces::InInterfaceTree(this)) ChangePlaces::MarkMembership(this);
 
     bool parentActive = m_parent ? m_parent->GetGameObject()->m_activeInHierarchy : (go->GetScene() && !go->IsTemplate());
     bool nowActive = go->m_activeSelf && parentActive;
@@ -209,7 +238,9 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 position) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
-    Changed();
+    ++m_version;
+    CountPlacement(this);
+    InvalidateWorld();
 }
 
 Quaternion Transform::Rotation() const {
@@ -219,7 +250,9 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion rotation) {
     m_localRotation = m_parent ? Quaternion::Inverse(m_parent->Rotation()) * rotation : rotation;
-    Changed();
+    ++m_version;
+    CountPlacement(this);
+    InvalidateWorld();
 }
 
 Vector3 Transform::EulerAngles() const { return Rotation().EulerAngles(); }

@@ -6,18 +6,18 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRoles.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
 void Canvas::SetRenderMode(RenderMode mode) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_renderMode = mode;
     UpdateRootRect();
 }
 
 void Canvas::SetScaleFactor(float factor) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_scaleFactor = factor > 0.0f ? factor : 1.0f;
     UpdateRootRect();
 }
@@ -94,7 +94,7 @@ void Canvas::OnDisable() {
     if (auto* ui = UiSystem::Current()) ui->UnregisterCanvas(this);
 }
 
-void CanvasGroup::SetAlpha(float alpha) { SceneChanges::Mark(); m_alpha = Mathf::Clamp01(alpha); }
+void CanvasGroup::SetAlpha(float alpha) { ChangePlaces::Mark(this); m_alpha = Mathf::Clamp01(alpha); }
 
 CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
     State state;

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/CanvasCamera.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -24,21 +24,21 @@ public:
     void SetRenderMode(RenderMode mode);
     // For a nested canvas the order counts only while it overrides sorting.
     int32_t SortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int32_t order) { SceneChanges::Mark(); m_sortingOrder = order; }
+    void SetSortingOrder(int32_t order) { ChangePlaces::Mark(this); m_sortingOrder = order; }
     bool OverrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool value) { SceneChanges::Mark(); m_overrideSorting = value; }
+    void SetOverrideSorting(bool value) { ChangePlaces::Mark(this); m_overrideSorting = value; }
     // Sorting layers draw in ascending id order; 0 is the default layer.
     int32_t SortingLayerId() const { return m_sortingLayerId; }
-    void SetSortingLayerId(int32_t id) { SceneChanges::Mark(); m_sortingLayerId = id; }
+    void SetSortingLayerId(int32_t id) { ChangePlaces::Mark(this); m_sortingLayerId = id; }
     // Pixels per canvas unit of a screen-space root canvas (always 1 or above 0).
     float ScaleFactor() const { return m_scaleFactor; }
     void SetScaleFactor(float factor);
     float ReferencePixelsPerUnit() const { return m_referencePixelsPerUnit; }
-    void SetReferencePixelsPerUnit(float value) { SceneChanges::Mark(); m_referencePixelsPerUnit = value; }
+    void SetReferencePixelsPerUnit(float value) { ChangePlaces::Mark(this); m_referencePixelsPerUnit = value; }
     // The camera of a camera-space or world-space canvas; a component implementing
     // ICanvasCamera, or absent.
     Handle<Component> WorldCamera() const { return m_worldCamera; }
-    void SetWorldCamera(Component* camera) { SceneChanges::Mark(); m_worldCamera = camera; }
+    void SetWorldCamera(Component* camera) { ChangePlaces::Mark(this); m_worldCamera = camera; }
     // The camera used to hit-test and project this canvas: null for the overlay, and for a
     // camera-space canvas without a camera (which then behaves as an overlay).
     const ICanvasCamera* EventCamera() const;
@@ -82,11 +82,11 @@ public:
     // Clamped to 0..1.
     void SetAlpha(float alpha);
     bool Interactable() const { return m_interactable; }
-    void SetInteractable(bool value) { SceneChanges::Mark(); m_interactable = value; }
+    void SetInteractable(bool value) { ChangePlaces::Mark(this); m_interactable = value; }
     bool BlocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool value) { SceneChanges::Mark(); m_blocksRaycasts = value; }
+    void SetBlocksRaycasts(bool value) { ChangePlaces::Mark(this); m_blocksRaycasts = value; }
     bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool value) { SceneChanges::Mark(); m_ignoreParentGroups = value; }
+    void SetIgnoreParentGroups(bool value) { ChangePlaces::Mark(this); m_ignoreParentGroups = value; }
 
     // The combined effect of the enabled groups on the object and above it.
     struct State {
@@ -111,10 +111,10 @@ public:
 
     // Graphics turned away from the viewer are not hit.
     bool IgnoreReversedGraphics() const { return m_ignoreReversedGraphics; }
-    void SetIgnoreReversedGraphics(bool value) { SceneChanges::Mark(); m_ignoreReversedGraphics = value; }
+    void SetIgnoreReversedGraphics(bool value) { ChangePlaces::Mark(this); m_ignoreReversedGraphics = value; }
     // Kept as a setting; the headless engine has no physics objects in front of canvases.
     BlockingObjects GetBlockingObjects() const { return m_blockingObjects; }
-    void SetBlockingObjects(BlockingObjects value) { SceneChanges::Mark(); m_blockingObjects = value; }
+    void SetBlockingObjects(BlockingObjects value) { ChangePlaces::Mark(this); m_blockingObjects = value; }
 
 private:
     bool m_ignoreReversedGraphics = true;

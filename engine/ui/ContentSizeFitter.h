@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutInterfaces.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -12,9 +12,9 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     FitMode HorizontalFit() const { return m_horizontalFit; }
-    void SetHorizontalFit(FitMode mode) { SceneChanges::Mark(); m_horizontalFit = mode; }
+    void SetHorizontalFit(FitMode mode) { ChangePlaces::Mark(this); m_horizontalFit = mode; }
     FitMode VerticalFit() const { return m_verticalFit; }
-    void SetVerticalFit(FitMode mode) { SceneChanges::Mark(); m_verticalFit = mode; }
+    void SetVerticalFit(FitMode mode) { ChangePlaces::Mark(this); m_verticalFit = mode; }
 
     void SetLayoutHorizontal() override { Fit(0); }
     void SetLayoutVertical() override { Fit(1); }

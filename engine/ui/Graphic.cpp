@@ -4,20 +4,20 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRoles.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
 void Graphic::SetColor(Engine::Color color) {
     if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a) return;
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_color = color;
     SetVerticesDirty();
 }
 
 void Graphic::SetMaterialName(std::string name) {
     if (name == m_materialName) return;
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_materialName = std::move(name);
     m_materialDirty.Invoke();
 }

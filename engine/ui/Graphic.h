@@ -7,7 +7,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/CanvasCamera.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -35,7 +35,7 @@ public:
     void SetAlpha(float alpha) { SetColor(m_color.WithAlpha(alpha)); }
     // Whether the element takes pointer hits (and so hides what lies beneath it).
     bool RaycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool value) { SceneChanges::Mark(); m_raycastTarget = value; }
+    void SetRaycastTarget(bool value) { ChangePlaces::Mark(this); m_raycastTarget = value; }
     // The material by name; empty draws with the default one.
     const std::string& MaterialName() const { return m_materialName; }
     void SetMaterialName(std::string name);
@@ -43,12 +43,12 @@ public:
     Engine::Color RendererColor() const { return m_rendererColor; }
     void SetRendererColor(Engine::Color color) {
         if (color == m_rendererColor) return;
-        SceneChanges::Mark();
+        ChangePlaces::Mark(this);
         m_rendererColor = color;
     }
     void SetRendererAlpha(float alpha) {
         if (alpha == m_rendererColor.a) return;
-        SceneChanges::Mark();
+        ChangePlaces::Mark(this);
         m_rendererColor.a = alpha;
     }
 
@@ -70,7 +70,7 @@ protected:
     // A command filling the rect, with this graphic's colour, material and source set.
     DrawCommand MakeCommand(DrawKind kind, const GraphicDrawState& state) const;
     Engine::Color DrawColor(const GraphicDrawState& state) const;
-    void SetVerticesDirty() { SceneChanges::Mark(); m_verticesDirty.Invoke(); }
+    void SetVerticesDirty() { ChangePlaces::Mark(this); m_verticesDirty.Invoke(); }
 
 private:
     Engine::Color m_color = Engine::Color::White();

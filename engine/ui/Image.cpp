@@ -2,33 +2,33 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
 void Image::SetSprite(const Sprite* sprite) {
     if (sprite == m_sprite) return;
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_sprite = sprite;
     SetVerticesDirty();
 }
 
-void Image::SetSprite(const std::string& name) { SceneChanges::Mark(); SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
+void Image::SetSprite(const std::string& name) { ChangePlaces::Mark(this); SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
 
 void Image::SetType(Type type) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_type = type;
     SetVerticesDirty();
 }
 
 void Image::SetFillMethod(FillMethod method) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_fillMethod = method;
     SetVerticesDirty();
 }
 
 void Image::SetFillAmount(float amount) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     float clamped = Mathf::Clamp01(amount);
     if (clamped == m_fillAmount) return;
     m_fillAmount = clamped;
@@ -36,13 +36,13 @@ void Image::SetFillAmount(float amount) {
 }
 
 void Image::SetFillOrigin(int32_t origin) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_fillOrigin = origin;
     SetVerticesDirty();
 }
 
 void Image::SetFillClockwise(bool value) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_fillClockwise = value;
     SetVerticesDirty();
 }
@@ -55,7 +55,7 @@ float Image::PixelsPerUnit() const {
 }
 
 void Image::SetNativeSize() {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     RectTransform* rect = GetRectTransform();
     if (!m_sprite || !rect) return;
     float ppu = PixelsPerUnit();
@@ -96,13 +96,13 @@ void Image::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const
 }
 
 void RawImage::SetTexture(std::string name) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_texture = std::move(name);
     SetVerticesDirty();
 }
 
 void RawImage::SetUvRect(Rect rect) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_uvRect = rect;
     SetVerticesDirty();
 }

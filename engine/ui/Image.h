@@ -5,7 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/Sprite.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -35,7 +35,7 @@ public:
     bool FillClockwise() const { return m_fillClockwise; }
     void SetFillClockwise(bool value);
     bool PreserveAspect() const { return m_preserveAspect; }
-    void SetPreserveAspect(bool value) { SceneChanges::Mark(); m_preserveAspect = value; }
+    void SetPreserveAspect(bool value) { ChangePlaces::Mark(this); m_preserveAspect = value; }
     // Sprite pixels per canvas unit: the sprite's pixels per unit over the canvas's reference.
     float PixelsPerUnit() const;
     // Sizes the rect to the sprite's size in canvas units (nothing without a sprite).

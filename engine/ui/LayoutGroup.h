@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -28,9 +28,9 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
 public:
     const RectOffset& Padding() const { return m_padding; }
-    void SetPadding(const RectOffset& padding) { SceneChanges::Mark(); m_padding = padding; }
+    void SetPadding(const RectOffset& padding) { ChangePlaces::Mark(this); m_padding = padding; }
     TextAnchor ChildAlignment() const { return m_childAlignment; }
-    void SetChildAlignment(TextAnchor alignment) { SceneChanges::Mark(); m_childAlignment = alignment; }
+    void SetChildAlignment(TextAnchor alignment) { ChangePlaces::Mark(this); m_childAlignment = alignment; }
 
     void CalculateLayoutInputHorizontal() override;
     float MinWidth() const override { return m_totalMin[0]; }
@@ -70,21 +70,21 @@ private:
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
 public:
     bool IgnoreLayout() const override { return m_ignoreLayout; }
-    void SetIgnoreLayout(bool value) { SceneChanges::Mark(); m_ignoreLayout = value; }
+    void SetIgnoreLayout(bool value) { ChangePlaces::MarkMembership(GetTransform()); m_ignoreLayout = value; }
     float MinWidth() const override { return m_minWidth; }
-    void SetMinWidth(float value) { SceneChanges::Mark(); m_minWidth = value; }
+    void SetMinWidth(float value) { ChangePlaces::Mark(this); m_minWidth = value; }
     float PreferredWidth() const override { return m_preferredWidth; }
-    void SetPreferredWidth(float value) { SceneChanges::Mark(); m_preferredWidth = value; }
+    void SetPreferredWidth(float value) { ChangePlaces::Mark(this); m_preferredWidth = value; }
     float FlexibleWidth() const override { return m_flexibleWidth; }
-    void SetFlexibleWidth(float value) { SceneChanges::Mark(); m_flexibleWidth = value; }
+    void SetFlexibleWidth(float value) { ChangePlaces::Mark(this); m_flexibleWidth = value; }
     float MinHeight() const override { return m_minHeight; }
-    void SetMinHeight(float value) { SceneChanges::Mark(); m_minHeight = value; }
+    void SetMinHeight(float value) { ChangePlaces::Mark(this); m_minHeight = value; }
     float PreferredHeight() const override { return m_preferredHeight; }
-    void SetPreferredHeight(float value) { SceneChanges::Mark(); m_preferredHeight = value; }
+    void SetPreferredHeight(float value) { ChangePlaces::Mark(this); m_preferredHeight = value; }
     float FlexibleHeight() const override { return m_flexibleHeight; }
-    void SetFlexibleHeight(float value) { SceneChanges::Mark(); m_flexibleHeight = value; }
+    void SetFlexibleHeight(float value) { ChangePlaces::Mark(this); m_flexibleHeight = value; }
     int LayoutPriority() const override { return m_layoutPriority; }
-    void SetLayoutPriority(int value) { SceneChanges::Mark(); m_layoutPriority = value; }
+    void SetLayoutPriority(int value) { ChangePlaces::Mark(this); m_layoutPriority = value; }
 
 private:
     bool m_ignoreLayout = false;

@@ -32,7 +32,14 @@ public:
 class ILayoutSelfController : public ILayoutController {};
 
 // A controller of its children's rects.
-class ILayoutGroup : public ILayoutController {};
+class ILayoutGroup : public ILayoutController {
+public:
+    // Whether what the group reports and where it puts its children depend on the sizes its
+    // children report. A group that does not (cells of one size) still depends on which
+    // children it has, so a child's size change stops below it, a child joining or leaving
+    // does not.
+    virtual bool FollowsChildSizes() const { return true; }
+};
 
 // An element that asks to be left out of its parent's layout group.
 class ILayoutIgnorer {

@@ -94,7 +94,37 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
     return GetLayoutProperty(rect, axis, 2, 0.0f);
 }
 
-void LayoutRebuilder::Rebuild(RectTransform* root) {
+namespace {
+
+// The enabled layout group of t's object, or null.
+const ILayoutGroup* EnabledGroupOf(Transform* t) {
+    GameObject* go = t->GetGameObject();
+    const RectTransform* rect = AsRectTransform(t);
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        UiComponentInfo info = InfoAt(rect, go, i);
+        if (!(info.roles & kRoleLayoutController) || (info.roles & kRoleLayoutSelfController) ||
+            !info.component->IsActiveAndEnabled())
+            continue;
+        if (const auto* group = dynamic_cast<const ILayoutGroup*>(info.controller)) return group;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Transform* LayoutRebuilder::LayoutRootOf(Transform* changed) {
+    Transform* root = changed;
+    for (Transform* parent = root ? root->Parent() : nullptr; parent; parent = parent->Parent()) {
+        const ILayoutGroup* group = EnabledGroupOf(parent);
+        if (!group || !group->FollowsChildSizes()) break;
+        root = parent;
+    }
+    return root;
+}
+
+void LayoutRebuilder::Rebuild(RectTransform* root) { Rebuild(static_cast<Transform*>(root)); }
+
+void LayoutRebuilder::Rebuild(Transform* root) {
     if (!root) return;
     Calculate(root, 0);
     Control(root, 0);

@@ -22,6 +22,13 @@ public:
 class LayoutRebuilder {
 public:
     static void Rebuild(RectTransform* root);
+    // The same for any transform's subtree (a plain transform only passes the layout on).
+    static void Rebuild(Transform* root);
+    // Where a change of the layout inputs at `changed` must be laid out from: the topmost of
+    // the chain of enabled layout groups above it that follow their children's sizes, or
+    // `changed` itself when its parent has none. Laying out that subtree gives what laying
+    // out the whole tree would.
+    static Transform* LayoutRootOf(Transform* changed);
     // The same, for code that needs the layout before the layout step of this frame.
     static void ForceRebuildLayoutImmediate(RectTransform* root) { Rebuild(root); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -12,7 +12,7 @@ namespace Engine {
 class Mask : public Component {
 public:
     bool ShowMaskGraphic() const { return m_showMaskGraphic; }
-    void SetShowMaskGraphic(bool value) { SceneChanges::Mark(); m_showMaskGraphic = value; }
+    void SetShowMaskGraphic(bool value) { ChangePlaces::Mark(this); m_showMaskGraphic = value; }
 
 private:
     bool m_showMaskGraphic = true;

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiRoles.h"
@@ -80,6 +81,7 @@ void RectTransform::SetLocalXY(Vector2 xy) {
     Vector3 local = LocalPosition();
     if (local.x == xy.x && local.y == xy.y) return;
     SetLocalPosition(Vector3(xy.x, xy.y, local.z));
+    ChangePlaces::Claim(this);
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
@@ -94,6 +96,7 @@ Vector3 RectTransform::AnchoredPosition3D() const {
 void RectTransform::SetAnchoredPosition3D(Vector3 value) {
     Vector2 ref = AnchorReferenceIn(ParentRect());
     SetLocalPosition(Vector3(ref.x + value.x, ref.y + value.y, value.z));
+    ChangePlaces::Claim(this);
 }
 
 template <class F>
@@ -109,6 +112,7 @@ void RectTransform::ChangeSettings(F&& mutate) {
     ++s_rectEpoch;
     SetLocalXY(AnchorReferenceIn(parent) + anchored);
     Changed();
+    ChangePlaces::Claim(this);
     Rect after = RectIn(parent);
     if (!SameSizeAndPivot(before, after)) {
         ChildrenFollow(before, after);

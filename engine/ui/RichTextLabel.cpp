@@ -1,7 +1,7 @@
 #include "engine/ui/RichTextLabel.h"
 
 #include <algorithm>
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 namespace {
@@ -13,27 +13,27 @@ RichTextLabel::TextMeasurer& Measurer() {
 
 void RichTextLabel::SetText(std::string text) {
     if (text == m_text) return;
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_text = std::move(text);
     Reparse();
 }
 
 void RichTextLabel::SetRichText(bool value) {
     if (value == m_richText) return;
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_richText = value;
     Reparse();
 }
 
 void RichTextLabel::SetFontSize(float size) {
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_fontSize = size;
     SetVerticesDirty();
 }
 
 void RichTextLabel::SetMaxVisibleCharacters(int32_t count) {
     if (count == m_maxVisibleCharacters) return;
-    SceneChanges::Mark();
+    ChangePlaces::Mark(this);
     m_maxVisibleCharacters = count;
     SetVerticesDirty();
 }

@@ -6,7 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RichTextParser.h"
-#include "engine/core/SceneChanges.h"
+#include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
@@ -29,13 +29,13 @@ public:
     float FontSize() const { return m_fontSize; }
     void SetFontSize(float size);
     TextAlignment Alignment() const { return m_alignment; }
-    void SetAlignment(TextAlignment alignment) { SceneChanges::Mark(); m_alignment = alignment; }
+    void SetAlignment(TextAlignment alignment) { ChangePlaces::Mark(this); m_alignment = alignment; }
     int32_t MaxVisibleCharacters() const { return m_maxVisibleCharacters; }
     void SetMaxVisibleCharacters(int32_t count);
     Engine::Color OutlineColor() const { return m_outlineColor; }
-    void SetOutlineColor(Engine::Color color) { SceneChanges::Mark(); m_outlineColor = color; }
+    void SetOutlineColor(Engine::Color color) { ChangePlaces::Mark(this); m_outlineColor = color; }
     float OutlineWidth() const { return m_outlineWidth; }
-    void SetOutlineWidth(float width) { SceneChanges::Mark(); m_outlineWidth = width; }
+    void SetOutlineWidth(float width) { ChangePlaces::Mark(this); m_outlineWidth = width; }
 
     // Characters of the text as shown, tags excluded.
     int32_t CharacterCount() const { return Parsed().characterCount; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneChanges.h"
 #include "engine/core/Scene.h"
@@ -102,18 +103,72 @@ void UiSystem::UnregisterSelectable(Selectable* selectable) {
 }
 
 void UiSystem::UpdateLayout() {
-    const uint64_t before = SceneChanges::Count();
-    if (m_layoutSettled && before == m_layoutCount) return;
+    // Nothing counted since the last layout: the root rects and every layout stand.
+    if (m_layoutSettled && SceneChanges::Count() == m_layoutCount) return;
     Prune(m_canvases);
     std::vector<Handle<Canvas>> canvases = m_canvases;
+    // The root rects first: a change they make is a place like any other.
     for (const auto& h : canvases) {
         Canvas* canvas = h.Get();
-        if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
-        canvas->UpdateRootRect();
-        if (RectTransform* rect = canvas->GetRectTransform()) LayoutRebuilder::Rebuild(rect);
+        if (canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) canvas->UpdateRootRect();
     }
-    m_layoutCount = SceneChanges::Count();
-    m_layoutSettled = m_layoutCount == before;
+    const uint64_t count = SceneChanges::Count();
+    const uint64_t placed = ChangePlaces::Placed();
+    // Every change counted since the last layout had a place, or everything is laid out.
+    bool everything = !m_layoutSettled || count - m_layoutCount != placed - m_layoutPlaced;
+    m_places.clear();
+    everything = !ChangePlaces::TakePlaces(m_places, m_placesTaken) || everything;
+    // Changes the layout itself makes (the rects it sets) are places for the next frame, which
+    // then finds them settled; a change without a place made now lays out everything again.
+    m_layoutCount = count;
+    m_layoutPlaced = placed;
+    m_layoutSettled = true;
+    if (everything) {
+        ++m_layoutPasses;
+        for (const auto& h : canvases) {
+            Canvas* canvas = h.Get();
+            if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+            if (RectTransform* rect = canvas->GetRectTransform()) LayoutRebuilder::Rebuild(rect);
+        }
+        return;
+    }
+    if (m_places.empty()) return;
+    ++m_layoutPasses;
+    // The subtrees to lay out: the layout root of each place inside an enabled root canvas,
+    // leaving out those inside another one.
+    m_roots.clear();
+    for (Transform* place : m_places) {
+        Transform* root = LayoutRebuilder::LayoutRootOf(place);
+        if (InLaidOutCanvas(root)) m_roots.push_back(root);
+    }
+    std::sort(m_roots.begin(), m_roots.end());
+    m_roots.erase(std::unique(m_roots.begin(), m_roots.end()), m_roots.end());
+    for (Transform* root : m_roots) {
+        bool inside = false;
+        for (Transform* other : m_roots)
+            if (other != root && root->IsChildOf(other)) inside = true;
+        if (!inside) LayoutRebuilder::Rebuild(root);
+    }
+}
+
+bool UiSystem::InLaidOutCanvas(Transform* t) const {
+    // The topmost canvas above t (t included) must be one of the enabled root canvases; an
+    // inactive object on the way takes no part in any layout.
+    const Canvas* top = nullptr;
+    for (Transform* at = t; at; at = at->Parent()) {
+        GameObject* go = at->GetGameObject();
+        if (!go->ActiveInHierarchy()) return false;
+        RectTransform* rect = AsRectTransform(at);
+        if (!rect) continue;
+        for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+            UiComponentInfo info = rect->UiComponents().At(go, i);
+            if ((info.roles & kRoleCanvas) && info.component->Enabled()) top = static_cast<const Canvas*>(info.component);
+        }
+    }
+    if (!top || !top->IsActiveAndEnabled() || !top->IsRootCanvas()) return false;
+    for (const auto& h : m_canvases)
+        if (h.Get() == top) return true;
+    return false;
 }
 
 void UiSystem::EnsureEntries() {
@@ -155,7 +210,9 @@ void UiSystem::Collect(std::vector<Entry>& entries, std::vector<MaskNode>& masks
     std::vector<Unit> units;
     CollectUnits(units);
     m_raycasterOf = nullptr;
+    m_drawsFromWorld = false;
     for (const Unit& unit : units) {
+        m_drawsFromWorld = m_drawsFromWorld || unit.pass != DrawPass::Overlay || unit.camera;
         GroupState groups;
         if (Transform* parent = unit.canvas->GetTransform()->Parent()) {
             CanvasGroup::State s = CanvasGroup::Combined(parent->GetGameObject());
@@ -260,7 +317,9 @@ void UiSystem::EmitDraw(DrawList& list) {
     for (const auto& s : selectables)
         if (s) s->RefreshVisual();
     const uint64_t now = SceneChanges::Count();
-    if (m_drawnValid && now == m_drawnCount) {
+    const uint64_t moved = ChangePlaces::Moved();
+    // A canvas in the world moves with the world objects above it; an overlay does not.
+    if (m_drawnValid && now == m_drawnCount && (moved == m_drawnMoved || !m_drawsFromWorld)) {
         list.Append(m_drawn.Commands());
         return;
     }
@@ -287,6 +346,7 @@ void UiSystem::EmitDraw(DrawList& list) {
     list.Append(m_drawn.Commands());
     m_drawnValid = true;
     m_drawnCount = now;
+    m_drawnMoved = moved;
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) {

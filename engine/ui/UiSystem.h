@@ -34,10 +34,13 @@ public:
     // they read has changed (an element that lays out or draws from state of its own marks a
     // change when that state changes, as the engine's setters and SetVerticesDirty do).
 
-    // Runs the layout step now: root rects and every layout controller of the enabled canvases.
-    // It is skipped while nothing changed since a layout that itself changed nothing (so that
-    // running it again would change nothing either).
+    // Runs the layout step now: the root rects of the enabled canvases, then their layout
+    // controllers. Only the subtrees above the places changed since the last layout are laid
+    // out (from the topmost layout group a change reaches); the first layout, one after
+    // Invalidate and one after a change without a place lay out everything.
     void UpdateLayout();
+    // How many layout steps did any work (for tests and benchmarks).
+    uint64_t LayoutPasses() const { return m_layoutPasses; }
     // Appends every enabled canvas to the list, in drawing order. While nothing changed, the
     // commands of the last frame are appended again.
     void EmitDraw(DrawList& list);
@@ -45,6 +48,9 @@ public:
     // walks is kept while nothing changed.
     std::vector<RaycastResult> RaycastAll(Vector2 screen);
     // Drops what the passes keep, so that the next of each works from scratch.
+    // Laying out only the dirty subtrees needs this for an exact result: whatever a layout
+    // reads of an object and changes marks its place (ChangePlaces::Mark with the object);
+    // a change SceneChanges counts without a place lays out every tree again.
     void Invalidate() {
         m_layoutSettled = false;
         m_entriesValid = false;
@@ -85,8 +91,16 @@ private:
     // m_entries and m_masks, collected again unless nothing changed since they were.
     void EnsureEntries();
 
+    // t is inside an enabled root canvas of this system, with no inactive object on the way.
+    bool InLaidOutCanvas(Transform* t) const;
+
     bool m_layoutSettled = false;
     uint64_t m_layoutCount = 0;
+    uint64_t m_layoutPlaced = 0;
+    uint64_t m_placesTaken = 0;
+    uint64_t m_layoutPasses = 0;
+    std::vector<Transform*> m_places;
+    std::vector<Transform*> m_roots;
     std::vector<Entry> m_entries;
     std::vector<MaskNode> m_masks;
     bool m_entriesValid = false;
@@ -95,6 +109,9 @@ private:
     DrawList m_drawn;
     bool m_drawnValid = false;
     uint64_t m_drawnCount = 0;
+    uint64_t m_drawnMoved = 0;
+    // Some canvas of the kept drawing order is drawn in the world (or through a camera).
+    bool m_drawsFromWorld = false;
 
     int m_layoutHook = 0;
     int m_drawHook = 0;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RichTextLabel.h"
@@ -26,8 +28,9 @@ public:
 };
 
 // A list of rows under a canvas: each row a horizontal group of an image, a label and a
-// fitted badge; a masked panel with a group alpha; a nested canvas. The state compared is
-// every rect's world corners, the whole draw list and the hits at a few points.
+// fitted badge; a masked panel with a group alpha; a grid of cards, each a vertical group
+// holding a label; a nested canvas. The state compared is every rect's world corners, the
+// whole draw list and the hits at a few points.
 struct Change;
 
 class UiReuseTest : public UiTestSupport::UiTest, public ::testing::WithParamInterface<Change> {
@@ -74,11 +77,29 @@ public:
         fitter->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
         fittedLabel = fitted->GetGameObject()->AddComponent<RichTextLabel>();
         fittedLabel->SetText("Fitted");
+        auto* cardsRect = MakeRect("Cards", canvas->GetTransform(), 700, 450, 300, 200);
+        grid = cardsRect->GetGameObject()->AddComponent<GridLayoutGroup>();
+        grid->SetCellSize(Vector2(90, 60));
+        grid->SetSpacing(Vector2(4, 4));
+        for (int i = 0; i < 3; ++i) {
+            auto* card = RectTransform::Create("Card" + std::to_string(i), cardsRect);
+            card->GetGameObject()->AddComponent<Image>();
+            auto* vertical = card->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+            vertical->SetChildControlWidth(true);
+            vertical->SetChildControlHeight(true);
+            cards.push_back(card);
+            auto* label = RectTransform::Create("CardLabel" + std::to_string(i), card);
+            cardLabels.push_back(label->GetGameObject()->AddComponent<RichTextLabel>());
+            cardLabels.back()->SetText("Card " + std::to_string(i));
+        }
+        cardCounter = cards[0]->GetGameObject()->AddComponent<CountingElement>();
         nested = MakeCanvas("Nested", 2, canvas->GetTransform());
         MakeImage("OnNested", nested->GetTransform(), 900, 300, 50, 50);
         Step();
         Step();
     }
+
+    void Frame() { Step(); }
 
     std::string Describe(const DrawCommand& c) {
         std::ostringstream out;
@@ -136,6 +157,10 @@ public:
     Image* panelChild = nullptr;
     ContentSizeFitter* fitter = nullptr;
     RichTextLabel* fittedLabel = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    std::vector<RectTransform*> cards;
+    std::vector<RichTextLabel*> cardLabels;
+    CountingElement* cardCounter = nullptr;
 };
 
 struct Change {
@@ -192,6 +217,46 @@ const Change kChanges[] = {
              t.canvas->GetGameObject()->GetComponent<GraphicRaycaster>()->SetEnabled(false);
          }},
         {"screen size", [](UiReuseTest&) { Screen::SetSize(1000, 900); }},
+        {"reparent to another layout root", [](UiReuseTest& t) {
+             t.icons[0]->GetTransform()->SetParent(t.panelChild->GetTransform(), false);
+         }},
+        {"reparent out of the grid", [](UiReuseTest& t) { t.cards[0]->SetParent(t.rows[1], false); }},
+        {"reparent into the grid", [](UiReuseTest& t) { t.rows[3]->SetParent(t.grid->GetTransform(), false); }},
+        {"reactivate", [](UiReuseTest& t) {
+             t.rows[1]->GetGameObject()->SetActive(false);
+             t.Frame();
+             t.labels[1]->SetText("Changed while away, and longer");
+             t.rows[1]->GetGameObject()->SetActive(true);
+         }},
+        {"rect moved inside a group", [](UiReuseTest& t) { t.rows[1]->SetAnchoredPosition(Vector2(50, -50)); }},
+        {"rect resized inside a group", [](UiReuseTest& t) { t.labels[0]->GetRectTransform()->SetSizeDelta(Vector2(300, 90)); }},
+        {"card text", [](UiReuseTest& t) { t.cardLabels[1]->SetText("A card with a long name"); }},
+        {"card deactivated", [](UiReuseTest& t) { t.cards[0]->GetGameObject()->SetActive(false); }},
+        {"card order", [](UiReuseTest& t) { t.cards[2]->SetAsFirstSibling(); }},
+        {"card ignored by the grid", [](UiReuseTest& t) {
+             t.cards[1]->GetGameObject()->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+         }},
+        {"card added", [](UiReuseTest& t) {
+             auto* card = RectTransform::Create("CardAdded", t.grid->GetTransform());
+             card->GetGameObject()->AddComponent<Image>();
+         }},
+        {"card removed", [](UiReuseTest& t) { Object::DestroyImmediate(t.cards[1]->GetGameObject()); }},
+        {"grid cell size", [](UiReuseTest& t) { t.grid->SetCellSize(Vector2(120, 40)); }},
+        {"layout element added", [](UiReuseTest& t) {
+             t.labels[3]->GetGameObject()->AddComponent<LayoutElement>()->SetMinHeight(70);
+         }},
+        {"layout element removed", [](UiReuseTest& t) { Object::DestroyImmediate(t.elements[0]); }},
+        {"layout element disabled", [](UiReuseTest& t) { t.elements[2]->SetEnabled(false); }},
+        {"world object moved", [](UiReuseTest&) {
+             GameObject::Create("Car")->GetTransform()->SetPosition(Vector3(5, 6, 7));
+         }},
+        {"changes in many places", [](UiReuseTest& t) {
+             // More places than are kept between two layouts.
+             for (int i = 0; i < 2100; ++i) {
+                 t.labels[0]->SetText("Zero " + std::to_string(i));
+                 t.cardLabels[2]->SetText("Two " + std::to_string(i));
+             }
+         }},
 };
 
 TEST_P(UiReuseTest, AfterTheChangeTheReusingFrameEqualsOneFromScratch) {
@@ -223,6 +288,73 @@ TEST_F(UiReuseTest, AnUnchangedInterfaceIsNotLaidOutAgainAndAChangeIs) {
     rows[2]->SetLocalPosition(Vector3(1, 2, 0));
     Step();
     EXPECT_EQ(counter->passes, before + 2);
+}
+
+TEST_F(UiReuseTest, OnlyTheSubtreeAboveAChangeIsLaidOutAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(UiReuseTest&)> change;
+        bool rows, card;  // whether the list's rows, card 0 take part in the layout after it
+    };
+    const Case cases[] = {
+            {"row label", [](UiReuseTest& t) { t.labels[2]->SetText("Row two, renamed"); }, true, false},
+            {"row element", [](UiReuseTest& t) { t.elements[1]->SetPreferredWidth(44); }, true, false},
+            {"fitted label", [](UiReuseTest& t) { t.fittedLabel->SetText("Fitted again"); }, false, false},
+            {"another card's label", [](UiReuseTest& t) { t.cardLabels[2]->SetText("Card two, renamed"); }, false, false},
+            {"card 0's label", [](UiReuseTest& t) { t.cardLabels[0]->SetText("Card zero, renamed"); }, false, true},
+            {"a card joins the grid", [](UiReuseTest& t) { RectTransform::Create("CardNew", t.grid->GetTransform()); },
+             false, true},
+            {"panel colour", [](UiReuseTest& t) { t.panelChild->SetColor(Color(0, 1, 0, 1)); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int rowsBefore = counter->passes;
+        const int cardBefore = cardCounter->passes;
+        c.change(*this);
+        Step();
+        Step();
+        EXPECT_EQ(counter->passes > rowsBefore, c.rows);
+        EXPECT_EQ(cardCounter->passes > cardBefore, c.card);
+        EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
+        Step();
+        Step();
+    }
+}
+
+TEST_F(UiReuseTest, ObjectsOutsideTheInterfaceLeaveItsLayoutAndDrawingAlone) {
+    UiSystem* ui = UiSystem::Current();
+    GameObject* car = GameObject::Create("Car");
+    GameObject* wheel = GameObject::Create("Wheel", car->GetTransform());
+    Step();
+    const std::vector<std::string> before = Observe(DrawList::Current());
+    const uint64_t passes = ui->LayoutPasses();
+    const int rowsBefore = counter->passes;
+    car->GetTransform()->SetPosition(Vector3(10, 0, 3));
+    car->GetTransform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    wheel->AddComponent<CountingElement>();
+    wheel->SetActive(false);
+    GameObject::Create("Shell")->GetTransform()->SetParent(car->GetTransform());
+    Object::DestroyImmediate(wheel);
+    Step();
+    EXPECT_EQ(ui->LayoutPasses(), passes);
+    EXPECT_EQ(counter->passes, rowsBefore);
+    EXPECT_EQ(Observe(DrawList::Current()), before);
+}
+
+TEST_F(UiReuseTest, ACanvasInTheWorldIsDrawnWhereTheObjectAboveItMoved) {
+    GameObject* car = GameObject::Create("Car");
+    Canvas* bar = MakeCanvas("HealthBar", 0, nullptr, false);
+    bar->SetRenderMode(RenderMode::WorldSpace);
+    bar->GetTransform()->SetParent(car->GetTransform(), false);
+    MakeImage("Health", bar->GetTransform(), 0, 0, 10, 2);
+    Step();
+    Step();
+    const std::vector<std::string> before = Observe(DrawList::Current());
+    car->GetTransform()->SetPosition(Vector3(40, 0, 0));
+    Step();
+    const std::vector<std::string> moved = Observe(DrawList::Current());
+    EXPECT_NE(moved, before);
+    EXPECT_EQ(moved, FromScratch());
 }
 
 TEST_F(UiReuseTest, AnUnchangedFrameDrawsTheSameCommandsAgain) {
