@@ -24,6 +24,17 @@ void CountPlacement(const Transform* t) {
 
 Transform::Transform(const Transform& other) : Component(other) { CopyPlacementFrom(other); }
 
+void Transform::Changed() {
+    ++m_version;
+    // Inside an interface the caller names the place (or lays out everything); a world object's
+    // move concerns only canvases that live in the world.
+    if (ChangePlaces::InInterfaceTree(this))
+        SceneChanges::Mark();
+    else
+        ChangePlaces::MarkMoved();
+    InvalidateWorld();
+}
+
 void Transform::CopyPlacementFrom(const Transform& other) {
     m_localPosition = other.m_localPosition;
     m_localRotation = other.m_localRotation;

@@ -83,12 +83,9 @@ public:
 protected:
     // Called after the parent changed (layout rects react to it).
     virtual void OnParentChanged() {}
-    // Counts a change and drops the cached world placement of this transform and below.
-    void Changed() {
-        ++m_version;
-        SceneChanges::Mark();
-        InvalidateWorld();
-    }
+    // Counts a change (in an interface for the layout, else as a move of a world object) and
+    // drops the cached world placement of this transform and below.
+    void Changed();
     void CopyPlacementFrom(const Transform& other);
 
 private:
