@@ -16,6 +16,7 @@
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaStage.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MetaBattlePanel.h"
 #include "game/shell/SceneLoader.h"
 
 using VL::MetaSystem::Meta;
@@ -50,12 +51,9 @@ void AppendCars(std::vector<std::string>& digest, double second) {
 
 }  // namespace
 
-StageRunner::StageRunner(Engine::Runtime& runtime) : m_runtime(runtime), m_hooks(new Hooks) {}
+StageRunner::StageRunner(Engine::Runtime& runtime) : m_runtime(runtime), m_hooks(std::make_unique<Hooks>()) {}
 
-StageRunner::~StageRunner() {
-    IFightHooks::Install(nullptr);
-    delete m_hooks;
-}
+StageRunner::~StageRunner() { IFightHooks::Install(nullptr); }
 
 bool StageRunner::InMetaAndIdle() const {
     if (ActiveScene() != GameScenes::MetaScene) return false;
@@ -74,16 +72,7 @@ bool StageRunner::Boot(int maxFrames) {
     return false;
 }
 
-std::vector<MetaCar*> StageRunner::LineUp() {
-    std::vector<MetaCar*> team;
-    if (!Meta::Initialized()) return team;
-    for (MetaCarSlot* slot : Meta::Instance()->FindObjects<MetaCarSlot>())
-        if (MetaCar* car = slot->selectedCar().Get()) team.push_back(car);
-    if (team.empty())
-        for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
-            if (car->inLastTeam() && team.size() < static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.push_back(car);
-    return team;
-}
+std::vector<MetaCar*> StageRunner::LineUp() { return MetaBattlePanel::Team(); }
 
 std::vector<MetaStage*> StageRunner::Stages(std::string_view difficulty) {
     std::vector<MetaStage*> stages;
@@ -106,7 +95,7 @@ StageRunner::Result StageRunner::Play(std::string_view stageId, uint32_t seed, c
         result.error = "no car to fight with";
         return result;
     }
-    IFightHooks::Install(m_hooks);
+    IFightHooks::Install(m_hooks.get());
     Engine::Random::InitState(seed);
     VL::Utils::Rand::SetSeed(static_cast<int32_t>(seed % 2147483646u) + 1);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,8 @@ public:
     Result Play(std::string_view stageId, uint32_t seed, const std::vector<MetaCar*>& team = {},
                 bool keepDigest = false, double timeLimitSeconds = 900.0);
 
-    // The cars of the saved line-up in slot order; without one, the cars of the last
-    // team (a new game's starting cars), at most five.
+    // The team the meta scene's stage panel fights with: the last team (a new game's starting
+    // cars), at most five.
     static std::vector<MetaCar*> LineUp();
     // The campaign's stages of one difficulty ("Normal", "Hard") in chain order: by chapter
     // order, then stage number.
@@ -70,5 +71,5 @@ private:
     bool InMetaAndIdle() const;
     Engine::Runtime& m_runtime;
     struct Hooks;
-    Hooks* m_hooks;
+    std::unique_ptr<Hooks> m_hooks;
 };
