@@ -15,6 +15,7 @@
 #include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/CombatText.h"
+#include "game/battle_ui/CombatTextAnimation.h"
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/StatBar.h"
 #include "game/battle_ui/TargetingVisuals.h"
@@ -221,8 +222,10 @@ BattleHud* BattleHud::Build() {
                               notes->m_specialTemplate.Get(), notes->m_specialCritTemplate.Get(),
                               notes->m_healTemplate.Get(), notes->m_physicalMissTemplate.Get(),
                               notes->m_specialMissTemplate.Get(), notes->m_stunTemplate.Get(),
-                              notes->m_charmTemplate.Get(), notes->m_immuneTemplate.Get()})
+                              notes->m_charmTemplate.Get(), notes->m_immuneTemplate.Get()}) {
+            CombatTextAnimation::AddTo(t);
             hud->m_ownedTemplates.emplace_back(t->GetGameObject());
+        }
 
         Engine::GameObject* targeting = Engine::GameObject::Create("Targeting", root->GetTransform());
         auto* arcs = targeting->AddComponent<ArcTargeter>();

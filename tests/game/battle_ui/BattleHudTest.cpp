@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RichTextLabel.h"
@@ -8,6 +12,7 @@
 #include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/CombatText.h"
+#include "game/battle_ui/CombatTextAnimation.h"
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/TargetingVisuals.h"
 #include "game/combat/kits/CarKit.h"
@@ -63,6 +68,69 @@ TEST_F(BattleHudTest, AnExistingCanvasIsKeptAndTheTextTemplatesReadWell) {
     EXPECT_EQ(static_cast<const DamageCombatText*>(texts->m_physicalCritTemplate.Get())->Format(40.4f), "40!");
     EXPECT_EQ(texts->m_stunTemplate->GetGameObject()->GetComponentInChildren<Engine::RichTextLabel>(true)->Text(),
               "Stunned");
+}
+
+// A text of the arena's templates pops when shown and when a value is added, rests, and once
+// freed rises and fades out on game time, invisible until it goes back to its pool; taken again,
+// it starts over at full strength.
+TEST_F(BattleHudTest, CombatTextsPopOnEveryValueAndFadeOutOnceFreed) {
+    BuildArena();
+    Step();
+    BattleHud* hud = BattleHud::Build();
+    StepFrames(2);
+    Car* car = PlaceCar({});
+    NotificationManager* texts = hud->m_notifications.Get();
+    ASSERT_NE(texts, nullptr);
+    texts->PhysicalDamage(car, 10.0f);
+    CombatText* text = texts->LiveText(car, texts->Physical());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetComponent<CombatTextAnimation>(), nullptr);
+    Engine::Animator* animator = text->GetComponent<Engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    Engine::RichTextLabel* label = text->m_text.Get();
+    auto scale = [label] { return label->GetTransform()->LocalScale().x; };
+    auto rise = [label] { return static_cast<Engine::RectTransform*>(label->GetTransform())->AnchoredPosition().y; };
+
+    StepSeconds(0.12f);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Pop");
+    EXPECT_GT(scale(), 1.2f);
+    EXPECT_FLOAT_EQ(label->GetColor().a, 1.0f);
+    StepSeconds(0.2f);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Rest");
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    texts->PhysicalDamage(car, 5.0f);
+    StepSeconds(0.1f);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Pop");
+    EXPECT_GT(scale(), 1.1f);
+
+    // Paused, nothing moves on.
+    Engine::Time::SetTimeScale(0.0f);
+    const float held = scale();
+    StepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(scale(), held);
+    EXPECT_FALSE(text->IsFree());
+    Engine::Time::SetTimeScale(1.0f);
+
+    StepSeconds(0.55f);
+    ASSERT_TRUE(text->IsFree());
+    StepSeconds(0.3f);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Fade");
+    EXPECT_GT(label->GetColor().a, 0.2f);
+    EXPECT_LT(label->GetColor().a, 0.8f);
+    EXPECT_GT(rise(), 0.0f);
+    StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(label->GetColor().a, 0.0f);
+    EXPECT_TRUE(text->GetGameObject()->ActiveSelf());
+    StepSeconds(1.5f);
+    EXPECT_FALSE(text->GetGameObject()->ActiveSelf());
+
+    texts->PhysicalDamage(car, 7.0f);
+    CombatText* again = texts->LiveText(car, texts->Physical());
+    ASSERT_EQ(again, text);
+    StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(label->GetColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(rise(), 0.0f);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
 }
 
 TEST_F(BattleHudTest, EveryCarBodyCarriesItsHudAndTeamIndicator) {
