@@ -1,5 +1,6 @@
 #include "game/battle_ui/BattleHud.h"
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Slider.h"
+#include "game/battle/CarTeamPaint.h"
 #include "game/battle/GameSettingsManager.h"
 #include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
@@ -19,6 +21,7 @@
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/StatBar.h"
 #include "game/battle_ui/TargetingVisuals.h"
+#include "game/models/CarPortraits.h"
 #include "game/shell/NamedObject.h"
 
 namespace {
@@ -139,9 +142,24 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
     Engine::RectTransform* car = Rect("CarPortrait", root, {96.0f, 72.0f});
     car->SetAnchoredPosition({0.0f, 18.0f});
     Engine::Image* carImage = AddImage(car, {0.85f, 0.85f, 0.9f, 1.0f});
-    Engine::RectTransform* hero = Rect("HeroPortrait", root, {40.0f, 40.0f});
-    hero->SetAnchoredPosition({-30.0f, 30.0f});
+    // The car's own picture, in the allies' paint: only allies have portraits.
+    if (std::optional<CarModel> model = CarModelFromName(carName))
+        if (const Engine::Sprite* picture = CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor)) {
+            carImage->SetSprite(picture);
+            carImage->SetColor(Engine::Color::White());
+            carImage->SetPreserveAspect(true);
+        }
+    // The driver's badge in the top left corner, clear of the car: the driver's initial, as the
+    // drivers have no pictures.
+    Engine::RectTransform* hero = Rect("HeroPortrait", root, {28.0f, 28.0f});
+    hero->SetAnchoredPosition({-38.0f, 46.0f});
     Engine::Image* heroImage = AddImage(hero, {0.95f, 0.8f, 0.65f, 1.0f});
+    auto* initial = Stretched("Initial", hero)->GetGameObject()->AddComponent<Engine::RichTextLabel>();
+    initial->SetText(carName.empty() ? std::string() : carName.substr(0, 1));
+    initial->SetFontSize(20.0f);
+    initial->SetAlignment(Engine::TextAlignment::Center);
+    initial->SetColor({0.15f, 0.17f, 0.22f, 1.0f});
+    initial->SetRaycastTarget(false);
     Engine::RectTransform* frame = Rect("HealthFrame", root, {96.0f, 10.0f});
     frame->SetAnchoredPosition({0.0f, -34.0f});
     Engine::Image* frameImage = AddImage(frame, {0.1f, 0.1f, 0.1f, 0.9f});

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextureImages.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
 
@@ -136,8 +137,33 @@ SDL_Texture* DrawListRenderer::Placeholder() {
 
 SDL_Texture* DrawListRenderer::TextureFor(const std::string& name) {
     if (name.empty()) return nullptr;
+    // A picture the program registered since the last look-up replaces what was uploaded (or
+    // the placeholder drawn) under its name.
+    if (const uint64_t version = Engine::TextureImages::Version(); version != m_imagesVersion) {
+        m_imagesVersion = version;
+        for (auto it = m_textures.begin(); it != m_textures.end();) {
+            if (!Engine::TextureImages::Find(it->first)) {
+                ++it;
+                continue;
+            }
+            if (it->second && it->second != m_placeholder) SDL_DestroyTexture(it->second);
+            it = m_textures.erase(it);
+        }
+    }
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     SDL_Texture* texture = nullptr;
+    if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->rgba.data()), image->width, image->height, 32,
+                                               image->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+            SDL_FreeSurface(surface);
+        }
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        m_textures.emplace(name, texture ? texture : Placeholder());
+        return m_textures[name];
+    }
     bool safeName = name.find("..") == std::string::npos && name.front() != '/';
     auto path = Engine::DataFolder::AssetsPath() / "Resources" / "Textures" / (name + ".png");
     std::error_code ec;

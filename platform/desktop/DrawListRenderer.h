@@ -73,6 +73,7 @@ private:
     std::string m_fontPath;
     std::unordered_map<int, TTF_Font*> m_fonts;
     std::unordered_map<std::string, SDL_Texture*> m_textures;
+    uint64_t m_imagesVersion = 0;
     SDL_Texture* m_placeholder = nullptr;
     std::map<TextKey, CachedText> m_text;
     // Clip rects in renderer pixels (x, y, w, h); a rect with no area hides everything.

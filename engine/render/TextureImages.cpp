@@ -1,0 +1,37 @@
+#include "engine/render/TextureImages.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace Engine {
+namespace {
+
+struct Table {
+    std::unordered_map<std::string, std::unique_ptr<TextureImage>> images;
+    uint64_t version = 0;
+};
+
+Table& Images() {
+    static Table table;
+    return table;
+}
+
+}  // namespace
+
+bool TextureImages::Register(const std::string& name, TextureImage image) {
+    if (name.empty() || !image.Valid()) return false;
+    Table& table = Images();
+    table.images[name] = std::make_unique<TextureImage>(std::move(image));
+    ++table.version;
+    return true;
+}
+
+const TextureImage* TextureImages::Find(const std::string& name) {
+    Table& table = Images();
+    auto it = table.images.find(name);
+    return it == table.images.end() ? nullptr : it->second.get();
+}
+
+uint64_t TextureImages::Version() { return Images().version; }
+
+}  // namespace Engine

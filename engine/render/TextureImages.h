@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// A picture the program made itself: width x height pixels of 8-bit red, green, blue and
+// alpha (straight, not premultiplied), rows from the top.
+struct TextureImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    bool Valid() const {
+        return width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * height * 4;
+    }
+};
+
+// The pictures made by the program, by texture name. A renderer looks a texture name up here
+// before it reads Textures/<name>.png, so a sprite may name either. Main thread only.
+class TextureImages {
+public:
+    // Registers (or replaces) the picture of that name; an invalid picture is refused (false).
+    static bool Register(const std::string& name, TextureImage image);
+    // The picture of that name, or null. The pointer stays valid until that name is registered
+    // again.
+    static const TextureImage* Find(const std::string& name);
+    // How many times pictures were registered, so a renderer can tell that one it has
+    // uploaded was replaced.
+    static uint64_t Version();
+};
+
+}  // namespace Engine

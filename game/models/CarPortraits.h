@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/render/TextureImages.h"
+#include "game/models/CarModels.h"
+
+namespace Engine {
+struct Sprite;
+}
+
+// The cars' pictures for the interface (the skill portraits), drawn from the cars' own models:
+// each model in the given paint, seen from the front left and a little above, lit from the top
+// left, with a dark outline, on a transparent ground. A picture is drawn once per model (in the
+// first paint asked for) and registered as a texture and a sprite of the same name, so images
+// show it like any sprite.
+class CarPortraits {
+public:
+    static constexpr int Width = 192;
+    static constexpr int Height = 144;
+
+    // "CarPortrait_<Model>".
+    static std::string SpriteName(CarModel model);
+    // The registered sprite of the model's picture, drawing and registering it the first time.
+    static const Engine::Sprite* Ensure(CarModel model, Engine::Color paint);
+    // Draws the model's picture at the given size (both at least 1).
+    static Engine::TextureImage Draw(CarModel model, Engine::Color paint, int width = Width, int height = Height);
+};

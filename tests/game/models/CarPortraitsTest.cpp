@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/render/TextureImages.h"
+#include "engine/ui/Sprite.h"
+#include "game/models/CarPortraits.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+class CarPortraitsTest : public TestSupport::EngineTest {};
+
+const Engine::Color kPaint{0.2f, 0.45f, 1.0f, 1.0f};
+
+struct Coverage {
+    int opaque = 0;
+    int paint = 0;  // opaque pixels whose blue clearly leads: the body in its paint
+    bool edgesClear = true;
+};
+
+Coverage Measure(const Engine::TextureImage& image) {
+    Coverage c;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            const bool edge = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
+            if (edge && p[3] != 0) c.edgesClear = false;
+            if (p[3] < 250) continue;
+            ++c.opaque;
+            if (p[2] > p[0] + 40 && p[2] > 90) ++c.paint;
+        }
+    return c;
+}
+
+// Every model's picture shows the car (a good share of the picture, much of it in its paint)
+// inside a clear margin, and drawing it again gives the same pixels.
+TEST_F(CarPortraitsTest, EveryModelIsDrawnInItsPaintInsideAClearMargin) {
+    for (CarModel model : kAllCarModels) {
+        SCOPED_TRACE(CarModelName(model));
+        const Engine::TextureImage image = CarPortraits::Draw(model, kPaint);
+        ASSERT_TRUE(image.Valid());
+        EXPECT_EQ(image.width, CarPortraits::Width);
+        EXPECT_EQ(image.height, CarPortraits::Height);
+        const Coverage c = Measure(image);
+        const int all = image.width * image.height;
+        EXPECT_GT(c.opaque, all / 6);
+        EXPECT_LT(c.opaque, all * 9 / 10);
+        EXPECT_GT(c.paint, c.opaque / 12);
+        EXPECT_TRUE(c.edgesClear);
+        EXPECT_EQ(CarPortraits::Draw(model, kPaint).rgba, image.rgba);
+        if (const char* dir = std::getenv("AL_PORTRAIT_DUMP")) {
+            std::ofstream out(std::string(dir) + "/" + CarModelName(model) + ".rgba", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(image.rgba.data()), static_cast<std::streamsize>(image.rgba.size()));
+        }
+    }
+}
+
+TEST_F(CarPortraitsTest, EnsureRegistersOneSpriteAndTextureOfTheSameNamePerModel) {
+    const Engine::Sprite* sprite = CarPortraits::Ensure(CarModel::Verove, kPaint);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->name, "CarPortrait_Verove");
+    EXPECT_EQ(sprite->texture, sprite->name);
+    EXPECT_FLOAT_EQ(sprite->size.x, static_cast<float>(CarPortraits::Width));
+    const Engine::TextureImage* image = Engine::TextureImages::Find(sprite->name);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->Valid());
+    const uint64_t version = Engine::TextureImages::Version();
+    EXPECT_EQ(CarPortraits::Ensure(CarModel::Verove, {1.0f, 0.0f, 0.0f, 1.0f}), sprite);
+    EXPECT_EQ(Engine::TextureImages::Version(), version);
+}
+
+TEST_F(CarPortraitsTest, InvalidPicturesAreRefused) {
+    Engine::TextureImage wrong;
+    wrong.width = 4;
+    wrong.height = 4;
+    wrong.rgba.assign(10, 0);
+    EXPECT_FALSE(Engine::TextureImages::Register("Broken", wrong));
+    EXPECT_EQ(Engine::TextureImages::Find("Broken"), nullptr);
+    wrong.rgba.assign(64, 255);
+    EXPECT_FALSE(Engine::TextureImages::Register("", wrong));
+    EXPECT_TRUE(Engine::TextureImages::Register("Small", wrong));
+    EXPECT_NE(Engine::TextureImages::Find("Small"), nullptr);
+}
+
+}  // namespace
