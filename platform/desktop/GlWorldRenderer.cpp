@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/TextureImages.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderWorld.h"
@@ -152,8 +153,33 @@ unsigned GlWorldRenderer::Placeholder() {
 
 unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     if (name.empty()) return m_white;
+    // A picture the program registered since the last look-up replaces what was uploaded (or
+    // the placeholder drawn) under its name.
+    if (const uint64_t version = Engine::TextureImages::Version(); version != m_imagesVersion) {
+        m_imagesVersion = version;
+        for (auto it = m_textures.begin(); it != m_textures.end();) {
+            if (!Engine::TextureImages::Find(it->first)) {
+                ++it;
+                continue;
+            }
+            if (it->second != m_placeholder) glDeleteTextures(1, &it->second);
+            it = m_textures.erase(it);
+        }
+    }
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     unsigned texture = 0;
+    if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {
+        // Its first row is its top; texture coordinates start at the bottom.
+        const std::size_t row = static_cast<std::size_t>(image->width) * 4;
+        std::vector<unsigned char> flipped(image->rgba.size());
+        for (int y = 0; y < image->height; ++y)
+            std::copy_n(image->rgba.data() + static_cast<std::size_t>(y) * row, row,
+                        flipped.data() + static_cast<std::size_t>(image->height - 1 - y) * row);
+        texture = MakeTexture(image->width, image->height, flipped.data(), true);
+        if (!texture) texture = Placeholder();
+        m_textures.emplace(name, texture);
+        return texture;
+    }
     // Texture names come from game data: they never leave the textures folder.
     const bool safeName = name.find("..") == std::string::npos && name.front() != '/';
     const auto path = Engine::DataFolder::AssetsPath() / "Resources" / "Textures" / (name + ".png");

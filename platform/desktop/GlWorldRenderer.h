@@ -57,6 +57,7 @@ private:
     unsigned m_placeholder = 0;
     std::unordered_map<int64_t, GpuMesh> m_meshes;
     std::unordered_map<std::string, unsigned> m_textures;
+    uint64_t m_imagesVersion = 0;
     Engine::WorldFrame m_frame;
     uint64_t m_frameNumber = 0;
     int m_drawCount = 0;

@@ -6,6 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureImages.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle_ui/BattleHud.h"
@@ -141,6 +143,28 @@ TEST_F(BattleHudTest, EveryCarBodyCarriesItsHudAndTeamIndicator) {
     CarTeamIndicator* indicator = parts.model->GetComponentInChildren<CarTeamIndicator>(true);
     ASSERT_NE(indicator, nullptr);
     EXPECT_NE(indicator->GetComponent<Engine::SpriteRenderer>(), nullptr);
+}
+
+// The team ring's picture: clear corners, a solid ring, a faint disc inside; a name the game
+// data ship a texture for keeps that texture.
+TEST_F(BattleHudTest, TheTeamRingIsDrawnWhenTheDataShipNoPictureForIt) {
+    CarTeamIndicator::EnsureRingPicture("RingUnderTest");
+    const Engine::TextureImage* ring = Engine::TextureImages::Find("RingUnderTest");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->Valid());
+    auto alphaAt = [ring](int x, int y) { return ring->rgba[(static_cast<std::size_t>(y) * ring->width + x) * 4 + 3]; };
+    const int mid = ring->width / 2;
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(ring->width - 1, ring->height - 1), 0);
+    EXPECT_EQ(alphaAt(mid, ring->height * 8 / 100), 255);
+    EXPECT_GT(alphaAt(mid, mid), 20);
+    EXPECT_LT(alphaAt(mid, mid), 90);
+    const Engine::Sprite* sprite = Engine::SpriteRegistry::Find("RingUnderTest");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->texture, "RingUnderTest");
+
+    CarTeamIndicator::EnsureRingPicture("AutoPlayOn");
+    EXPECT_EQ(Engine::TextureImages::Find("AutoPlayOn"), nullptr);
 }
 
 }  // namespace
