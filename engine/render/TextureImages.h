@@ -29,6 +29,23 @@ public:
     // How many times pictures were registered, so a renderer can tell that one it has
     // uploaded was replaced.
     static uint64_t Version();
+
+    // For a renderer's cache of uploaded textures by name: when pictures were registered since
+    // `seen`, drops the entries of every registered name (calling `release` on each), so the
+    // next look-up uploads the current picture; then brings `seen` up to date.
+    template <class Cache, class Release>
+    static void ForgetReplaced(Cache& cache, uint64_t& seen, Release release) {
+        if (Version() == seen) return;
+        seen = Version();
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (!Find(it->first)) {
+                ++it;
+                continue;
+            }
+            release(it->second);
+            it = cache.erase(it);
+        }
+    }
 };
 
 }  // namespace Engine

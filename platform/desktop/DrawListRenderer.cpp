@@ -139,17 +139,9 @@ SDL_Texture* DrawListRenderer::TextureFor(const std::string& name) {
     if (name.empty()) return nullptr;
     // A picture the program registered since the last look-up replaces what was uploaded (or
     // the placeholder drawn) under its name.
-    if (const uint64_t version = Engine::TextureImages::Version(); version != m_imagesVersion) {
-        m_imagesVersion = version;
-        for (auto it = m_textures.begin(); it != m_textures.end();) {
-            if (!Engine::TextureImages::Find(it->first)) {
-                ++it;
-                continue;
-            }
-            if (it->second && it->second != m_placeholder) SDL_DestroyTexture(it->second);
-            it = m_textures.erase(it);
-        }
-    }
+    Engine::TextureImages::ForgetReplaced(m_textures, m_imagesVersion, [this](SDL_Texture* texture) {
+        if (texture && texture != m_placeholder) SDL_DestroyTexture(texture);
+    });
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     SDL_Texture* texture = nullptr;
     if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {

@@ -155,17 +155,9 @@ unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     if (name.empty()) return m_white;
     // A picture the program registered since the last look-up replaces what was uploaded (or
     // the placeholder drawn) under its name.
-    if (const uint64_t version = Engine::TextureImages::Version(); version != m_imagesVersion) {
-        m_imagesVersion = version;
-        for (auto it = m_textures.begin(); it != m_textures.end();) {
-            if (!Engine::TextureImages::Find(it->first)) {
-                ++it;
-                continue;
-            }
-            if (it->second != m_placeholder) glDeleteTextures(1, &it->second);
-            it = m_textures.erase(it);
-        }
-    }
+    Engine::TextureImages::ForgetReplaced(m_textures, m_imagesVersion, [this](unsigned texture) {
+        if (texture != m_placeholder) glDeleteTextures(1, &texture);
+    });
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     unsigned texture = 0;
     if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {
