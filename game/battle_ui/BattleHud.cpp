@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "game/battle/CarTeamPaint.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudPictures.h"
 #include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/CombatText.h"
@@ -258,13 +260,23 @@ BattleHud* BattleHud::Build() {
 
         Engine::GameObject* circle = Engine::GameObject::Create("TargetingCircleFX", targeting->GetTransform());
         circle->SetActive(false);
+        // Flat on the road, one unit across per unit of radius scale on each side.
+        Engine::GameObject* circleLook = Engine::GameObject::Create("Circle", circle->GetTransform());
+        circleLook->GetTransform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        circleLook->GetTransform()->SetLocalPosition({0.0f, 0.05f, 0.0f});
+        auto* circleSprite = circleLook->AddComponent<Engine::SpriteRenderer>();
+        circleSprite->SetSprite(TargetingCircleSprite);
+        circleSprite->SetSize({2.0f, 2.0f});
+        circleSprite->SetColor({1.0f, 0.9f, 0.3f, 0.85f});
+        HudPictures::EnsureRing(TargetingCircleSprite);
         targeting->AddComponent<TargetingCircle>()->m_circleFX = circle;
 
         Engine::RectTransform* arrowRect = Rect("TargetingArrow", canvas, {0.0f, 0.0f});
         Engine::RectTransform* body = Rect("Body", arrowRect, {0.0f, 24.0f});
         body->SetPivot({0.0f, 0.5f});
         auto* bodyImage = body->GetGameObject()->AddComponent<Engine::RawImage>();
-        bodyImage->SetTexture("TargetingArrow");
+        bodyImage->SetTexture(TargetingArrowTexture);
+        HudPictures::EnsureArrow(TargetingArrowTexture);
         bodyImage->SetRaycastTarget(false);
         arrowRect->GetGameObject()->AddComponent<TargetingArrow>()->m_targetingLine = bodyImage;
     }

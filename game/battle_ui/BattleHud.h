@@ -27,6 +27,8 @@ class BattleHud : public Engine::Component {
 public:
     static constexpr const char* HUDCanvasName = "HUDCanvas";
     static constexpr const char* BarContainerName = "BarContainer";
+    static constexpr const char* TargetingCircleSprite = "TargetingCircle";
+    static constexpr const char* TargetingArrowTexture = "TargetingArrow";
 
     // Builds every HUD object in the current scene; returns the HUD's own component.
     static BattleHud* Build();

@@ -1,29 +1,23 @@
 #include "game/battle_ui/CarHUD.h"
 
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <set>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/io/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextureImages.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Sprite.h"
 #include "framework/utils/PooledObject.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsManager.h"
+#include "game/battle_ui/HudPictures.h"
 #include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/StatBar.h"
@@ -243,7 +237,7 @@ Engine::Routine CarTeamIndicator::StartBody() {
     co_await WaitForManager<GameSettingsManager>();
     const GameSettingsData* settings = Settings();
     if (!m_target) m_target = GetComponent<Engine::SpriteRenderer>();
-    if (m_target) EnsureRingPicture(m_target->Sprite());
+    if (m_target) HudPictures::EnsureRing(m_target->Sprite());
     CarContainer* container = GetGameObject()->GetComponentInParent<CarContainer>(true);
     Car* car = container ? container->GetCar() : nullptr;
     if (m_target && car && settings)
@@ -253,33 +247,6 @@ Engine::Routine CarTeamIndicator::StartBody() {
         car->OnStatusChanged.Add(this, &CarTeamIndicator::OnCarStatusChanged);
     }
     if (settings && settings->hideCarHUD) GetGameObject()->SetActive(false);
-}
-
-void CarTeamIndicator::EnsureRingPicture(const std::string& spriteName) {
-    static std::set<std::string> drawn;
-    if (spriteName.empty() || !drawn.insert(spriteName).second) return;
-    if (Engine::SpriteRegistry::Find(spriteName) || Engine::TextureImages::Find(spriteName)) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(Engine::Resources::Root() / "Textures" / (spriteName + ".png"), ec)) return;
-    constexpr int size = 128;
-    Engine::TextureImage image;
-    image.width = image.height = size;
-    image.rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
-    const float centre = (size - 1) * 0.5f, outer = size * 0.48f, inner = size * 0.36f, soft = 1.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(x - centre, y - centre);
-            const float inRing = std::clamp((outer - d) / soft, 0.0f, 1.0f) * std::clamp((d - inner) / soft + 1.0f, 0.0f, 1.0f);
-            const float inDisc = std::clamp((inner - d) / soft, 0.0f, 1.0f) * 0.22f;
-            const float alpha = std::max(inRing, inDisc);
-            image.rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
-        }
-    if (!Engine::TextureImages::Register(spriteName, std::move(image))) return;
-    Engine::Sprite sprite;
-    sprite.name = spriteName;
-    sprite.size = {static_cast<float>(size), static_cast<float>(size)};
-    sprite.texture = spriteName;
-    Engine::SpriteRegistry::Register(sprite);
 }
 
 Engine::Color CarTeamIndicator::GetColor() const {

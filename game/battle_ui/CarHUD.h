@@ -86,11 +86,6 @@ public:
     Engine::Handle<Engine::SpriteRenderer> m_target;
     bool m_hideIfHUDHidden = true;
 
-    // The ring's picture under the sprite's name, drawn by the program (a white ring with a
-    // faint disc inside, soft at its edges, tinted by the team colour) when the game data ship no
-    // texture of that name. Drawn once per name.
-    static void EnsureRingPicture(const std::string& spriteName);
-
     Car* Owner() const;
     // Opaque black without a sprite; writes without one are ignored.
     Engine::Color GetColor() const override;

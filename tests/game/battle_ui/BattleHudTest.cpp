@@ -15,6 +15,7 @@
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/CombatText.h"
 #include "game/battle_ui/CombatTextAnimation.h"
+#include "game/battle_ui/HudPictures.h"
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/TargetingVisuals.h"
 #include "game/combat/kits/CarKit.h"
@@ -145,10 +146,10 @@ TEST_F(BattleHudTest, EveryCarBodyCarriesItsHudAndTeamIndicator) {
     EXPECT_NE(indicator->GetComponent<Engine::SpriteRenderer>(), nullptr);
 }
 
-// The team ring's picture: clear corners, a solid ring, a faint disc inside; a name the game
+// The ring (clear corners, a solid ring, a faint disc inside) and the arrow; a name the game
 // data ship a texture for keeps that texture.
-TEST_F(BattleHudTest, TheTeamRingIsDrawnWhenTheDataShipNoPictureForIt) {
-    CarTeamIndicator::EnsureRingPicture("RingUnderTest");
+TEST_F(BattleHudTest, TheRingAndArrowPicturesAreDrawnWhenTheDataShipNone) {
+    HudPictures::EnsureRing("RingUnderTest");
     const Engine::TextureImage* ring = Engine::TextureImages::Find("RingUnderTest");
     ASSERT_NE(ring, nullptr);
     ASSERT_TRUE(ring->Valid());
@@ -163,8 +164,33 @@ TEST_F(BattleHudTest, TheTeamRingIsDrawnWhenTheDataShipNoPictureForIt) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->texture, "RingUnderTest");
 
-    CarTeamIndicator::EnsureRingPicture("AutoPlayOn");
+    HudPictures::EnsureRing("AutoPlayOn");
     EXPECT_EQ(Engine::TextureImages::Find("AutoPlayOn"), nullptr);
+
+    HudPictures::EnsureArrow("ArrowUnderTest");
+    const Engine::TextureImage* arrow = Engine::TextureImages::Find("ArrowUnderTest");
+    ASSERT_NE(arrow, nullptr);
+    auto arrowAt = [arrow](int x, int y) { return arrow->rgba[(static_cast<std::size_t>(y) * arrow->width + x) * 4 + 3]; };
+    const int centre = arrow->height / 2;
+    EXPECT_EQ(arrowAt(arrow->width / 2, centre), 255);  // the shaft
+    EXPECT_EQ(arrowAt(arrow->width / 2, 0), 0);
+    EXPECT_EQ(arrowAt(arrow->width - arrow->height, 2), 255);  // the head's wide base
+    EXPECT_LT(arrowAt(0, centre), 10);                           // the tail fades in
+}
+
+TEST_F(BattleHudTest, TheTargetingCircleLiesOnTheRoadInItsOwnPicture) {
+    BuildArena();
+    Step();
+    BattleHud::Build();
+    StepFrames(2);
+    ASSERT_NE(TargetingCircle::Instance(), nullptr);
+    Engine::GameObject* fx = TargetingCircle::Instance()->m_circleFX.Get();
+    ASSERT_NE(fx, nullptr);
+    auto* look = fx->GetComponentInChildren<Engine::SpriteRenderer>(true);
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->Sprite(), BattleHud::TargetingCircleSprite);
+    EXPECT_NE(Engine::TextureImages::Find(BattleHud::TargetingCircleSprite), nullptr);
+    EXPECT_NE(Engine::TextureImages::Find(BattleHud::TargetingArrowTexture), nullptr);
 }
 
 }  // namespace

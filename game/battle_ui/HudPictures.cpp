@@ -1,0 +1,65 @@
+#include "game/battle_ui/HudPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "engine/io/Resources.h"
+#include "engine/render/TextureImages.h"
+#include "engine/ui/Sprite.h"
+
+namespace HudPictures {
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Draws white pixels whose alpha `coverage` gives and registers them, unless the name is taken
+// or shipped as a texture.
+void Ensure(const std::string& name, int width, int height, const std::function<float(float x, float y)>& coverage) {
+    static std::set<std::string> drawn;
+    if (name.empty() || !drawn.insert(name).second) return;
+    if (Engine::SpriteRegistry::Find(name) || Engine::TextureImages::Find(name)) return;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(Engine::Resources::Root() / "Textures" / (name + ".png"), ec)) return;
+    Engine::TextureImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] =
+                static_cast<uint8_t>(std::lround(Clamp01(coverage(x + 0.5f, y + 0.5f)) * 255.0f));
+    if (!Engine::TextureImages::Register(name, std::move(image))) return;
+    Engine::Sprite sprite;
+    sprite.name = name;
+    sprite.size = {static_cast<float>(width), static_cast<float>(height)};
+    sprite.texture = name;
+    Engine::SpriteRegistry::Register(sprite);
+}
+
+}  // namespace
+
+void EnsureRing(const std::string& name) {
+    const float centre = RingSize * 0.5f, outer = RingSize * 0.48f, inner = RingSize * 0.36f, soft = 1.5f;
+    Ensure(name, RingSize, RingSize, [=](float x, float y) {
+        const float d = std::hypot(x - centre, y - centre);
+        const float ring = Clamp01((outer - d) / soft) * Clamp01((d - inner) / soft + 1.0f);
+        const float disc = Clamp01((inner - d) / soft) * 0.22f;
+        return std::max(ring, disc);
+    });
+}
+
+void EnsureArrow(const std::string& name) {
+    const float mid = ArrowHeight * 0.5f, head = ArrowHeight * 1.1f, shaft = ArrowHeight * 0.18f;
+    Ensure(name, ArrowWidth, ArrowHeight, [=](float x, float y) {
+        const float fromTip = ArrowWidth - x;
+        const float off = std::fabs(y - mid);
+        if (fromTip < head) return Clamp01((fromTip / head) * mid - off + 0.5f);
+        // The shaft fades in from its tail, so a short arrow still reads as one.
+        return Clamp01(shaft - off + 0.5f) * Clamp01(x / (ArrowWidth * 0.15f));
+    });
+}
+
+}  // namespace HudPictures
