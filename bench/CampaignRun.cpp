@@ -7,9 +7,10 @@
 // too when no key is left, since a chest then stays shut). After every fight the rewards are
 // spent: experience items on the lowest-levelled car owned (so a car unlocked late catches up),
 // new cars unlocked, stars promoted, the parts a car needs crafted when they can be and
-// installed, lowest tier first, tiers raised, abilities upgraded while gold lasts; the chests of
-// a win are opened while keys last, the player's level-up rewards (keys) are taken as the
-// rewards screen takes them, and the team is made of the five strongest cars owned.
+// installed (lowest tier first, then the car nearest its next tier), tiers raised, abilities
+// upgraded while gold lasts; the chests of a win are opened while keys last, the player's
+// level-up rewards (keys) are taken as the rewards screen takes them, and the team is made of
+// the five strongest cars owned.
 // Keys regenerate with time, so the run keeps its own clock: each fight advances it by the
 // battle's time plus one minute of menus, a nominal play time (no pauses between sessions).
 // Prints, per stage, the wins, losses and stars of the win, the replays before it, the player's
@@ -60,9 +61,18 @@ void SpendRewards(const std::vector<MetaCar*>& team, bool unlock) {
     }
     // The rewards screen grants the player's level-up rewards (keys and the key limit).
     if (MetaPlayer* player = MetaPlayer::local(); player && player->RewardsPending()) player->ApplyRewards(false);
-    // The parts go to the cars of the lowest tier first, so that the team rises together.
+    // The parts go to the cars of the lowest tier first, so that the team rises together, and
+    // among those to the car nearest to its next tier, so that a set is finished, not spread.
     std::vector<MetaCar*> cars = team;
-    std::stable_sort(cars.begin(), cars.end(), [](MetaCar* a, MetaCar* b) { return a->tier() < b->tier(); });
+    auto installed = [](const MetaCar* car) {
+        int count = 0;
+        for (const auto state : car->tierItemsState()) count += state == MetaCar::ItemState::Installed ? 1 : 0;
+        return count;
+    };
+    std::stable_sort(cars.begin(), cars.end(), [&](MetaCar* a, MetaCar* b) {
+        if (a->tier() != b->tier()) return a->tier() < b->tier();
+        return installed(a) > installed(b);
+    });
     // Experience items, one at a time, to the lowest owned car that can still level up: a car
     // unlocked late catches up with the team this way.
     std::vector<MetaCar*> owned;
@@ -87,7 +97,8 @@ void SpendRewards(const std::vector<MetaCar*>& team, bool unlock) {
         const auto states = car->tierItemsState();
         for (std::size_t slot = 0; slot < MetaCar::SlotCount; ++slot) {
             if (states[slot] == MetaCar::ItemState::NeedItem && car->RequiredItems())
-                if (MetaPartItem* part = (*car->RequiredItems())[slot].Get(); part && part->CraftPossible()) part->Craft();
+                if (MetaPartItem* part = (*car->RequiredItems())[slot].Get(); part && part->CraftPossible())
+                    part->Craft();
             car->InstallItem(slot);
         }
         if (car->TierUpPossible()) car->TierUp();
@@ -227,7 +238,8 @@ int main(int argc, char** argv) {
             for (const auto& chapter : MetaLocation::globalLocations())
                 for (const char* difficulty : {"Normal", "Hard"})
                     for (MetaStage* stage : StageRunner::Stages(difficulty))
-                        if (stage->chapter.Get() == chapter.Get() && stage->ChapterIndex() <= chapters) order.push_back(stage);
+                        if (stage->chapter.Get() == chapter.Get() && stage->ChapterIndex() <= chapters)
+                            order.push_back(stage);
             for (MetaStage* stage : order) {
                 int wins = 0, losses = 0, stars = 0, replays = 0;
                 double seconds = 0.0;
@@ -262,8 +274,8 @@ int main(int argc, char** argv) {
                 const MetaResource* keys = MetaResource::keys();
                 int owned = 0;
                 for (MetaCar* car : Cars()) owned += car->unlocked() ? 1 : 0;
-                std::printf("%-22s %4d %6d %5d %7d %8.1f %6d %4d %4d  %s%s\n", stage->metaID().c_str(), wins, losses, stars,
-                            replays, seconds, player ? player->level() : 0, keys ? keys->count() : 0, owned,
+                std::printf("%-22s %4d %6d %5d %7d %8.1f %6d %4d %4d  %s%s\n", stage->metaID().c_str(), wins, losses,
+                            stars, replays, seconds, player ? player->level() : 0, keys ? keys->count() : 0, owned,
                             teamText.c_str(), open ? "" : "  (not open)");
                 std::fflush(stdout);
             }

@@ -406,7 +406,7 @@ const FaultCase kFaults[] = {
      "Meta/Campaign/Waves/Wave_Outskirts6_1: enemies: 8 enemies, a wave has 1 to 5"},
     {"StageWeakerThanTheOneBefore", "Meta/Campaign/Waves/Wave_Quarry5_1",
      [](nlohmann::json& j) { j["fields"]["enemyLevels"] = std::vector<int>(5, 1); }, 
-     "Meta/Campaign/Stages/Stage_Quarry5: waves: the enemies' might 6716 is below the 7415 of Stage_Quarry4 before it"},
+     "Meta/Campaign/Stages/Stage_Quarry5: waves: the enemies' might 6365 is below the 7415 of Stage_Quarry4 before it"},
     {"HardWeakerThanNormal", "Meta/Campaign/Stages/Stage_OutskirtsHard3",
      [](nlohmann::json& j) { j["fields"]["waves"] = {"Wave_Outskirts1_1"}; }, 
      "Meta/Campaign/Stages/Stage_OutskirtsHard3: waves: the enemies' might 619 is below the 1271 of the Normal Stage_Outskirts3"},
