@@ -49,7 +49,13 @@ using VL::MetaSystem::Meta;
 
 namespace {
 
-std::vector<MetaCar*> Cars() { return Meta::Instance()->FindObjects<MetaCar>(); }
+// Every car, by id: the hub's own order need not repeat from one process to the next, and the
+// run's choices (ties of level and might) must, so that a seed gives the same run.
+std::vector<MetaCar*> Cars() {
+    std::vector<MetaCar*> cars = Meta::Instance()->FindObjects<MetaCar>();
+    std::sort(cars.begin(), cars.end(), [](MetaCar* a, MetaCar* b) { return a->metaID() < b->metaID(); });
+    return cars;
+}
 
 // With `unlock` false no car joins the team: the run then tells what the starting cars alone can do.
 void SpendRewards(const std::vector<MetaCar*>& team, bool unlock) {
@@ -202,6 +208,8 @@ int main(int argc, char** argv) {
     const fs::path data = fs::temp_directory_path() / ("campaign-run-" + std::to_string(std::random_device{}()));
     fs::create_directories(data);
     int status = 0;
+    // The campaign's clock outlives the game that reads it.
+    VL::MetaSystem::DateTime now;
     {
         HeadlessGame game(data);
         if (!game.Runner().Boot()) {
@@ -224,7 +232,7 @@ int main(int argc, char** argv) {
                         "battle_s", "player", "keys", "cars", "team (car:level/stars/tier)");
             const auto started = std::chrono::steady_clock::now();
             // The run's own clock: a battle's time plus a minute of menus pass per fight.
-            VL::MetaSystem::DateTime now = MetaTimeManager::DeviceUtc();
+            now = MetaTimeManager::DeviceUtc();
             if (MetaTimeManager::Initialized()) MetaTimeManager::Instance()->SetDeviceClock([&now] { return now; });
             auto play = [&](const std::string& id, uint32_t fightSeed, const std::vector<MetaCar*>& team) {
                 const StageRunner::Result r = game.Runner().Play(id, fightSeed, team);
