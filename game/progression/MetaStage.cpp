@@ -108,10 +108,15 @@ void MetaStage::MetaStaticAwake() {
             chapter->SetStages(difficulty, std::move(own));
         }
     }
-    // The cars a stage's chests can give learn where to find them.
+    // The cars a stage's chests can give learn where to find them, each stage once however many
+    // of its chests hold the car.
     for (MetaStage* stage : all)
         for (const auto& reward : stage->slotRewards)
-            if (auto* car = dynamic_cast<MetaCar*>(reward.Get())) car->stagesToFind.emplace_back(stage);
+            if (auto* car = dynamic_cast<MetaCar*>(reward.Get())) {
+                const Engine::Handle<VL::MetaSystem::MetaObject> handle(stage);
+                if (std::find(car->stagesToFind.begin(), car->stagesToFind.end(), handle) == car->stagesToFind.end())
+                    car->stagesToFind.push_back(handle);
+            }
     const auto& normal = s_globalStages[StageDifficulty::Normal];
     if (!normal.empty()) normal.front()->_unlocked = true;
 }

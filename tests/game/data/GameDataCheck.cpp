@@ -113,6 +113,7 @@ public:
         Loots();
         Reachability();
         Strength();
+        Reach();
         Products();
         CarsToFind();
         Exchanges();
@@ -792,6 +793,38 @@ private:
         if (first >= team)
             Add(*normal.front(), "waves", "the enemies' might " + std::to_string(first) +
                                               " is not below the starting team's " + std::to_string(team));
+    }
+
+    // No stage sends enemies above the player's level that winning every stage it takes to open
+    // it twice over gives: the car levels follow the player's, so such a stage asks for a long
+    // grind before it can be won.
+    void Reach() {
+        if (!m_balance) return;
+        for (const MetaStage* stage : m_hub.FindObjects<MetaStage>()) {
+            std::set<const MetaStage*> before;
+            std::vector<const MetaStage*> open{stage->PrevStage(), stage->PrevDifficultyLastStage()};
+            while (!open.empty()) {
+                const MetaStage* next = open.back();
+                open.pop_back();
+                if (!next || !before.insert(next).second) continue;
+                open.push_back(next->PrevStage());
+                open.push_back(next->PrevDifficultyLastStage());
+            }
+            int64_t experience = 0;
+            for (const MetaStage* earlier : before) experience += 2 * static_cast<int64_t>(earlier->TotalPossibleExp());
+            int32_t level = 1;
+            for (const auto& row : m_balance->playerLevelUpData)
+                if (row.totalNeededXp <= experience) level = std::max(level, row.level);
+            if (m_balance->playerLvlCap > 0) level = std::min(level, m_balance->playerLvlCap);
+            int32_t highest = 0;
+            for (const auto& handle : stage->waves)
+                if (const MetaWave* wave = handle.Get())
+                    for (std::size_t i = 0; i < wave->enemies.size(); ++i)
+                        highest = std::max(highest, wave->GetEnemyLevel(static_cast<int32_t>(i)));
+            if (highest > level)
+                Add(*stage, "waves", "enemies of level " + std::to_string(highest) + ", above the player level " +
+                                         std::to_string(level) + " that winning the stages before it twice gives");
+        }
     }
 
     // The shop: every store offer is a product of the store's catalog, sold once, for a currency;

@@ -101,8 +101,8 @@ TEST_F(GameDataTest, ANewGameStartsWithAFirstTeamAndItsCurrencies) {
         EXPECT_EQ(part->requiredLevel, 1) << part->metaID();
     }
     EXPECT_EQ(tanking->MaxTier(), 5);
-    EXPECT_EQ(tanking->tokensToUnlock, 10);
-    EXPECT_EQ(tanking->goldToNextStarLevel, 2500);
+    EXPECT_EQ(tanking->tokensToUnlock, 4);
+    EXPECT_EQ(tanking->goldToNextStarLevel, 1000);
 
     using VL::LocaleSystem::LocaleSystem;
     ASSERT_TRUE(LocaleSystem::Initialized());
@@ -194,15 +194,16 @@ TEST_F(GameDataTest, TheCampaignHasThreeChaptersOfTenStagesInEachDifficulty) {
     }
     EXPECT_LT(foes * 3, team * 2) << "the first stage's enemies have " << foes << " might, the team " << team;
 
-    // The road of the first chapter, and a last hard stage's waves at the top of the tables.
+    // The road of the first chapter, and the last hard stage: three full waves, the last from the front.
     std::vector<std::string> road;
     for (const auto& chunk : first->chunks) road.push_back(chunk->sceneName + "#" + std::to_string(chunk->chunkIndex));
     EXPECT_EQ(road, (std::vector<std::string>{"RoadChunks_Country#0", "RoadChunks_Country#1"}));
     MetaStage* last = hard.back().Get();
     ASSERT_EQ(last->waves.size(), 3u);
     EXPECT_EQ(last->waves[2]->approach, ApproachDirection::Front);
-    EXPECT_EQ(last->waves[0]->GetEnemyLevel(0), 30);
-    EXPECT_EQ(last->waves[0]->GetEnemyTier(0), 5);
+    for (const auto& wave : last->waves) EXPECT_EQ(wave->Enemies().size(), 5u);
+    EXPECT_EQ(last->waves[0]->GetEnemyLevel(0), 13);
+    EXPECT_EQ(last->waves[0]->GetEnemyTier(0), 3);
 
     // Where a car's tokens are found, in load order.
     std::vector<std::string> catapult;
@@ -405,13 +406,17 @@ const FaultCase kFaults[] = {
      "Meta/Campaign/Waves/Wave_Outskirts6_1: enemies: 8 enemies, a wave has 1 to 5"},
     {"StageWeakerThanTheOneBefore", "Meta/Campaign/Waves/Wave_Quarry5_1",
      [](nlohmann::json& j) { j["fields"]["enemyLevels"] = std::vector<int>(5, 1); }, 
-     "Meta/Campaign/Stages/Stage_Quarry5: waves: the enemies' might 8823 is below the 10788 of Stage_Quarry4 before it"},
+     "Meta/Campaign/Stages/Stage_Quarry5: waves: the enemies' might 6365 is below the 7415 of Stage_Quarry4 before it"},
     {"HardWeakerThanNormal", "Meta/Campaign/Stages/Stage_OutskirtsHard3",
      [](nlohmann::json& j) { j["fields"]["waves"] = {"Wave_Outskirts1_1"}; }, 
      "Meta/Campaign/Stages/Stage_OutskirtsHard3: waves: the enemies' might 619 is below the 1271 of the Normal Stage_Outskirts3"},
     {"FirstStageTooStrong", "Meta/Campaign/Waves/Wave_Outskirts1_1",
      [](nlohmann::json& j) { j["fields"]["enemyLevels"] = {10, 10}; }, 
      "Meta/Campaign/Stages/Stage_Outskirts1: waves: the enemies' might 1603 is not below the starting team's 992"},
+    {"EnemiesAboveWhatTheCampaignGives", "Meta/Campaign/Waves/Wave_Quarry1_1",
+     [](nlohmann::json& j) { j["fields"]["enemyLevels"] = std::vector<int>(4, 25); },
+     "Meta/Campaign/Stages/Stage_Quarry1: waves: enemies of level 25, above the player level 9 that winning the stages "
+     "before it twice gives"},
     {"LootGroupWithoutItems", "Meta/Campaign/Loots/Loot_Quarry",
      [](nlohmann::json& j) { j["fields"]["lootGroups"][1] = "XpTiny"; }, 
      "Meta/Campaign/Loots/Loot_Quarry: lootGroups[1]: no item is of the group 'XpTiny'"},
@@ -470,8 +475,12 @@ TEST_F(GameDataFaultTest, ACarThatNoChestAndNoOfferGivesIsReported) {
             for (int number : {1, 5, 9})
                 Change(std::string("Meta/Campaign/Stages/Stage_") + chapter + hard + std::to_string(number),
                        [](nlohmann::json& j) {
-                           j["fields"]["slotRewards"][0] = nullptr;
-                           j["fields"]["slotChances"][0] = 0.0;
+                           auto& rewards = j["fields"]["slotRewards"];
+                           for (std::size_t slot = 0; slot < rewards.size(); ++slot)
+                               if (rewards[slot].is_string() && rewards[slot].get<std::string>().rfind("Car_", 0) == 0) {
+                                   rewards[slot] = nullptr;
+                                   j["fields"]["slotChances"][slot] = 0.0;
+                               }
                        });
     Meta& hub = StartGame();
     EXPECT_TRUE(Object<MetaCar>("Car_Catapult")->StagesToFind().empty());

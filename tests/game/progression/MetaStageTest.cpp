@@ -54,6 +54,15 @@ TEST_F(CampaignTest, ChainsRunAcrossChaptersInMapOrderForEachDifficulty) {
     EXPECT_EQ(Car("Car_Alpha")->StagesToFind()[0].Get(), Stage("Stage_Forest1"));
 }
 
+TEST_F(CampaignTest, ACarInTwoChestsOfAStageListsThatStageOnce) {
+    WriteStage("Stage_Forest2", "Chapter_Forest", 2, "Normal",
+               {{"slotRewards", {"Car_Alpha", nullptr, "Car_Alpha"}}, {"slotChances", {0.5, 0.0, 0.5}}});
+    LoadCampaign();
+    std::vector<std::string> stages;
+    for (const auto& stage : Car("Car_Alpha")->StagesToFind()) stages.push_back(stage->metaID());
+    EXPECT_EQ(stages, (std::vector<std::string>{"Stage_Forest1", "Stage_Forest2"}));
+}
+
 TEST_F(CampaignTest, ChaptersTakeTheirIndexFromTheirOrder) {
     WriteMeta("Chapter_X", "MetaLocation", {{"order", 30}});
     WriteMeta("Chapter_Y", "MetaLocation", {{"order", 10}});
