@@ -17,7 +17,6 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/combat/AbilityParams.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -406,7 +405,6 @@ Engine::GameObject* BuildVerove() {
                             {"Verove", Engine::Color(0.9f, 0.3f, 0.7f, 1.0f), 0.6f, 40.0f, {0.0f, 0.3f, 2.2f}, 180.0f});
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityVeroveSpecial"))
         parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     return parts.root;
 }
 

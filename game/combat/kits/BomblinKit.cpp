@@ -8,7 +8,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/AbilityBomblinSpecial.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -83,7 +82,6 @@ Engine::GameObject* BuildCar() {
     if (weapon) turret->m_turretBody = weapon->GetGameObject();
     turret->m_barrelExit = muzzle;
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     auto* weapons = parts.scripts->AddComponent<CarWeaponsBomblin>();
     weapons->m_attackSequence.AttacksPerSequence = 2;
     weapons->m_attackSequence.TimeBetweenAttacks = 0.9f;

@@ -8,7 +8,6 @@
 #include "game/battle/Car.h"
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarContainer.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/AbilityIronstrideSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -161,7 +160,6 @@ Engine::GameObject* BuildIronstrideCar() {
     weapons->m_bullet = ConfigureShot(shot->AddComponent<Bullet>(), 45.0f,
                                       KitEffects::Burst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityIronstrideSpecial"))
         car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     return parts.root;

@@ -14,7 +14,6 @@
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/AbilityKnightressSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -260,7 +259,6 @@ Engine::GameObject* BuildKnightressCar() {
     weapons->m_frontHitFX = KitEffects::Burst("KnightressHitFront", 0.4f, Engine::Color(0.9f, 0.9f, 1.0f, 1.0f), 12);
     weapons->m_backHitFX = KitEffects::Burst("KnightressHitBack", 0.4f, Engine::Color(0.8f, 0.8f, 1.0f, 1.0f), 12);
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityKnightressSpecial"))
         car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     return parts.root;

@@ -6,7 +6,6 @@
 #include "game/battle/Car.h"
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/AbilityNecrotosSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -138,7 +137,6 @@ Engine::GameObject* BuildNecrotosCar() {
     ghost->m_spawnOnDestroy = KitEffects::Burst("NecrotosGhostFade", 0.35f, Engine::Color(0.6f, 1.0f, 0.8f, 1.0f), 8);
     weapons->m_bullet = ghost;
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityNecrotosSpecial"))
         car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     return parts.root;

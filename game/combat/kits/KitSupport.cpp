@@ -5,7 +5,6 @@
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
 #include "game/battle/MatchManager.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/effects/StalwartParticleSystem.h"
@@ -57,7 +56,6 @@ CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& s
     parts.car->SetRange(range);
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(specialName))
         parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     return parts;
 }
 

@@ -27,8 +27,8 @@ namespace KitContent {
 // and goes back to its pool `seconds` after Activate (or, with activateOnEnable, after it is
 // enabled, for effects a kit only places).
 StalwartParticleSystem* Effect(const std::string& name, float seconds, bool activateOnEnable);
-// The common car template with the car's range, its special (from the template library, by
-// name) and the automatic caster that casts it.
+// The common car template with the car's range and its special (from the template library, by
+// name).
 CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName);
 // A drawn mesh on `object` in the cars' vertex-colour paint.
 void Draw(Engine::GameObject* object, Engine::Mesh* mesh);
