@@ -324,7 +324,7 @@ Engine::GameObject* BuildTankingSpecial() {
     };
     Engine::GameObject* stunTemplate = Engine::GameObject::CreateTemplate("TankingStun");
     auto* stun = stunTemplate->AddComponent<TankingSpecialDebuff>();
-    stun->m_tankStunDebuffFX = TurretKit::MakeEffect("TankingStunStars", 0.5f);
+    stun->m_tankStunDebuffFX = KitContent::Effect("TankingStunStars", 0.5f);
     special->m_debuffTemplate = stun;
     return t;
 }
