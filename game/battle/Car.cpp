@@ -235,6 +235,10 @@ void Car::Die() {
 
 void Car::OnSceneUnloading() { NextCarID = 0; }
 
+void Car::OnDestroy() {
+    if (IMatchDirector* director = BattleServices::Director()) director->CarRemoved(this);
+}
+
 std::vector<ICarAbility*> Car::InstantiatedSkills() const {
     std::vector<ICarAbility*> out;
     out.reserve(m_instantiatedCarSkills.size());

@@ -194,6 +194,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Tells the director, so that its lists never keep a car destroyed without dying.
+    void OnDestroy() override;
 
 private:
     void SetFlag(CarStatus flag, bool on) { on ? (void)SetStatus(flag) : (void)RemoveStatus(flag); }

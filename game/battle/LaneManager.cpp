@@ -237,19 +237,24 @@ bool LaneManager::TryToMoveTeamForwardOneLane(bool isAlly) {
 }
 
 void LaneManager::CollapseLanes(bool isAlly, bool afterKill, bool alliesKilledLast) {
-    for (;;) {
+    // A move a team needed starts the collapse over and, once the collapse ends, has the camera
+    // follow all cars: once for each such move.
+    int neededMoves = 0;
+    for (int moves = 0;; ++moves) {
         RecalculateMaxEmptyLanes();
+        if (moves == MaxCollapseMoves) break;
         if ((TeamNeedsToMoveForward(isAlly) && TryToMoveTeamForwardOneLane(isAlly)) ||
             (TeamNeedsToMoveForward(!isAlly) && TryToMoveTeamForwardOneLane(!isAlly))) {
-            CollapseLanes(isAlly, afterKill, alliesKilledLast);
-            if (CameraManager::Initialized()) CameraManager::Instance()->FollowAllCars();
-            return;
+            ++neededMoves;
+            continue;
         }
-        if (GetEmptyLanesBetweenTeams() <= m_maxEmptyLanesBetweenTeams) return;
+        if (GetEmptyLanesBetweenTeams() <= m_maxEmptyLanesBetweenTeams) break;
         const bool closer = afterKill ? alliesKilledLast : AllyOnLeft();
-        if (!TryToMoveTeamForwardOneLane(closer)) return;
+        if (!TryToMoveTeamForwardOneLane(closer)) break;
         isAlly = closer;
     }
+    if (CameraManager::Initialized())
+        for (int i = 0; i < neededMoves; ++i) CameraManager::Instance()->FollowAllCars();
 }
 
 void LaneManager::OnCarDestroyed(Car* deadCar) {

@@ -97,7 +97,13 @@ public:
     bool TeamNeedsToMoveForward(bool isAlly) const;
     // Advances the side's living cars one lane when the whole lane ahead of its front is free.
     bool TryToMoveTeamForwardOneLane(bool isAlly);
+    // Moves the teams toward each other until every car has an opponent in range, no front-row
+    // ally has an empty lane before it and the gap is within the tolerated one. Each move takes a
+    // team's front one lane forward and no front crosses more lanes than the grid has, so the
+    // collapse ends after at most MaxCollapseMoves moves; a car whose movement never takes the
+    // position it is given (its team would need to move for ever) stops it there.
     void CollapseLanes(bool isAlly, bool afterKill, bool alliesKilledLast);
+    static constexpr int MaxCollapseMoves = 2 * ((MAX_POSITION_NUMBER + 1) / 2 - 1);
 
     // The bus's car-destroyed handler: frees the car's slot, re-places its team and collapses.
     // It never throws: a car without a valid position or a failed re-sort is logged, so the

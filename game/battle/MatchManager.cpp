@@ -42,12 +42,6 @@ Engine::Routine MatchManager::OnInitialize() {
     // The weapons, specials and casters read the match's phase and auto-play from here.
     CombatServices::SetMatch(this);
     BattleQueries::IsPausedSeverly = [] { return MatchManager::Initialized() && MatchManager::Instance()->IsPausedSeverly(); };
-    if (Engine::Runtime* runtime = Engine::Runtime::Current()) {
-        Engine::Handle<MatchManager> self(this);
-        m_frameHook = runtime->AddFrameHook(Engine::FrameStage::Input, [self] {
-            if (MatchManager* director = self.Get()) director->ForgetDestroyedCars();
-        });
-    }
     // Meta data comes from the hub: an arena without one (a test arena) keeps its own records
     // and does not wait for the hub, the road or the loader. The waits never create a manager.
     if (m_useDataFromMeta && VL::MetaSystem::Meta::Instantiated()) {
@@ -70,12 +64,6 @@ Engine::Routine MatchManager::OnInitialize() {
     bus->OnMatchStarted.Add([self = Engine::Handle<MatchManager>(this)] {
         if (MatchManager* director = self.Get()) director->m_matchStarted = true;
     });
-}
-
-void MatchManager::OnDestroy() {
-    if (m_frameHook)
-        if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RemoveFrameHook(m_frameHook);
-    m_frameHook = 0;
 }
 
 bool MatchManager::TutorialInScene() {
@@ -125,26 +113,28 @@ Car* MatchManager::SpawnCar(const CarToSpawn& record, bool isAlly) {
 
 void MatchManager::OnCarCreated(Car* car) {
     if (!car) return;
-    if (car->IsAlly()) {
-        m_allyCars.push_back(car);
-        m_allyRefs.emplace_back(car);
-    } else {
-        m_enemyCars.push_back(car);
-        m_enemyRefs.emplace_back(car);
-    }
+    (car->IsAlly() ? m_allyCars : m_enemyCars).push_back(car);
     RebuildAllCars();
 }
 
 void MatchManager::OnCarDestroyed(Car* car) {
     if (!car) return;
-    for (auto [cars, refs] : {std::pair{&m_allyCars, &m_allyRefs}, std::pair{&m_enemyCars, &m_enemyRefs}}) {
+    Forget(car);
+    CheckWinCondition();
+}
+
+void MatchManager::CarRemoved(Car* car) { Forget(car); }
+
+bool MatchManager::Forget(Car* car) {
+    bool found = false;
+    for (std::vector<Car*>* cars : {&m_allyCars, &m_enemyCars}) {
         auto it = std::find(cars->begin(), cars->end(), car);
         if (it == cars->end()) continue;
-        refs->erase(refs->begin() + (it - cars->begin()));
         cars->erase(it);
+        found = true;
     }
-    RebuildAllCars();
-    CheckWinCondition();
+    if (found) RebuildAllCars();
+    return found;
 }
 
 void MatchManager::RebuildAllCars() {
@@ -152,19 +142,6 @@ void MatchManager::RebuildAllCars() {
     m_allCars.insert(m_allCars.end(), m_allyCars.begin(), m_allyCars.end());
     m_allCars.insert(m_allCars.end(), m_enemyCars.begin(), m_enemyCars.end());
     std::stable_sort(m_allCars.begin(), m_allCars.end(), [](const Car* a, const Car* b) { return a->CarID() < b->CarID(); });
-}
-
-void MatchManager::ForgetDestroyedCars() {
-    bool changed = false;
-    for (auto [cars, refs] : {std::pair{&m_allyCars, &m_allyRefs}, std::pair{&m_enemyCars, &m_enemyRefs}}) {
-        for (std::size_t i = refs->size(); i-- > 0;) {
-            if ((*refs)[i]) continue;
-            refs->erase(refs->begin() + static_cast<std::ptrdiff_t>(i));
-            cars->erase(cars->begin() + static_cast<std::ptrdiff_t>(i));
-            changed = true;
-        }
-    }
-    if (changed) RebuildAllCars();
 }
 
 void MatchManager::CheckWinCondition() {
@@ -193,13 +170,8 @@ void MatchManager::EndMatch(bool allyWin) {
 }
 
 void MatchManager::SkipMatch(bool allyWin) {
-    std::vector<Engine::Handle<Car>> losers;
-    if (allyWin) {
-        m_currentWaveIndex = NumberOfWaves() - 1;
-        losers = m_enemyRefs;
-    } else {
-        losers = m_allyRefs;
-    }
-    for (const auto& car : losers)
+    if (allyWin) m_currentWaveIndex = NumberOfWaves() - 1;
+    // Each death takes the car out of its list: the losers are held by handle meanwhile.
+    for (const auto& car : Snapshot(allyWin ? m_enemyCars : m_allyCars))
         if (Car* c = car.Get()) c->Die();
 }

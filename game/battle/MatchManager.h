@@ -109,20 +109,12 @@ public:
     bool IsInitialized() const override { return SceneSingleton::IsInitialized(); }
     bool UseDataFromMeta() const override { return m_useDataFromMeta; }
     // The lists never hold a destroyed car: a car leaves them when it dies (the bus's event),
-    // and one destroyed without dying (torn down with its container) is dropped here.
-    const std::vector<Car*>& AllyCars() const override {
-        const_cast<MatchManager*>(this)->ForgetDestroyedCars();
-        return m_allyCars;
-    }
-    const std::vector<Car*>& EnemyCars() const override {
-        const_cast<MatchManager*>(this)->ForgetDestroyedCars();
-        return m_enemyCars;
-    }
+    // and one destroyed without dying (torn down with its container) as its component goes
+    // (CarRemoved).
+    const std::vector<Car*>& AllyCars() const override { return m_allyCars; }
+    const std::vector<Car*>& EnemyCars() const override { return m_enemyCars; }
     // Both sides by ascending CarID (allies first among equal ids).
-    const std::vector<Car*>& AllCars() const {
-        const_cast<MatchManager*>(this)->ForgetDestroyedCars();
-        return m_allCars;
-    }
+    const std::vector<Car*>& AllCars() const { return m_allCars; }
     std::vector<Car*> AllyCarsAlive() const override { return Alive(m_allyCars); }
     std::vector<Car*> EnemyCarsAlive() const override { return Alive(m_enemyCars); }
     std::vector<Car*> AllCarsAlive() const { return Alive(m_allCars); }
@@ -135,6 +127,9 @@ public:
     // placed, and reports it on the bus. Null for a record without template (with a warning) or
     // a failed instantiation.
     Car* SpawnCar(const CarToSpawn& record, bool isAlly) override;
+    // Takes a car whose component is being destroyed out of the lists, without deciding the
+    // match: a car torn down without dying (its container or its scene destroyed) is no loss.
+    void CarRemoved(Car* car) override;
     Engine::GameObject* DirectorObject() const override { return GetGameObject(); }
 
     int CurrentWaveNumber() const override { return m_currentWaveIndex + 1; }
@@ -199,11 +194,6 @@ public:
     void OnAbilityCast(CarAbilityInfo*) override {}
     void OnCarEnterIdle(Car*) override {}
 
-    // Takes cars whose objects were destroyed without a death out of the lists, so that the
-    // lists never hand out a freed car; runs at the start of every frame, and callers that may
-    // run after a destruction in the same frame call it first.
-    void ForgetDestroyedCars();
-
     // True until the director is initialised.
     bool IsLoading() override { return !IsInitialized(); }
     // Starts the first wave when there are allies to spawn and waves to fight.
@@ -211,7 +201,6 @@ public:
 
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
-    void OnDestroy() override;
 
 protected:
     Engine::Routine OnInitialize() override;
@@ -229,6 +218,8 @@ private:
     bool SceneSwitching() const;
     void CollectPausables();
     void EndMatch(bool allyWin);
+    // Takes the car out of its side's list and rebuilds AllCars; false when no list held it.
+    bool Forget(Car* car);
     void RebuildAllCars();
     Engine::Routine WaveRoutine();
     Engine::Routine DriveOffRoutine(bool allyWin);
@@ -239,8 +230,6 @@ private:
     std::vector<Car*> m_allyCars;
     std::vector<Car*> m_enemyCars;
     std::vector<Car*> m_allCars;
-    std::vector<Engine::Handle<Car>> m_allyRefs;
-    std::vector<Engine::Handle<Car>> m_enemyRefs;
     bool m_matchStarted = false;
     bool m_matchEnded = false;
     bool m_allyWon = false;
@@ -259,7 +248,6 @@ private:
     bool m_skipWaitsFlag = false;
     bool m_autoPlay = false;
     bool m_isTutorialPresent = false;
-    int m_frameHook = 0;
     int m_alliesSpawned = 0;
     bool m_resultHandedOff = false;
     ResultHandOff m_resultHandOff;

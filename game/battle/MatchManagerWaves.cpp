@@ -163,7 +163,6 @@ Engine::Routine MatchManager::WaveRoutine() {
         // good does not keep the wave from coming.
         float waited = 0.0f;
         for (;;) {
-            ForgetDestroyedCars();
             std::string busy;
             for (Car* car : m_allyCars)
                 if (car->IsAlive() && (!car->IsTargetable() || car->IsCastingSkill())) busy += (busy.empty() ? "" : ", ") + car->ToString();
@@ -177,7 +176,6 @@ Engine::Routine MatchManager::WaveRoutine() {
             co_await Engine::NextFrame();
             waited += Engine::Time::DeltaTime();
         }
-        ForgetDestroyedCars();
         if (lanes && !m_allyCars.empty()) {
             for (Car* car : m_allyCars) lanes->FreeLanePosition(car);
             lanes->MoveTeamBack(m_allyCars, front);
@@ -209,7 +207,6 @@ Engine::Routine MatchManager::WaveRoutine() {
         car->SetCanMove(false);
     }
     co_await Engine::NextFrame();
-    ForgetDestroyedCars();
     for (Car* car : m_allCars) car->SetCanMove(true);
     if (lanes) lanes->CollapseLanes(true, false, false);
     CameraManager* camera = CameraManager::Initialized() ? CameraManager::Instance() : nullptr;
@@ -240,7 +237,6 @@ Engine::Routine MatchManager::WaveRoutine() {
         }
     }
 
-    ForgetDestroyedCars();
     if (CameraManager* cam = CameraManager::Initialized() ? CameraManager::Instance() : nullptr) cam->FollowAllCars();
     // One draw per car in ascending id order, so a seed gives the same first attacks.
     for (Car* car : m_allCars) {
@@ -312,12 +308,10 @@ Engine::Routine MatchManager::DriveOffRoutine(bool allyWin) {
     m_skipWaitsFlag = false;
     if (!skip) co_await Engine::WaitForSeconds(0.5f);
     co_await Engine::NextFrame();
-    ForgetDestroyedCars();
     if (Engine::GameObject* bars = m_barContainer.Get()) bars->SetActive(false);
     if (!m_useDataFromMeta && m_winText) {
         ShowEndText(allyWin);
         if (!skip) co_await Engine::WaitForSeconds(1.0f);
-        ForgetDestroyedCars();
     }
     for (Car* car : allyWin ? m_allyCars : m_enemyCars) {
         if (car->IsDead() || !car->GetGameObject()->ActiveInHierarchy()) continue;
@@ -349,7 +343,6 @@ Engine::Routine MatchManager::DriveOffRoutine(bool allyWin) {
 void MatchManager::HandOffResult(bool allyWin) {
     if (m_resultHandedOff) return;
     m_resultHandedOff = true;
-    ForgetDestroyedCars();
     // Only allies that took the field can be lost: a line-up slot whose car could not be
     // created costs the player nothing.
     const int alliesDied = std::max(0, m_alliesSpawned - AllyCarsCountAlive());

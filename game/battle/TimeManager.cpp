@@ -61,9 +61,7 @@ void TimeManager::OnDestroy() {
 
 std::vector<Car*> TimeManager::AllCars() {
     if (!MatchManager::Initialized()) return {};
-    MatchManager* director = MatchManager::Instance();
-    director->ForgetDestroyedCars();
-    return director->AllCars();
+    return MatchManager::Instance()->AllCars();
 }
 
 float TimeManager::CurrentTimeScale() {

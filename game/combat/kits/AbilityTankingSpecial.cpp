@@ -15,7 +15,6 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/combat/AbilityParams.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -325,7 +324,7 @@ Engine::GameObject* BuildTankingSpecial() {
     };
     Engine::GameObject* stunTemplate = Engine::GameObject::CreateTemplate("TankingStun");
     auto* stun = stunTemplate->AddComponent<TankingSpecialDebuff>();
-    stun->m_tankStunDebuffFX = TurretKit::MakeEffect("TankingStunStars", 0.5f);
+    stun->m_tankStunDebuffFX = KitContent::Effect("TankingStunStars", 0.5f);
     special->m_debuffTemplate = stun;
     return t;
 }
@@ -344,7 +343,6 @@ Engine::GameObject* BuildTanking() {
     }
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityTankingSpecial"))
         parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     return parts.root;
 }
 

@@ -17,10 +17,10 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/combat/AbilityParams.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 namespace {
@@ -385,16 +385,16 @@ Engine::GameObject* BuildVeroveSpecial() {
     // Its own timer ends the charm; the pool takes it back shortly after.
     charm->m_activateOnStart = false;
     charm->m_destroyTime = 0.1f;
-    charm->m_startFX = TurretKit::MakeEffect("VeroveCharmStart", 0.6f);
-    charm->m_loopFX = TurretKit::MakeEffect("VeroveCharmLoop", 0.3f);
-    charm->m_endFX = TurretKit::MakeEffect("VeroveCharmEnd", 0.6f);
+    charm->m_startFX = KitContent::Effect("VeroveCharmStart", 0.6f);
+    charm->m_loopFX = KitContent::Effect("VeroveCharmLoop", 0.3f);
+    charm->m_endFX = KitContent::Effect("VeroveCharmEnd", 0.6f);
     charm->m_endSFX = TurretKit::ImpactSound();
 
     Engine::GameObject* heartTemplate = Engine::GameObject::CreateTemplate("VeroveHeart");
-    TurretKit::DrawBox(heartTemplate, Engine::Color(1.0f, 0.3f, 0.8f, 1.0f), {0.7f, 0.7f, 0.7f});
+    KitContent::DrawBox(heartTemplate, {0.7f, 0.7f, 0.7f}, Engine::Color(1.0f, 0.3f, 0.8f, 1.0f));
     auto* heart = heartTemplate->AddComponent<VeroveSpecialProjectile>();
     heart->m_infatuationDebuff = charm;
-    heart->m_infatuationExplosionFX = TurretKit::MakeEffect("VeroveHeartBurst", 0.5f);
+    heart->m_infatuationExplosionFX = KitContent::Effect("VeroveHeartBurst", 0.5f);
     special->m_infatuationProjectile = heart;
     return t;
 }
@@ -406,7 +406,6 @@ Engine::GameObject* BuildVerove() {
                             {"Verove", Engine::Color(0.9f, 0.3f, 0.7f, 1.0f), 0.6f, 40.0f, {0.0f, 0.3f, 2.2f}, 180.0f});
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityVeroveSpecial"))
         parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     return parts.root;
 }
 

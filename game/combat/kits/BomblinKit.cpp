@@ -2,64 +2,41 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshBuilder.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/AbilityBomblinSpecial.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/combat/kits/CarWeaponsBomblin.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 namespace {
 
 constexpr const char* SpecialName = "AbilityBomblinSpecial";
 
-SoundSample LoadSample(const char* path) {
-    IBattleAudio* audio = BattleServices::Audio();
-    return audio ? audio->LoadSample(path) : nullptr;
-}
-
-// A box-drawn look on the object, in one flat colour.
-void AddLook(Engine::GameObject* object, const char* name, Engine::Vector3 size, Engine::Color colour) {
-    Engine::MeshBuilder builder;
-    builder.SetColor(colour);
-    builder.AddBox({0.0f, 0.0f, 0.0f}, size);
-    Engine::Material* paint = Engine::Material::Create(std::string(name) + " Paint", "Standard");
-    paint->SetMainColor(Engine::Color::White());
-    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
-    renderer->SetMesh(builder.Build(name));
-    renderer->SetSharedMaterial(paint);
-}
-
-// A pooled one-shot effect that returns itself `seconds` after it was activated; with
+// A pooled one-shot blast that returns itself `seconds` after it was activated; with
 // playOnEnable it also activates itself when it is placed.
 StalwartParticleSystem* MakeBlast(const char* name, float seconds, float size, bool playOnEnable) {
-    Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
-    auto* particles = t->AddComponent<Engine::ParticleSystem>();
+    StalwartParticleSystem* effect = KitContent::Effect(name, seconds, playOnEnable);
+    auto* particles = effect->GetGameObject()->GetComponent<Engine::ParticleSystem>();
     particles->SetLoop(false);
     particles->SetDuration(seconds * 0.5f);
     particles->SetStartLifetime(seconds * 0.5f);
     particles->SetStartSize(size);
     particles->SetStartSpeed(size * 2.0f);
     particles->SetStartColor(Engine::Color(1.0f, 0.6f, 0.15f, 1.0f));
-    auto* effect = t->AddComponent<StalwartParticleSystem>();
-    effect->m_disableDelayTime = seconds;
-    effect->m_onEnableActivateDelayedDestroy = playOnEnable;
     return effect;
 }
 
 BombProjectile* MakeBomb() {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate("BomblinBomb");
-    AddLook(t, "BomblinBomb", {0.5f, 0.5f, 0.7f}, Engine::Color(0.15f, 0.15f, 0.18f, 1.0f));
+    KitContent::DrawBox(t, {0.5f, 0.5f, 0.7f}, Engine::Color(0.15f, 0.15f, 0.18f, 1.0f));
     auto* bomb = t->AddComponent<BombProjectile>();
     bomb->m_primaryBombExplosion = MakeBlast("BomblinBombBlast", 0.8f, 1.2f, false);
     bomb->m_secondaryBombExplosion = MakeBlast("BomblinBombSplash", 0.6f, 0.7f, false);
-    bomb->m_primaryBombExplosionSFX = LoadSample("Audio/Samples/Explosion");
+    bomb->m_primaryBombExplosionSFX = KitContent::Sound("Audio/Samples/Explosion");
     bomb->m_secondaryBombExplosionSFX = bomb->m_primaryBombExplosionSFX;
     return bomb;
 }
@@ -83,7 +60,6 @@ Engine::GameObject* BuildCar() {
     if (weapon) turret->m_turretBody = weapon->GetGameObject();
     turret->m_barrelExit = muzzle;
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     auto* weapons = parts.scripts->AddComponent<CarWeaponsBomblin>();
     weapons->m_attackSequence.AttacksPerSequence = 2;
     weapons->m_attackSequence.TimeBetweenAttacks = 0.9f;
@@ -91,7 +67,7 @@ Engine::GameObject* BuildCar() {
     weapons->m_attackSequence.RandomTimeBetweenAttacksMax = 0.2f;
     weapons->m_attackSequence.RandomTimeBetweenSequencesMax = 0.4f;
     weapons->m_preferredTarget = WeaponsTarget::CLOSEST;
-    weapons->m_shootSFX = LoadSample("Audio/Samples/Shot");
+    weapons->m_shootSFX = KitContent::Sound("Audio/Samples/Shot");
     weapons->m_bombProjectileTemplate = MakeBomb();
     weapons->m_projectileSpawnTransform = muzzle->GetTransform();
     weapons->m_arcHeight = 7.0f;
@@ -114,19 +90,19 @@ Engine::GameObject* BuildSpecial() {
     raid->m_preparationChain = {start, takeOff};
 
     Engine::GameObject* plane = Engine::GameObject::CreateTemplate("BomblinRaidPlane");
-    AddLook(plane, "BomblinRaidPlane", {9.0f, 1.2f, 6.0f}, Engine::Color(0.35f, 0.4f, 0.3f, 1.0f));
+    KitContent::DrawBox(plane, {9.0f, 1.2f, 6.0f}, Engine::Color(0.35f, 0.4f, 0.3f, 1.0f));
     auto* planeReturn = plane->AddComponent<DelayedDestroy>();
     planeReturn->m_activateOnStart = false;
     planeReturn->m_destroyTime = 0.1f;
     raid->m_planeShadowTemplate = planeReturn;
 
     Engine::GameObject* bombObject = Engine::GameObject::CreateTemplate("BomblinRaidBomb");
-    AddLook(bombObject, "BomblinRaidBomb", {0.6f, 0.6f, 1.2f}, Engine::Color(0.2f, 0.2f, 0.2f, 1.0f));
+    KitContent::DrawBox(bombObject, {0.6f, 0.6f, 1.2f}, Engine::Color(0.2f, 0.2f, 0.2f, 1.0f));
     auto* bomb = bombObject->AddComponent<RocketRaidBomb>();
     bomb->m_activateOnStart = false;
     bomb->m_destroyTime = 0.05f;
     bomb->m_explosionFX = MakeBlast("BomblinRaidBlast", 0.8f, 1.5f, true);
-    bomb->m_bombExplosionSFX = LoadSample("Audio/Samples/Explosion");
+    bomb->m_bombExplosionSFX = KitContent::Sound("Audio/Samples/Explosion");
     raid->m_bombTemplate = bomb;
 
     raid->m_planeSpawnOffset = {0.0f, 26.0f, -40.0f};
@@ -138,7 +114,7 @@ Engine::GameObject* BuildSpecial() {
     raid->m_maxDelayBetweenBombs = 0.4f;
     raid->m_bombSpawnAltitude = 27.5f;
     raid->m_bombDropSpeed = 30.0f;
-    raid->m_bombDropSFX = LoadSample("Audio/Samples/Shot");
+    raid->m_bombDropSFX = KitContent::Sound("Audio/Samples/Shot");
     return t;
 }
 

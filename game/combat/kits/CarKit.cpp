@@ -16,6 +16,7 @@
 #include "game/battle_ui/BattleHud.h"
 #include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/CarHUDPortrait.h"
+#include "game/combat/CarAbilityAutoCaster.h"
 
 CarBodyParts BuildCarBody(const CarBody& body) {
     CarBodyParts parts;
@@ -30,6 +31,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     parts.scripts->AddComponent<CarAudio>();
     parts.scripts->AddComponent<CarMovement>();
     parts.scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate(CarModelName(body.model));
+    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform())->AddComponent<CarTeamPaint>();
     RegisterCarAnimationBehaviours();
     if (!body.controllerAsset.empty())

@@ -30,8 +30,8 @@ struct CarKit {
 const std::vector<CarKit>& AllCarKits();
 
 // What every car template shares, built by BuildCarBody: the root (named after the template,
-// holding the CarContainer), a child "Scripts" with the Car, its animation, audio and movement
-// (deactivated in the meta scene), and a child "Model" holding the model's look, its animator
+// holding the CarContainer), a child "Scripts" with the Car, its animation, audio, movement, HUD
+// and the automatic caster of its special (deactivated in the meta scene), and a child "Model" holding the model's look, its animator
 // with the controller asset, the animation-event relay and the collider.
 struct CarBody {
     CarModel model = CarModel::Bomblin;

@@ -6,6 +6,7 @@
 #include "game/battle/CarContainer.h"
 #include "game/combat/Turret.h"
 #include "game/combat/kits/CarWeaponsTurretGun.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 void CatapultProjectile::OnReach() {
@@ -82,10 +83,10 @@ Engine::GameObject* BuildCatapult() {
     weapons->m_projectileTravelTime = 1.3f;
 
     Engine::GameObject* rockTemplate = Engine::GameObject::CreateTemplate("CatapultRock");
-    TurretKit::DrawBox(rockTemplate, Engine::Color(0.45f, 0.42f, 0.4f, 1.0f), {0.9f, 0.9f, 0.9f});
+    KitContent::DrawBox(rockTemplate, {0.9f, 0.9f, 0.9f}, Engine::Color(0.45f, 0.42f, 0.4f, 1.0f));
     auto* rock = rockTemplate->AddComponent<CatapultProjectile>();
     rock->m_reachSFX = TurretKit::ImpactSound();
-    rock->m_spawnOnReach = TurretKit::MakeEffect("CatapultImpact", 0.6f);
+    rock->m_spawnOnReach = KitContent::Effect("CatapultImpact", 0.6f);
     weapons->m_catapultProjectile = rock;
 
     // The rock leaves from the bucket, the mount's barrel exit.

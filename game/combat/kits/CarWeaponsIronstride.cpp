@@ -8,11 +8,10 @@
 #include "game/battle/Car.h"
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarContainer.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/AbilityIronstrideSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
-#include "game/combat/kits/KitEffects.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 using Engine::Quaternion;
@@ -154,14 +153,13 @@ Engine::GameObject* BuildIronstrideCar() {
     weapons->m_attackSequence.RandomTimeBetweenSequencesMax = 0.3f;
     weapons->m_preferredTarget = WeaponsTarget::CLOSEST;
     weapons->m_shootSoundPath = "Audio/Samples/Shot";
-    weapons->m_turretFireFX = KitEffects::Burst("IronstrideMuzzleFlash", 0.25f, Engine::Color(1.0f, 0.85f, 0.4f, 1.0f), 8);
+    weapons->m_turretFireFX = KitContent::Burst("IronstrideMuzzleFlash", 0.25f, Engine::Color(1.0f, 0.85f, 0.4f, 1.0f), 8);
 
     Engine::GameObject* shot = Engine::GameObject::CreateTemplate("IronstrideBullet");
-    KitEffects::AddShotLook(shot, {0.2f, 0.2f, 0.7f}, Engine::Color(1.0f, 0.9f, 0.5f, 1.0f));
+    KitContent::DrawBox(shot, {0.2f, 0.2f, 0.7f}, Engine::Color(1.0f, 0.9f, 0.5f, 1.0f));
     weapons->m_bullet = ConfigureShot(shot->AddComponent<Bullet>(), 45.0f,
-                                      KitEffects::Burst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
+                                      KitContent::Burst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityIronstrideSpecial"))
         car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     return parts.root;
@@ -178,8 +176,8 @@ Engine::GameObject* BuildIronstrideSpecial() {
         {AbilityPreparationType::START_ANIMATION, 0.0f, "AttackSpecial"},
     };
     Engine::GameObject* shot = Engine::GameObject::CreateTemplate("IronstrideSpecialBullet");
-    KitEffects::AddShotLook(shot, {0.45f, 0.45f, 1.2f}, Engine::Color(1.0f, 0.35f, 0.15f, 1.0f));
+    KitContent::DrawBox(shot, {0.45f, 0.45f, 1.2f}, Engine::Color(1.0f, 0.35f, 0.15f, 1.0f));
     special->m_bulletTemplate = ConfigureShot(shot->AddComponent<BulletIronstrideSpecial>(), 55.0f,
-                                              KitEffects::Burst("IronstrideSpecialHit", 0.6f, Engine::Color(1.0f, 0.4f, 0.1f, 1.0f), 20));
+                                              KitContent::Burst("IronstrideSpecialHit", 0.6f, Engine::Color(1.0f, 0.4f, 0.1f, 1.0f), 20));
     return t;
 }

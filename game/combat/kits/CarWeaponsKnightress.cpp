@@ -14,11 +14,10 @@
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/AbilityKnightressSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
-#include "game/combat/kits/KitEffects.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 using Engine::Quaternion;
@@ -257,10 +256,9 @@ Engine::GameObject* BuildKnightressCar() {
     weapons->m_preferredTarget = WeaponsTarget::CLOSEST;
     weapons->m_shootSoundPath = "Audio/Samples/FadeClick";
     weapons->m_hitSoundPath = "Audio/Samples/Explosion";
-    weapons->m_frontHitFX = KitEffects::Burst("KnightressHitFront", 0.4f, Engine::Color(0.9f, 0.9f, 1.0f, 1.0f), 12);
-    weapons->m_backHitFX = KitEffects::Burst("KnightressHitBack", 0.4f, Engine::Color(0.8f, 0.8f, 1.0f, 1.0f), 12);
+    weapons->m_frontHitFX = KitContent::Burst("KnightressHitFront", 0.4f, Engine::Color(0.9f, 0.9f, 1.0f, 1.0f), 12);
+    weapons->m_backHitFX = KitContent::Burst("KnightressHitBack", 0.4f, Engine::Color(0.8f, 0.8f, 1.0f, 1.0f), 12);
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityKnightressSpecial"))
         car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     return parts.root;
@@ -271,7 +269,7 @@ Engine::GameObject* BuildKnightressSpecial() {
     auto* special = t->AddComponent<AbilityKnightressSpecial>();
     special->m_skillName = "AbilityKnightressSpecial";
     special->m_pauseDuration = 0.8f;
-    special->m_hitFX = KitEffects::Burst("KnightressSweepHit", 0.5f, Engine::Color(1.0f, 0.95f, 0.6f, 1.0f), 16);
+    special->m_hitFX = KitContent::Burst("KnightressSweepHit", 0.5f, Engine::Color(1.0f, 0.95f, 0.6f, 1.0f), 16);
     // A breath while the car straightens on its anchor, then the sweep.
     special->m_preparationChain = {
         {AbilityPreparationType::WAIT_REALTIME, 0.3f, {}},

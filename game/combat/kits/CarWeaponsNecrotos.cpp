@@ -6,11 +6,10 @@
 #include "game/battle/Car.h"
 #include "game/battle/CarAudio.h"
 #include "game/battle/CarContainer.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/kits/AbilityNecrotosSpecial.h"
 #include "game/combat/kits/CarKit.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
-#include "game/combat/kits/KitEffects.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 using Engine::Vector3;
@@ -92,7 +91,7 @@ namespace {
 template <class Ghost>
 Ghost* MakeGhost(const std::string& name, Engine::Color color, float size) {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
-    KitEffects::AddShotLook(t, {size, size, size * 1.6f}, color);
+    KitContent::DrawBox(t, {size, size, size * 1.6f}, color);
     auto* ghost = t->AddComponent<Ghost>();
     ghost->m_linearVelocityStart = 8.0f;
     ghost->m_linearVelocityMax = 28.0f;
@@ -122,7 +121,7 @@ Engine::GameObject* BuildNecrotosCar() {
     returnPoint->GetTransform()->SetLocalPosition({0.0f, 3.0f, -1.0f});
     Engine::GameObject* glyph = Engine::GameObject::Create(kGlyphName, model);
     glyph->GetTransform()->SetLocalPosition({0.0f, 4.4f, -1.0f});
-    KitEffects::AddShotLook(glyph, {1.4f, 0.1f, 1.4f}, Engine::Color(0.5f, 1.0f, 0.7f, 1.0f));
+    KitContent::DrawBox(glyph, {1.4f, 0.1f, 1.4f}, Engine::Color(0.5f, 1.0f, 0.7f, 1.0f));
     glyph->SetActive(false);
 
     auto* weapons = parts.scripts->AddComponent<CarWeaponsNecrotos>();
@@ -135,10 +134,9 @@ Engine::GameObject* BuildNecrotosCar() {
     weapons->m_shootSoundPath = "Audio/Samples/FadeClick";
     NecrotosBasicGhost* ghost = MakeGhost<NecrotosBasicGhost>("NecrotosBasicGhost", Engine::Color(0.6f, 1.0f, 0.8f, 1.0f), 0.4f);
     ghost->m_hitSoundPath = "Audio/Samples/Click";
-    ghost->m_spawnOnDestroy = KitEffects::Burst("NecrotosGhostFade", 0.35f, Engine::Color(0.6f, 1.0f, 0.8f, 1.0f), 8);
+    ghost->m_spawnOnDestroy = KitContent::Burst("NecrotosGhostFade", 0.35f, Engine::Color(0.6f, 1.0f, 0.8f, 1.0f), 8);
     weapons->m_bullet = ghost;
 
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityNecrotosSpecial"))
         car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
     return parts.root;
@@ -151,7 +149,7 @@ Engine::GameObject* BuildNecrotosSpecial() {
     special->m_returnTransformName = kReturnPointName;
     special->m_glyphToActivateName = kGlyphName;
     special->m_endSoundPath = "Audio/Samples/Cancel";
-    special->m_tickFX = KitEffects::Burst("NecrotosDrainTick", 0.5f, Engine::Color(0.4f, 1.0f, 0.6f, 1.0f), 10);
+    special->m_tickFX = KitContent::Burst("NecrotosDrainTick", 0.5f, Engine::Color(0.4f, 1.0f, 0.6f, 1.0f), 10);
     special->m_ghostTemplate = MakeGhost<NecrotosSpecialGhost>("NecrotosSpecialGhost", Engine::Color(0.3f, 0.9f, 0.5f, 1.0f), 0.35f);
     // The spire gathers for a moment while the battle is frozen, then its clip starts the drain.
     special->m_preparationChain = {

@@ -3,16 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshBuilder.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/battle/BattleSettings.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarAnimation.h"
 #include "game/battle/CarContainer.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/kits/CarKit.h"
+#include "game/combat/kits/KitSupport.h"
 #include "game/effects/StalwartParticleSystem.h"
 
 void CarWeaponsTurretGun::AttackTarget() { FireTurretGun(); }
@@ -66,49 +63,23 @@ T* MountTurret(const CarBodyParts& parts, Engine::Vector3 barrelExit, float degr
 template Turret* MountTurret<Turret>(const CarBodyParts&, Engine::Vector3, float);
 template TurretCatapult* MountTurret<TurretCatapult>(const CarBodyParts&, Engine::Vector3, float);
 
-StalwartParticleSystem* MakeEffect(const std::string& name, float lifetime) {
-    Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
-    t->AddComponent<Engine::ParticleSystem>();
-    auto* effect = t->AddComponent<StalwartParticleSystem>();
-    effect->m_disableDelayTime = lifetime;
-    return effect;
-}
-
-void DrawBox(Engine::GameObject* node, Engine::Color color, Engine::Vector3 size) {
-    Engine::MeshBuilder builder;
-    builder.SetColor(color);
-    builder.AddBox({}, size);
-    auto* renderer = node->AddComponent<Engine::MeshRenderer>();
-    renderer->SetMesh(builder.Build(node->Name() + " Mesh"));
-    Engine::Material* paint = Engine::Material::Create(node->Name() + " Paint", "Standard");
-    paint->SetMainColor(Engine::Color::White());
-    renderer->SetSharedMaterial(paint);
-}
-
 Bullet* MakeBullet(const std::string& name, Engine::Color color, float length, float speed) {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
-    DrawBox(t, color, {0.25f, 0.25f, length});
+    KitContent::DrawBox(t, {0.25f, 0.25f, length}, color);
     auto* bullet = t->AddComponent<Bullet>();
     bullet->m_bulletSpeed = speed;
     bullet->m_lockYAxis = false;
-    bullet->m_fxToSpawnOnHit = MakeEffect(name + "Hit", 0.4f);
+    bullet->m_fxToSpawnOnHit = KitContent::Effect(name + "Hit", 0.4f);
     return bullet;
 }
 
-namespace {
-SoundSample BattleSample(const char* path) {
-    IBattleAudio* audio = BattleServices::Audio();
-    return audio ? audio->LoadSample(path) : nullptr;
-}
-}  // namespace
-
 void ArmTurretGun(CarWeaponsTurretGun* weapons, const CarBodyParts& parts, const Gun& gun) {
     weapons->m_bullet = MakeBullet(gun.name + "Shot", gun.boltColor, gun.boltLength, gun.boltSpeed);
-    weapons->m_turretFireFX = MakeEffect(gun.name + "Muzzle", 0.3f);
+    weapons->m_turretFireFX = KitContent::Effect(gun.name + "Muzzle", 0.3f);
     MountTurret<Turret>(parts, gun.barrelExit, gun.turretDegreesPerSecond);
 }
 
-SoundSample ShotSound() { return BattleSample("Audio/Samples/Shot"); }
-SoundSample ImpactSound() { return BattleSample("Audio/Samples/Explosion"); }
+SoundSample ShotSound() { return KitContent::Sound("Audio/Samples/Shot"); }
+SoundSample ImpactSound() { return KitContent::Sound("Audio/Samples/Explosion"); }
 
 }  // namespace TurretKit

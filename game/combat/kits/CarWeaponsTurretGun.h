@@ -83,16 +83,9 @@ T* MountTurret(const CarBodyParts& parts, Engine::Vector3 barrelExit, float degr
 extern template Turret* MountTurret<Turret>(const CarBodyParts&, Engine::Vector3, float);
 extern template TurretCatapult* MountTurret<TurretCatapult>(const CarBodyParts&, Engine::Vector3, float);
 
-// A short-lived effect template (muzzle flash, impact) that returns to its pool after `lifetime`
-// seconds of game time.
-StalwartParticleSystem* MakeEffect(const std::string& name, float lifetime);
-
 // A bolt-shaped bullet template of that colour and length flying at `speed` units per second,
 // with a hit effect.
 Bullet* MakeBullet(const std::string& name, Engine::Color color, float length, float speed);
-
-// A box drawn in `color` on `node` (projectile looks).
-void DrawBox(Engine::GameObject* node, Engine::Color color, Engine::Vector3 size);
 
 // The game's shoot and impact sounds, loaded through the battle's audio; none without it.
 SoundSample ShotSound();

@@ -5,12 +5,12 @@
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
 #include "game/battle/MatchManager.h"
-#include "game/combat/CarAbilityAutoCaster.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/effects/StalwartParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -52,21 +52,49 @@ StalwartParticleSystem* Effect(const std::string& name, float seconds, bool acti
     return effect;
 }
 
+StalwartParticleSystem* Burst(const std::string& name, float lifetime, Engine::Color color, int count) {
+    StalwartParticleSystem* effect = Effect(name, lifetime);
+    auto* particles = effect->GetGameObject()->GetComponent<Engine::ParticleSystem>();
+    particles->SetDuration(lifetime);
+    particles->SetLoop(false);
+    particles->SetStartLifetime(lifetime);
+    particles->SetStartSpeed(4.0f);
+    particles->SetStartSize(0.4f);
+    particles->SetStartColor(color);
+    particles->SetRateOverTime(0.0f);
+    Engine::ParticleBurst burst;
+    burst.count = count;
+    particles->SetBursts({burst});
+    effect->m_mainParticleSystem = particles;
+    return effect;
+}
+
 CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName) {
     CarBodyParts parts = BuildCarBody(body);
     parts.car->SetRange(range);
     if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(specialName))
         parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
-    parts.scripts->AddComponent<CarAbilityAutoCaster>();
     return parts;
 }
 
 void Draw(Engine::GameObject* object, Engine::Mesh* mesh) {
-    Engine::Material* paint = Engine::Material::Create("Car Paint", "Standard");
+    Engine::Material* paint = Engine::Material::Create(object->Name() + " Paint", "Standard");
     paint->SetMainColor(Engine::Color::White());
     auto* renderer = object->AddComponent<Engine::MeshRenderer>();
     renderer->SetMesh(mesh);
     renderer->SetSharedMaterial(paint);
+}
+
+void DrawBox(Engine::GameObject* object, Engine::Vector3 size, Engine::Color color) {
+    Engine::MeshBuilder builder;
+    builder.SetColor(color);
+    builder.AddBox(Engine::Vector3::Zero(), size);
+    Draw(object, builder.Build(object->Name() + " Mesh"));
+}
+
+SoundSample Sound(const char* path) {
+    IBattleAudio* audio = BattleServices::Audio();
+    return audio ? audio->LoadSample(path) : nullptr;
 }
 
 }  // namespace KitContent

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "game/battle/BattleServices.h"
 #include "game/combat/kits/CarKit.h"
 
 class Car;
@@ -21,15 +24,23 @@ std::vector<Car*> AllCars();
 std::vector<Car*> SideOf(const Car* car);
 }  // namespace KitMatch
 
-// Content helpers for the kits' battle templates.
+// Content helpers for the kits' battle templates: every kit builds its effects, drawn looks and
+// sounds through these.
 namespace KitContent {
 // A pooled one-shot effect template named `name`: a particle system that plays when enabled
 // and goes back to its pool `seconds` after Activate (or, with activateOnEnable, after it is
 // enabled, for effects a kit only places).
-StalwartParticleSystem* Effect(const std::string& name, float seconds, bool activateOnEnable);
-// The common car template with the car's range, its special (from the template library, by
-// name) and the automatic caster that casts it.
+StalwartParticleSystem* Effect(const std::string& name, float seconds, bool activateOnEnable = false);
+// An Effect whose particles are one burst of `count` particles of one colour, each living
+// `lifetime` seconds, the time the effect stays out of its pool.
+StalwartParticleSystem* Burst(const std::string& name, float lifetime, Engine::Color color, int count);
+// The common car template with the car's range and its special (from the template library, by
+// name).
 CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName);
-// A drawn mesh on `object` in the cars' vertex-colour paint.
+// A drawn mesh on `object` in a flat white paint, so that the mesh's vertex colours are its look.
 void Draw(Engine::GameObject* object, Engine::Mesh* mesh);
+// A box of `size` in one colour about the object's origin, drawn on it (shots, bombs, glyphs).
+void DrawBox(Engine::GameObject* object, Engine::Vector3 size, Engine::Color color);
+// A sound of the game loaded through the battle's audio; none without it.
+SoundSample Sound(const char* path);
 }  // namespace KitContent

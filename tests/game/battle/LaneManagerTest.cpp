@@ -387,6 +387,40 @@ TEST_F(LaneManagerTest, CollapseAfterAKillLetsTheKillingSideCloseTheGap) {
     EXPECT_EQ(Pos(e), 6);
 }
 
+// A car whose movement never takes the position it is given keeps its team "needing to move":
+// the collapse still ends, after as many moves as the grid can hold, and the camera follows.
+TEST_F(LaneManagerTest, CollapseEndsWhenACarsMovementNeverTakesItsNewPosition) {
+    CarSetup s;
+    s.model = "Tank";
+    s.lanePosition = 0;
+    s.lane = CarLane::Front;
+    Car* stuck = PlaceCar(s);  // fake movement: it reports lane position 0 for good
+    lanes->TakeLanePosition(0, stuck);
+    Car* e = Put(false, 10, CarLane::Front);
+    lanes->CollapseLanes(true, false, false);
+    EXPECT_EQ(Pos(stuck), 0);
+    EXPECT_EQ(Pos(e), 10);  // the allies are asked first and always "move"
+    EXPECT_FALSE(lanes->IsLanePositionTaken(0));
+    EXPECT_EQ(lanes->AtPosition(10), e);
+    EXPECT_EQ(Follows(), 1);
+
+    // The same after a kill: the killers' movement never moves them, the dead car's team is
+    // still re-placed.
+    director.allies.clear();
+    director.enemies.clear();
+    lanes->FreeAllLanePositions();
+    Car* a = Put(true, 0, CarLane::Back);
+    Car* c = Put(true, 5, CarLane::Front);
+    s.ally = false;
+    s.lanePosition = 6;
+    Car* killer = PlaceCar(s);
+    lanes->TakeLanePosition(6, killer);
+    c->Die();
+    EXPECT_EQ(Pos(a), 0);
+    EXPECT_EQ(Pos(killer), 6);
+    EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
+}
+
 TEST_F(LaneManagerTest, ADestroyedAllysTeamIsReSortedAndTheKillersAdvance) {
     Car* a = Put(true, 0, CarLane::Back);
     Car* b = Put(true, 1, CarLane::Back);

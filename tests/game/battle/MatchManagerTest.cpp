@@ -104,8 +104,8 @@ TEST_F(MatchSkipTest, ListsStaySortedAndForgetCarsDestroyedWithoutDying) {
 
 namespace {
 
-// A car torn down without dying (its container destroyed) is gone from the director's lists at
-// the next question, within the same frame: a list never hands out a destroyed car.
+// A car torn down without dying (its container destroyed) leaves the director's lists as its
+// component goes: a list never hands out a destroyed car.
 using ArenaTest::MatchFixture;
 
 TEST_F(MatchFixture, ACarDestroyedWithoutDyingLeavesTheListsAtOnce) {
@@ -118,6 +118,22 @@ TEST_F(MatchFixture, ACarDestroyedWithoutDyingLeavesTheListsAtOnce) {
     EXPECT_EQ(match->AllyCars(), (std::vector<Car*>{kept}));
     EXPECT_EQ(match->EnemyCars(), (std::vector<Car*>{foe}));
     EXPECT_EQ(match->AllCars().size(), 2u);
+}
+
+// Such a car is no loss: the last enemy torn down without dying neither clears the wave nor ends
+// the match.
+TEST_F(MatchFixture, ACarDestroyedWithoutDyingDecidesNothing) {
+    BuildMatch(1, false);
+    Car* ally = Spawn(true);
+    Car* foe = Spawn(false);
+    ASSERT_TRUE(ally && foe);
+    trace.Take();
+    Engine::Object::DestroyImmediate(foe->Container()->GetGameObject());
+    EXPECT_TRUE(match->EnemyCars().empty());
+    EXPECT_EQ(match->AllCars(), std::vector<Car*>{ally});
+    EXPECT_FALSE(match->HasMatchEnded());
+    Step();
+    EXPECT_TRUE(trace.Take().empty());
 }
 
 }  // namespace

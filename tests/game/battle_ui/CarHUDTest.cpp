@@ -13,24 +13,10 @@
 #include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/StatBar.h"
 #include "HudTestSupport.h"
+#include "tests/game/support/KitBattleSupport.h"
 
 namespace HudTests {
 namespace {
-
-class MarkedCar : public IMetaCarData {
-public:
-    CarContainer* Template() const override { return nullptr; }
-    int32_t StarLevel() const override { return 1; }
-    int32_t CarLevel() const override { return 1; }
-    int32_t Tier() const override { return 1; }
-    CarLane Lane() const override { return CarLane::Front; }
-    int32_t Priority() const override { return 1; }
-    int32_t Range() const override { return 1; }
-    std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t>, std::optional<int32_t>, std::optional<int32_t>,
-                                                 bool) const override {
-        return nullptr;
-    }
-};
 
 class CarHUDTest : public HudFixture {
 protected:
@@ -133,7 +119,7 @@ TEST_F(CarHUDTest, DestroyedCarKeepsItsBarHiddenWhateverItsStatusDoes) {
 }
 
 TEST_F(CarHUDTest, DialogueMarkerMovesToTheCarTheLineNames) {
-    MarkedCar first, second;
+    KitTest::FakeMetaCar first, second;
     Car* a = PlaceHudCar({.metaCar = &first});
     Car* b = PlaceHudCar({.metaCar = &second});
     int lineA = 0, lineB = 0;
@@ -170,7 +156,7 @@ TEST_F(CarHUDTest, DialogueMarkerMovesToTheCarTheLineNames) {
 }
 
 TEST_F(CarHUDTest, DestroyedCarLosesItsGrowingMarkerAtOnce) {
-    MarkedCar meta;
+    KitTest::FakeMetaCar meta;
     Car* car = PlaceHudCar({.metaCar = &meta});
     int line = 0;
     CarHUD::DialogueCarToMark = [&](const DialogueEntry*) -> const IMetaCarData* { return &meta; };

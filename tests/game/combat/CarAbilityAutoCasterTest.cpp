@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "game/battle/CarContainer.h"
 #include "game/combat/CarAbilityAutoCaster.h"
+#include "game/combat/kits/CarKit.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
 #include "tests/game/support/CombatFixture.h"
 
 namespace {
@@ -110,6 +114,19 @@ TEST_F(AutoCasterTest, EnemyCastingSwitchedOffNeverCasts) {
     Car* enemy = PlaceCaster(false, 2);
     enemy->SetEnergy(100.0f);
     EXPECT_LT(SecondsUntilCast("EnemySkill", 2.0f), 0.0f);
+}
+
+// The common car body brings the caster: every kit's car has exactly one, on its scripts.
+TEST_F(AutoCasterTest, EveryKitsCarTemplateHoldsOneCaster) {
+    BuildCombatArena();
+    for (const CarKit& kit : AllCarKits()) {
+        SCOPED_TRACE(kit.carTemplate);
+        CarContainer* container = CarTemplateLibrary::CarTemplate(kit.carTemplate);
+        ASSERT_NE(nullptr, container);
+        const auto casters = container->GetGameObject()->GetComponentsInChildren<CarAbilityAutoCaster>(true);
+        ASSERT_EQ(1u, casters.size());
+        EXPECT_EQ(container->GetCar()->GetGameObject(), casters.front()->GetGameObject());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "game/progression/MetaAbility.h"
 #include "tests/game/support/CombatFixture.h"
+#include "tests/game/support/KitBattleSupport.h"
 
 namespace {
 
@@ -296,23 +297,9 @@ TEST_F(CarWeaponsTest, TheShootSoundPlaysAtMostOnceIn50Milliseconds) {
     EXPECT_EQ((std::vector<std::string>{"play shoot", "play shoot"}), trace.Take());
 }
 
-struct FakeMetaCar : IMetaCarData {
-    CarContainer* Template() const override { return nullptr; }
-    int32_t StarLevel() const override { return 1; }
-    int32_t CarLevel() const override { return 1; }
-    int32_t Tier() const override { return 1; }
-    CarLane Lane() const override { return CarLane::Front; }
-    int32_t Priority() const override { return 1; }
-    int32_t Range() const override { return 1; }
-    std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t>, std::optional<int32_t>, std::optional<int32_t>,
-                                                 bool) const override {
-        return nullptr;
-    }
-};
-
 TEST_F(CarWeaponsTest, TheBasicAbilityIsACopyReadAtItsLevel) {
     Build();
-    FakeMetaCar metaCar;
+    KitTest::FakeMetaCar metaCar;
     MetaAbility record;
     record.param1 = 1.5f;
     record.param1LevelUpAdd = 0.1f;

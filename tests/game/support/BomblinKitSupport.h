@@ -8,21 +8,6 @@
 
 namespace BomblinTest {
 
-// A progression car for a placed car: its abilities are the hub's records that name it.
-struct FakeMetaCar : IMetaCarData {
-    CarContainer* Template() const override { return nullptr; }
-    int32_t StarLevel() const override { return 1; }
-    int32_t CarLevel() const override { return 1; }
-    int32_t Tier() const override { return 1; }
-    CarLane Lane() const override { return CarLane::Back; }
-    int32_t Priority() const override { return 1; }
-    int32_t Range() const override { return 4; }
-    std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t>, std::optional<int32_t>, std::optional<int32_t>,
-                                                 bool) const override {
-        return nullptr;
-    }
-};
-
 // A Bomblin bomb that writes every landing to the log as "land <primary|secondary> <x> <z>"
 // (two decimals), before the bomb's own landing.
 class TracedBomb : public BombProjectile {

@@ -5,15 +5,6 @@
 
 namespace KitTest {
 
-void KitMetaCar::AddBasicAbility(ArenaTest::ArenaFixture::MetaHub& hub, float energyOnHit) {
-    auto ability = std::make_unique<MetaAbilityData>();
-    ability->owner = this;
-    ability->abilityType = MetaAbilityType::Basic;
-    ability->energyOnHit = energyOnHit;
-    hub.abilities.push_back(ability.get());
-    m_abilities.push_back(std::move(ability));
-}
-
 Car* SpawnKitCar(ArenaTest::ArenaFixture& fixture, const std::string& templateName, bool ally, int slot) {
     CarToSpawn record;
     record.template_ = CarTemplateLibrary::CarTemplate(templateName);

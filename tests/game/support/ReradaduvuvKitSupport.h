@@ -1,7 +1,7 @@
 #pragma once
 #include "game/combat/kits/KitSupport.h"
-#include "tests/game/support/BattleFixture.h"
 #include "tests/game/support/CombatFixture.h"
+#include "tests/game/support/KitBattleSupport.h"
 
 namespace KitTest {
 
@@ -16,20 +16,6 @@ public:
     void StartWeapons(Car* car);
 
     WaveMatch waves;
-};
-
-// A battle of kit cars: the hub is loaded (and empty), as in the arena, so that the kits'
-// weapons start, and both sides cast their specials by themselves.
-class KitBattleFixture : public ArenaTest::BattleFixture {
-public:
-    KitBattleFixture();
-    // Turns automatic casting on for both sides and fills the allies' energy at their start
-    // (the battle has no ability records, so hits give no energy); call before BuildBattle.
-    void CastBySelf();
-    static CarToSpawn KitRecord(CarContainer* templateContainer, float startEnergy = 0.0f);
-    // The idle instances of a pool, each taken out once: the number of distinct objects among
-    // them (less than PoolCount when the pool listed one twice).
-    std::size_t DistinctIdle(VL::Utils::PooledObject* templateObject);
 };
 
 }  // namespace KitTest

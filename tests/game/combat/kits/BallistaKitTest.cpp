@@ -12,7 +12,7 @@
 
 namespace {
 
-using TurretKitTest::DistinctIdle;
+using KitTest::DistinctIdle;
 using TurretKitTest::TurretKitFixture;
 
 CarWeaponsBallista* BallistaOf(Car* car) { return dynamic_cast<CarWeaponsBallista*>(car->Weapons()); }
@@ -118,18 +118,18 @@ TEST_P(TurretAimTest, NoShotLeavesWhileTheTurretPointsAway) {
 INSTANTIATE_TEST_SUITE_P(Kits, TurretAimTest, testing::Values("Ballista", "Catapult"));
 
 // A one-wave battle of two kit cars against two plain cars, with the automatic caster on.
-class TurretKitBattleTest : public TurretKitTest::KitBattleFixture, public testing::WithParamInterface<const char*> {};
+class TurretKitBattleTest : public KitTest::KitBattleFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TurretKitBattleTest, TwoKitCarsWinAWaveAndLeaveNothingBehind) {
     BuildKitBattle(GetParam(), 2, false);
     RunToCleanWin();
     if (auto* gun = FirstAllyWeapons<CarWeaponsTurretGun>()) {
         EXPECT_GE(PoolCount(gun->m_bullet.Get()), 1u);
-        TurretKitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
+        KitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
     }
     if (auto* catapult = FirstAllyWeapons<CarWeaponsCatapult>()) {
         EXPECT_GE(PoolCount(catapult->m_catapultProjectile.Get()), 1u);
-        TurretKitTest::ExpectSoundPool<CatapultProjectile>(*this, catapult->m_catapultProjectile.Get());
+        KitTest::ExpectSoundPool<CatapultProjectile>(*this, catapult->m_catapultProjectile.Get());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/battle/CarAnimation.h"
 #include "game/progression/MetaAbility.h"
 #include "tests/game/support/BomblinKitSupport.h"
+#include "tests/game/support/KitBattleSupport.h"
 
 namespace {
 
@@ -273,7 +274,9 @@ namespace {
 
 TEST_F(BomblinWeaponsTest, SecondaryBombsUseTheSecondParameterOrHalfTheBasicMultiplier) {
     BuildBomblinArena();
-    BomblinTest::FakeMetaCar metaCar;
+    KitTest::FakeMetaCar metaCar;
+    metaCar.lane = CarLane::Back;
+    metaCar.range = 4;
     MetaAbility record;
     record.param1 = 1.0f;
     record.param1LevelUpAdd = 0.03f;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using TurretKitTest::DistinctIdle;
+using KitTest::DistinctIdle;
 using TurretKitTest::TurretKitFixture;
 
 CarWeaponsCatapult* CatapultOf(Car* car) { return dynamic_cast<CarWeaponsCatapult*>(car->Weapons()); }

@@ -280,7 +280,7 @@ TEST_F(IronstrideTest, TheTurretKeepsItsBarrelMountLevel) {
 
 // Two Ironstrides against two: the specials are cast by the automatic casters of both sides,
 // the battle ends with one hand-off, no car is left in a special's state and the pools are sound.
-class IronstrideBattleTest : public ArenaTest::BattleFixture {
+class IronstrideBattleTest : public KitTest::KitBattleFixture {
 protected:
     std::string Describe() const {
         std::string out;
@@ -300,15 +300,11 @@ protected:
 };
 
 TEST_F(IronstrideBattleTest, ABattleOfIronstridesEndsCleanly) {
-    meta.initialized = true;
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
+    CastBySelf(false);
     settings.startEnergy = 80.0f;
-    CarToSpawn record;
-    record.template_ = CarTemplateLibrary::CarTemplate("Ironstride");
-    record.startEnergy = 80.0f;
+    const CarToSpawn record = KitRecord(CarTemplateLibrary::CarTemplate("Ironstride"), 80.0f);
     ASSERT_TRUE(record.template_);
-    KitTest::KitMetaCar metaCar(record.template_.Get());
+    KitTest::FakeMetaCar metaCar(record.template_.Get());
     metaCar.AddBasicAbility(meta, 10.0f);
     lineUp = {record, record};
     WaveSetup wave;

@@ -291,18 +291,14 @@ TEST_F(KnightressTest, NothingInterruptsHerWhileSheIsHidden) {
 
 // Two Knightresses against two: both sides sweep through their automatic casters, the battle
 // ends with one hand-off, no car is left hidden, immune or casting and the effect pools are sound.
-class KnightressBattleTest : public ArenaTest::BattleFixture {};
+class KnightressBattleTest : public KitTest::KitBattleFixture {};
 
 TEST_F(KnightressBattleTest, ABattleOfKnightressesEndsCleanly) {
-    meta.initialized = true;
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
+    CastBySelf(false);
     settings.startEnergy = 80.0f;
-    CarToSpawn record;
-    record.template_ = CarTemplateLibrary::CarTemplate("Knightress");
-    record.startEnergy = 80.0f;
+    const CarToSpawn record = KitRecord(CarTemplateLibrary::CarTemplate("Knightress"), 80.0f);
     ASSERT_TRUE(record.template_);
-    KitTest::KitMetaCar metaCar(record.template_.Get());
+    KitTest::FakeMetaCar metaCar(record.template_.Get());
     metaCar.AddBasicAbility(meta, 14.0f);
     lineUp = {record, record};
     WaveSetup wave;

@@ -241,18 +241,14 @@ TEST_F(NecrotosTest, AMissingReturnPointEndsTheDrainCleanly) {
 
 // Two Necrotoses against two: both sides drain through their automatic casters, the battle ends
 // with one hand-off, nobody is left casting and the ghost pools are sound.
-class NecrotosBattleTest : public ArenaTest::BattleFixture {};
+class NecrotosBattleTest : public KitTest::KitBattleFixture {};
 
 TEST_F(NecrotosBattleTest, ABattleOfNecrotosesEndsCleanly) {
-    meta.initialized = true;
-    settings.allyAutoAbilityUsage = true;
-    settings.enemyAutoAbilityUsage = true;
+    CastBySelf(false);
     settings.startEnergy = 80.0f;
-    CarToSpawn record;
-    record.template_ = CarTemplateLibrary::CarTemplate("Necrotos");
-    record.startEnergy = 80.0f;
+    const CarToSpawn record = KitRecord(CarTemplateLibrary::CarTemplate("Necrotos"), 80.0f);
     ASSERT_TRUE(record.template_);
-    KitTest::KitMetaCar metaCar(record.template_.Get());
+    KitTest::FakeMetaCar metaCar(record.template_.Get());
     metaCar.AddBasicAbility(meta, 9.0f);
     lineUp = {record, record};
     WaveSetup wave;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using TurretKitTest::DistinctIdle;
+using KitTest::DistinctIdle;
 using TurretKitTest::TurretKitFixture;
 
 AbilityTankingSpecial* TankingSpecialOf(Car* car) {
@@ -169,7 +169,7 @@ TEST_F(TankingKitTest, WithNobodyLeftToHitItParachutesStraightHome) {
 }
 
 // Two Tankings against three plain cars, leaping on their own.
-class TankingBattleTest : public TurretKitTest::KitBattleFixture {};
+class TankingBattleTest : public KitTest::KitBattleFixture {};
 
 TEST_F(TankingBattleTest, TwoTankingsWinAWaveLeapingOnTheirOwn) {
     BuildKitBattle("Tanking", 3, true);
@@ -177,8 +177,8 @@ TEST_F(TankingBattleTest, TwoTankingsWinAWaveLeapingOnTheirOwn) {
     EXPECT_GE(EntriesStartingWith("text Stun"), 1) << "a leap landed";
     auto* gun = FirstAllyWeapons<CarWeaponsTanking>();
     ASSERT_NE(nullptr, gun);
-    TurretKitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
-    TurretKitTest::ExpectSoundPool<TankingSpecialDebuff>(
+    KitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
+    KitTest::ExpectSoundPool<TankingSpecialDebuff>(
         *this, TankingSpecialOf(match->AllyCars().front())->m_debuffTemplate.Get());
 }
 

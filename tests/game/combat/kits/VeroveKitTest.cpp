@@ -15,7 +15,7 @@
 
 namespace {
 
-using TurretKitTest::DistinctIdle;
+using KitTest::DistinctIdle;
 using TurretKitTest::TurretKitFixture;
 
 // The battle presentation's team marker, as the charm sees it.
@@ -275,7 +275,7 @@ TEST_F(VeroveCharmTest, TheSpecialLobsTheCharmOntoItsVictim) {
 }
 
 // Two Veroves against two plain cars, charming on their own.
-class VeroveBattleTest : public TurretKitTest::KitBattleFixture {};
+class VeroveBattleTest : public KitTest::KitBattleFixture {};
 
 TEST_F(VeroveBattleTest, TwoVerovesWinAWaveCharmingOnTheirOwn) {
     BuildKitBattle("Verove", 2, true);
@@ -283,8 +283,8 @@ TEST_F(VeroveBattleTest, TwoVerovesWinAWaveCharmingOnTheirOwn) {
     EXPECT_GE(EntriesStartingWith("text Charm"), 1) << "a charm landed";
     auto* gun = FirstAllyWeapons<CarWeaponsVerove>();
     ASSERT_NE(nullptr, gun);
-    TurretKitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
-    TurretKitTest::ExpectSoundPool<VeroveSpecialDebuff>(
+    KitTest::ExpectSoundPool<Bullet>(*this, gun->m_bullet.Get());
+    KitTest::ExpectSoundPool<VeroveSpecialDebuff>(
         *this, VeroveSpecialOf(match->AllyCars().front())->m_infatuationProjectile->m_infatuationDebuff.Get());
 }
 
