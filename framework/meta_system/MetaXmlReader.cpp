@@ -70,7 +70,9 @@ bool SameBytes(const char* a, const char* b, std::size_t size) {
     return true;
 }
 
-bool Same(std::string_view a, std::string_view b) { return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size()); }
+bool Same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
 
 bool StartsWith(const char* p, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
@@ -296,7 +298,8 @@ bool MetaXmlReader::ReadStartTag() {
         if (run != end && *run == quote) {
             slot.value = std::string_view(p, static_cast<std::size_t>(run - p));
             p = run + 1;
-            if (IsRepeatedKey(key)) return FailAt(p, "The attribute " + Quoted(key) + " is given twice");
+            if (m_attributeCount > 0 && IsRepeatedKey(key))
+                return FailAt(p, "The attribute " + Quoted(key) + " is given twice");
             slot.key = key;
             ++m_attributeCount;
             continue;
@@ -326,7 +329,8 @@ bool MetaXmlReader::ReadStartTag() {
             p = next;
         }
         ++p;  // closing quote
-        if (IsRepeatedKey(key)) return FailAt(p, "The attribute " + Quoted(key) + " is given twice");
+        if (m_attributeCount > 0 && IsRepeatedKey(key))
+            return FailAt(p, "The attribute " + Quoted(key) + " is given twice");
         slot.value = value;
         slot.key = key;
         ++m_attributeCount;
