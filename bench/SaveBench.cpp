@@ -305,6 +305,7 @@ void BM_ReadXmlNodes(benchmark::State& state) {
 BENCHMARK(BM_ReadXmlNodes)->Unit(benchmark::kMicrosecond);
 
 // What the hub's load step does: read the file, unpack it, read the document into the model.
+// Compare with BM_GunzipAndZlibUncompress/1, zlib's inflate of the same document.
 void BM_LoadFile(benchmark::State& state) {
     const Model model;
     const std::filesystem::path folder = BenchFolder();

@@ -50,6 +50,14 @@ struct FieldLines {
     std::string null, start, empty, end;
 };
 
+// Field names are a few bytes long: compared in place rather than through a call to memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool IsSequence(const MetaType& type) { return type.kind == MetaKind::Array || type.kind == MetaKind::List; }
 
 // True when the content of `value` as `type` writes any element: nested sequences are
@@ -166,7 +174,17 @@ bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
     entries.isNull = xml.Name() == SaveElementNull;
     if (entries.isNull) return xml.Skip();
     const std::size_t depth = xml.Depth();
-    while (xml.Read()) {
+    for (;;) {
+        // The entries as the file writes them, each read at once.
+        std::string_view name;
+        std::string_view plainText;
+        if (xml.ReadPlainElement(name, plainText)) {
+            if (name == SaveElementValue) entries.items.emplace_back(std::in_place, plainText);
+            else if (name == SaveElementNull) entries.items.emplace_back(std::nullopt);
+            else if (entries.fault.empty()) entries.fault = "Unknown value element";
+            continue;
+        }
+        if (!xml.Read()) break;
         if (xml.Type() == MetaXmlReader::NodeType::EndElement && xml.Depth() == depth) return true;
         if (xml.Type() != MetaXmlReader::NodeType::StartElement || xml.Depth() != depth + 1) continue;
         if (xml.Name() == SaveElementNull) {
@@ -253,6 +271,8 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
     // the record of the next.
     const std::type_info* lastClass = nullptr;
     const MetaReflection::Type* lastRecord = nullptr;
+    // Where the search for the next field of the target starts.
+    std::size_t nextField = 0;
     Entries entries;
     bool documentOk = true;
     while (documentOk && xml.Read()) {
@@ -266,7 +286,7 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
         if (xml.Depth() == SaveDepthElement) {
             target = nullptr;
             record = nullptr;
-            const std::string* id = xml.Attribute(SaveAttributeID);
+            const std::string_view* id = xml.Attribute(SaveAttributeID);
             if (id && !id->empty()) {
                 if (xml.Name() == SaveElementObject) target = objects.FindObject(*id);
                 else if (xml.Name() == SaveElementComponent && components) target = components(*id);
@@ -285,17 +305,26 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                 target = nullptr;
                 documentOk = xml.Skip();
             }
+            nextField = 0;
             continue;
         }
         if (xml.Depth() == SaveDepthField && target) {
-            const std::string* id = xml.Attribute(SaveAttributeID);
+            const std::string_view* id = xml.Attribute(SaveAttributeID);
             const MetaReflection::DataField* data = nullptr;
-            if (id && !id->empty())
-                for (const MetaReflection::DataField& candidate : record->DataFields())
-                    if (candidate.Field->name == *id) {
-                        data = &candidate;
+            if (id && !id->empty()) {
+                // The fields stand in the order of the record: the one after the field before
+                // is tried first.
+                const std::vector<MetaReflection::DataField>& fields = record->DataFields();
+                const std::size_t next = nextField < fields.size() ? nextField : 0;
+                for (std::size_t n = 0; n < fields.size(); ++n) {
+                    const std::size_t i = (next + n) % fields.size();
+                    if (SameName(fields[i].Field->name, *id)) {
+                        data = &fields[i];
+                        nextField = i + 1;
                         break;
                     }
+                }
+            }
             if (!data) {
                 documentOk = xml.Skip();
                 continue;

@@ -10,25 +10,25 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The end of the white space that starts at `pos`. The indentation between elements is most
-// of a document, so runs of blanks are passed over eight bytes at a time.
-std::size_t SpaceEnd(std::string_view text, std::size_t pos) {
+// The end of the white space that starts at `p`. The indentation between elements is most of
+// a document, so runs of blanks are passed over eight bytes at a time.
+const char* SpaceEnd(const char* p, const char* end) {
     constexpr uint64_t Blanks = 0x2020202020202020ull;
     for (;;) {
         if constexpr (std::endian::native == std::endian::little) {
-            while (pos + 8 <= text.size()) {
+            while (end - p >= 8) {
                 uint64_t word = 0;
-                std::memcpy(&word, text.data() + pos, 8);
+                std::memcpy(&word, p, 8);
                 const uint64_t other = word ^ Blanks;
                 if (other != 0) {
-                    pos += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+                    p += std::countr_zero(other) / 8;
                     break;
                 }
-                pos += 8;
+                p += 8;
             }
         }
-        if (pos >= text.size() || !IsSpace(text[pos])) return pos;
-        ++pos;
+        if (p == end || !IsSpace(*p)) return p;
+        ++p;
     }
 }
 
@@ -53,6 +53,30 @@ constexpr std::array<bool, 256> ValueStops = [] {
 
 bool IsNameStart(char c) { return NameBytes[static_cast<unsigned char>(c)] & 1; }
 bool IsNameChar(char c) { return NameBytes[static_cast<unsigned char>(c)] & 2; }
+
+// The end of the name characters that start at `p`.
+const char* NameEnd(const char* p, const char* end) {
+    while (p != end && IsNameChar(*p)) ++p;
+    return p;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The same bytes, compared in place: the names and keys compared are a few bytes long,
+// shorter than a call to memcmp.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+bool Same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
+
+bool StartsWith(const char* p, const char* end, std::string_view prefix) {
+    return static_cast<std::size_t>(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
+}
 
 bool AllSpace(std::string_view text) {
     for (const char c : text)
@@ -83,6 +107,10 @@ bool AppendUtf8(std::string& out, unsigned long cp) {
 
 }  // namespace
 
+// The reading works on pointers into the document held in locals, so that the compiler keeps
+// them in registers across the writes into the decoded strings; m_pos is brought up to date
+// before anything that reads it (an error's offset, an entity, the next call).
+
 MetaXmlReader::MetaXmlReader(std::string_view document) : m_text(document) {
     // A byte-order mark is tolerated, though the save file is written without one.
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
@@ -94,15 +122,16 @@ bool MetaXmlReader::Fail(std::string message) {
     return false;
 }
 
-const std::string* MetaXmlReader::Attribute(std::string_view name) const {
-    if (m_type != NodeType::StartElement) return nullptr;
-    for (std::size_t i = 0; i < m_attributeCount; ++i)
-        if (m_attributes[i].first == name) return &m_attributes[i].second;
-    return nullptr;
+bool MetaXmlReader::FailAt(const char* at, std::string message) {
+    m_pos = static_cast<std::size_t>(at - m_text.data());
+    return Fail(std::move(message));
 }
 
-void MetaXmlReader::SkipSpace() {
-    m_pos = SpaceEnd(m_text, m_pos);
+const std::string_view* MetaXmlReader::Attribute(std::string_view name) const {
+    if (m_type != NodeType::StartElement) return nullptr;
+    for (std::size_t i = 0; i < m_attributeCount; ++i)
+        if (Same(m_attributes[i].key, name)) return &m_attributes[i].value;
+    return nullptr;
 }
 
 bool MetaXmlReader::Read() {
@@ -119,18 +148,32 @@ bool MetaXmlReader::Read() {
         if (m_open.empty()) m_finished = true;
         return true;
     }
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
     for (;;) {
-        if (m_pos >= m_text.size()) {
+        const char* p = begin + m_pos;
+        if (p != end && *p != '<') {
+            // The indentation before the next tag is passed over here, without a text node:
+            // white space is content only when it is all an open element holds.
+            const char* const next = SpaceEnd(p, end);
+            if (next != end && *next == '<' &&
+                !(m_type == NodeType::StartElement && next + 1 != end && next[1] == '/')) {
+                m_pos = static_cast<std::size_t>(next - begin);
+                m_type = NodeType::None;
+                p = next;
+            }
+        }
+        if (p == end) {
+            m_pos = m_text.size();
             m_type = NodeType::None;
             if (!m_sawRoot) return Fail("The document has no root element");
             if (!m_open.empty())
                 return Fail("The document ends inside the element '" + std::string(m_open.back()) + "'");
             return false;
         }
-        if (m_text[m_pos] == '<') {
-            const std::size_t before = m_pos;
+        if (*p == '<') {
             if (!ReadMarkup()) return false;
-            if (m_pos != before && m_type != NodeType::None) return true;
+            if (m_type != NodeType::None) return true;
             continue;  // a comment or processing instruction
         }
         if (!ReadText()) return false;
@@ -138,25 +181,65 @@ bool MetaXmlReader::Read() {
     }
 }
 
+bool MetaXmlReader::ReadPlainElement(std::string_view& name, std::string_view& text) {
+    // Inside the root, within the nesting bound, so that Read would find no fault either.
+    if (m_pendingEnd || HasError() || m_open.empty() || m_open.size() >= MaxDepth) return false;
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    // White space before a start tag is always the indentation.
+    const char* p = SpaceEnd(begin + m_pos, end);
+    if (end - p < 3 || p[0] != '<' || !IsNameStart(p[1])) return false;
+    const char* const nameStart = p + 1;
+    const char* const nameEnd = NameEnd(nameStart + 1, end);
+    p = nameEnd;
+    const std::size_t nameSize = static_cast<std::size_t>(nameEnd - nameStart);
+    if (p == end) return false;
+    if (*p == '>') {
+        ++p;
+        const char* stop = p;
+        while (stop != end && *stop != '<' && *stop != '&') ++stop;
+        // Its own end tag right after the text, up against its '>'.
+        if (static_cast<std::size_t>(end - stop) < nameSize + 3 || stop[0] != '<' || stop[1] != '/' ||
+            !SameBytes(stop + 2, nameStart, nameSize) || stop[2 + nameSize] != '>')
+            return false;
+        text = std::string_view(p, static_cast<std::size_t>(stop - p));
+        p = stop + nameSize + 3;
+    } else {
+        // The short form, with or without a blank before "/>".
+        if (*p == ' ') ++p;
+        if (end - p < 2 || p[0] != '/' || p[1] != '>') return false;
+        p += 2;
+        text = {};
+    }
+    name = std::string_view(nameStart, nameSize);
+    m_pos = static_cast<std::size_t>(p - begin);
+    m_type = NodeType::EndElement;
+    m_name = name;
+    m_depth = m_open.size();
+    m_isEmpty = false;
+    m_attributeCount = 0;
+    return true;
+}
+
 bool MetaXmlReader::ReadMarkup() {
-    const std::string_view rest = m_text.substr(m_pos);
+    const char* const p = m_text.data() + m_pos;
+    const char* const end = m_text.data() + m_text.size();
     // Tags first: they are nearly all the document.
-    if (rest.size() > 1 && rest[1] != '!' && rest[1] != '?') return rest[1] == '/' ? ReadEndTag() : ReadStartTag();
-    if (rest.starts_with("<?")) {
+    if (end - p > 1 && p[1] != '!' && p[1] != '?') return p[1] == '/' ? ReadEndTag() : ReadStartTag();
+    if (StartsWith(p, end, "<?")) {
         m_type = NodeType::None;
         return SkipPast("?>", "processing instruction");
     }
-    if (rest.starts_with("<!--")) {
+    if (StartsWith(p, end, "<!--")) {
         m_type = NodeType::None;
         return SkipPast("-->", "comment");
     }
-    if (rest.starts_with("<![CDATA[")) {
+    if (StartsWith(p, end, "<![CDATA[")) {
         if (m_open.empty()) return Fail("Text outside the root element");
         return ReadCData();
     }
-    if (rest.starts_with("<!DOCTYPE")) return Fail("A document type declaration is not allowed");
-    if (rest.starts_with("<!")) return Fail("Unexpected markup '<!'");
-    if (rest.starts_with("</")) return ReadEndTag();
+    if (StartsWith(p, end, "<!DOCTYPE")) return Fail("A document type declaration is not allowed");
+    if (StartsWith(p, end, "<!")) return Fail("Unexpected markup '<!'");
     return ReadStartTag();
 }
 
@@ -170,78 +253,97 @@ bool MetaXmlReader::SkipPast(std::string_view terminator, const char* what) {
     return true;
 }
 
-bool MetaXmlReader::ReadName(std::string_view& out) {
-    const std::size_t start = m_pos;
-    if (m_pos >= m_text.size() || !IsNameStart(m_text[m_pos])) {
-        if (m_pos >= m_text.size()) return Fail("The document ends inside a tag");
-        return Fail("A name was expected");
-    }
-    while (m_pos < m_text.size() && IsNameChar(m_text[m_pos])) ++m_pos;
-    out = m_text.substr(start, m_pos - start);
+inline bool MetaXmlReader::ReadName(const char*& p, std::string_view& out) {
+    const char* const end = m_text.data() + m_text.size();
+    if (p == end) return FailAt(p, "The document ends inside a tag");
+    if (!IsNameStart(*p)) return FailAt(p, "A name was expected");
+    const char* const nameEnd = NameEnd(p + 1, end);
+    out = std::string_view(p, static_cast<std::size_t>(nameEnd - p));
+    p = nameEnd;
     return true;
 }
 
 bool MetaXmlReader::ReadStartTag() {
     if (m_finished) return Fail("Content after the root element");
     if (m_open.size() >= MaxDepth) return Fail("Elements are nested too deeply");
-    ++m_pos;  // '<'
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    const char* p = begin + m_pos + 1;  // past '<'
     std::string_view name;
-    if (!ReadName(name)) return false;
-    const auto quoted = [](std::string_view text) { return "'" + std::string(text) + "'"; };
+    if (!ReadName(p, name)) return false;
     m_attributeCount = 0;
-    m_keys.clear();
-    if (!m_keySet.empty()) m_keySet.clear();
     for (;;) {
-        const std::size_t beforeSpace = m_pos;
-        SkipSpace();
-        if (m_pos >= m_text.size()) return Fail("The document ends inside the tag " + quoted(name));
-        const char c = m_text[m_pos];
-        if (c == '>' || c == '/') break;
-        if (m_pos == beforeSpace) return Fail("White space was expected in the tag " + quoted(name));
-        if (m_attributeCount >= MaxAttributes) return Fail("Too many attributes on " + quoted(name));
-        std::string_view key;
-        if (!ReadName(key)) return false;
-        SkipSpace();
-        if (m_pos >= m_text.size() || m_text[m_pos] != '=') return Fail("'=' was expected after " + quoted(key));
-        ++m_pos;
-        SkipSpace();
-        if (m_pos >= m_text.size() || (m_text[m_pos] != '"' && m_text[m_pos] != '\''))
-            return Fail("A quoted value was expected for " + quoted(key));
-        const char quote = m_text[m_pos++];
-        if (m_attributeCount == m_attributes.size()) m_attributes.emplace_back();
-        std::string& value = m_attributes[m_attributeCount].second;
-        value.clear();
-        for (;;) {
-            // A run of plain characters at once.
-            std::size_t run = m_pos;
-            while (run < m_text.size() && !ValueStops[static_cast<unsigned char>(m_text[run])]) ++run;
-            value.append(m_text.substr(m_pos, run - m_pos));
-            m_pos = run;
-            if (m_pos >= m_text.size()) return Fail("The document ends inside the value of " + quoted(key));
-            const char v = m_text[m_pos];
-            if (v == quote) break;
-            if (v == '<') return Fail("'<' inside the value of " + quoted(key));
-            if (v == '&') {
-                if (!ReadEntity(value)) return false;
-                continue;
-            }
-            // The other quote is a character of the value; white space characters are
-            // normalised to blanks.
-            value += (v == '"' || v == '\'') ? v : ' ';
-            ++m_pos;
+        const char* const afterSpace = SpaceEnd(p, end);
+        if (afterSpace == end) return FailAt(afterSpace, "The document ends inside the tag " + Quoted(name));
+        const char c = *afterSpace;
+        if (c == '>' || c == '/') {
+            p = afterSpace;
+            break;
         }
-        ++m_pos;  // closing quote
-        if (IsRepeatedKey(key)) return Fail("The attribute " + quoted(key) + " is given twice");
-        m_attributes[m_attributeCount++].first = key;
+        if (afterSpace == p) return FailAt(p, "White space was expected in the tag " + Quoted(name));
+        p = afterSpace;
+        if (m_attributeCount >= MaxAttributes) return FailAt(p, "Too many attributes on " + Quoted(name));
+        std::string_view key;
+        if (!ReadName(p, key)) return false;
+        p = SpaceEnd(p, end);
+        if (p == end || *p != '=') return FailAt(p, "'=' was expected after " + Quoted(key));
+        p = SpaceEnd(p + 1, end);
+        if (p == end || (*p != '"' && *p != '\'')) return FailAt(p, "A quoted value was expected for " + Quoted(key));
+        const char quote = *p++;
+        if (m_attributeCount == m_attributes.size()) m_attributes.emplace_back();
+        AttributeSlot& slot = m_attributes[m_attributeCount];
+        // Nearly always a run of plain characters up to the closing quote: a view of it.
+        const char* run = p;
+        while (run != end && !ValueStops[static_cast<unsigned char>(*run)]) ++run;
+        if (run != end && *run == quote) {
+            slot.value = std::string_view(p, static_cast<std::size_t>(run - p));
+            p = run + 1;
+            if (m_attributeCount > 0 && IsRepeatedKey(key))
+                return FailAt(p, "The attribute " + Quoted(key) + " is given twice");
+            slot.key = key;
+            ++m_attributeCount;
+            continue;
+        }
+        std::string& value = slot.decoded;
+        value.assign(p, static_cast<std::size_t>(run - p));
+        p = run;
+        for (;;) {
+            if (p == end) return FailAt(p, "The document ends inside the value of " + Quoted(key));
+            const char v = *p;
+            if (v == quote) break;
+            if (v == '<') return FailAt(p, "'<' inside the value of " + Quoted(key));
+            if (v == '&') {
+                m_pos = static_cast<std::size_t>(p - begin);
+                if (!ReadEntity(value)) return false;
+                p = begin + m_pos;
+            } else {
+                // The other quote is a character of the value; white space characters are
+                // normalised to blanks.
+                value += (v == '"' || v == '\'') ? v : ' ';
+                ++p;
+            }
+            // The next run of plain characters at once.
+            const char* next = p;
+            while (next != end && !ValueStops[static_cast<unsigned char>(*next)]) ++next;
+            value.append(p, static_cast<std::size_t>(next - p));
+            p = next;
+        }
+        ++p;  // closing quote
+        if (m_attributeCount > 0 && IsRepeatedKey(key))
+            return FailAt(p, "The attribute " + Quoted(key) + " is given twice");
+        slot.value = value;
+        slot.key = key;
+        ++m_attributeCount;
     }
     bool empty = false;
-    if (m_text[m_pos] == '/') {
-        ++m_pos;
-        if (m_pos >= m_text.size()) return Fail("The document ends inside the tag " + quoted(name));
-        if (m_text[m_pos] != '>') return Fail("'>' was expected after '/'");
+    if (*p == '/') {
+        ++p;
+        if (p == end) return FailAt(p, "The document ends inside the tag " + Quoted(name));
+        if (*p != '>') return FailAt(p, "'>' was expected after '/'");
         empty = true;
     }
-    ++m_pos;  // '>'
+    ++p;  // '>'
+    m_pos = static_cast<std::size_t>(p - begin);
     m_type = NodeType::StartElement;
     m_depth = m_open.size();
     m_isEmpty = empty;
@@ -253,32 +355,46 @@ bool MetaXmlReader::ReadStartTag() {
 }
 
 bool MetaXmlReader::IsRepeatedKey(std::string_view key) {
-    // A few keys are compared in place; more go through a set, so that checking the
-    // attributes of a tag stays linear in their number.
+    // The keys before it stand in m_attributes. A few are compared in place; from the
+    // Compared-th on they go through a set, so that checking the attributes of a tag stays
+    // linear in their number.
     constexpr std::size_t Compared = 8;
-    if (m_keys.size() < Compared) {
-        for (const std::string_view seen : m_keys)
-            if (seen == key) return true;
-        m_keys.push_back(key);
-        if (m_keys.size() == Compared) m_keySet = std::unordered_set<std::string_view>(m_keys.begin(), m_keys.end());
+    const std::size_t index = m_attributeCount;
+    if (index < Compared) {
+        for (std::size_t i = 0; i < index; ++i)
+            if (Same(m_attributes[i].key, key)) return true;
+        if (index + 1 == Compared) {
+            m_keySet.clear();
+            for (std::size_t i = 0; i < index; ++i) m_keySet.insert(m_attributes[i].key);
+            m_keySet.insert(key);
+        }
         return false;
     }
-    m_keys.push_back(key);
     return !m_keySet.insert(key).second;
 }
 
 bool MetaXmlReader::ReadEndTag() {
-    m_pos += 2;  // "</"
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    const char* p = begin + m_pos + 2;  // past "</"
     std::string_view name;
-    if (!ReadName(name)) return false;
-    const auto quoted = [name] { return "'" + std::string(name) + "'"; };
-    SkipSpace();
-    if (m_pos >= m_text.size()) return Fail("The document ends inside the end tag " + quoted());
-    if (m_text[m_pos] != '>') return Fail("'>' was expected to end " + quoted());
-    ++m_pos;
-    if (m_open.empty() || m_open.back() != name)
-        return Fail("The end tag " + quoted() + " does not match " +
-                    (m_open.empty() ? std::string("any open element") : "'" + std::string(m_open.back()) + "'"));
+    // Nearly always the end tag of the open element, right up against its '>'.
+    const std::size_t expected = m_open.empty() ? 0 : m_open.back().size();
+    if (expected > 0 && static_cast<std::size_t>(end - p) > expected && p[expected] == '>' &&
+        SameBytes(p, m_open.back().data(), expected)) {
+        name = m_open.back();
+        p += expected + 1;
+    } else {
+        if (!ReadName(p, name)) return false;
+        p = SpaceEnd(p, end);
+        if (p == end) return FailAt(p, "The document ends inside the end tag " + Quoted(name));
+        if (*p != '>') return FailAt(p, "'>' was expected to end " + Quoted(name));
+        ++p;
+        if (m_open.empty() || m_open.back() != name)
+            return FailAt(p, "The end tag " + Quoted(name) + " does not match " +
+                                 (m_open.empty() ? std::string("any open element") : Quoted(m_open.back())));
+    }
+    m_pos = static_cast<std::size_t>(p - begin);
     m_open.pop_back();
     m_type = NodeType::EndElement;
     m_depth = m_open.size();
@@ -321,31 +437,47 @@ bool MetaXmlReader::ReadEntity(std::string& out) {
 
 bool MetaXmlReader::ReadText() {
     const bool afterStart = m_type == NodeType::StartElement;
-    // The indentation between elements, passed over without being copied: white space up to
-    // the next markup, unless it is all an open element holds.
-    const std::size_t end = SpaceEnd(m_text, m_pos);
-    if (end == m_text.size() || m_text[end] == '<') {
-        const bool content = !m_open.empty() && afterStart && m_text.substr(end).starts_with("</");
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    const char* p = begin + m_pos;
+    // White space up to the next markup or the end, unless it is all an open element holds,
+    // is passed over without being copied.
+    const char* const afterSpace = SpaceEnd(p, end);
+    if (afterSpace == end || *afterSpace == '<') {
+        const bool content = !m_open.empty() && afterStart && StartsWith(afterSpace, end, "</");
         if (!content) {
-            m_pos = end;
+            m_pos = static_cast<std::size_t>(afterSpace - begin);
             m_type = NodeType::None;
             return true;
         }
     }
-    // Decoded into m_value, which keeps its room from node to node.
-    std::string& value = m_value;
-    value.clear();
-    while (m_pos < m_text.size() && m_text[m_pos] != '<') {
-        if (m_text[m_pos] == '&') {
-            if (!ReadEntity(value)) return false;
-            continue;
+    // Nearly always plain characters up to the next markup: a view of them. With an entity
+    // among them, the text is decoded into m_value.
+    const char* stop = afterSpace;
+    while (stop != end && *stop != '<' && *stop != '&') ++stop;
+    if (stop == end || *stop == '<') {
+        m_valueView = std::string_view(p, static_cast<std::size_t>(stop - p));
+        p = stop;
+    } else {
+        std::string& value = m_value;
+        value.assign(p, static_cast<std::size_t>(stop - p));
+        p = stop;
+        while (p != end && *p != '<') {
+            if (*p == '&') {
+                m_pos = static_cast<std::size_t>(p - begin);
+                if (!ReadEntity(value)) return false;
+                p = begin + m_pos;
+                continue;
+            }
+            stop = p;
+            while (stop != end && *stop != '<' && *stop != '&') ++stop;
+            value.append(p, static_cast<std::size_t>(stop - p));
+            p = stop;
         }
-        std::size_t stop = m_pos;
-        while (stop < m_text.size() && m_text[stop] != '<' && m_text[stop] != '&') ++stop;
-        value.append(m_text.substr(m_pos, stop - m_pos));
-        m_pos = stop;
+        m_valueView = value;
     }
-    const bool whitespace = AllSpace(value);
+    m_pos = static_cast<std::size_t>(p - begin);
+    const bool whitespace = AllSpace(m_valueView);
     if (m_open.empty()) {
         if (!whitespace) return Fail("Text outside the root element");
         m_type = NodeType::None;
@@ -353,7 +485,7 @@ bool MetaXmlReader::ReadText() {
     }
     // White space is content only when it is all an element holds; between elements it is
     // the indentation.
-    if (whitespace && !(afterStart && m_text.substr(m_pos).starts_with("</"))) {
+    if (whitespace && !(afterStart && StartsWith(p, end, "</"))) {
         m_type = NodeType::None;
         return true;
     }
@@ -371,11 +503,11 @@ bool MetaXmlReader::ReadCData() {
         m_pos = m_text.size();
         return Fail("The document ends inside a CDATA section");
     }
-    m_value.assign(m_text.substr(m_pos, end - m_pos));
+    m_valueView = m_text.substr(m_pos, end - m_pos);
     m_pos = end + 3;
     m_type = NodeType::Text;
     m_depth = m_open.size();
-    m_isWhitespace = AllSpace(m_value);
+    m_isWhitespace = AllSpace(m_valueView);
     m_attributeCount = 0;
     return true;
 }
@@ -390,4 +522,3 @@ bool MetaXmlReader::Skip() {
 }
 
 }  // namespace VL::MetaSystem
-

@@ -40,6 +40,15 @@ public:
     // reader is then on that end tag. On any other node it does nothing. False on an error.
     bool Skip();
 
+    // Reads at once an element written in the plainest form when one comes next: after white
+    // space, a start tag without attributes, then either nothing more (the short empty form) or
+    // text without markup or entities and the element's end tag. The reader is then on that end
+    // tag, just as after the Read calls that would have reported the element; `name` is the
+    // element's name and `text` its text (empty for the short form; valid until the next Read).
+    // Anything else, and the end tag of an element written in the short form still to come,
+    // is left to Read: nothing is read and it returns false.
+    bool ReadPlainElement(std::string_view& name, std::string_view& text);
+
     NodeType Type() const { return m_type; }
     // The element's name (start and end tags); it stays valid as long as the document.
     std::string_view Name() const { return m_name; }
@@ -47,10 +56,11 @@ public:
     std::size_t Depth() const { return m_depth; }
     // The start tag was written in the short empty form; its end tag comes next.
     bool IsEmptyElement() const { return m_isEmpty; }
-    // The value of the current start tag's attribute of exactly that name, or null.
-    const std::string* Attribute(std::string_view name) const;
-    // The decoded text of a text node.
-    const std::string& Value() const { return m_value; }
+    // The decoded value of the current start tag's attribute of exactly that name, or null. It
+    // stays valid until the next Read.
+    const std::string_view* Attribute(std::string_view name) const;
+    // The decoded text of a text node; it stays valid until the next Read.
+    std::string_view Value() const { return m_valueView; }
     // The text node holds white space only (reported within text content, see Read).
     bool IsWhitespace() const { return m_isWhitespace; }
 
@@ -62,17 +72,20 @@ public:
 
 private:
     bool Fail(std::string message);
+    // Fail at the byte `at` points to.
+    bool FailAt(const char* at, std::string message);
     bool ReadMarkup();
     bool ReadStartTag();
     bool ReadEndTag();
     bool ReadText();
     bool ReadCData();
     bool SkipPast(std::string_view terminator, const char* what);
-    bool ReadName(std::string_view& out);
+    // Reads the name at `p` and moves `p` past it.
+    bool ReadName(const char*& p, std::string_view& out);
     // Decodes the entity at m_pos (on '&') into `out`.
     bool ReadEntity(std::string& out);
-    void SkipSpace();
-    // Records the key of the next attribute of the tag; true when the tag already has it.
+    // True when the current tag already has the key of its next attribute (the one at
+    // m_attributeCount); from the eighth key on, the keys are also kept in m_keySet.
     bool IsRepeatedKey(std::string_view key);
 
     std::string_view m_text;
@@ -88,13 +101,21 @@ private:
     std::string_view m_name;
     std::size_t m_depth = 0;
     bool m_isEmpty = false;
+    // An attribute's value is a view of the document when it needs no decoding, else of its
+    // decoded text.
+    struct AttributeSlot {
+        std::string_view key;
+        std::string_view value;
+        std::string decoded;
+    };
     // The attributes of the current start tag are the first m_attributeCount; the slots after
     // them keep their room for the next tags.
-    std::vector<std::pair<std::string_view, std::string>> m_attributes;
+    std::vector<AttributeSlot> m_attributes;
     std::size_t m_attributeCount = 0;
-    // The keys of the tag being read, as they stand in the document.
-    std::vector<std::string_view> m_keys;
     std::unordered_set<std::string_view> m_keySet;
+    // A text node's value: a view of the document when it needs no decoding, else of m_value,
+    // which keeps its room from node to node.
+    std::string_view m_valueView;
     std::string m_value;
     bool m_isWhitespace = false;
 };

@@ -22,12 +22,12 @@ std::vector<std::string> Trace(std::string_view document, std::string* error = n
         const std::string depth = std::to_string(xml.Depth());
         switch (xml.Type()) {
             case Node::StartElement: {
-                const std::string* id = xml.Attribute("id");
-                nodes.push_back(depth + " <" + std::string(xml.Name()) + (id ? " id=" + *id : "") + (xml.IsEmptyElement() ? " /" : ""));
+                const std::string_view* id = xml.Attribute("id");
+                nodes.push_back(depth + " <" + std::string(xml.Name()) + (id ? " id=" + std::string(*id) : "") + (xml.IsEmptyElement() ? " /" : ""));
                 break;
             }
             case Node::EndElement: nodes.push_back(depth + " </" + std::string(xml.Name())); break;
-            case Node::Text: nodes.push_back(depth + " '" + xml.Value() + "'"); break;
+            case Node::Text: nodes.push_back(depth + " '" + std::string(xml.Value()) + "'"); break;
             case Node::None: break;
         }
     }
@@ -174,7 +174,7 @@ TEST(MetaXmlReaderTest, ReadsAttributeValuesExactly) {
     for (const Case& c : cases) {
         MetaXmlReader xml(c.tag);
         ASSERT_TRUE(xml.Read()) << c.tag << ": " << xml.Error();
-        const std::string* id = xml.Attribute("id");
+        const std::string_view* id = xml.Attribute("id");
         ASSERT_NE(id, nullptr) << c.tag;
         EXPECT_EQ(*id, c.id) << c.tag;
     }
@@ -249,7 +249,7 @@ TEST(MetaXmlReaderTest, FindsARepeatedAttributeAmongManyWherePossible) {
     for (int element = 0; element < 3; ++element) {
         ASSERT_TRUE(xml.Read()) << xml.Error();
         for (std::size_t i = 0; i < count; i += 17) {
-            const std::string* value = xml.Attribute("k" + std::to_string(i));
+            const std::string_view* value = xml.Attribute("k" + std::to_string(i));
             ASSERT_NE(value, nullptr);
             EXPECT_EQ(*value, "v" + std::to_string(i));
         }
@@ -259,6 +259,92 @@ TEST(MetaXmlReaderTest, FindsARepeatedAttributeAmongManyWherePossible) {
     EXPECT_FALSE(xml.Read());
     EXPECT_TRUE(xml.AtEnd());
     EXPECT_FALSE(xml.HasError());
+}
+
+// The nodes Read reports from where the reader stands, as Trace gives them.
+std::vector<std::string> Rest(MetaXmlReader& xml) {
+    std::vector<std::string> nodes;
+    while (xml.Read()) {
+        std::string node = std::to_string(xml.Depth()) + " " + std::to_string(static_cast<int>(xml.Type())) + " " +
+                           std::string(xml.Name());
+        if (xml.Type() == Node::Text) node += " '" + std::string(xml.Value()) + "'";
+        nodes.push_back(node);
+    }
+    nodes.push_back(xml.AtEnd() ? "at end" : "error " + xml.Error());
+    return nodes;
+}
+
+TEST(MetaXmlReaderTest, PlainElementsAreReadAtOnceAndLeaveTheReaderWhereReadWould) {
+    struct Case {
+        std::string child;        // the element after "<meta><field id=\"f\">"
+        bool plain;               // read at once
+        std::string name, text;   // what it gives then
+    };
+    const Case cases[] = {
+        {"\n  <value>5</value>", true, "value", "5"},
+        {"<value>a b</value>", true, "value", "a b"},
+        {"<value>  </value>", true, "value", "  "},
+        {"<value></value>", true, "value", ""},
+        {"<null />", true, "null", ""},
+        {"<null/>", true, "null", ""},
+        {"\n    <other>x</other>", true, "other", "x"},
+        {"<value>a &amp; b</value>", false, "", ""},
+        {"<value><![CDATA[x]]></value>", false, "", ""},
+        {"<value>x<!-- c --></value>", false, "", ""},
+        {"<value id=\"1\">x</value>", false, "", ""},
+        {"<value>x</value >", false, "", ""},
+        {"<value>x</other>", false, "", ""},
+        {"<value>x</valuex>", false, "", ""},
+        {"<null  />", false, "", ""},
+        {"<value>x", false, "", ""},
+        {"text<value>x</value>", false, "", ""},
+        {"</field>", false, "", ""},
+    };
+    const std::string head = "<meta><field id=\"f\">";
+    const std::string tail = "\n</field></meta>";
+    for (const Case& c : cases) {
+        const std::string document = head + c.child + tail;
+        MetaXmlReader shortcut(document);
+        MetaXmlReader plain(document);
+        for (MetaXmlReader* xml : {&shortcut, &plain}) {
+            ASSERT_TRUE(xml->Read());
+            ASSERT_TRUE(xml->Read());
+        }
+        std::string_view name = "unset";
+        std::string_view text = "unset";
+        ASSERT_EQ(shortcut.ReadPlainElement(name, text), c.plain) << c.child;
+        if (!c.plain) {
+            EXPECT_EQ(name, "unset") << c.child;
+            EXPECT_EQ(Rest(shortcut), Rest(plain)) << c.child;
+            continue;
+        }
+        EXPECT_EQ(name, c.name) << c.child;
+        EXPECT_EQ(text, c.text) << c.child;
+        EXPECT_EQ(shortcut.Type(), Node::EndElement) << c.child;
+        EXPECT_EQ(shortcut.Depth(), 2u) << c.child;
+        EXPECT_EQ(shortcut.Name(), c.name) << c.child;
+        // Read stops on the element's end tag; both readers then go on alike.
+        while (plain.Read() && !(plain.Type() == Node::EndElement && plain.Depth() == 2)) {}
+        EXPECT_EQ(Rest(shortcut), Rest(plain)) << c.child;
+    }
+    // Not while the end tag of an element in the short form is still to come, nor outside the
+    // root or at its bound of nesting.
+    MetaXmlReader pending("<meta><null /><value>1</value></meta>");
+    ASSERT_TRUE(pending.Read());
+    ASSERT_TRUE(pending.Read());
+    std::string_view name;
+    std::string_view text;
+    EXPECT_FALSE(pending.ReadPlainElement(name, text));
+    MetaXmlReader outside("<value>1</value>");
+    EXPECT_FALSE(outside.ReadPlainElement(name, text));
+    std::string deep;
+    for (std::size_t i = 0; i < MetaXmlReader::MaxDepth; ++i) deep += "<a>";
+    deep += "<value>1</value>";
+    MetaXmlReader bounded(deep);
+    for (std::size_t i = 0; i < MetaXmlReader::MaxDepth; ++i) ASSERT_TRUE(bounded.Read());
+    EXPECT_FALSE(bounded.ReadPlainElement(name, text));
+    EXPECT_FALSE(bounded.Read());
+    EXPECT_THAT(bounded.Error(), ::testing::StartsWith("Elements are nested too deeply"));
 }
 
 TEST(MetaXmlReaderTest, SkipPassesOverAWholeElement) {
