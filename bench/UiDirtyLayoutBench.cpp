@@ -11,6 +11,7 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -164,5 +165,57 @@ void BM_UiFrameWhileTheWorldMoves(benchmark::State& state) {
             static_cast<double>(ui->LayoutPasses() - passesBefore) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_UiFrameWhileTheWorldMoves)->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMicrosecond);
+
+// A battle's health bars over its hud: range(0) bars, each a back, a fill area and a fill that
+// a slider sizes, on an overlay canvas beside a collection screen of about 100 elements. Each
+// frame every bar is placed at its car's new screen point through its world position (range
+// 1: 1) or at the point it already has (0), the way the bars follow their cars.
+void BM_UiFrameHealthBarsMove(benchmark::State& state) {
+    Runtime runtime;
+    BuildCollection(11);
+    auto* canvasRect = RectTransform::Create("Bars");
+    canvasRect->GetGameObject()->AddComponent<Canvas>()->SetSortingOrder(1);
+    auto stretched = [](const char* name, Transform* parent) {
+        RectTransform* rect = RectTransform::Create(name, parent);
+        rect->SetAnchors(Vector2(0, 0), Vector2(1, 1));
+        rect->SetSizeDelta(Vector2(0, 0));
+        return rect;
+    };
+    std::vector<Transform*> bars;
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+        auto* bar = RectTransform::Create("HealthBar", canvasRect);
+        bar->SetSizeDelta(Vector2(90, 12));
+        stretched("Background", bar)->GetGameObject()->AddComponent<Image>()->SetColor(Color(0.1f, 0.1f, 0.1f, 0.85f));
+        RectTransform* area = stretched("Fill Area", bar);
+        area->SetOffsetMin(Vector2(2, 2));
+        area->SetOffsetMax(Vector2(-2, -2));
+        RectTransform* fill = stretched("Fill", area);
+        fill->GetGameObject()->AddComponent<Image>();
+        auto* slider = bar->GetGameObject()->AddComponent<Slider>();
+        slider->SetInteractable(false);
+        slider->SetFillRect(fill);
+        slider->SetValue(0.5f + 0.01f * static_cast<float>(i));
+        bars.push_back(bar);
+    }
+    runtime.Step(1.0f / 60.0f);
+    runtime.Step(1.0f / 60.0f);
+    UiSystem* ui = UiSystem::Current();
+    const uint64_t passesBefore = ui->LayoutPasses();
+    const uint64_t collectsBefore = ui->Collects();
+    const bool moving = state.range(1) != 0;
+    float x = 0.0f;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        if (moving) x += 0.37f;
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            bars[i]->SetPosition(Vector3(100.0f + x + 25.0f * static_cast<float>(i), 200.0f + 7.0f * static_cast<float>(i), 0.0f));
+        runtime.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    const double n = static_cast<double>(frames ? frames : 1);
+    state.counters["layouts/frame"] = static_cast<double>(ui->LayoutPasses() - passesBefore) / n;
+    state.counters["collects/frame"] = static_cast<double>(ui->Collects() - collectsBefore) / n;
+}
+BENCHMARK(BM_UiFrameHealthBarsMove)->Args({40, 1})->Args({40, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,57 +9,62 @@
 namespace Engine {
 namespace {
 
-// The places are kept as object table entries, so that one freed before the layout step is
-// simply skipped. Past kMaxPlaces they are dropped and the next layout covers everything.
-struct Place {
+// The places are kept as object table entries, so that one freed before its pass is simply
+// skipped. Past kMaxPlaces they are dropped and the next pass covers everything.
+struct StoredPlace {
     uint32_t slot;
     uint32_t generation;
+    uint8_t kinds;
 };
 constexpr std::size_t kMaxPlaces = 4096;
 
 struct PlaceList {
-    std::vector<Place> places;
+    std::vector<StoredPlace> places;
     bool overflowed = false;
     uint64_t takes = 0;
+
+    void Add(uint32_t slot, uint32_t generation, uint8_t kinds) {
+        if (overflowed) return;
+        if (!places.empty() && places.back().slot == slot && places.back().generation == generation) {
+            places.back().kinds |= kinds;
+            return;
+        }
+        if (places.size() >= kMaxPlaces) {
+            overflowed = true;
+            places.clear();
+            return;
+        }
+        places.push_back({slot, generation, kinds});
+    }
 };
 
-PlaceList& Places() {
-    static PlaceList list;
-    return list;
+PlaceList& Places(ChangePlaces::Taker taker) {
+    static PlaceList layout;
+    static PlaceList drawing;
+    return taker == ChangePlaces::Taker::Layout ? layout : drawing;
 }
 
 }  // namespace
 
-void ChangePlaces::AddPlace(const Transform* where) {
-    PlaceList& list = Places();
-    if (list.overflowed) return;
-    Place p{where->Slot(), where->Generation()};
-    if (!list.places.empty() && list.places.back().slot == p.slot && list.places.back().generation == p.generation)
-        return;
-    if (list.places.size() >= kMaxPlaces) {
-        list.overflowed = true;
-        list.places.clear();
-        return;
-    }
-    list.places.push_back(p);
-}
-
-void ChangePlaces::Claim(const Transform* where) {
-    if (!where) return;
-    ++s_placed;
-    AddPlace(where);
+void ChangePlaces::AddPlace(const Transform* where, uint8_t kinds) {
+    const uint32_t slot = where->Slot();
+    const uint32_t generation = where->Generation();
+    Places(Taker::Layout).Add(slot, generation, kinds);
+    Places(Taker::Drawing).Add(slot, generation, kinds);
 }
 
 void ChangePlaces::Mark(const Transform* where) {
     SceneChanges::Mark();
-    Claim(where);
+    if (!where) return;
+    ++s_placed;
+    AddPlace(where, kContent);
 }
 
 void ChangePlaces::Mark(const Component* where) { Mark(where ? where->GetTransform() : nullptr); }
 
 void ChangePlaces::MarkMembership(const Transform* where) {
     Mark(where);
-    if (where && where->Parent()) AddPlace(where->Parent());
+    if (where && where->Parent()) AddPlace(where->Parent(), kContent);
 }
 
 void ChangePlaces::MarkMembershipOf(const Transform* where) {
@@ -74,17 +79,34 @@ void ChangePlaces::MarkDrawing() {
     ++s_placed;
 }
 
+void ChangePlaces::MarkInPlace(const Transform* where, uint8_t kinds) {
+    if (!where) {
+        Mark(where);
+        return;
+    }
+    SceneChanges::Mark();
+    ++s_placed;
+    ++s_inPlace;
+    AddPlace(where, kinds);
+}
+
+void ChangePlaces::MarkMove(const Transform* where) { MarkInPlace(where, kMoved); }
+void ChangePlaces::MarkResize(const Transform* where) { MarkInPlace(where, kResized); }
+void ChangePlaces::MarkContent(const Transform* where) { MarkInPlace(where, kContent); }
+void ChangePlaces::MarkContent(const Component* where) { MarkInPlace(where ? where->GetTransform() : nullptr, kContent); }
+
 bool ChangePlaces::InInterfaceTree(const Transform* t) {
     for (; t; t = t->Parent())
         if (typeid(*t) != typeid(Transform)) return true;
     return false;
 }
 
-bool ChangePlaces::TakePlaces(std::vector<Transform*>& out, uint64_t& taken) {
-    PlaceList& list = Places();
+bool ChangePlaces::TakePlaces(Taker taker, std::vector<Place>& out, uint64_t& taken) {
+    PlaceList& list = Places(taker);
     bool whole = !list.overflowed && taken == list.takes;
-    for (const Place& p : list.places)
-        if (auto* t = dynamic_cast<Transform*>(ObjectTable::Lookup(p.slot, p.generation))) out.push_back(t);
+    for (const StoredPlace& p : list.places)
+        // Only transforms are stored: the entry still holding one is that very transform.
+        if (Object* o = ObjectTable::Lookup(p.slot, p.generation)) out.push_back({static_cast<Transform*>(o), p.kinds});
     list.places.clear();
     list.overflowed = false;
     taken = ++list.takes;

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 namespace {
@@ -72,6 +74,25 @@ void Object::Register() {
 }
 
 Object::Object() { Register(); }
+
+void Object::SetName(std::string name) {
+    const auto* go = dynamic_cast<const GameObject*>(this);
+    const Transform* t = go ? go->GetTransform() : nullptr;
+    if (go && !t) {
+        // An object being made: its maker tells what the change is.
+        SceneChanges::Mark();
+        m_name = std::move(name);
+        return;
+    }
+    if (name == m_name) return;
+    m_name = std::move(name);
+    if (!go)
+        ChangePlaces::MarkDrawing();  // a component or a scene: no pass lays out by its name
+    else if (ChangePlaces::InInterfaceTree(t))
+        ChangePlaces::MarkContent(t);
+    else
+        ChangePlaces::MarkMoved();
+}
 
 Object::Object(const Object& other) : m_name(other.m_name) { Register(); }
 

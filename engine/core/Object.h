@@ -20,10 +20,9 @@ public:
     virtual ~Object();
 
     const std::string& Name() const { return m_name; }
-    void SetName(std::string name) {
-        SceneChanges::Mark();
-        m_name = std::move(name);
-    }
+    // Draw commands carry their object's name: renaming an object inside an interface counts
+    // at its place; the same name again counts nothing.
+    void SetName(std::string name);
 
     // A number unique among all objects created in this process.
     int64_t InstanceId() const { return m_instanceId; }

@@ -12,10 +12,10 @@
 namespace Engine {
 namespace {
 
-// A placement change: at its place inside an interface tree, else only a move.
+// A placement change: a move at its place inside an interface tree, else a world object's move.
 void CountPlacement(const Transform* t) {
     if (ChangePlaces::InInterfaceTree(t))
-        ChangePlaces::Mark(t);
+        ChangePlaces::MarkMove(t);
     else
         ChangePlaces::MarkMoved();
 }
@@ -26,12 +26,8 @@ Transform::Transform(const Transform& other) : Component(other) { CopyPlacementF
 
 void Transform::Changed() {
     ++m_version;
-    // Inside an interface the caller names the place (or lays out everything); a world object's
-    // move concerns only canvases that live in the world.
-    if (ChangePlaces::InInterfaceTree(this))
-        SceneChanges::Mark();
-    else
-        ChangePlaces::MarkMoved();
+    // A world object's move concerns only canvases that live in the world.
+    CountPlacement(this);
     InvalidateWorld();
 }
 
@@ -248,7 +244,9 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vector3 position) {
-    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    const Vector3 local = m_parent ? m_parent->InverseTransformPoint(position) : position;
+    if (Same(local, m_localPosition)) return;
+    m_localPosition = local;
     ++m_version;
     CountPlacement(this);
     InvalidateWorld();
@@ -260,7 +258,9 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-    m_localRotation = m_parent ? Quaternion::Inverse(m_parent->Rotation()) * rotation : rotation;
+    const Quaternion local = m_parent ? Quaternion::Inverse(m_parent->Rotation()) * rotation : rotation;
+    if (Same(local, m_localRotation)) return;
+    m_localRotation = local;
     ++m_version;
     CountPlacement(this);
     InvalidateWorld();

@@ -40,12 +40,25 @@ public:
     Transform* Root() const;
     bool IsChildOf(const Transform* ancestor) const;
 
+    // A setter given the value the transform already holds changes and counts nothing.
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 position) { m_localPosition = position; Changed(); }
+    void SetLocalPosition(Vector3 position) {
+        if (Same(position, m_localPosition)) return;
+        m_localPosition = position;
+        Changed();
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion rotation) { m_localRotation = rotation; Changed(); }
+    void SetLocalRotation(Quaternion rotation) {
+        if (Same(rotation, m_localRotation)) return;
+        m_localRotation = rotation;
+        Changed();
+    }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 scale) { m_localScale = scale; Changed(); }
+    void SetLocalScale(Vector3 scale) {
+        if (Same(scale, m_localScale)) return;
+        m_localScale = scale;
+        Changed();
+    }
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vector3 angles);
 
@@ -83,9 +96,12 @@ public:
 protected:
     // Called after the parent changed (layout rects react to it).
     virtual void OnParentChanged() {}
-    // Counts a change (in an interface for the layout, else as a move of a world object) and
-    // drops the cached world placement of this transform and below.
+    // Counts a change of the local placement (inside an interface a move at this place, else a
+    // move of a world object) and drops the cached world placement of this transform and below.
     void Changed();
+    // Exactly equal, component by component (the operators of the math types allow a margin).
+    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    static bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
     void CopyPlacementFrom(const Transform& other);
 
 private:

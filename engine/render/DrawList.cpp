@@ -18,14 +18,26 @@ Rect DrawCommand::Bounds() const {
 void DrawList::Clear() {
     m_commands.clear();
     m_sorted = true;
+    m_block.reset();
+    m_blockSorted = true;
+}
+
+void DrawList::CopyBlock() const {
+    if (!m_block) return;
+    m_commands = *m_block;
+    m_sorted = m_blockSorted;
+    m_block.reset();
+    m_blockSorted = true;
 }
 
 void DrawList::Add(DrawCommand command) {
+    CopyBlock();
     if (!m_commands.empty() && command.pass < m_commands.back().pass) m_sorted = false;
     m_commands.push_back(std::move(command));
 }
 
 void DrawList::Append(const std::vector<DrawCommand>& commands) {
+    CopyBlock();
     m_commands.reserve(m_commands.size() + commands.size());
     for (const DrawCommand& command : commands) {
         if (!m_commands.empty() && command.pass < m_commands.back().pass) m_sorted = false;
@@ -33,13 +45,37 @@ void DrawList::Append(const std::vector<DrawCommand>& commands) {
     }
 }
 
+void DrawList::Append(std::shared_ptr<const std::vector<DrawCommand>> block) {
+    if (!block || block->empty()) return;
+    if (!m_block && m_commands.empty()) {
+        bool sorted = true;
+        for (std::size_t i = 1; i < block->size() && sorted; ++i) sorted = (*block)[i - 1].pass <= (*block)[i].pass;
+        m_block = std::move(block);
+        m_blockSorted = sorted;
+        return;
+    }
+    Append(*block);
+}
+
 const std::vector<DrawCommand>& DrawList::Commands() const {
+    if (m_block) {
+        if (m_blockSorted) return *m_block;
+        CopyBlock();
+    }
     if (!m_sorted) {
         std::stable_sort(m_commands.begin(), m_commands.end(),
                          [](const DrawCommand& a, const DrawCommand& b) { return a.pass < b.pass; });
         m_sorted = true;
     }
     return m_commands;
+}
+
+std::vector<DrawCommand> DrawList::TakeCommands() {
+    CopyBlock();
+    Commands();
+    std::vector<DrawCommand> taken = std::move(m_commands);
+    Clear();
+    return taken;
 }
 
 DrawList& DrawList::Current() {

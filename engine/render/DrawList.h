@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,19 +67,31 @@ class DrawList {
 public:
     void Clear();
     void Add(DrawCommand command);
-    // Adds copies of `commands`, in their order (an emitter that keeps its commands from frame
-    // to frame hands them over so).
+    // Adds copies of `commands`, in their order.
     void Append(const std::vector<DrawCommand>& commands);
+    // Adds the commands of a block that an emitter keeps from frame to frame, in their order.
+    // While nothing else is added the list reads the block itself rather than a copy, so the
+    // emitter must not change a block that a list still holds (its use count tells).
+    void Append(std::shared_ptr<const std::vector<DrawCommand>> block);
     // Commands in drawing order: by pass, then in the order they were added.
     const std::vector<DrawCommand>& Commands() const;
-    std::size_t Size() const { return m_commands.size(); }
+    std::size_t Size() const { return m_block ? m_block->size() : m_commands.size(); }
+    // Hands the commands over in drawing order and leaves the list empty.
+    std::vector<DrawCommand> TakeCommands();
 
     // The current runtime's list (a fresh empty list when there is no runtime).
     static DrawList& Current();
 
 private:
+    // Copies a held block into the list's own commands.
+    void CopyBlock() const;
+
     mutable std::vector<DrawCommand> m_commands;
     mutable bool m_sorted = true;
+    // A block appended to the empty list, read in place until something else is added (the
+    // list's own commands are empty meanwhile).
+    mutable std::shared_ptr<const std::vector<DrawCommand>> m_block;
+    mutable bool m_blockSorted = true;
 };
 
 // Owns the runtime's DrawList and clears it at the start of each draw step.

@@ -94,7 +94,13 @@ void Canvas::OnDisable() {
     if (auto* ui = UiSystem::Current()) ui->UnregisterCanvas(this);
 }
 
-void CanvasGroup::SetAlpha(float alpha) { ChangePlaces::Mark(this); m_alpha = Mathf::Clamp01(alpha); }
+void CanvasGroup::SetAlpha(float alpha) {
+    const float clamped = Mathf::Clamp01(alpha);
+    if (clamped == m_alpha) return;
+    // The drawing order stands: only the colours of what is drawn below the group change.
+    ChangePlaces::MarkContent(this);
+    m_alpha = clamped;
+}
 
 CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
     State state;

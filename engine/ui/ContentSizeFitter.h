@@ -12,9 +12,17 @@ public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     FitMode HorizontalFit() const { return m_horizontalFit; }
-    void SetHorizontalFit(FitMode mode) { ChangePlaces::Mark(this); m_horizontalFit = mode; }
+    void SetHorizontalFit(FitMode mode) {
+        if (mode == m_horizontalFit) return;
+        ChangePlaces::MarkContent(this);
+        m_horizontalFit = mode;
+    }
     FitMode VerticalFit() const { return m_verticalFit; }
-    void SetVerticalFit(FitMode mode) { ChangePlaces::Mark(this); m_verticalFit = mode; }
+    void SetVerticalFit(FitMode mode) {
+        if (mode == m_verticalFit) return;
+        ChangePlaces::MarkContent(this);
+        m_verticalFit = mode;
+    }
 
     void SetLayoutHorizontal() override { Fit(0); }
     void SetLayoutVertical() override { Fit(1); }

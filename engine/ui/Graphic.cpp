@@ -10,14 +10,14 @@ namespace Engine {
 
 void Graphic::SetColor(Engine::Color color) {
     if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a) return;
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_color = color;
     SetVerticesDirty();
 }
 
 void Graphic::SetMaterialName(std::string name) {
     if (name == m_materialName) return;
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_materialName = std::move(name);
     m_materialDirty.Invoke();
 }
@@ -49,6 +49,19 @@ DrawCommand Graphic::MakeCommand(DrawKind kind, const GraphicDrawState& state) c
 
 void Graphic::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const {
     list.Add(MakeCommand(DrawKind::Rect, state));
+}
+
+bool Graphic::TakeRectCorners(const std::type_info& self, DrawCommand* commands, std::size_t count) const {
+    if (typeid(*this) != self) return false;
+    const RectTransform* rect = GetRectTransform();
+    if (!rect) return false;
+    const std::array<Vector3, 4> corners = rect->GetWorldCorners();
+    for (std::size_t i = 0; i < count; ++i) commands[i].corners = corners;
+    return true;
+}
+
+bool Graphic::FollowRect(DrawCommand* commands, std::size_t count) const {
+    return TakeRectCorners(typeid(Graphic), commands, count);
 }
 
 }  // namespace Engine

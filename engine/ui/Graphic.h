@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -35,7 +37,11 @@ public:
     void SetAlpha(float alpha) { SetColor(m_color.WithAlpha(alpha)); }
     // Whether the element takes pointer hits (and so hides what lies beneath it).
     bool RaycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool value) { ChangePlaces::Mark(this); m_raycastTarget = value; }
+    void SetRaycastTarget(bool value) {
+        if (value == m_raycastTarget) return;
+        ChangePlaces::MarkContent(this);
+        m_raycastTarget = value;
+    }
     // The material by name; empty draws with the default one.
     const std::string& MaterialName() const { return m_materialName; }
     void SetMaterialName(std::string name);
@@ -43,12 +49,12 @@ public:
     Engine::Color RendererColor() const { return m_rendererColor; }
     void SetRendererColor(Engine::Color color) {
         if (color == m_rendererColor) return;
-        ChangePlaces::Mark(this);
+        ChangePlaces::MarkContent(this);
         m_rendererColor = color;
     }
     void SetRendererAlpha(float alpha) {
         if (alpha == m_rendererColor.a) return;
-        ChangePlaces::Mark(this);
+        ChangePlaces::MarkContent(this);
         m_rendererColor.a = alpha;
     }
 
@@ -58,6 +64,12 @@ public:
 
     // Appends this graphic's drawing to the list.
     virtual void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const;
+    // Brings the commands this graphic appended last (`count` of them from `commands`) up to
+    // date after its rect, or one above it, moved or changed size while nothing else about it
+    // changed. False when it cannot; the caller then has it append its commands again. A
+    // graphic of this class draws exactly its rect and takes the rect's new corners; a class
+    // derived from it may draw otherwise, and answers false unless it overrides this.
+    virtual bool FollowRect(DrawCommand* commands, std::size_t count) const;
     // A further test of a hit inside the rect (always true here).
     virtual bool IsRaycastLocationValid(Vector2 /*screen*/, const ICanvasCamera* /*camera*/) const { return true; }
 
@@ -70,7 +82,10 @@ protected:
     // A command filling the rect, with this graphic's colour, material and source set.
     DrawCommand MakeCommand(DrawKind kind, const GraphicDrawState& state) const;
     Engine::Color DrawColor(const GraphicDrawState& state) const;
-    void SetVerticesDirty() { ChangePlaces::Mark(this); m_verticesDirty.Invoke(); }
+    // FollowRect for a class `self` whose every command fills the rect (as MakeCommand sets
+    // the corners): false for an object of a class derived from it.
+    bool TakeRectCorners(const std::type_info& self, DrawCommand* commands, std::size_t count) const;
+    void SetVerticesDirty() { ChangePlaces::MarkContent(this); m_verticesDirty.Invoke(); }
 
 private:
     Engine::Color m_color = Engine::Color::White();

@@ -16,18 +16,30 @@ public:
     bool FollowsChildSizes() const override { return false; }
 
     Vector2 CellSize() const { return m_cellSize; }
-    void SetCellSize(Vector2 size) { ChangePlaces::Mark(this); m_cellSize = size; }
+    void SetCellSize(Vector2 size) { ChangePlaces::MarkContent(this); m_cellSize = size; }
     Vector2 Spacing() const { return m_spacing; }
-    void SetSpacing(Vector2 spacing) { ChangePlaces::Mark(this); m_spacing = spacing; }
+    void SetSpacing(Vector2 spacing) { ChangePlaces::MarkContent(this); m_spacing = spacing; }
     Corner StartCorner() const { return m_startCorner; }
-    void SetStartCorner(Corner corner) { ChangePlaces::Mark(this); m_startCorner = corner; }
+    void SetStartCorner(Corner corner) {
+        if (corner == m_startCorner) return;
+        ChangePlaces::MarkContent(this);
+        m_startCorner = corner;
+    }
     StartAxis GetStartAxis() const { return m_startAxis; }
-    void SetStartAxis(StartAxis axis) { ChangePlaces::Mark(this); m_startAxis = axis; }
+    void SetStartAxis(StartAxis axis) {
+        if (axis == m_startAxis) return;
+        ChangePlaces::MarkContent(this);
+        m_startAxis = axis;
+    }
     Constraint GetConstraint() const { return m_constraint; }
-    void SetConstraint(Constraint constraint) { ChangePlaces::Mark(this); m_constraint = constraint; }
+    void SetConstraint(Constraint constraint) {
+        if (constraint == m_constraint) return;
+        ChangePlaces::MarkContent(this);
+        m_constraint = constraint;
+    }
     int32_t ConstraintCount() const { return m_constraintCount; }
     // At least 1.
-    void SetConstraintCount(int32_t count) { ChangePlaces::Mark(this); m_constraintCount = count < 1 ? 1 : count; }
+    void SetConstraintCount(int32_t count) { ChangePlaces::MarkContent(this); m_constraintCount = count < 1 ? 1 : count; }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;

@@ -13,17 +13,41 @@ namespace Engine {
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float Spacing() const { return m_spacing; }
-    void SetSpacing(float spacing) { ChangePlaces::Mark(this); m_spacing = spacing; }
+    void SetSpacing(float spacing) {
+        if (spacing == m_spacing) return;
+        ChangePlaces::MarkContent(this);
+        m_spacing = spacing;
+    }
     bool ChildForceExpandWidth() const { return m_childForceExpandWidth; }
-    void SetChildForceExpandWidth(bool value) { ChangePlaces::Mark(this); m_childForceExpandWidth = value; }
+    void SetChildForceExpandWidth(bool value) {
+        if (value == m_childForceExpandWidth) return;
+        ChangePlaces::MarkContent(this);
+        m_childForceExpandWidth = value;
+    }
     bool ChildForceExpandHeight() const { return m_childForceExpandHeight; }
-    void SetChildForceExpandHeight(bool value) { ChangePlaces::Mark(this); m_childForceExpandHeight = value; }
+    void SetChildForceExpandHeight(bool value) {
+        if (value == m_childForceExpandHeight) return;
+        ChangePlaces::MarkContent(this);
+        m_childForceExpandHeight = value;
+    }
     bool ChildControlWidth() const { return m_childControlWidth; }
-    void SetChildControlWidth(bool value) { ChangePlaces::Mark(this); m_childControlWidth = value; }
+    void SetChildControlWidth(bool value) {
+        if (value == m_childControlWidth) return;
+        ChangePlaces::MarkContent(this);
+        m_childControlWidth = value;
+    }
     bool ChildControlHeight() const { return m_childControlHeight; }
-    void SetChildControlHeight(bool value) { ChangePlaces::Mark(this); m_childControlHeight = value; }
+    void SetChildControlHeight(bool value) {
+        if (value == m_childControlHeight) return;
+        ChangePlaces::MarkContent(this);
+        m_childControlHeight = value;
+    }
     bool ReverseArrangement() const { return m_reverseArrangement; }
-    void SetReverseArrangement(bool value) { ChangePlaces::Mark(this); m_reverseArrangement = value; }
+    void SetReverseArrangement(bool value) {
+        if (value == m_reverseArrangement) return;
+        ChangePlaces::MarkContent(this);
+        m_reverseArrangement = value;
+    }
 
 protected:
     void CalcAlongAxis(int axis, bool isVertical);

@@ -8,41 +8,45 @@ namespace Engine {
 
 void Image::SetSprite(const Sprite* sprite) {
     if (sprite == m_sprite) return;
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_sprite = sprite;
     SetVerticesDirty();
 }
 
-void Image::SetSprite(const std::string& name) { ChangePlaces::Mark(this); SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
+void Image::SetSprite(const std::string& name) { SetSprite(name.empty() ? nullptr : SpriteRegistry::Load(name)); }
 
 void Image::SetType(Type type) {
-    ChangePlaces::Mark(this);
+    if (type == m_type) return;
+    ChangePlaces::MarkContent(this);
     m_type = type;
     SetVerticesDirty();
 }
 
 void Image::SetFillMethod(FillMethod method) {
-    ChangePlaces::Mark(this);
+    if (method == m_fillMethod) return;
+    ChangePlaces::MarkContent(this);
     m_fillMethod = method;
     SetVerticesDirty();
 }
 
 void Image::SetFillAmount(float amount) {
-    ChangePlaces::Mark(this);
     float clamped = Mathf::Clamp01(amount);
     if (clamped == m_fillAmount) return;
+    ChangePlaces::MarkContent(this);
     m_fillAmount = clamped;
     SetVerticesDirty();
 }
 
 void Image::SetFillOrigin(int32_t origin) {
-    ChangePlaces::Mark(this);
+    if (origin == m_fillOrigin) return;
+    ChangePlaces::MarkContent(this);
     m_fillOrigin = origin;
     SetVerticesDirty();
 }
 
 void Image::SetFillClockwise(bool value) {
-    ChangePlaces::Mark(this);
+    if (value == m_fillClockwise) return;
+    ChangePlaces::MarkContent(this);
     m_fillClockwise = value;
     SetVerticesDirty();
 }
@@ -55,7 +59,7 @@ float Image::PixelsPerUnit() const {
 }
 
 void Image::SetNativeSize() {
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     RectTransform* rect = GetRectTransform();
     if (!m_sprite || !rect) return;
     float ppu = PixelsPerUnit();
@@ -95,14 +99,18 @@ void Image::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const
     list.Add(std::move(cmd));
 }
 
+bool Image::FollowRect(DrawCommand* commands, std::size_t count) const {
+    return TakeRectCorners(typeid(Image), commands, count);
+}
+
 void RawImage::SetTexture(std::string name) {
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_texture = std::move(name);
     SetVerticesDirty();
 }
 
 void RawImage::SetUvRect(Rect rect) {
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_uvRect = rect;
     SetVerticesDirty();
 }
@@ -112,6 +120,10 @@ void RawImage::AddDrawCommands(DrawList& list, const GraphicDrawState& state) co
     cmd.texture = m_texture;
     cmd.uv = Vector4(m_uvRect.XMin(), m_uvRect.YMin(), m_uvRect.XMax(), m_uvRect.YMax());
     list.Add(std::move(cmd));
+}
+
+bool RawImage::FollowRect(DrawCommand* commands, std::size_t count) const {
+    return TakeRectCorners(typeid(RawImage), commands, count);
 }
 
 }  // namespace Engine

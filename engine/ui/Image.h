@@ -35,13 +35,18 @@ public:
     bool FillClockwise() const { return m_fillClockwise; }
     void SetFillClockwise(bool value);
     bool PreserveAspect() const { return m_preserveAspect; }
-    void SetPreserveAspect(bool value) { ChangePlaces::Mark(this); m_preserveAspect = value; }
+    void SetPreserveAspect(bool value) {
+        if (value == m_preserveAspect) return;
+        ChangePlaces::MarkContent(this);
+        m_preserveAspect = value;
+    }
     // Sprite pixels per canvas unit: the sprite's pixels per unit over the canvas's reference.
     float PixelsPerUnit() const;
     // Sizes the rect to the sprite's size in canvas units (nothing without a sprite).
     void SetNativeSize();
 
     void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const override;
+    bool FollowRect(DrawCommand* commands, std::size_t count) const override;
 
     float MinWidth() const override { return 0.0f; }
     float PreferredWidth() const override;
@@ -72,6 +77,7 @@ public:
     void SetUvRect(Rect rect);
 
     void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const override;
+    bool FollowRect(DrawCommand* commands, std::size_t count) const override;
 
 private:
     std::string m_texture;

@@ -28,9 +28,13 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
 public:
     const RectOffset& Padding() const { return m_padding; }
-    void SetPadding(const RectOffset& padding) { ChangePlaces::Mark(this); m_padding = padding; }
+    void SetPadding(const RectOffset& padding) { ChangePlaces::MarkContent(this); m_padding = padding; }
     TextAnchor ChildAlignment() const { return m_childAlignment; }
-    void SetChildAlignment(TextAnchor alignment) { ChangePlaces::Mark(this); m_childAlignment = alignment; }
+    void SetChildAlignment(TextAnchor alignment) {
+        if (alignment == m_childAlignment) return;
+        ChangePlaces::MarkContent(this);
+        m_childAlignment = alignment;
+    }
 
     void CalculateLayoutInputHorizontal() override;
     float MinWidth() const override { return m_totalMin[0]; }
@@ -72,19 +76,47 @@ public:
     bool IgnoreLayout() const override { return m_ignoreLayout; }
     void SetIgnoreLayout(bool value) { ChangePlaces::MarkMembership(GetTransform()); m_ignoreLayout = value; }
     float MinWidth() const override { return m_minWidth; }
-    void SetMinWidth(float value) { ChangePlaces::Mark(this); m_minWidth = value; }
+    void SetMinWidth(float value) {
+        if (value == m_minWidth) return;
+        ChangePlaces::MarkContent(this);
+        m_minWidth = value;
+    }
     float PreferredWidth() const override { return m_preferredWidth; }
-    void SetPreferredWidth(float value) { ChangePlaces::Mark(this); m_preferredWidth = value; }
+    void SetPreferredWidth(float value) {
+        if (value == m_preferredWidth) return;
+        ChangePlaces::MarkContent(this);
+        m_preferredWidth = value;
+    }
     float FlexibleWidth() const override { return m_flexibleWidth; }
-    void SetFlexibleWidth(float value) { ChangePlaces::Mark(this); m_flexibleWidth = value; }
+    void SetFlexibleWidth(float value) {
+        if (value == m_flexibleWidth) return;
+        ChangePlaces::MarkContent(this);
+        m_flexibleWidth = value;
+    }
     float MinHeight() const override { return m_minHeight; }
-    void SetMinHeight(float value) { ChangePlaces::Mark(this); m_minHeight = value; }
+    void SetMinHeight(float value) {
+        if (value == m_minHeight) return;
+        ChangePlaces::MarkContent(this);
+        m_minHeight = value;
+    }
     float PreferredHeight() const override { return m_preferredHeight; }
-    void SetPreferredHeight(float value) { ChangePlaces::Mark(this); m_preferredHeight = value; }
+    void SetPreferredHeight(float value) {
+        if (value == m_preferredHeight) return;
+        ChangePlaces::MarkContent(this);
+        m_preferredHeight = value;
+    }
     float FlexibleHeight() const override { return m_flexibleHeight; }
-    void SetFlexibleHeight(float value) { ChangePlaces::Mark(this); m_flexibleHeight = value; }
+    void SetFlexibleHeight(float value) {
+        if (value == m_flexibleHeight) return;
+        ChangePlaces::MarkContent(this);
+        m_flexibleHeight = value;
+    }
     int LayoutPriority() const override { return m_layoutPriority; }
-    void SetLayoutPriority(int value) { ChangePlaces::Mark(this); m_layoutPriority = value; }
+    void SetLayoutPriority(int value) {
+        if (value == m_layoutPriority) return;
+        ChangePlaces::MarkContent(this);
+        m_layoutPriority = value;
+    }
 
 private:
     bool m_ignoreLayout = false;

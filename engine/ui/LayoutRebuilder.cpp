@@ -122,6 +122,18 @@ Transform* LayoutRebuilder::LayoutRootOf(Transform* changed) {
     return root;
 }
 
+bool LayoutRebuilder::PlacesChildren(Transform* t) {
+    GameObject* go = t->GetGameObject();
+    const RectTransform* rect = AsRectTransform(t);
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        UiComponentInfo info = InfoAt(rect, go, i);
+        if ((info.roles & kRoleLayoutController) && !(info.roles & kRoleLayoutSelfController) &&
+            info.component->IsActiveAndEnabled())
+            return true;
+    }
+    return false;
+}
+
 void LayoutRebuilder::Rebuild(RectTransform* root) { Rebuild(static_cast<Transform*>(root)); }
 
 void LayoutRebuilder::Rebuild(Transform* root) {

@@ -29,6 +29,9 @@ public:
     // `changed` itself when its parent has none. Laying out that subtree gives what laying
     // out the whole tree would.
     static Transform* LayoutRootOf(Transform* changed);
+    // Whether an enabled layout controller of `t`'s object places its children (a layout
+    // group): the only layout that reads where a child of `t` is.
+    static bool PlacesChildren(Transform* t);
     // The same, for code that needs the layout before the layout step of this frame.
     static void ForceRebuildLayoutImmediate(RectTransform* root) { Rebuild(root); }
 };

@@ -79,9 +79,7 @@ Vector2 RectTransform::AnchoredPosition() const {
 
 void RectTransform::SetLocalXY(Vector2 xy) {
     Vector3 local = LocalPosition();
-    if (local.x == xy.x && local.y == xy.y) return;
     SetLocalPosition(Vector3(xy.x, xy.y, local.z));
-    ChangePlaces::Claim(this);
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
@@ -96,7 +94,6 @@ Vector3 RectTransform::AnchoredPosition3D() const {
 void RectTransform::SetAnchoredPosition3D(Vector3 value) {
     Vector2 ref = AnchorReferenceIn(ParentRect());
     SetLocalPosition(Vector3(ref.x + value.x, ref.y + value.y, value.z));
-    ChangePlaces::Claim(this);
 }
 
 template <class F>
@@ -111,8 +108,7 @@ void RectTransform::ChangeSettings(F&& mutate) {
         return;
     ++s_rectEpoch;
     SetLocalXY(AnchorReferenceIn(parent) + anchored);
-    Changed();
-    ChangePlaces::Claim(this);
+    ChangePlaces::MarkResize(this);
     Rect after = RectIn(parent);
     if (!SameSizeAndPivot(before, after)) {
         ChildrenFollow(before, after);

@@ -83,6 +83,22 @@ public:
     // What the components of this object are to the interface passes, kept between frames.
     UiComponentCache& UiComponents() const { return m_uiComponents; }
 
+    // Where the entries of this object lie in the drawing order the interface collected last
+    // (its graphics, then its mask's clip): `count` of them from `first`, while `stamp` is the
+    // stamp of that collect. A copy starts with none.
+    struct DrawSlot {
+        uint64_t stamp = 0;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        DrawSlot() = default;
+        DrawSlot(const DrawSlot&) {}
+        DrawSlot& operator=(const DrawSlot&) {
+            stamp = 0;
+            return *this;
+        }
+    };
+    DrawSlot& DrawOrderSlot() const { return m_drawSlot; }
+
 protected:
     void OnParentChanged() override;
 
@@ -133,6 +149,7 @@ private:
     Vector2 m_sizeDelta{100.0f, 100.0f};
     Event<> m_dimensionsChanged;
     mutable UiComponentCache m_uiComponents;
+    mutable DrawSlot m_drawSlot;
 };
 
 // The name the game's code uses for a layout rect.

@@ -13,27 +13,28 @@ RichTextLabel::TextMeasurer& Measurer() {
 
 void RichTextLabel::SetText(std::string text) {
     if (text == m_text) return;
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_text = std::move(text);
     Reparse();
 }
 
 void RichTextLabel::SetRichText(bool value) {
     if (value == m_richText) return;
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_richText = value;
     Reparse();
 }
 
 void RichTextLabel::SetFontSize(float size) {
-    ChangePlaces::Mark(this);
+    if (size == m_fontSize) return;
+    ChangePlaces::MarkContent(this);
     m_fontSize = size;
     SetVerticesDirty();
 }
 
 void RichTextLabel::SetMaxVisibleCharacters(int32_t count) {
     if (count == m_maxVisibleCharacters) return;
-    ChangePlaces::Mark(this);
+    ChangePlaces::MarkContent(this);
     m_maxVisibleCharacters = count;
     SetVerticesDirty();
 }
@@ -85,6 +86,10 @@ void RichTextLabel::AddDrawCommands(DrawList& list, const GraphicDrawState& stat
     cmd.fontSize = m_fontSize;
     cmd.alignment = static_cast<uint8_t>(m_alignment);
     list.Add(std::move(cmd));
+}
+
+bool RichTextLabel::FollowRect(DrawCommand* commands, std::size_t count) const {
+    return TakeRectCorners(typeid(RichTextLabel), commands, count);
 }
 
 void RichTextLabel::SetTextMeasurer(TextMeasurer measurer) { SceneChanges::Mark(); Measurer() = std::move(measurer); }

@@ -29,13 +29,21 @@ public:
     float FontSize() const { return m_fontSize; }
     void SetFontSize(float size);
     TextAlignment Alignment() const { return m_alignment; }
-    void SetAlignment(TextAlignment alignment) { ChangePlaces::Mark(this); m_alignment = alignment; }
+    void SetAlignment(TextAlignment alignment) {
+        if (alignment == m_alignment) return;
+        ChangePlaces::MarkContent(this);
+        m_alignment = alignment;
+    }
     int32_t MaxVisibleCharacters() const { return m_maxVisibleCharacters; }
     void SetMaxVisibleCharacters(int32_t count);
     Engine::Color OutlineColor() const { return m_outlineColor; }
-    void SetOutlineColor(Engine::Color color) { ChangePlaces::Mark(this); m_outlineColor = color; }
+    void SetOutlineColor(Engine::Color color) { ChangePlaces::MarkContent(this); m_outlineColor = color; }
     float OutlineWidth() const { return m_outlineWidth; }
-    void SetOutlineWidth(float width) { ChangePlaces::Mark(this); m_outlineWidth = width; }
+    void SetOutlineWidth(float width) {
+        if (width == m_outlineWidth) return;
+        ChangePlaces::MarkContent(this);
+        m_outlineWidth = width;
+    }
 
     // Characters of the text as shown, tags excluded.
     int32_t CharacterCount() const { return Parsed().characterCount; }
@@ -46,6 +54,7 @@ public:
     std::vector<TextRun> VisibleRuns() const;
 
     void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const override;
+    bool FollowRect(DrawCommand* commands, std::size_t count) const override;
 
     float MinWidth() const override { return 0.0f; }
     float PreferredWidth() const override;

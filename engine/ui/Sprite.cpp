@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/io/Resources.h"
 
 namespace Engine {
@@ -14,9 +15,11 @@ std::unordered_map<std::string, std::unique_ptr<Sprite>>& SpriteRegistry::Table(
 
 const Sprite* SpriteRegistry::Register(const Sprite& sprite) {
     auto& slot = Table()[sprite.name];
-    if (slot)
+    if (slot) {
+        // Every image showing the old sprite now shows this one.
+        SceneChanges::Mark();
         *slot = sprite;
-    else
+    } else
         slot = std::make_unique<Sprite>(sprite);
     return slot.get();
 }

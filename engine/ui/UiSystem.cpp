@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +28,43 @@ struct UiSystem::Unit {
 };
 
 namespace {
+
+// How an entry is drawn again: taking its rect's new corners, appending its commands anew, or
+// that after working out the alpha of the canvas groups over it again.
+constexpr uint8_t kFollow = 1;
+constexpr uint8_t kEmit = 2;
+constexpr uint8_t kRegroup = 3;
+
+bool HasCanvasGroup(const GameObject* go) {
+    for (std::size_t i = 1; i < go->ComponentCount(); ++i)
+        if (UiRolesOf(go->ComponentAt(i)) & kRoleCanvasGroup) return true;
+    return false;
+}
+
+// The alpha of the canvas groups over the graphic's object, worked out as Visit does it: from
+// the groups above the canvas its drawing starts at, then down the objects to it, in the same
+// order (a float product depends on it).
+float GroupAlphaOver(Transform* t, const Canvas* unitCanvas) {
+    Transform* start = unitCanvas->GetTransform();
+    float alpha = 1.0f;
+    if (Transform* parent = start->Parent()) alpha = CanvasGroup::Combined(parent->GetGameObject()).alpha;
+    std::vector<Transform*> path;
+    for (Transform* at = t; at; at = at->Parent()) {
+        path.push_back(at);
+        if (at == start) break;
+    }
+    for (std::size_t p = path.size(); p-- > 0;) {
+        const GameObject* go = path[p]->GetGameObject();
+        for (std::size_t i = 1; i < go->ComponentCount(); ++i) {
+            Component* c = go->ComponentAt(i);
+            if (!c->Enabled() || !(UiRolesOf(c) & kRoleCanvasGroup)) continue;
+            auto* group = static_cast<const CanvasGroup*>(c);
+            if (group->IgnoreParentGroups()) alpha = 1.0f;
+            alpha *= group->Alpha();
+        }
+    }
+    return alpha;
+}
 
 template <class T>
 void Prune(std::vector<Handle<T>>& list) {
@@ -117,7 +155,7 @@ void UiSystem::UpdateLayout() {
     // Every change counted since the last layout had a place, or everything is laid out.
     bool everything = !m_layoutSettled || count - m_layoutCount != placed - m_layoutPlaced;
     m_places.clear();
-    everything = !ChangePlaces::TakePlaces(m_places, m_placesTaken) || everything;
+    everything = !ChangePlaces::TakePlaces(ChangePlaces::Taker::Layout, m_places, m_placesTaken) || everything;
     // Changes the layout itself makes (the rects it sets) are places for the next frame, which
     // then finds them settled; a change without a place made now lays out everything again.
     m_layoutCount = count;
@@ -132,15 +170,23 @@ void UiSystem::UpdateLayout() {
         }
         return;
     }
-    if (m_places.empty()) return;
-    ++m_layoutPasses;
     // The subtrees to lay out: the layout root of each place inside an enabled root canvas,
     // leaving out those inside another one.
     m_roots.clear();
-    for (Transform* place : m_places) {
-        Transform* root = LayoutRebuilder::LayoutRootOf(place);
+    for (const ChangePlaces::Place& place : m_places) {
+        Transform* from = place.where;
+        if (place.kinds == ChangePlaces::kMoved) {
+            // A move changes no size, so no layout below the rect reads it; only a layout group
+            // of its parent does (and puts it back in its place).
+            Transform* parent = from->Parent();
+            if (!parent || !LayoutRebuilder::PlacesChildren(parent)) continue;
+            from = parent;
+        }
+        Transform* root = LayoutRebuilder::LayoutRootOf(from);
         if (InLaidOutCanvas(root)) m_roots.push_back(root);
     }
+    if (m_roots.empty()) return;
+    ++m_layoutPasses;
     std::sort(m_roots.begin(), m_roots.end());
     m_roots.erase(std::unique(m_roots.begin(), m_roots.end()), m_roots.end());
     for (Transform* root : m_roots) {
@@ -173,12 +219,38 @@ bool UiSystem::InLaidOutCanvas(Transform* t) const {
 
 void UiSystem::EnsureEntries() {
     const uint64_t now = SceneChanges::Count();
-    if (m_entriesValid && now == m_entriesCount) return;
+    const uint64_t inPlace = ChangePlaces::InPlace();
+    // Changes that keep the drawing order (moves, sizes, what a graphic shows) leave it standing.
+    const bool standing = m_entriesValid && now - m_entriesCount == inPlace - m_entriesInPlace;
+    m_entriesCount = now;
+    m_entriesInPlace = inPlace;
+    if (standing) return;
     m_entries.clear();
     m_masks.clear();
     Collect(m_entries, m_masks);
+    ++m_collects;
     m_entriesValid = true;
-    m_entriesCount = now;
+    // Each rect with entries learns where they lie.
+    m_entriesStamp = ++s_collectStamps;
+    m_slotsExact = true;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        const RectTransform* rect = e.kind == Entry::Kind::Graphic    ? e.graphic->GetRectTransform()
+                                    : e.kind == Entry::Kind::PushClip ? e.clip
+                                                                      : nullptr;
+        if (!rect) continue;
+        RectTransform::DrawSlot& slot = rect->DrawOrderSlot();
+        const auto index = static_cast<uint32_t>(i);
+        if (slot.stamp != m_entriesStamp) {
+            slot.stamp = m_entriesStamp;
+            slot.first = index;
+            slot.count = 1;
+        } else if (slot.first + slot.count == index) {
+            ++slot.count;
+        } else {
+            m_slotsExact = false;
+        }
+    }
 }
 
 void UiSystem::CollectUnits(std::vector<Unit>& units) {
@@ -285,8 +357,10 @@ void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* 
         e.ignoreReversed = ignoreReversed;
         e.camera = unit.camera;
         e.maskNode = maskNode;
+        e.unitCanvas = unit.canvas;
         entries.push_back(e);
     }
+    const std::size_t pushAt = entries.size();
     if (mask && rect) {
         masks.push_back({rect, maskNode});
         maskNode = static_cast<int32_t>(masks.size() - 1);
@@ -307,8 +381,144 @@ void UiSystem::Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* 
         pop.clip = rect;
         pop.state.pass = unit.pass;
         pop.state.sortingOrder = unit.order;
+        entries[pushAt].popClip = static_cast<int32_t>(entries.size());
         entries.push_back(pop);
     }
+}
+
+void UiSystem::EmitEntry(const Entry& e, DrawList& out) const {
+    if (e.kind == Entry::Kind::Graphic) {
+        if (!e.visible) return;
+        float alpha = e.graphic->GetColor().a * e.graphic->RendererColor().a * e.state.groupAlpha;
+        if (alpha <= 0.0f) return;
+        e.graphic->AddDrawCommands(out, e.state);
+        return;
+    }
+    DrawCommand cmd;
+    cmd.kind = e.kind == Entry::Kind::PushClip ? DrawKind::PushClip : DrawKind::PopClip;
+    cmd.pass = e.state.pass;
+    cmd.sortingOrder = e.state.sortingOrder;
+    cmd.corners = e.clip->GetWorldCorners();
+    cmd.sourceId = e.clip->GetGameObject()->InstanceId();
+    cmd.sourceName = e.clip->GetGameObject()->Name();
+    out.Add(std::move(cmd));
+}
+
+void UiSystem::EmitAll() {
+    DrawList fresh;
+    m_firstCommand.resize(m_entries.size() + 1);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        m_firstCommand[i] = static_cast<uint32_t>(fresh.Size());
+        EmitEntry(m_entries[i], fresh);
+    }
+    m_firstCommand[m_entries.size()] = static_cast<uint32_t>(fresh.Size());
+    std::vector<DrawCommand> commands = fresh.TakeCommands();
+    // The entries come by pass, so their commands do; one that drew into another pass was
+    // moved by the sort, and the ranges no longer tell whose a command is.
+    for (std::size_t i = 1; i < commands.size(); ++i)
+        if (commands[i].pass < commands[i - 1].pass) m_slotsExact = false;
+    if (m_drawn && m_drawn.use_count() == 1)
+        *m_drawn = std::move(commands);
+    else
+        m_drawn = std::make_shared<std::vector<DrawCommand>>(std::move(commands));
+}
+
+void UiSystem::MarkEntry(uint32_t i, uint8_t how) {
+    if (!m_dirty[i]) m_dirtyList.push_back(i);
+    m_dirty[i] = std::max(m_dirty[i], how);
+}
+
+void UiSystem::MarkEntries(Transform* t, uint8_t how, bool below) {
+    if (!t->GetGameObject()->ActiveInHierarchy()) return;  // nothing below it is drawn
+    // Most of an interface's transforms are layout rects: the type test spares the role lookup.
+    const RectTransform* rect =
+            typeid(*t) == typeid(RectTransform) ? static_cast<const RectTransform*>(t) : AsRectTransform(t);
+    if (rect) {
+        const RectTransform::DrawSlot& slot = rect->DrawOrderSlot();
+        if (slot.stamp == m_entriesStamp) {
+            for (uint32_t i = slot.first; i < slot.first + slot.count; ++i) {
+                MarkEntry(i, how);
+                // The end of a mask's clip carries the mask rect's corners and name too.
+                if (m_entries[i].popClip >= 0) MarkEntry(static_cast<uint32_t>(m_entries[i].popClip), how);
+            }
+        }
+    }
+    if (!below) return;
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) MarkEntries(t->GetChild(i), how, true);
+}
+
+bool UiSystem::RedrawPlaces(bool worldMoved) {
+    // Past as many places as entries, drawing everything again costs no more.
+    if (m_drawPlaces.size() > m_entries.size() || m_firstCommand.size() != m_entries.size() + 1) return false;
+    m_dirty.assign(m_entries.size(), 0);
+    m_dirtyList.clear();
+    for (const ChangePlaces::Place& place : m_drawPlaces) {
+        // A move or a new size changes the corners of everything below the rect; what the
+        // object's own components show changes their commands.
+        if (place.kinds & (ChangePlaces::kMoved | ChangePlaces::kResized)) MarkEntries(place.where, kFollow, true);
+        // A canvas group's alpha colours everything below it.
+        if (place.kinds & ChangePlaces::kContent)
+            MarkEntries(place.where, HasCanvasGroup(place.where->GetGameObject()) ? kRegroup : kEmit,
+                        HasCanvasGroup(place.where->GetGameObject()));
+    }
+    // A canvas in the world moves with the world objects above it.
+    if (worldMoved) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry& e = m_entries[i];
+            if (e.state.pass != DrawPass::Overlay || e.camera) MarkEntry(static_cast<uint32_t>(i), kFollow);
+        }
+    }
+    if (m_dirtyList.empty()) return true;
+    // A list still holding last frame's commands keeps them as they were.
+    if (m_drawn.use_count() > 1) m_drawn = std::make_shared<std::vector<DrawCommand>>(*m_drawn);
+    std::vector<DrawCommand>& commands = *m_drawn;
+    std::vector<std::pair<uint32_t, std::vector<DrawCommand>>> regrown;
+    DrawList again;
+    for (uint32_t i : m_dirtyList) {
+        const Entry& e = m_entries[i];
+        const uint32_t first = m_firstCommand[i];
+        const uint32_t count = m_firstCommand[i + 1] - first;
+        if (m_dirty[i] == kFollow) {
+            if (count == 0) continue;
+            if (e.kind != Entry::Kind::Graphic) {
+                commands[first].corners = e.clip->GetWorldCorners();
+                continue;
+            }
+            if (e.graphic->FollowRect(&commands[first], count)) continue;
+        }
+        if (m_dirty[i] == kRegroup && e.kind == Entry::Kind::Graphic)
+            m_entries[i].state.groupAlpha = GroupAlphaOver(e.graphic->GetTransform(), e.unitCanvas);
+        again.Clear();
+        EmitEntry(e, again);
+        std::vector<DrawCommand> emitted = again.TakeCommands();
+        for (const DrawCommand& c : emitted)
+            if (c.pass != e.state.pass) return false;
+        if (emitted.size() == count) {
+            std::move(emitted.begin(), emitted.end(), commands.begin() + first);
+            continue;
+        }
+        regrown.emplace_back(i, std::move(emitted));
+    }
+    if (regrown.empty()) return true;
+    // Some entry now draws more or fewer commands: lay the list out anew, moving the kept ones.
+    std::sort(regrown.begin(), regrown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<DrawCommand> relaid;
+    relaid.reserve(commands.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const uint32_t first = m_firstCommand[i];
+        const uint32_t count = m_firstCommand[i + 1] - first;
+        m_firstCommand[i] = static_cast<uint32_t>(relaid.size());
+        if (next < regrown.size() && regrown[next].first == i) {
+            for (DrawCommand& c : regrown[next].second) relaid.push_back(std::move(c));
+            ++next;
+        } else {
+            for (uint32_t k = 0; k < count; ++k) relaid.push_back(std::move(commands[first + k]));
+        }
+    }
+    m_firstCommand[m_entries.size()] = static_cast<uint32_t>(relaid.size());
+    commands = std::move(relaid);
+    return true;
 }
 
 void UiSystem::EmitDraw(DrawList& list) {
@@ -317,36 +527,29 @@ void UiSystem::EmitDraw(DrawList& list) {
     for (const auto& s : selectables)
         if (s) s->RefreshVisual();
     const uint64_t now = SceneChanges::Count();
+    const uint64_t inPlace = ChangePlaces::InPlace();
     const uint64_t moved = ChangePlaces::Moved();
     // A canvas in the world moves with the world objects above it; an overlay does not.
-    if (m_drawnValid && now == m_drawnCount && (moved == m_drawnMoved || !m_drawsFromWorld)) {
-        list.Append(m_drawn.Commands());
+    const bool worldMoved = m_drawsFromWorld && moved != m_drawnMoved;
+    if (m_drawnValid && now == m_drawnCount && !worldMoved) {
+        list.Append(std::shared_ptr<const std::vector<DrawCommand>>(m_drawn));
         return;
     }
+    // Since the last frame only changes that keep the drawing order, every one of them at a
+    // place taken here: the last frame's commands are brought up to date at those places.
+    const bool inPlaceOnly = m_drawnValid && now - m_drawnCount == inPlace - m_drawnInPlace;
+    m_drawPlaces.clear();
+    const bool placesWhole = ChangePlaces::TakePlaces(ChangePlaces::Taker::Drawing, m_drawPlaces, m_drawPlacesTaken);
     EnsureEntries();
-    m_drawn.Clear();
-    for (const Entry& e : m_entries) {
-        if (e.kind == Entry::Kind::Graphic) {
-            if (!e.visible) continue;
-            float alpha = e.graphic->GetColor().a * e.graphic->RendererColor().a * e.state.groupAlpha;
-            if (alpha <= 0.0f) continue;
-            e.graphic->AddDrawCommands(m_drawn, e.state);
-            continue;
-        }
-        DrawCommand cmd;
-        cmd.kind = e.kind == Entry::Kind::PushClip ? DrawKind::PushClip : DrawKind::PopClip;
-        cmd.pass = e.state.pass;
-        cmd.sortingOrder = e.state.sortingOrder;
-        cmd.corners = e.clip->GetWorldCorners();
-        cmd.sourceId = e.clip->GetGameObject()->InstanceId();
-        cmd.sourceName = e.clip->GetGameObject()->Name();
-        m_drawn.Add(std::move(cmd));
-    }
-    // Sorted by pass as the list sorts them; the list's own sort keeps their order within a pass.
-    list.Append(m_drawn.Commands());
+    const bool redrawn = inPlaceOnly && placesWhole && m_slotsExact && m_entriesStamp == m_drawnStamp &&
+                         RedrawPlaces(worldMoved);
+    if (!redrawn) EmitAll();
+    list.Append(std::shared_ptr<const std::vector<DrawCommand>>(m_drawn));
     m_drawnValid = true;
     m_drawnCount = now;
+    m_drawnInPlace = inPlace;
     m_drawnMoved = moved;
+    m_drawnStamp = m_entriesStamp;
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "engine/core/ChangePlaces.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
@@ -32,7 +34,9 @@ public:
 
     // What the passes below keep rests on SceneChanges: while its count stands still, nothing
     // they read has changed (an element that lays out or draws from state of its own marks a
-    // change when that state changes, as the engine's setters and SetVerticesDirty do).
+    // change when that state changes, as the engine's setters and SetVerticesDirty do). While
+    // every change counted is one that keeps the drawing order (ChangePlaces::InPlace), the
+    // drawing order stands, and only the places of the changes are drawn again.
 
     // Runs the layout step now: the root rects of the enabled canvases, then their layout
     // controllers. Only the subtrees above the places changed since the last layout are laid
@@ -41,8 +45,12 @@ public:
     void UpdateLayout();
     // How many layout steps did any work (for tests and benchmarks).
     uint64_t LayoutPasses() const { return m_layoutPasses; }
+    // How many times the drawing order was collected (for tests and benchmarks).
+    uint64_t Collects() const { return m_collects; }
     // Appends every enabled canvas to the list, in drawing order. While nothing changed, the
-    // commands of the last frame are appended again.
+    // commands of the last frame are appended again; after changes that kept the drawing order
+    // only the graphics at their places (and below a moved or resized rect) are drawn again,
+    // the others keep their commands.
     void EmitDraw(DrawList& list);
     // Every graphic under the screen point that takes hits, topmost first. The drawing order it
     // walks is kept while nothing changed.
@@ -70,6 +78,8 @@ public:
         bool ignoreReversed = true;
         const ICanvasCamera* camera = nullptr;
         int32_t maskNode = -1;          // innermost enclosing mask, index into the mask nodes
+        int32_t popClip = -1;           // PushClip: the index of its PopClip
+        Canvas* unitCanvas = nullptr;   // the canvas whose drawing this entry is part of
     };
     struct MaskNode {
         RectTransform* rect = nullptr;
@@ -88,8 +98,21 @@ private:
     void Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* canvas, int32_t maskNode, bool isRoot,
                std::vector<Entry>& entries, std::vector<MaskNode>& masks);
 
-    // m_entries and m_masks, collected again unless nothing changed since they were.
+    // m_entries and m_masks, collected again unless nothing that changed since they were
+    // changes the drawing order.
     void EnsureEntries();
+    // The commands of one entry.
+    void EmitEntry(const Entry& e, DrawList& out) const;
+    // All entries' commands, from scratch.
+    void EmitAll();
+    // Brings the last frame's commands up to date with the places taken; false when it cannot
+    // (the caller emits all).
+    bool RedrawPlaces(bool worldMoved);
+    // Marks the entries of `t`'s object (and, with `below`, of its active subtree) to be drawn
+    // again: kFollow takes the rect's new corners, kEmit appends the commands anew, kRegroup
+    // works out the canvas groups' alpha over it again first.
+    void MarkEntries(Transform* t, uint8_t how, bool below);
+    void MarkEntry(uint32_t i, uint8_t how);
 
     // t is inside an enabled root canvas of this system, with no inactive object on the way.
     bool InLaidOutCanvas(Transform* t) const;
@@ -99,17 +122,33 @@ private:
     uint64_t m_layoutPlaced = 0;
     uint64_t m_placesTaken = 0;
     uint64_t m_layoutPasses = 0;
-    std::vector<Transform*> m_places;
+    uint64_t m_collects = 0;
+    std::vector<ChangePlaces::Place> m_places;
     std::vector<Transform*> m_roots;
     std::vector<Entry> m_entries;
     std::vector<MaskNode> m_masks;
     bool m_entriesValid = false;
     uint64_t m_entriesCount = 0;
-    // The commands the last EmitDraw appended, in the order it appended them.
-    DrawList m_drawn;
+    uint64_t m_entriesInPlace = 0;
+    // The stamp of the last collect (unique among all systems' collects), which the rects of
+    // its entries carry in their draw slots.
+    uint64_t m_entriesStamp = 0;
+    // Every rect's entries lie together, and every entry's commands come in drawing order.
+    bool m_slotsExact = false;
+    static inline uint64_t s_collectStamps = 0;  // main thread only
+    // The commands the last EmitDraw appended, in the order it appended them, shared with the
+    // lists that hold them; entry i's are those from m_firstCommand[i] to m_firstCommand[i + 1].
+    std::shared_ptr<std::vector<DrawCommand>> m_drawn;
+    std::vector<uint32_t> m_firstCommand;
     bool m_drawnValid = false;
     uint64_t m_drawnCount = 0;
+    uint64_t m_drawnInPlace = 0;
     uint64_t m_drawnMoved = 0;
+    uint64_t m_drawnStamp = 0;
+    uint64_t m_drawPlacesTaken = 0;
+    std::vector<ChangePlaces::Place> m_drawPlaces;
+    std::vector<uint8_t> m_dirty;
+    std::vector<uint32_t> m_dirtyList;
     // Some canvas of the kept drawing order is drawn in the world (or through a camera).
     bool m_drawsFromWorld = false;
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Mask.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/UiSystem.h"
 #include "UiTestSupport.h"
 
 using namespace Engine;
@@ -128,6 +129,59 @@ TEST_F(DrawListTest, OverlayIsDrawnAfterTheWorldWhateverTheOrderOfEmission) {
     ASSERT_EQ(list.Commands().size(), 2u);
     EXPECT_EQ(list.Commands()[0].sourceName, "world");
     EXPECT_EQ(list.Commands()[1].sourceName, "overlay");
+}
+
+TEST_F(DrawListTest, AKeptBlockIsReadInPlaceUntilSomethingElseIsAdded) {
+    auto command = [](const char* name, DrawPass pass) {
+        DrawCommand c;
+        c.sourceName = name;
+        c.pass = pass;
+        return c;
+    };
+    auto names = [](const DrawList& list) {
+        Names out;
+        for (const DrawCommand& c : list.Commands()) out.push_back(c.sourceName);
+        return out;
+    };
+    auto block = std::make_shared<const std::vector<DrawCommand>>(
+            std::vector<DrawCommand>{command("a", DrawPass::World), command("b", DrawPass::Overlay)});
+    DrawList list;
+    list.Append(block);
+    EXPECT_EQ(list.Size(), 2u);
+    EXPECT_EQ(&list.Commands(), block.get());
+    // Added after the block: a copy, in the order of adding, sorted by pass.
+    list.Add(command("c", DrawPass::World));
+    EXPECT_EQ(names(list), (Names{"a", "c", "b"}));
+    EXPECT_EQ(block->size(), 2u);
+    // A block after other commands, and one out of pass order.
+    DrawList second;
+    second.Add(command("first", DrawPass::Overlay));
+    second.Append(block);
+    EXPECT_EQ(names(second), (Names{"a", "first", "b"}));
+    DrawList third;
+    third.Append(std::make_shared<const std::vector<DrawCommand>>(
+            std::vector<DrawCommand>{command("over", DrawPass::Overlay), command("under", DrawPass::World)}));
+    EXPECT_EQ(names(third), (Names{"under", "over"}));
+    EXPECT_EQ(third.TakeCommands().size(), 2u);
+    EXPECT_EQ(third.Size(), 0u);
+    list.Clear();
+    EXPECT_EQ(list.Size(), 0u);
+    EXPECT_EQ(block.use_count(), 1);
+}
+
+TEST_F(DrawListTest, AListHeldFromAnEarlierFrameKeepsWhatItShowed) {
+    Canvas* root = MakeCanvas("Root");
+    Image* moving = MakeImage("Moving", root->GetTransform(), 0, 0, 10, 10);
+    MakeImage("Still", root->GetTransform(), 50, 50, 10, 10);
+    Step();
+    DrawList held;
+    UiSystem::Current()->EmitDraw(held);
+    const std::vector<DrawCommand> before = held.Commands();
+    moving->GetRectTransform()->SetAnchoredPosition(Vector2(30, 0));
+    Step();
+    ASSERT_EQ(held.Size(), before.size());
+    EXPECT_EQ(held.Commands()[0].Bounds(), before[0].Bounds());
+    EXPECT_EQ(DrawList::Current().Commands()[0].Bounds(), Rect(30, 0, 10, 10));
 }
 
 }  // namespace

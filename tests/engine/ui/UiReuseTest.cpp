@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -25,6 +26,17 @@ class CountingElement : public LayoutElement {
 public:
     int passes = 0;
     void CalculateLayoutInputHorizontal() override { ++passes; }
+};
+
+// An image of a class of the game's own, which the interface knows nothing of: it is drawn
+// again whenever its rect moves. It counts how often it is drawn.
+class CountingImage : public Image {
+public:
+    int draws = 0;
+    void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const override {
+        ++const_cast<CountingImage*>(this)->draws;
+        Image::AddDrawCommands(list, state);
+    }
 };
 
 // A list of rows under a canvas: each row a horizontal group of an image, a label and a
@@ -94,7 +106,8 @@ public:
         }
         cardCounter = cards[0]->GetGameObject()->AddComponent<CountingElement>();
         nested = MakeCanvas("Nested", 2, canvas->GetTransform());
-        MakeImage("OnNested", nested->GetTransform(), 900, 300, 50, 50);
+        onNested = MakeImage("OnNested", nested->GetTransform(), 900, 300, 50, 50);
+        counted = MakeRect("Counted", canvas->GetTransform(), 1000, 20, 40, 40)->GetGameObject()->AddComponent<CountingImage>();
         Step();
         Step();
     }
@@ -161,6 +174,8 @@ public:
     std::vector<RectTransform*> cards;
     std::vector<RichTextLabel*> cardLabels;
     CountingElement* cardCounter = nullptr;
+    Image* onNested = nullptr;
+    CountingImage* counted = nullptr;
 };
 
 struct Change {
@@ -250,6 +265,86 @@ const Change kChanges[] = {
         {"world object moved", [](UiReuseTest&) {
              GameObject::Create("Car")->GetTransform()->SetPosition(Vector3(5, 6, 7));
          }},
+        {"rect moved by its world position", [](UiReuseTest& t) {
+             t.panelChild->GetTransform()->SetPosition(Vector3(610, 170, 0));
+         }},
+        {"rect rotated", [](UiReuseTest& t) { t.panelChild->GetTransform()->SetLocalRotation(Quaternion::Euler(0, 0, 30)); }},
+        {"mask moved", [](UiReuseTest& t) { t.mask->GetGameObject()->GetTransform()->SetLocalPosition(Vector3(450, 90, 0)); }},
+        {"mask resized", [](UiReuseTest& t) { RectTransform::Of(t.mask->GetGameObject())->SetSizeDelta(Vector2(120, 80)); }},
+        {"rect moved inside the grid", [](UiReuseTest& t) { t.cards[1]->SetAnchoredPosition(Vector2(3, 3)); }},
+        {"list moved", [](UiReuseTest& t) { t.list->SetAnchoredPosition(Vector2(40, 30)); }},
+        {"rect on a nested canvas moved", [](UiReuseTest& t) {
+             t.onNested->GetRectTransform()->SetAnchoredPosition(Vector2(880, 310));
+         }},
+        {"graphic of the game's own class moved", [](UiReuseTest& t) {
+             t.counted->GetRectTransform()->SetAnchoredPosition(Vector2(990, 40));
+         }},
+        {"moved twice, a frame apart", [](UiReuseTest& t) {
+             t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(5, 5));
+             t.Frame();
+             t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(25, 15));
+         }},
+        {"moves and texts in one frame", [](UiReuseTest& t) {
+             t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(5, 5));
+             t.labels[2]->SetText("Row two, with a longer text");
+             t.icons[1]->SetColor(Color(0, 0, 1, 1));
+             t.counted->GetRectTransform()->SetAnchoredPosition(Vector2(990, 40));
+         }},
+        {"a move, then a structural change", [](UiReuseTest& t) {
+             t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(5, 5));
+             t.rows[1]->GetGameObject()->SetActive(false);
+         }},
+        {"a structural change, then a move", [](UiReuseTest& t) {
+             UiReuseTest::MakeImage("Added", t.panelChild->GetTransform(), 0, 0, 30, 30);
+             t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(5, 5));
+         }},
+        {"a move under an object just deactivated", [](UiReuseTest& t) {
+             t.mask->GetGameObject()->SetActive(false);
+             t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(5, 5));
+         }},
+        {"group faded over frames", [](UiReuseTest& t) {
+             t.group->SetAlpha(0.8f);
+             t.Frame();
+             t.group->SetAlpha(0.3f);
+             t.Frame();
+             t.group->SetAlpha(0);
+         }},
+        {"group under a group", [](UiReuseTest& t) {
+             auto* inner = t.panelChild->GetGameObject()->AddComponent<CanvasGroup>();
+             inner->SetAlpha(0.5f);
+             t.Frame();
+             t.group->SetAlpha(0.7f);
+             inner->SetAlpha(0.9f);
+         }},
+        {"group ignoring the groups above it", [](UiReuseTest& t) {
+             auto* inner = t.panelChild->GetGameObject()->AddComponent<CanvasGroup>();
+             inner->SetIgnoreParentGroups(true);
+             inner->SetAlpha(0.6f);
+             t.Frame();
+             t.group->SetAlpha(0.2f);
+         }},
+        {"renamed", [](UiReuseTest& t) { t.icons[2]->GetGameObject()->SetName("Icon renamed"); }},
+        {"mask renamed", [](UiReuseTest& t) { t.mask->GetGameObject()->SetName("Panel renamed"); }},
+        {"text emptied", [](UiReuseTest& t) { t.labels[1]->SetText(""); }},
+        {"shown again", [](UiReuseTest& t) {
+             t.icons[3]->SetAlpha(0);
+             t.Frame();
+             t.icons[3]->SetAlpha(1);
+             t.icons[3]->GetRectTransform()->SetSizeDelta(Vector2(25, 25));
+         }},
+        {"filled away", [](UiReuseTest& t) {
+             t.icons[2]->SetType(Image::Type::Filled);
+             t.Frame();
+             t.icons[2]->SetFillAmount(0);
+         }},
+        {"the same values again", [](UiReuseTest& t) {
+             RectTransform* r = t.panelChild->GetRectTransform();
+             r->SetAnchoredPosition(r->AnchoredPosition());
+             r->SetSizeDelta(r->SizeDelta());
+             r->SetPosition(r->Position());
+             t.labels[0]->SetText(t.labels[0]->Text());
+             t.panelChild->GetGameObject()->SetName(t.panelChild->GetGameObject()->Name());
+         }},
         {"changes in many places", [](UiReuseTest& t) {
              // More places than are kept between two layouts.
              for (int i = 0; i < 2100; ++i) {
@@ -290,6 +385,87 @@ TEST_F(UiReuseTest, AnUnchangedInterfaceIsNotLaidOutAgainAndAChangeIs) {
     EXPECT_EQ(counter->passes, before + 2);
 }
 
+TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(UiReuseTest&)> change;
+        bool laidOut;       // a layout step ran
+        bool countedDrawn;  // the counting image drew again
+    };
+    const Case cases[] = {
+            {"a rect moved outside any group", [](UiReuseTest& t) {
+                 t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(7, 9));
+             }, false, false},
+            {"the mask above it moved", [](UiReuseTest& t) {
+                 RectTransform::Of(t.mask->GetGameObject())->SetAnchoredPosition(Vector2(480, 120));
+             }, false, false},
+            {"a rect moved by its world position", [](UiReuseTest& t) {
+                 t.onNested->GetTransform()->SetPosition(Vector3(940, 330, 0));
+             }, false, false},
+            {"a rect moved inside a group", [](UiReuseTest& t) { t.rows[2]->SetAnchoredPosition(Vector2(4, -4)); }, true,
+             false},
+            {"the counting image moved", [](UiReuseTest& t) {
+                 t.counted->GetRectTransform()->SetAnchoredPosition(Vector2(1010, 30));
+             }, false, true},
+            {"the counting image recoloured", [](UiReuseTest& t) { t.counted->SetColor(Color(1, 1, 0, 1)); }, true, true},
+            {"a text", [](UiReuseTest& t) { t.labels[3]->SetText("Row three, renamed"); }, true, false},
+            {"a colour", [](UiReuseTest& t) { t.icons[2]->SetColor(Color(0, 1, 1, 1)); }, true, false},
+            {"a rect resized", [](UiReuseTest& t) { t.panelChild->GetRectTransform()->SetSizeDelta(Vector2(60, 70)); }, true,
+             false},
+            {"an object renamed", [](UiReuseTest& t) { t.panelChild->GetGameObject()->SetName("Inside, renamed"); }, true,
+             false},
+            {"a canvas group's alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.45f); }, true, false},
+    };
+    UiSystem* ui = UiSystem::Current();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t collects = ui->Collects();
+        const uint64_t passes = ui->LayoutPasses();
+        const int draws = counted->draws;
+        c.change(*this);
+        Step();
+        EXPECT_EQ(ui->Collects(), collects);
+        EXPECT_EQ(ui->LayoutPasses() > passes, c.laidOut);
+        EXPECT_EQ(counted->draws > draws, c.countedDrawn);
+        EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
+        Step();
+        Step();
+    }
+}
+
+TEST_F(UiReuseTest, AChangeToTheValueAlreadyHeldCountsNothing) {
+    RectTransform* r = panelChild->GetRectTransform();
+    const std::function<void()> sameValues[] = {
+            [&] { r->SetAnchoredPosition(r->AnchoredPosition()); },
+            [&] { r->SetAnchoredPosition3D(r->AnchoredPosition3D()); },
+            [&] { r->SetSizeDelta(r->SizeDelta()); },
+            [&] { r->SetAnchors(r->AnchorMin(), r->AnchorMax()); },
+            [&] { r->SetPivot(r->Pivot()); },
+            [&] { r->SetPosition(r->Position()); },
+            [&] { r->SetLocalPosition(r->LocalPosition()); },
+            [&] { r->SetLocalRotation(r->LocalRotation()); },
+            [&] { r->SetRotation(r->Rotation()); },
+            [&] { r->SetLocalScale(r->LocalScale()); },
+            [&] { r->GetGameObject()->SetName(r->GetGameObject()->Name()); },
+            [&] { panelChild->SetColor(panelChild->GetColor()); },
+            [&] { panelChild->SetRaycastTarget(panelChild->RaycastTarget()); },
+            [&] { panelChild->SetFillAmount(panelChild->FillAmount()); },
+            [&] { panelChild->SetType(panelChild->GetType()); },
+            [&] { labels[0]->SetText(labels[0]->Text()); },
+            [&] { labels[0]->SetFontSize(labels[0]->FontSize()); },
+            [&] { elements[0]->SetPreferredWidth(elements[0]->PreferredWidth()); },
+            [&] { rows[0]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetChildControlWidth(true); },
+            [&] { list->GetGameObject()->GetComponent<VerticalLayoutGroup>()->SetSpacing(3); },
+            [&] { fitter->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize); },
+    };
+    for (std::size_t i = 0; i < std::size(sameValues); ++i) {
+        SCOPED_TRACE(i);
+        const uint64_t count = SceneChanges::Count();
+        sameValues[i]();
+        EXPECT_EQ(SceneChanges::Count(), count);
+    }
+}
+
 TEST_F(UiReuseTest, OnlyTheSubtreeAboveAChangeIsLaidOutAgain) {
     struct Case {
         const char* name;
@@ -305,6 +481,24 @@ TEST_F(UiReuseTest, OnlyTheSubtreeAboveAChangeIsLaidOutAgain) {
             {"a card joins the grid", [](UiReuseTest& t) { RectTransform::Create("CardNew", t.grid->GetTransform()); },
              false, true},
             {"panel colour", [](UiReuseTest& t) { t.panelChild->SetColor(Color(0, 1, 0, 1)); }, false, false},
+            {"panel renamed", [](UiReuseTest& t) { t.panelChild->GetGameObject()->SetName("Inside again"); }, false, false},
+            {"row alignment", [](UiReuseTest& t) {
+                 t.rows[1]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetChildAlignment(TextAnchor::LowerRight);
+             }, true, false},
+            {"row spacing", [](UiReuseTest& t) {
+                 t.rows[1]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetSpacing(7);
+             }, true, false},
+            {"grid cell size", [](UiReuseTest& t) { t.grid->SetCellSize(Vector2(100, 50)); }, false, true},
+            {"fitter mode", [](UiReuseTest& t) { t.fitter->SetVerticalFit(ContentSizeFitter::FitMode::MinSize); }, false,
+             false},
+            {"mask setting", [](UiReuseTest& t) { t.mask->SetShowMaskGraphic(false); }, false, false},
+            {"group alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.25f); }, false, false},
+            {"label alignment", [](UiReuseTest& t) { t.labels[0]->SetAlignment(TextAlignment::Right); }, true, false},
+            {"label outline", [](UiReuseTest& t) { t.cardLabels[1]->SetOutlineWidth(2); }, false, false},
+            {"nested canvas order", [](UiReuseTest& t) { t.nested->SetSortingOrder(7); }, false, false},
+            {"a rect moved outside any group", [](UiReuseTest& t) {
+                 t.panelChild->GetRectTransform()->SetAnchoredPosition(Vector2(12, 4));
+             }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
