@@ -131,6 +131,8 @@ bool Animator::ApplyPlay(int layer) {
 }
 
 bool Animator::CallHooks(int layer, const Playhead& playhead, Hook hook) {
+    // Most states have no behaviours: nothing to describe or guard then.
+    if (m_layers[static_cast<std::size_t>(layer)].behaviours[static_cast<std::size_t>(playhead.state)].empty()) return true;
     const Handle<Animator> self(this);
     const uint64_t generation = m_bindGeneration;
     const AnimatorStateInfo info = InfoFor(layer, playhead);
@@ -159,7 +161,7 @@ bool Animator::CallHooks(int layer, const Playhead& playhead, Hook hook) {
 
 bool Animator::FireEvents(int layer, int state, double from, double to, bool includeFrom) {
     const AnimatorState* def = StateDef(layer, state);
-    if (!def || !def->clip) return true;
+    if (!def || !def->clip || def->clip->Events().empty()) return true;
     const std::shared_ptr<const AnimationClip> clip = def->clip;
     const std::string_view stateName = def->name;
     bool alive = true;

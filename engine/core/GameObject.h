@@ -103,6 +103,9 @@ private:
     static ComponentHooks HooksFor();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    // The first T of CollectInChildren's order, without building a list.
+    template <class T>
+    T* FirstInChildren(bool includeInactive) const;
 
     Transform* m_transform = nullptr;
     Scene* m_scene = nullptr;

@@ -63,10 +63,18 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, b
 }
 
 template <class T>
+T* GameObject::FirstInChildren(bool includeInactive) const {
+    if (!includeInactive && !m_activeInHierarchy) return nullptr;
+    for (const auto& c : m_components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (std::size_t i = 0; i < m_transform->ChildCount(); ++i)
+        if (T* t = m_transform->GetChild(i)->GetGameObject()->template FirstInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    CollectInChildren(out, includeInactive || IsTemplate(), true);
-    return out.empty() ? nullptr : out.front();
+    return FirstInChildren<T>(includeInactive || IsTemplate());
 }
 
 template <class T>

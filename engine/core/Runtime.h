@@ -89,6 +89,8 @@ public:
     // Every component of the loaded scenes: scenes in load order, roots in order, depth first,
     // components in order. Inactive objects and disabled components only when asked.
     void ForEachComponent(const std::function<void(Component*)>& visit, bool includeInactive) const;
+    // The components of ForEachComponent's walk of class T, in its order. Nothing runs during
+    // the walk, so it reads the tree in place.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
@@ -132,6 +134,8 @@ private:
     };
 
     void RunHooks(FrameStage stage);
+    // Appends the components ForEachComponent would visit, in its order, calling nothing.
+    void CollectComponents(std::vector<Component*>& out, bool includeInactive) const;
     void RunStarts();
     void RunUpdateList(UpdateList& list, bool late);
     void CompactUpdateList(UpdateList& list, bool late);
@@ -185,6 +189,8 @@ private:
     UpdateList m_update;
     UpdateList m_late;
     std::vector<Handle<Component>> m_startQueue;
+    // The walk of FindObjectsOfType, kept between calls (it calls nothing, so it cannot nest).
+    mutable std::vector<Component*> m_foundScratch;
     std::vector<std::shared_ptr<RoutineState>> m_routines;
     bool m_endOfFrameWaits = false;
     std::vector<HandleBase> m_destroyQueue;
@@ -229,12 +235,11 @@ inline void Runtime::SafeCall(Component* c, const char* hook, F&& f) {
 
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+    m_foundScratch.clear();
+    CollectComponents(m_foundScratch, includeInactive);
     std::vector<T*> out;
-    ForEachComponent(
-        [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-        },
-        includeInactive);
+    for (Component* c : m_foundScratch)
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
 }
 

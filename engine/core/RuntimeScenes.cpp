@@ -84,6 +84,23 @@ void Runtime::ForEachComponent(const std::function<void(Component*)>& visit, boo
         if (Component* c = h.Get()) visit(c);
 }
 
+namespace {
+void CollectUnder(const GameObject* go, std::vector<Component*>& out, bool includeInactive) {
+    if (!includeInactive && !go->ActiveInHierarchy()) return;
+    for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
+        Component* c = go->ComponentAt(i);
+        if (includeInactive || c->Enabled()) out.push_back(c);
+    }
+    const Transform* t = go->GetTransform();
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) CollectUnder(t->GetChild(i)->GetGameObject(), out, includeInactive);
+}
+}  // namespace
+
+void Runtime::CollectComponents(std::vector<Component*>& out, bool includeInactive) const {
+    for (Scene* s : m_scenes)
+        for (GameObject* root : s->m_roots) CollectUnder(root, out, includeInactive);
+}
+
 void Runtime::SetFocus(bool hasFocus) {
     ForEachComponent([&](Component* c) { SafeCall(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); }); }, false);
 }

@@ -116,16 +116,17 @@ void PhysicsWorld::FindContacts(std::vector<Contact>& out) const {
 }
 
 void PhysicsWorld::Step() {
+    // The lists are taken out for the step, so a step started by a handler would only cost
+    // fresh room.
     std::vector<Contact> now;
+    now.swap(m_nowScratch);
+    now.clear();
     FindContacts(now);
     std::sort(now.begin(), now.end());
 
-    struct Pending {
-        Handle<Collider> first;
-        Handle<Collider> second;
-        Message message;
-    };
     std::vector<Pending> pending;
+    pending.swap(m_pendingScratch);
+    pending.clear();
     pending.reserve(now.size() + m_contacts.size());
     auto oldIt = m_contacts.begin();
     auto newIt = now.begin();
@@ -142,7 +143,9 @@ void PhysicsWorld::Step() {
             ++newIt;
         }
     }
-    m_contacts = std::move(now);
+    m_contacts.swap(now);
+    now.clear();
+    m_nowScratch.swap(now);
 
     for (const Pending& p : pending) {
         Collider* a = p.first.Get();
@@ -159,6 +162,8 @@ void PhysicsWorld::Step() {
         Deliver(a, b, p.message);
         if (stillMeets()) Deliver(p.second.Get(), p.first.Get(), p.message);
     }
+    pending.clear();
+    m_pendingScratch.swap(pending);
 }
 
 void PhysicsWorld::Deliver(Collider* receiver, Collider* other, Message message) {

@@ -43,6 +43,11 @@ private:
         }
     };
     enum class Message { Enter, Stay, Exit };
+    struct Pending {
+        Handle<Collider> first;
+        Handle<Collider> second;
+        Message message;
+    };
 
     void Register(Collider* collider);
     // Takes the collider out and ends its contacts at once (exit to both sides).
@@ -67,6 +72,10 @@ private:
     mutable std::vector<Proxy> m_proxies;  // scratch of FindContacts
     mutable std::vector<std::size_t> m_order;
     mutable std::vector<std::size_t> m_active;
+    // Step's lists, kept between steps for their room: this step's contacts, and the
+    // messages to deliver.
+    std::vector<Contact> m_nowScratch;
+    std::vector<Pending> m_pendingScratch;
 };
 
 }  // namespace Engine

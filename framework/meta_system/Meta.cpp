@@ -69,6 +69,19 @@ void SendToEach(Message message, const Range& receivers) {
     }
 }
 
+// The update message to one receiver whose handler was looked up before; a class the registry
+// does not know is sent it the slow way, which reports it.
+void SendUpdate(IMetaTarget& target, const MetaClass::InstanceHandler* handler, bool supported) {
+    try {
+        if (supported)
+            (*handler)(target);
+        else
+            MetaReflection::InvokeMessage(Message::Update, target);
+    } catch (const std::exception& e) {
+        LogFailure(MessageName(Message::Update), Engine::TypeNameOf(typeid(target)), e.what());
+    }
+}
+
 void SendStaticToEach(Message message) {
     const std::vector<const MetaReflection::Type*> records = MetaReflection::Types();
     for (const MetaReflection::Type* record : records) {
@@ -93,6 +106,7 @@ void Meta::Awake() {
 Engine::Routine Meta::LoadRoutine() {
     // No step may end the routine: a hub that never finishes loading holds every wait for it.
     m_metaComponents.clear();
+    ForgetUpdateReceivers();
     for (IMetaComponent* component : Utils::ComponentExtensions::GetComponentsAs<IMetaComponent>(this)) {
         // A component of an unregistered class has no messages and no persisted fields; it is
         // told once here and left out.
@@ -177,10 +191,40 @@ void Meta::LoadObjects() {
 
 void Meta::Update() {
     if (!m_loaded) return;
-    SendToEach(Message::Update, m_metaComponents);
+    SendUpdateToComponents();
     SendUpdateToObjects();
     CollectSaveOutcome();
     if (m_saveNeeded) m_saveNeeded = !SaveInBackground();
+}
+
+void Meta::ForgetUpdateReceivers() {
+    m_componentReceivers.clear();
+    m_componentReceiversBuilt = false;
+    m_updateReceivers.clear();
+    m_updateReceiversBuilt = false;
+}
+
+void Meta::SendUpdateToComponents() {
+    const uint64_t version = Utils::Reflection::Version();
+    if (!m_componentReceiversBuilt || m_componentReceiversVersion != version) {
+        m_componentReceivers.clear();
+        for (const Engine::Handle<IMetaComponent>& handle : m_metaComponents) {
+            IMetaComponent* component = handle.Get();
+            if (!component) continue;
+            IMetaTarget* target = component;
+            const MetaReflection::Type* record = MetaReflection::TryFindType(typeid(*target));
+            if (!record) {
+                m_componentReceivers.push_back({handle, target, nullptr, false});
+                continue;
+            }
+            if (const MetaClass::InstanceHandler* handler = record->UpdateMessage())
+                m_componentReceivers.push_back({handle, target, handler, true});
+        }
+        m_componentReceiversBuilt = true;
+        m_componentReceiversVersion = version;
+    }
+    for (const ComponentReceiver& receiver : m_componentReceivers)
+        if (receiver.alive.GetObject()) SendUpdate(*receiver.target, receiver.handler, receiver.supported);
 }
 
 void Meta::SendUpdateToObjects() {
@@ -202,16 +246,7 @@ void Meta::SendUpdateToObjects() {
         m_updateVersion = Utils::Reflection::Version();
         m_updateObjectCount = objects.size();
     }
-    for (const UpdateReceiver& receiver : m_updateReceivers) {
-        try {
-            if (receiver.supported)
-                (*receiver.handler)(*receiver.object);
-            else
-                MetaReflection::InvokeMessage(Message::Update, *receiver.object);
-        } catch (const std::exception& e) {
-            LogFailure(MessageName(Message::Update), Engine::TypeNameOf(typeid(*receiver.object)), e.what());
-        }
-    }
+    for (const UpdateReceiver& receiver : m_updateReceivers) SendUpdate(*receiver.object, receiver.handler, receiver.supported);
 }
 
 void Meta::OnFinalize() {
@@ -426,6 +461,7 @@ void Meta::OnResetSceneChanged(Engine::Scene*, Engine::Scene*) {
     m_listeners.Clear();
     m_metaObjects.Clear();
     m_metaComponents.clear();
+    ForgetUpdateReceivers();
     m_saveNeeded = false;
     if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RequestQuit();
 }

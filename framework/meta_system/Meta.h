@@ -187,13 +187,25 @@ private:
     // Keeps a damaged save file beside it (MetaSaveFile::KeepDamaged) and warns.
     void KeepDamagedSave(const std::string& damage);
 
-    // The update message to the meta objects, each frame: the handler of each object's class is
-    // looked up once (the objects are fixed once loaded) and again when the registry changes.
+    // The update message to the meta components, then to the meta objects, each frame: the
+    // handler of each receiver's class is looked up once (both lists are fixed once loaded) and
+    // again when the registry changes or a list is rebuilt. A component destroyed since is passed
+    // over, as before.
+    void SendUpdateToComponents();
     void SendUpdateToObjects();
+    // Forgets both receiver lists; called wherever the components or objects are replaced.
+    void ForgetUpdateReceivers();
     struct UpdateReceiver {
         MetaObject* object = nullptr;
         // Null for a class without an update handler; `supported` false for a class the
         // registry does not know, which is sent the message the slow way to report it.
+        const std::function<void(IMetaTarget&)>* handler = nullptr;
+        bool supported = true;
+    };
+    struct ComponentReceiver {
+        // Tells whether the component still exists; the target is only touched while it does.
+        Engine::HandleBase alive;
+        IMetaTarget* target = nullptr;
         const std::function<void(IMetaTarget&)>* handler = nullptr;
         bool supported = true;
     };
@@ -203,6 +215,9 @@ private:
     uint64_t m_updateVersion = 0;
     std::size_t m_updateObjectCount = 0;
     bool m_updateReceiversBuilt = false;
+    std::vector<ComponentReceiver> m_componentReceivers;
+    uint64_t m_componentReceiversVersion = 0;
+    bool m_componentReceiversBuilt = false;
     std::vector<Engine::Handle<IMetaComponent>> m_metaComponents;
     bool m_loaded = false;
     bool m_eventsEnabled = false;

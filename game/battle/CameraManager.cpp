@@ -15,17 +15,6 @@
 #include "game/battle/LaneManager.h"
 #include "game/shell/NamedObject.h"
 
-namespace {
-
-std::vector<Car*> AllLiving(const IMatchDirector& d) {
-    std::vector<Car*> all = d.AllyCarsAlive();
-    const std::vector<Car*> enemies = d.EnemyCarsAlive();
-    all.insert(all.end(), enemies.begin(), enemies.end());
-    return all;
-}
-
-}  // namespace
-
 CameraManager::CameraManager(const CameraManager& other)
     : VL::Utils::SceneSingleton<CameraManager>(other),
       m_cameraToMove(other.m_cameraToMove),
@@ -53,7 +42,14 @@ Engine::Routine CameraManager::OnInitialize() {
 void CameraManager::OnAfterInitialize() { BattleQueryHooks::Install(); }
 
 Engine::Camera* CameraManager::MainCamera() const {
-    return m_cameraToMove ? m_cameraToMove->GetComponentInChildren<Engine::Camera>(true) : nullptr;
+    Engine::GameObject* rig = m_cameraToMove.Get();
+    if (!rig) return nullptr;
+    if (Engine::Camera* known = m_mainCamera.Get())
+        if (m_mainCameraRig.Get() == rig && known->GetTransform()->IsChildOf(rig->GetTransform())) return known;
+    Engine::Camera* found = rig->GetComponentInChildren<Engine::Camera>(true);
+    m_mainCamera = found;
+    m_mainCameraRig = rig;
+    return found;
 }
 
 Engine::Transform* CameraManager::MainCameraContainer() const {
@@ -154,32 +150,55 @@ Engine::Vector3 CameraManager::GetRightMaxVisiblePoint() const {
     return best;
 }
 
+// The centres are asked every frame: the director's lists are walked in place (the living
+// allies, then the living enemies) instead of being copied.
 Engine::Vector3 CameraManager::GetAllyCarsCenter() const {
     IMatchDirector* d = BattleServices::Director();
-    return d ? GetCarsCenterPosition(d->AllyCarsAlive()) : Engine::Vector3::Zero();
+    if (!d) return Engine::Vector3::Zero();
+    std::optional<Engine::Bounds> box;
+    EncapsulateLiving(d->AllyCars(), box);
+    return box ? box->center : Engine::Vector3::Zero();
 }
 
 Engine::Vector3 CameraManager::GetEnemyCarsCenter() const {
     IMatchDirector* d = BattleServices::Director();
-    return d ? GetCarsCenterPosition(d->EnemyCarsAlive()) : Engine::Vector3::Zero();
+    if (!d) return Engine::Vector3::Zero();
+    std::optional<Engine::Bounds> box;
+    EncapsulateLiving(d->EnemyCars(), box);
+    return box ? box->center : Engine::Vector3::Zero();
 }
 
 Engine::Vector3 CameraManager::GetCarsCenter() const {
     IMatchDirector* d = BattleServices::Director();
-    return d ? GetCarsCenterPosition(AllLiving(*d)) : Engine::Vector3::Zero();
+    if (!d) return Engine::Vector3::Zero();
+    std::optional<Engine::Bounds> box;
+    EncapsulateLiving(d->AllyCars(), box);
+    EncapsulateLiving(d->EnemyCars(), box);
+    return box ? box->center : Engine::Vector3::Zero();
 }
 
 Engine::Vector3 CameraManager::GetCarsCenterPosition(const std::vector<Car*>& cars) {
     std::optional<Engine::Bounds> box;
-    for (const Car* car : cars) {
-        if (!car || !car->Movement() || car->Movement()->LanePosition() < 0) continue;
-        const Engine::Vector3 p = car->PositionWorld();
-        if (!box)
-            box = Engine::Bounds(p, Engine::Vector3::Zero());
-        else
-            box->Encapsulate(p);
-    }
+    for (const Car* car : cars) EncapsulatePlaced(car, box);
     return box ? box->center : Engine::Vector3::Zero();
+}
+
+void CameraManager::EncapsulateLiving(const std::vector<Car*>& cars, std::optional<Engine::Bounds>& box) {
+    for (const Car* car : cars)
+        if (car && car->IsAlive()) EncapsulatePlaced(car, box);
+}
+
+void CameraManager::EncapsulatePlaced(const Car* car, std::optional<Engine::Bounds>& box) {
+    if (!car) return;
+    // One look-up of the movement serves the lane test and the position (the car's own
+    // position is its movement's when it has one).
+    const ICarMovement* movement = car->Movement();
+    if (!movement || movement->LanePosition() < 0) return;
+    const Engine::Vector3 p = movement->PositionWorld();
+    if (!box)
+        box = Engine::Bounds(p, Engine::Vector3::Zero());
+    else
+        box->Encapsulate(p);
 }
 
 void CameraManager::SetInitialCameraPos() {

@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
 #include "framework/utils/Singleton.h"
@@ -39,7 +40,8 @@ public:
     CameraManagerMode m_followMode = CameraManagerMode::FOLLOW_ALLIES;
     float m_cameraVelocity = 10.0f;
 
-    // The first camera under the rig (inactive ones included); null without a rig.
+    // The first camera under the rig (inactive ones included); null without a rig. The answer
+    // is kept while that camera lives under the same rig, so asking every frame costs no search.
     Engine::Camera* MainCamera() const;
     Engine::Transform* MainCameraContainer() const;
 
@@ -88,7 +90,14 @@ protected:
     void OnAfterInitialize() override;
 
 private:
+    // Widens box by the living cars of cars that hold a lane position.
+    static void EncapsulateLiving(const std::vector<Car*>& cars, std::optional<Engine::Bounds>& box);
+    static void EncapsulatePlaced(const Car* car, std::optional<Engine::Bounds>& box);
+
     bool m_isPaused = false;
     bool m_animatorWasActive = false;
     float m_startMaxDistance = 0.0f;
+    // MainCamera's last answer and the rig it was found under.
+    mutable Engine::Handle<Engine::Camera> m_mainCamera;
+    mutable Engine::Handle<Engine::GameObject> m_mainCameraRig;
 };

@@ -110,15 +110,25 @@ void CarMovement::SetMinMaxMovementValues() {
 
 Engine::Bounds CarMovement::GetLaneMovementBounds() {
     if (!m_maxRandom) SetMinMaxMovementValues();
+    return LaneMovementBoundsAround(GetAnchorPosition());
+}
+
+Engine::Bounds CarMovement::LaneMovementBoundsAround(const Engine::Vector3& anchor) {
+    if (!m_maxRandom) SetMinMaxMovementValues();
     Engine::Bounds b;
-    b.center = GetAnchorPosition();
+    b.center = anchor;
     b.extents = Engine::Vector3(m_maxRandom->x * m_perpendicularFreedom, 0.0f, m_maxRandom->y * m_parallelFreedom);
     return b;
 }
 
 bool CarMovement::IsWithinAnchor() {
     const Engine::Bounds b = GetLaneMovementBounds();
-    const Engine::Vector3 p = PositionWorld(), lo = b.Min(), hi = b.Max();
+    return IsWithin(PositionWorld(), b.center);
+}
+
+bool CarMovement::IsWithin(const Engine::Vector3& p, const Engine::Vector3& anchor) {
+    const Engine::Bounds b = LaneMovementBoundsAround(anchor);
+    const Engine::Vector3 lo = b.Min(), hi = b.Max();
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
 
@@ -183,7 +193,9 @@ void CarMovement::Update() {
     // A car without a place on the grid has no anchor: it stays where it is.
     if (!LaneManager::IsValidPosition(m_lanePosition) || !LaneManager::Initialized()) return;
 
-    const Engine::Vector3 pos = PositionWorld();
+    // The mover and the anchor stay the same through the step: each is found once.
+    Engine::Transform* mover = Mover();
+    const Engine::Vector3 pos = mover->Position();
     const Engine::Vector3 anchor = GetAnchorPosition();
     const GameSettingsData* settings = BattleSettings();
     const float driveSpeed = settings ? settings->globalMovementVelocity : 10.0f;
@@ -191,7 +203,7 @@ void CarMovement::Update() {
     Engine::Vector3 destination = pos;
 
     if (m_movementMode == CarMovementMode::REGULAR) {
-        if (!IsWithinAnchor()) {
+        if (!IsWithin(pos, anchor)) {
             speed = driveSpeed;
             destination = anchor;
             m_lastRelativePos = Engine::Vector3::Zero();
@@ -203,7 +215,7 @@ void CarMovement::Update() {
             }
         }
     } else {
-        speed = IsWithinAnchor() ? m_velocity : driveSpeed;
+        speed = IsWithin(pos, anchor) ? m_velocity : driveSpeed;
         if (!m_followTarget) throw std::logic_error("Trying to follow a null target");
         Car* target = m_followTarget.Get();
         if (target->IsDead()) {
@@ -218,7 +230,7 @@ void CarMovement::Update() {
                 destination = pos - dir * m_minFollowDistance;
         }
     }
-    SetPositionWorld(Engine::Vector3::MoveTowards(pos, destination, speed * Engine::Time::DeltaTime()));
+    mover->SetPosition(Engine::Vector3::MoveTowards(pos, destination, speed * Engine::Time::DeltaTime()));
     m_lastMovementDestination = destination;
 }
 

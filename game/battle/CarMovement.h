@@ -94,6 +94,9 @@ public:
 
 private:
     Engine::Transform* Mover() const;
+    // GetLaneMovementBounds and IsWithinAnchor for a car at here whose anchor is already known.
+    Engine::Bounds LaneMovementBoundsAround(const Engine::Vector3& anchor);
+    bool IsWithin(const Engine::Vector3& here, const Engine::Vector3& anchor);
     Engine::Routine StartRoutineBody();
     // The push away from overlapping cars.
     void Avoid();

@@ -66,6 +66,14 @@ TEST_F(MetaHubTest, AThrowingOrUnregisteredReceiverIsLoggedAndSkippedAndLoadingF
     Step();
     EXPECT_THAT(Journal(), ElementsAre("SaveCar.Update CarA", "SaveCar.Update CarB"));
     EXPECT_EQ(log.Errors().back(), "Meta: MetaUpdate of '" + broken + "' failed: update broke; it is skipped");
+
+    // A meta component destroyed since is passed over, and the others still hear every update.
+    const std::size_t errors = log.Errors().size();
+    Engine::Object::DestroyImmediate(object->GetComponent<BrokenComponent>());
+    Journal().clear();
+    StepFrames(2);
+    EXPECT_EQ(log.Errors().size(), errors);
+    EXPECT_THAT(Journal(), ElementsAre("SaveCar.Update CarA", "SaveCar.Update CarB", "SaveCar.Update CarA", "SaveCar.Update CarB"));
 }
 
 }  // namespace

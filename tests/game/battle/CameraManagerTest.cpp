@@ -85,6 +85,26 @@ TEST_F(CameraManagerTest, GroundPointAndVisibleAreaOfKnownPoses) {
     ExpectNear(cameras->GetCameraCenter(), {3.0f, 0.0f, -10.0f});
 }
 
+TEST_F(CameraManagerTest, MainCameraFollowsTheRigAndItsCamera) {
+    ASSERT_EQ(cameras->MainCamera(), lensCamera);
+    // A camera taken out from under the rig is no longer its camera.
+    Engine::GameObject* elsewhere = Engine::GameObject::Create("Elsewhere");
+    lensCamera->GetTransform()->SetParent(elsewhere->GetTransform());
+    EXPECT_EQ(cameras->MainCamera(), nullptr);
+    lensCamera->GetTransform()->SetParent(rig->GetTransform());
+    EXPECT_EQ(cameras->MainCamera(), lensCamera);
+    // A destroyed camera gives way to the next one under the rig.
+    Engine::Camera* spare = Engine::GameObject::Create("Spare", rig->GetTransform())->AddComponent<Engine::Camera>();
+    EXPECT_EQ(cameras->MainCamera(), lensCamera);
+    Engine::Object::DestroyImmediate(lensCamera->GetGameObject());
+    EXPECT_EQ(cameras->MainCamera(), spare);
+    // Another rig answers with its own camera.
+    Engine::GameObject* other = Engine::GameObject::Create("OtherRig");
+    Engine::Camera* otherCamera = other->AddComponent<Engine::Camera>();
+    cameras->m_cameraToMove = other;
+    EXPECT_EQ(cameras->MainCamera(), otherCamera);
+}
+
 TEST_F(CameraManagerTest, WithoutARigTheQueriesGiveNoneAndTheSentinels) {
     cameras->m_cameraToMove = nullptr;
     EXPECT_EQ(cameras->MainCamera(), nullptr);
