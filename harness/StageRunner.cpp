@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/utils/Extensions.h"
 #include "framework/utils/Rand.h"
 #include "game/battle/Car.h"
 #include "game/battle/MatchManager.h"
@@ -98,6 +99,7 @@ StageRunner::Result StageRunner::Play(std::string_view stageId, uint32_t seed, c
     IFightHooks::Install(m_hooks.get());
     Engine::Random::InitState(seed);
     VL::Utils::Rand::SetSeed(static_cast<int32_t>(seed % 2147483646u) + 1);
+    VL::Utils::Extensions::SeedShuffle(seed);
 
     MetaFight* fight = MetaFight::Instance();
     fight->Run(stage, cars, true);

@@ -48,7 +48,8 @@ public:
     // with its loader idle; false when it did not within `maxFrames`.
     bool Boot(int maxFrames = 2000);
 
-    // Seeds the engine's and the program's random sources with `seed`, runs the stage with
+    // Seeds the engine's and the program's random sources and the shuffles' generator with
+    // `seed`, so that the same seed, save and team give the same battle; runs the stage with
     // `team` (the saved line-up when empty) and steps until the meta scene stands again or
     // `timeLimitSeconds` of frames have passed.
     Result Play(std::string_view stageId, uint32_t seed, const std::vector<MetaCar*>& team = {},

@@ -119,6 +119,8 @@ std::mt19937& Extensions::Rng() {
     return rng;
 }
 
+void Extensions::SeedShuffle(uint32_t seed) { Rng().seed(seed); }
+
 std::string Extensions::GetSceneObjectPath(const Engine::GameObject* object) {
     if (!object) return {};
     std::vector<const Engine::Transform*> chain;

@@ -95,6 +95,10 @@ public:
         }
     }
 
+    // Sets the shuffle generator's state from `seed`, so that its shuffles repeat: for runs
+    // that must give the same battle from the same seed. The game itself leaves it clock-seeded.
+    static void SeedShuffle(uint32_t seed);
+
     // Set the view's normalised scroll position (both axes) to (0, 1), (0, 0), (0, 0) and
     // (1, 0) respectively. Nothing for a null view.
     static void ScrollToTop(Engine::ScrollRect* view);

@@ -96,4 +96,19 @@ TEST(ExtensionsTest, ShuffleKeepsTheElementsAndLeavesRandAlone) {
     EXPECT_EQ(Rand::seed(), 12345);
 }
 
+TEST(ExtensionsTest, ShufflesRepeatFromTheSameShuffleSeed) {
+    std::vector<int> before(50);
+    for (int i = 0; i < 50; ++i) before[i] = i;
+    auto shuffledTwice = [&](uint32_t seed) {
+        Extensions::SeedShuffle(seed);
+        std::vector<int> list = before;
+        Extensions::Shuffle(list);
+        Extensions::Shuffle(list);
+        return list;
+    };
+    const std::vector<int> first = shuffledTwice(7);
+    EXPECT_EQ(shuffledTwice(7), first);
+    EXPECT_NE(shuffledTwice(8), first);
+}
+
 }  // namespace
