@@ -3,6 +3,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/ui/Sprite.h"
+
 namespace Engine {
 namespace {
 
@@ -24,6 +26,16 @@ bool TextureImages::Register(const std::string& name, TextureImage image) {
     table.images[name] = std::make_unique<TextureImage>(std::move(image));
     ++table.version;
     return true;
+}
+
+const Sprite* TextureImages::RegisterSprite(const std::string& name, TextureImage image) {
+    const Vector2 size{static_cast<float>(image.width), static_cast<float>(image.height)};
+    if (!Register(name, std::move(image))) return nullptr;
+    Sprite sprite;
+    sprite.name = name;
+    sprite.size = size;
+    sprite.texture = name;
+    return SpriteRegistry::Register(sprite);
 }
 
 const TextureImage* TextureImages::Find(const std::string& name) {

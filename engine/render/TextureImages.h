@@ -5,6 +5,8 @@
 
 namespace Engine {
 
+struct Sprite;
+
 // A picture the program made itself: width x height pixels of 8-bit red, green, blue and
 // alpha (straight, not premultiplied), rows from the top.
 struct TextureImage {
@@ -23,6 +25,10 @@ class TextureImages {
 public:
     // Registers (or replaces) the picture of that name; an invalid picture is refused (false).
     static bool Register(const std::string& name, TextureImage image);
+    // Registers the picture and a sprite of the same name showing all of it at its pixel size,
+    // so images and sprite renderers show it by that name; null (nothing registered) for an
+    // invalid picture.
+    static const Sprite* RegisterSprite(const std::string& name, TextureImage image);
     // The picture of that name, or null. The pointer stays valid until that name is registered
     // again.
     static const TextureImage* Find(const std::string& name);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/LineRenderer.h"
@@ -238,12 +239,13 @@ BattleHud* BattleHud::Build() {
         notes->m_charmTemplate = MakeStatusTextTemplate("CharmText", "Charmed", 1.0f, 0.45f, 0.8f);
         notes->m_immuneTemplate = MakeStatusTextTemplate("ImmuneText", "Immune", 0.85f, 0.95f, 1.0f);
         hud->m_notifications = notes;
+        const auto textController = Engine::AnimatorController::Load(CombatTextAnimation::ControllerAsset);
         for (CombatText* t : {notes->m_physicalTemplate.Get(), notes->m_physicalCritTemplate.Get(),
                               notes->m_specialTemplate.Get(), notes->m_specialCritTemplate.Get(),
                               notes->m_healTemplate.Get(), notes->m_physicalMissTemplate.Get(),
                               notes->m_specialMissTemplate.Get(), notes->m_stunTemplate.Get(),
                               notes->m_charmTemplate.Get(), notes->m_immuneTemplate.Get()}) {
-            CombatTextAnimation::AddTo(t);
+            CombatTextAnimation::AddTo(t, textController);
             hud->m_ownedTemplates.emplace_back(t->GetGameObject());
         }
 

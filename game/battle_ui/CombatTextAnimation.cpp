@@ -41,12 +41,10 @@ void CombatTextAnimation::LateUpdate() {
     if (label->GetColor().a != alpha) label->SetAlpha(alpha);
 }
 
-bool CombatTextAnimation::AddTo(Engine::Component* text) {
-    if (!text) return false;
-    auto controller = Engine::AnimatorController::Load(ControllerAsset);
-    if (!controller) return false;
+void CombatTextAnimation::AddTo(Engine::Component* text,
+                                const std::shared_ptr<const Engine::AnimatorController>& controller) {
+    if (!text || !controller) return;
     Engine::GameObject* go = text->GetGameObject();
     go->AddComponent<Engine::Animator>()->SetController(controller);
     go->AddComponent<CombatTextAnimation>();
-    return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector3.h"
 
 namespace Engine {
 class Animator;
+class AnimatorController;
 class RichTextLabel;
 }  // namespace Engine
 
@@ -24,9 +27,9 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-    // Adds the animator with the combat-text controller and this component to a text template;
-    // false (and nothing added) when the controller asset cannot be loaded.
-    static bool AddTo(Engine::Component* text);
+    // Adds an animator with `controller` (the ControllerAsset's, loaded once for all texts) and
+    // this component to a text template; nothing without a text or a controller.
+    static void AddTo(Engine::Component* text, const std::shared_ptr<const Engine::AnimatorController>& controller);
 
 private:
     Engine::Handle<Engine::Animator> m_animator;

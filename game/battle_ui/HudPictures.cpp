@@ -31,12 +31,7 @@ void Ensure(const std::string& name, int width, int height, const std::function<
         for (int x = 0; x < width; ++x)
             image.rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] =
                 static_cast<uint8_t>(std::lround(Clamp01(coverage(x + 0.5f, y + 0.5f)) * 255.0f));
-    if (!Engine::TextureImages::Register(name, std::move(image))) return;
-    Engine::Sprite sprite;
-    sprite.name = name;
-    sprite.size = {static_cast<float>(width), static_cast<float>(height)};
-    sprite.texture = name;
-    Engine::SpriteRegistry::Register(sprite);
+    Engine::TextureImages::RegisterSprite(name, std::move(image));
 }
 
 }  // namespace

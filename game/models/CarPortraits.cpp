@@ -184,10 +184,5 @@ Engine::TextureImage CarPortraits::Draw(CarModel model, Color paint, int width, 
 const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint) {
     const std::string name = SpriteName(model);
     if (const Engine::Sprite* known = Engine::SpriteRegistry::Find(name)) return known;
-    if (!Engine::TextureImages::Register(name, Draw(model, paint))) return nullptr;
-    Engine::Sprite sprite;
-    sprite.name = name;
-    sprite.size = {static_cast<float>(Width), static_cast<float>(Height)};
-    sprite.texture = name;
-    return Engine::SpriteRegistry::Register(sprite);
+    return Engine::TextureImages::RegisterSprite(name, Draw(model, paint));
 }

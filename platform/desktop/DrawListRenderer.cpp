@@ -153,8 +153,7 @@ SDL_Texture* DrawListRenderer::TextureFor(const std::string& name) {
             SDL_FreeSurface(surface);
         }
         if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        m_textures.emplace(name, texture ? texture : Placeholder());
-        return m_textures[name];
+        return m_textures.emplace(name, texture ? texture : Placeholder()).first->second;
     }
     bool safeName = name.find("..") == std::string::npos && name.front() != '/';
     auto path = Engine::DataFolder::AssetsPath() / "Resources" / "Textures" / (name + ".png");
