@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -341,5 +343,69 @@ void BM_GunzipAndZlibUncompress(benchmark::State& state) {
     state.SetLabel(ours ? "Gzip::Decompress" : "zlib uncompress");
 }
 BENCHMARK(BM_GunzipAndZlibUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The two ratios the save path is held to, each measured pairwise: every iteration runs ours
+// and zlib's in turn on the same bytes, so that both see the same machine (a shared host
+// drifts by tens of per cent within a minute). The counter is the ratio of the two sums of
+// this thread's CPU time.
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The writer (the document and its gzip member) against zlib's deflate at level 1.
+void BM_WriterOverDeflate(benchmark::State& state) {
+    const Model model;
+    const std::string document = model.Document();
+    std::vector<Bytef> out(compressBound(static_cast<uLong>(document.size())));
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuSeconds();
+        benchmark::DoNotOptimize(Gzip::Compress(model.Document(), MetaSaveFile::CompressionLevel).size());
+        const double t1 = ThreadCpuSeconds();
+        uLongf size = static_cast<uLongf>(out.size());
+        compress2(out.data(), &size, reinterpret_cast<const Bytef*>(document.data()), static_cast<uLong>(document.size()),
+                  1);
+        benchmark::DoNotOptimize(size);
+        const double t2 = ThreadCpuSeconds();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_WriterOverDeflate)->Unit(benchmark::kMicrosecond);
+
+// The load (the file read, unpacked and read into the model) against zlib's inflate of the
+// same document.
+void BM_LoadOverInflate(benchmark::State& state) {
+    const Model model;
+    const std::filesystem::path folder = BenchFolder();
+    const std::filesystem::path path = folder / "meta.save";
+    const std::string document = model.Document();
+    MetaSaveFile::Write(path, document);
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(document.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(document.data()),
+              static_cast<uLong>(document.size()), MetaSaveFile::CompressionLevel);
+    std::vector<Bytef> out(document.size());
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuSeconds();
+        const MetaSaveFile::ReadResult file = MetaSaveFile::Read(path);
+        if (file.status != MetaSaveFile::Status::Ok || !model.Read(file.document))
+            state.SkipWithError("the save file could not be read");
+        const double t1 = ThreadCpuSeconds();
+        uLongf size = static_cast<uLongf>(out.size());
+        uncompress(out.data(), &size, packed.data(), packedSize);
+        benchmark::DoNotOptimize(size);
+        const double t2 = ThreadCpuSeconds();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+    }
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadOverInflate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace SaveBench
