@@ -193,14 +193,24 @@ void MetaReflection::ResetDataOn(const std::vector<IMetaTarget*>& targets) {
 
 void MetaReflection::ForeachTypeOn(const std::vector<IMetaTarget*>& targets, const GroupAction& action) {
     std::vector<std::pair<std::type_index, std::vector<IMetaTarget*>>> groups;
+    // Targets of a class mostly stand together: the group of the target before is tried
+    // first, by the address of its type_info (the same class nearly always has the same one),
+    // before the groups are searched by type.
+    const std::type_info* lastType = nullptr;
+    std::size_t lastGroup = 0;
     for (IMetaTarget* target : targets) {
-        const std::type_index type(typeid(*target));
-        auto it = std::find_if(groups.begin(), groups.end(), [&type](const auto& g) { return g.first == type; });
-        if (it == groups.end()) {
-            groups.emplace_back(type, std::vector<IMetaTarget*>{});
-            it = std::prev(groups.end());
+        const std::type_info& info = typeid(*target);
+        if (&info != lastType) {
+            const std::type_index type(info);
+            auto it = std::find_if(groups.begin(), groups.end(), [&type](const auto& g) { return g.first == type; });
+            if (it == groups.end()) {
+                groups.emplace_back(type, std::vector<IMetaTarget*>{});
+                it = std::prev(groups.end());
+            }
+            lastType = &info;
+            lastGroup = static_cast<std::size_t>(it - groups.begin());
         }
-        it->second.push_back(target);
+        groups[lastGroup].second.push_back(target);
     }
     for (const auto& [type, group] : groups) {
         const Type* record = FindType(typeid(*group.front()));

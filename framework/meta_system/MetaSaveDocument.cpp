@@ -46,8 +46,13 @@ struct FieldLines {
         start = lines.indent + "<" + std::string(MetaSaveNames::SaveElementField) + " " + id + ">";
         empty = lines.indent + "<" + std::string(MetaSaveNames::SaveElementField) + " " + id + " />";
         end = lines.indent + "</" + std::string(MetaSaveNames::SaveElementField) + ">";
+        startValue = start + lines.value;
+        valueEnd = lines.valueEnd + end;
     }
     std::string null, start, empty, end;
+    // A field of one value written as the number or flag it holds: its start and the start of
+    // its value element, and the end of both.
+    std::string startValue, valueEnd;
 };
 
 // Field names are a few bytes long: compared in place rather than through a call to memcmp.
@@ -68,6 +73,9 @@ bool HasContent(const MetaValue& value, const MetaType& type) {
         if (item.IsEmpty() || !IsSequence(*type.element) || HasContent(item, *type.element)) return true;
     return false;
 }
+
+// The most characters a 32-bit integer takes in decimal ("-2147483648").
+constexpr std::size_t MaxDigits = 11;
 
 // One "value" element holding the text form of `value` as `type` (MetaSaveText).
 void WriteValue(MetaXmlWriter& xml, const Lines& lines, const MetaValue& value, const MetaType& type) {
@@ -115,6 +123,25 @@ void SaveFields(MetaXmlWriter& xml, const Lines& lines, const IMetaTarget& targe
     for (std::size_t i = 0; i < data.size(); ++i) {
         const MetaField& field = *data[i].Field;
         const MetaValue value = field.get(target);
+        // The commonest fields, a number or a flag, written in place in one line; they need
+        // no escape.
+        if (const int32_t* number = value.Int32(); number) {
+            const FieldLines& line = fields[i];
+            char* at = xml.MarkupRoom(line.startValue.size() + MaxDigits + line.valueEnd.size());
+            at = MetaXmlWriter::Copy(at, line.startValue);
+            at = std::to_chars(at, at + MaxDigits, *number).ptr;
+            xml.Commit(MetaXmlWriter::Copy(at, line.valueEnd));
+            continue;
+        }
+        if (const bool* flag = value.Bool(); flag) {
+            const FieldLines& line = fields[i];
+            const std::string_view text = *flag ? "True" : "False";
+            char* at = xml.MarkupRoom(line.startValue.size() + text.size() + line.valueEnd.size());
+            at = MetaXmlWriter::Copy(at, line.startValue);
+            at = MetaXmlWriter::Copy(at, text);
+            xml.Commit(MetaXmlWriter::Copy(at, line.valueEnd));
+            continue;
+        }
         if (value.IsEmpty()) {
             xml.Markup(fields[i].null);
             continue;
@@ -149,9 +176,12 @@ void MetaSaveDocument::Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>&
             const std::string start = elementLines.indent + "<" + std::string(element) + " " +
                                       std::string(SaveAttributeID) + "=\"";
             const std::string end = elementLines.indent + "</" + std::string(element) + ">";
+            // An object's id is its name, read in place rather than copied out by metaID.
+            const bool named = !record.Class().IsComponent();
             for (const IMetaTarget* target : group) {
                 xml.Markup(start);
-                xml.MarkupText(target->metaID(), true);
+                if (named) xml.MarkupText(static_cast<const MetaObject&>(*target).Name(), true);
+                else xml.MarkupText(target->metaID(), true);
                 if (fields.empty()) {
                     xml.Markup("\" />");
                     continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace VL::MetaSystem {
 namespace {
@@ -45,6 +46,43 @@ std::string_view EscapeOf(unsigned char c) {
 
 bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The bytes of a word equal to zero, as a mask of their high bits (exact for "any").
+constexpr uint64_t Ones = 0x0101010101010101ull;
+constexpr uint64_t Highs = 0x8080808080808080ull;
+uint64_t ZeroBytes(uint64_t word) { return (word - Ones) & ~word & Highs; }
+
+// True when one of the eight bytes of `word` is not printable ASCII needing no escape: below
+// a blank, DEL or above, '&', '<', '>' and, in an attribute, '"'. Names and numbers, nearly all
+// a save writes, are passed over a word at a time.
+bool WordNeedsLook(uint64_t word, bool attribute) {
+    uint64_t hits = word & Highs;                                 // 0x80 and above
+    hits |= (word - 0x20 * Ones) & ~word & Highs;                 // below a blank
+    hits |= ZeroBytes(word ^ (0x7F * Ones));                      // DEL
+    hits |= ZeroBytes((word | 0x02 * Ones) ^ (0x3E * Ones));      // '<' (0x3C) and '>' (0x3E)
+    if (attribute) hits |= ZeroBytes((word | 0x04 * Ones) ^ (0x26 * Ones));  // '"' (0x22) and '&' (0x26)
+    else hits |= ZeroBytes(word ^ (0x26 * Ones));                 // '&'
+    return hits != 0;
+}
+
+// The length of the run of bytes at the start of `text` that are copied as they are, found
+// eight at a time; the bytes after it are looked at one by one.
+std::size_t PlainWords(std::string_view text, bool attribute) {
+    std::size_t i = 0;
+    while (text.size() - i >= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if (WordNeedsLook(word, attribute)) return i;
+        i += 8;
+    }
+    // The last few bytes, filled up with plain ones.
+    if (i < text.size()) {
+        uint64_t word = 0x61 * Ones;  // 'a'
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        if (!WordNeedsLook(word, attribute)) i = text.size();
+    }
+    return i;
+}
+
 // The length of the well-formed UTF-8 sequence of an XML character at the start of `text`
 // (whose first byte is 0x80 or above), or 0 when there is none.
 std::size_t XmlSequenceLength(std::string_view text) {
@@ -69,12 +107,18 @@ std::size_t XmlSequenceLength(std::string_view text) {
 
 }  // namespace
 
-void MetaXmlWriter::Reserve(std::size_t bytes) { m_out.reserve(bytes); }
+void MetaXmlWriter::Reserve(std::size_t bytes) {
+    if (bytes > m_out.size()) m_out.resize(bytes);
+}
+
+void MetaXmlWriter::Grow(std::size_t n) {
+    m_out.resize(std::max({m_size + n, 2 * m_out.size(), std::size_t{256}}));
+}
 
 void MetaXmlWriter::Escape(std::string_view text, bool attribute) {
     const std::array<uint8_t, 256>& classes = attribute ? AttributeClasses : TextClasses;
     std::size_t run = 0;
-    std::size_t i = 0;
+    std::size_t i = PlainWords(text, attribute);
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         const uint8_t kind = classes[c];
@@ -101,8 +145,11 @@ void MetaXmlWriter::Escape(std::string_view text, bool attribute) {
 }
 
 void MetaXmlWriter::NewLine(std::size_t depth) {
-    if (!m_out.empty()) Put('\n');
-    m_out.append(2 * depth, ' ');
+    if (m_size > 0) Put('\n');
+    const std::size_t n = 2 * depth;
+    if (m_out.size() - m_size < n) Grow(n);
+    std::memset(m_out.data() + m_size, ' ', n);
+    m_size += n;
 }
 
 void MetaXmlWriter::CloseStartTag() {
@@ -122,7 +169,7 @@ void MetaXmlWriter::StartElement(std::string_view name) {
     }
     if (indent) NewLine(m_open.size());
     Put('<');
-    m_open.push_back(Open{m_out.size(), name.size(), false, false});
+    m_open.push_back(Open{m_size, name.size(), false, false});
     Put(name);
     m_startTagOpen = true;
 }
@@ -156,9 +203,9 @@ void MetaXmlWriter::EndElement() {
     }
     if (!element.hasText) NewLine(m_open.size());
     // Room first, so that the name is copied from where it stays.
-    m_out.reserve(m_out.size() + element.nameLength + 3);
+    if (m_out.size() - m_size < element.nameLength + 3) Grow(element.nameLength + 3);
     Put("</");
-    m_out.append(m_out, element.nameAt, element.nameLength);
+    Put(std::string_view(m_out.data() + element.nameAt, element.nameLength));
     Put('>');
 }
 
@@ -169,8 +216,10 @@ void MetaXmlWriter::ElementString(std::string_view name, std::string_view text) 
 }
 
 std::string MetaXmlWriter::TakeDocument() {
+    m_out.resize(m_size);
     std::string document = std::move(m_out);
     m_out.clear();
+    m_size = 0;
     m_open.clear();
     m_startTagOpen = false;
     m_replaced = 0;

@@ -32,7 +32,7 @@ public:
     void ElementString(std::string_view name, std::string_view text);
 
     // The document so far.
-    std::string_view Document() const { return m_out; }
+    std::string_view Document() const { return std::string_view(m_out.data(), m_size); }
     // Takes the document out and leaves the writer empty.
     std::string TakeDocument();
     // Reserves room for a document of about `bytes`.
@@ -60,6 +60,22 @@ public:
         Escape(text, attribute);
     }
 
+    // Room for `n` more bytes of markup as content of the open element (see Markup), for a
+    // writer that knows a bound of its line before writing it: the caller writes from the
+    // pointer returned (Copy helps) and ends with Commit at the end of what it wrote, before
+    // any other call.
+    char* MarkupRoom(std::size_t n) {
+        MarkContent();
+        if (m_out.size() - m_size < n) Grow(n);
+        return m_out.data() + m_size;
+    }
+    void Commit(const char* end) { m_size = static_cast<std::size_t>(end - m_out.data()); }
+    // Copies `text` to `at` and returns the end of the copy.
+    static char* Copy(char* at, std::string_view text) {
+        CopyInto(at, text.data(), text.size());
+        return at + text.size();
+    }
+
 private:
     // An element not yet ended; its name is kept where the start tag wrote it.
     struct Open {
@@ -69,8 +85,46 @@ private:
         bool hasText = false;
     };
 
-    void Put(char c) { m_out.push_back(c); }
-    void Put(std::string_view text) { m_out.append(text); }
+    // The document is written into m_out's first m_size bytes; the rest is room, so that a
+    // piece of markup is copied in place without the string's own bookkeeping. Pieces are a
+    // few dozen bytes: they are copied inline, in at most two overlapping moves of 4, 8, 16
+    // or 32 bytes, instead of through a call.
+    void Put(char c) {
+        if (m_size == m_out.size()) Grow(1);
+        m_out[m_size++] = c;
+    }
+    void Put(std::string_view text) {
+        const std::size_t n = text.size();
+        if (m_out.size() - m_size < n) Grow(n);
+        CopyInto(m_out.data() + m_size, text.data(), n);
+        m_size += n;
+    }
+    // The compiler cannot always tell that a branch for a longer piece is never taken for a
+    // short buffer: its bounds warning is off for the two copying helpers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    template <std::size_t Size>
+    static void CopyEnds(char* to, const char* from, std::size_t n) {
+        char head[Size], tail[Size];
+        std::memcpy(head, from, Size);
+        std::memcpy(tail, from + n - Size, Size);
+        std::memcpy(to, head, Size);
+        std::memcpy(to + n - Size, tail, Size);
+    }
+    static void CopyInto(char* to, const char* from, std::size_t n) {
+        if (n > 64) std::memcpy(to, from, n);
+        else if (n > 32) {
+            CopyEnds<32>(to, from, n);
+        } else if (n >= 16) CopyEnds<16>(to, from, n);
+        else if (n >= 8) CopyEnds<8>(to, from, n);
+        else if (n >= 4) CopyEnds<4>(to, from, n);
+        else
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+#pragma GCC diagnostic pop
+    // Makes room for at least `n` more bytes.
+    void Grow(std::size_t n);
     // Appends `text` escaped as element text (attribute = false) or as an attribute value.
     void Escape(std::string_view text, bool attribute);
     // Ends a start tag still open for attributes.
@@ -86,6 +140,7 @@ private:
     void NewLine(std::size_t depth);
 
     std::string m_out;
+    std::size_t m_size = 0;
     std::vector<Open> m_open;
     bool m_startTagOpen = false;
     std::size_t m_replaced = 0;

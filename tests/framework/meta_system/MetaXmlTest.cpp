@@ -143,6 +143,44 @@ TEST(MetaXmlWriterTest, WritesOnlyCharactersXmlAllowsAndCountsTheOthers) {
     }
 }
 
+// Plain runs are passed over eight bytes at a time: every byte, and a character of three
+// bytes, at every place of such a run is escaped exactly as it is on its own.
+TEST(MetaXmlWriterTest, EscapesEveryByteWhereverItStands) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const auto alone = [&fffd](unsigned char c, bool attribute) -> std::string {
+        switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '"': return attribute ? "&quot;" : "\"";
+            case '\t': return attribute ? "&#x9;" : "\t";
+            case '\n': return attribute ? "&#xA;" : "\n";
+            case '\r': return "&#xD;";
+            case 0x7F: return "&#x7F;";
+            default: return c < 0x20 || c >= 0x80 ? fffd : std::string(1, static_cast<char>(c));
+        }
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    for (std::size_t at = 0; at <= 17; ++at) {
+        for (int b = 0; b <= 256; ++b) {
+            // 256 stands for the euro sign, which must stay whole across a word's edge.
+            const std::string piece = b == 256 ? euro : std::string(1, static_cast<char>(b));
+            const std::string input = std::string(at, 'a') + piece + std::string(24 - at, 'b');
+            MetaXmlWriter xml;
+            xml.StartElement("v");
+            xml.Attribute("id", input);
+            xml.Text(input);
+            xml.EndElement();
+            const auto expected = [&](bool attribute) {
+                return std::string(at, 'a') + (b == 256 ? euro : alone(static_cast<unsigned char>(b), attribute)) +
+                       std::string(24 - at, 'b');
+            };
+            ASSERT_EQ(xml.Document(), "<v id=\"" + expected(true) + "\">" + expected(false) + "</v>")
+                << "byte " << b << " at " << at;
+        }
+    }
+}
+
 TEST(MetaXmlReaderTest, ReportsNodesWithTheirDepths) {
     const std::string document =
         "<?xml version=\"1.0\"?>\n<!-- c -->\n<meta>\n  <object id=\"A\">\n    <field id=\"f\">"
