@@ -179,14 +179,10 @@ void MetaSaveDocument::Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>&
             // An object's id is its name, read in place rather than copied out by metaID.
             const bool named = !record.Class().IsComponent();
             for (const IMetaTarget* target : group) {
-                xml.Markup(start);
-                if (named) xml.MarkupText(static_cast<const MetaObject&>(*target).Name(), true);
-                else xml.MarkupText(target->metaID(), true);
-                if (fields.empty()) {
-                    xml.Markup("\" />");
-                    continue;
-                }
-                xml.Markup("\">");
+                const std::string_view close = fields.empty() ? "\" />" : "\">";
+                if (named) xml.MarkupAround(start, static_cast<const MetaObject&>(*target).Name(), close);
+                else xml.MarkupAround(start, target->metaID(), close);
+                if (fields.empty()) continue;
                 SaveFields(xml, fieldLines, *target, record, fields);
                 xml.Markup(end);
             }

@@ -144,6 +144,19 @@ void MetaXmlWriter::Escape(std::string_view text, bool attribute) {
     Put(text.substr(run));
 }
 
+void MetaXmlWriter::MarkupAround(std::string_view before, std::string_view text, std::string_view after) {
+    if (PlainWords(text, true) != text.size()) {
+        Markup(before);
+        MarkupText(text, true);
+        Markup(after);
+        return;
+    }
+    char* at = MarkupRoom(before.size() + text.size() + after.size());
+    at = Copy(at, before);
+    at = Copy(at, text);
+    Commit(Copy(at, after));
+}
+
 void MetaXmlWriter::NewLine(std::size_t depth) {
     if (m_size > 0) Put('\n');
     const std::size_t n = 2 * depth;

@@ -60,6 +60,10 @@ public:
         Escape(text, attribute);
     }
 
+    // Markup, `text` escaped as an attribute value, and markup again (MarkupText between two
+    // Markup calls), in one step when the text needs no escape.
+    void MarkupAround(std::string_view before, std::string_view text, std::string_view after);
+
     // Room for `n` more bytes of markup as content of the open element (see Markup), for a
     // writer that knows a bound of its line before writing it: the caller writes from the
     // pointer returned (Copy helps) and ends with Commit at the end of what it wrote, before

@@ -82,6 +82,27 @@ TEST_F(MetaSaveDocumentTest, TextsWithMarkupAndWhiteSpaceReadBackExactly) {
     EXPECT_TRUE(log.Warnings().empty());
 }
 
+// An object's id is its name as an attribute value: names of every length with markup and
+// quotes in them are escaped, and the object is found again by them.
+TEST_F(MetaSaveDocumentTest, ObjectNamesWithMarkupAreEscapedAndFoundAgain) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Car \"Red\" & <Fast>", "Car &quot;Red&quot; &amp; &lt;Fast&gt;"},
+        {"&", "&amp;"},
+        {"Eight<Ch", "Eight&lt;Ch"},
+        {"long name of sixteen+ bytes\"", "long name of sixteen+ bytes&quot;"},
+        {"tab\tand\nline", "tab&#x9;and&#xA;line"},
+    };
+    for (const auto& [name, escaped] : names) {
+        SaveCar& car = Make<SaveCar>(name);
+        car._carLevel = 17;
+        const std::string written = WriteDocument();
+        EXPECT_THAT(written, ::testing::HasSubstr("<object id=\"" + escaped + "\">")) << name;
+        car._carLevel = 1;
+        ASSERT_TRUE(ReadDocument(written)) << error;
+        EXPECT_EQ(car._carLevel, 17) << name;
+    }
+}
+
 TEST_F(MetaSaveDocumentTest, CharactersXmlCannotHoldAreSavedAsReplacementsWithAWarning) {
     FillModel();
     player->_playerName = std::string("bell\x07 nul\0 cut\xC3", 15);
