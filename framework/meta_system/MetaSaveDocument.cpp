@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "framework/meta_system/MetaShortText.h"
 #include "framework/meta_system/MetaSaveText.h"
 
 namespace VL::MetaSystem {
@@ -329,10 +330,9 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                 // The fields stand in the order of the record: the one after the field before
                 // is tried first.
                 const std::vector<MetaReflection::DataField>& fields = record->DataFields();
-                const std::size_t next = nextField < fields.size() ? nextField : 0;
-                for (std::size_t n = 0; n < fields.size(); ++n) {
-                    const std::size_t i = (next + n) % fields.size();
-                    if (SameName(fields[i].Field->name, *id)) {
+                std::size_t i = nextField < fields.size() ? nextField : 0;
+                for (std::size_t n = 0; n < fields.size(); ++n, i = i + 1 == fields.size() ? 0 : i + 1) {
+                    if (SameShortText(fields[i].Field->name, *id)) {
                         data = &fields[i];
                         nextField = i + 1;
                         break;

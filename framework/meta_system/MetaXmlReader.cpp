@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/meta_system/MetaShortText.h"
+
 namespace VL::MetaSystem {
 namespace {
 
@@ -51,6 +53,32 @@ constexpr std::array<bool, 256> ValueStops = [] {
     return stops;
 }();
 
+// The end of the run of bytes from `p` that are no ValueStops. The bytes that may be stops are
+// found eight at a time: every stop is below '(' except '<'.
+const char* ValueRunEnd(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t Ones = 0x0101010101010101ull;
+        constexpr uint64_t Highs = 0x8080808080808080ull;
+        while (end - p >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const uint64_t markup = word ^ (Ones * '<');
+            // The lowest byte flagged is exact in each test (a borrow only flags bytes above a
+            // true one), so it is the first byte that may be a stop.
+            const uint64_t flagged = (((word - Ones * '(') & ~word) | ((markup - Ones) & ~markup)) & Highs;
+            if (flagged == 0) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(flagged) / 8;
+            if (ValueStops[static_cast<unsigned char>(*p)]) return p;
+            ++p;  // a blank or another plain byte below '('
+        }
+    }
+    while (p != end && !ValueStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 bool IsNameStart(char c) { return NameBytes[static_cast<unsigned char>(c)] & 1; }
 bool IsNameChar(char c) { return NameBytes[static_cast<unsigned char>(c)] & 2; }
 
@@ -80,17 +108,11 @@ const char* ShortFormEnd(const char* p, const char* end) {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// The same bytes, compared in place: the names and keys compared are a few bytes long,
-// shorter than a call to memcmp.
 bool SameBytes(const char* a, const char* b, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    return SameShortText(std::string_view(a, size), std::string_view(b, size));
 }
 
-bool Same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
-}
+bool Same(std::string_view a, std::string_view b) { return SameShortText(a, b); }
 
 bool StartsWith(const char* p, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
@@ -269,8 +291,7 @@ bool MetaXmlReader::ReadPlainStartTag(std::string_view& name, std::string_view& 
     if (end - p < 2 || p[0] != '=' || (p[1] != '"' && p[1] != '\'')) return false;
     const char quote = p[1];
     const char* const valueStart = p + 2;
-    p = valueStart;
-    while (p != end && !ValueStops[static_cast<unsigned char>(*p)]) ++p;
+    p = ValueRunEnd(valueStart, end);
     if (p == end || *p != quote) return false;
     const char* const valueEnd = p++;
     const bool empty = p == end || *p != '>';

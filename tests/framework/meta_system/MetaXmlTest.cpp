@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include "framework/meta_system/MetaShortText.h"
 #include "framework/meta_system/MetaXmlReader.h"
 #include "framework/meta_system/MetaXmlWriter.h"
 
@@ -363,6 +364,13 @@ TEST(MetaXmlReaderTest, PlainStartTagsAreReadAtOnceAndLeaveTheReaderWhereReadWou
         {"<field id=\"a b\"></field>", true, "field", "id", "a b", false},
         {"<field x=\"1\"></field>", true, "field", "x", "1", false},
         {"<field id=\"f\"></meta>", true, "field", "id", "f", false},
+        {"<field id=\"Stage_123 (#1), done!\"></field>", true, "field", "id", "Stage_123 (#1), done!", false},
+        {"<field id=\"caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu\"></field>", true, "field", "id", "caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu", false},
+        {"<field id=\"abcdefghij&amp;k\"></field>", false, "", "", "", false},
+        {"<field id=\"abcdefghijklm\n\"></field>", false, "", "", "", false},
+        {"<field id=\"abcdefgh<ijk\"></field>", false, "", "", "", false},
+        {"<field id=\"abcdefghijklmnop'q\"></field>", false, "", "", "", false},
+        {"<field id='abcdefghijklmnop\"q'></field>", false, "", "", "", false},
         {"<field id=\"a&amp;b\"></field>", false, "", "", "", false},
         {"<field id=\"a'b\"></field>", false, "", "", "", false},
         {"<field id=\"a\tb\"></field>", false, "", "", "", false},
@@ -486,6 +494,21 @@ TEST(MetaXmlReaderTest, PlainEndTagsAreReadAtOnceAndLeaveTheReaderWhereReadWould
             }
         }
         EXPECT_EQ(Rest(shortcut), Rest(plain)) << c.document;
+    }
+}
+
+TEST(MetaXmlReaderTest, ShortTextsAreTheSameExactlyWhenEveryByteIs) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i);
+        const std::string copy = text;
+        EXPECT_TRUE(VL::MetaSystem::SameShortText(text, copy)) << size;
+        EXPECT_FALSE(VL::MetaSystem::SameShortText(text, copy + "x")) << size;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string other = text;
+            other[i] = 'Z';
+            EXPECT_FALSE(VL::MetaSystem::SameShortText(text, other)) << size << " at " << i;
+        }
     }
 }
 
