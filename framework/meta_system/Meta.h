@@ -74,6 +74,11 @@ public:
     // Look-ups, valid once step 1 has run.
     // The first object in load order named exactly `metaID` (case included), or null.
     MetaObject* FindObject(std::string_view metaID) const override { return m_metaObjects.FindObject(metaID); }
+    // The same, trying first the object after the one `cursor` found last (the save file
+    // names the objects in load order).
+    MetaObject* FindNextObject(std::string_view metaID, std::size_t& cursor) const override {
+        return m_metaObjects.FindNextObject(metaID, cursor);
+    }
     // Every loaded object that is a T (derived classes included), in load order.
     template <class T>
     std::vector<T*> FindObjects() const {

@@ -17,6 +17,14 @@ public:
     // The first object in load order whose asset name equals `metaID` exactly (case
     // included), or null.
     virtual MetaObject* FindObject(std::string_view metaID) const = 0;
+    // What FindObject(metaID) returns, for a reading that names the objects nearly always in
+    // load order (the save file): a finder that keeps that order tries first the object after
+    // the one this `cursor` found last, and moves the cursor past the object found. The cursor
+    // starts at 0 and means nothing outside the finder that moved it.
+    virtual MetaObject* FindNextObject(std::string_view metaID, std::size_t& cursor) const {
+        (void)cursor;
+        return FindObject(metaID);
+    }
 };
 
 // Owns meta objects in the order they were added and finds them by name and by class.
@@ -28,6 +36,7 @@ public:
     MetaObject& Add(std::unique_ptr<MetaObject> object);
 
     MetaObject* FindObject(std::string_view metaID) const override;
+    MetaObject* FindNextObject(std::string_view metaID, std::size_t& cursor) const override;
     // Every object that is a T (derived classes included), in order; a new list each call.
     template <class T>
     std::vector<T*> FindObjects() const {
@@ -49,7 +58,15 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
-    std::unordered_map<std::string, MetaObject*, NameHash, std::equal_to<>> m_byName;
+    struct Named {
+        MetaObject* object = nullptr;
+        // Its place in m_objects.
+        std::size_t index = 0;
+    };
+    std::unordered_map<std::string, Named, NameHash, std::equal_to<>> m_byName;
+    // For each object in m_objects, the name m_byName finds it by (a key of the map, which
+    // stays in place), or null when an object before it has that name.
+    std::vector<const std::string*> m_names;
 };
 
 }  // namespace VL::MetaSystem

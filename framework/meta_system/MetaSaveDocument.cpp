@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "framework/meta_system/MetaShortText.h"
 #include "framework/meta_system/MetaSaveText.h"
 
 namespace VL::MetaSystem {
@@ -196,6 +197,7 @@ void MetaSaveDocument::Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>&
 bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
     // Emptied, keeping the room of the field before.
     entries.items.clear();
+    entries.joined.clear();
     entries.fault.clear();
     entries.isNull = xml.Name() == SaveElementNull;
     if (entries.isNull) return xml.Skip();
@@ -208,6 +210,10 @@ bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
             if (name == SaveElementValue) entries.items.emplace_back(std::in_place, plainText);
             else if (name == SaveElementNull) entries.items.emplace_back(std::nullopt);
             else if (entries.fault.empty()) entries.fault = "Unknown value element";
+            continue;
+        }
+        if (xml.ReadPlainEndTag()) {
+            if (xml.Depth() == depth) return true;
             continue;
         }
         if (!xml.Read()) break;
@@ -240,7 +246,7 @@ bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
             }
         }
         if (!closed) return false;
-        entries.items.emplace_back(std::move(text));
+        entries.items.emplace_back(entries.joined.emplace_back(std::move(text)));
     }
     return false;
 }
@@ -248,8 +254,8 @@ bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
 MetaValue MetaSaveDocument::ToValue(const Entries& entries, const MetaType& type, const IMetaObjectFinder& objects) {
     if (entries.isNull) return {};
     if (!entries.fault.empty()) throw MetaError(entries.fault);
-    const auto convert = [&objects](const std::optional<std::string>& item, const MetaType& as) {
-        return MetaSaveText::LoadString(item ? std::optional<std::string_view>(*item) : std::nullopt, as, objects);
+    const auto convert = [&objects](const std::optional<std::string_view>& item, const MetaType& as) {
+        return MetaSaveText::LoadString(item, as, objects);
     };
     if (type.kind == MetaKind::Array || type.kind == MetaKind::List) {
         std::vector<MetaValue> items;
@@ -299,9 +305,17 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
     const MetaReflection::Type* lastRecord = nullptr;
     // Where the search for the next field of the target starts.
     std::size_t nextField = 0;
+    // The objects stand in load order: the one after the object before is tried first.
+    std::size_t objectCursor = 0;
     Entries entries;
     bool documentOk = true;
-    while (documentOk && xml.Read()) {
+    while (documentOk) {
+        // The tags as the file writes them, each read at once; what else comes goes to Read.
+        std::string_view plainName;
+        std::string_view plainKey;
+        std::string_view plainValue;
+        const bool plainStart = xml.ReadPlainStartTag(plainName, plainKey, plainValue);
+        if (!plainStart && !xml.ReadPlainEndTag() && !xml.Read()) break;
         const auto type = xml.Type();
         if (type == MetaXmlReader::NodeType::EndElement && xml.Depth() == SaveDepthElement) {
             target = nullptr;
@@ -309,12 +323,14 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
             continue;
         }
         if (type != MetaXmlReader::NodeType::StartElement) continue;
+        // The start tag's id, or null when it has none.
+        const std::string_view* id = plainStart ? (SameName(plainKey, SaveAttributeID) ? &plainValue : nullptr)
+                                                : xml.Attribute(SaveAttributeID);
         if (xml.Depth() == SaveDepthElement) {
             target = nullptr;
             record = nullptr;
-            const std::string_view* id = xml.Attribute(SaveAttributeID);
             if (id && !id->empty()) {
-                if (xml.Name() == SaveElementObject) target = objects.FindObject(*id);
+                if (xml.Name() == SaveElementObject) target = objects.FindNextObject(*id, objectCursor);
                 else if (xml.Name() == SaveElementComponent && components) target = components(*id);
             }
             if (target) {
@@ -335,16 +351,14 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
             continue;
         }
         if (xml.Depth() == SaveDepthField && target) {
-            const std::string_view* id = xml.Attribute(SaveAttributeID);
             const MetaReflection::DataField* data = nullptr;
             if (id && !id->empty()) {
                 // The fields stand in the order of the record: the one after the field before
                 // is tried first.
                 const std::vector<MetaReflection::DataField>& fields = record->DataFields();
-                const std::size_t next = nextField < fields.size() ? nextField : 0;
-                for (std::size_t n = 0; n < fields.size(); ++n) {
-                    const std::size_t i = (next + n) % fields.size();
-                    if (SameName(fields[i].Field->name, *id)) {
+                std::size_t i = nextField < fields.size() ? nextField : 0;
+                for (std::size_t n = 0; n < fields.size(); ++n, i = i + 1 == fields.size() ? 0 : i + 1) {
+                    if (SameShortText(fields[i].Field->name, *id)) {
                         data = &fields[i];
                         nextField = i + 1;
                         break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,10 +63,14 @@ public:
                      std::string* error = nullptr);
 
     // The entries of one field element: a "value" child's text, or nullopt for a "null" child.
+    // The texts are views of the document, or of `joined` for a text the file gives in pieces
+    // (around a comment, say); they are valid while the document is and until the next
+    // ReadEntries.
     struct Entries {
         // The field element itself is a "null": the value is empty.
         bool isNull = false;
-        std::vector<std::optional<std::string>> items;
+        std::vector<std::optional<std::string_view>> items;
+        std::deque<std::string> joined;
         // Set when the content cannot be a value (a child of another name); the field fails.
         std::string fault;
     };

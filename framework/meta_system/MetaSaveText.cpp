@@ -36,6 +36,16 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<int32_t> ParseInt(std::string_view text) {
+    // The form the file writes, read at once: up to nine digits, which cannot overflow, after
+    // an optional '-'.
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (text.size() > first && text.size() - first <= 9) {
+        int32_t value = 0;
+        std::size_t i = first;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+        if (i == text.size()) return negative ? -value : value;
+    }
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') return std::nullopt;

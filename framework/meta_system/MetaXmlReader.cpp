@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/meta_system/MetaShortText.h"
+
 namespace VL::MetaSystem {
 namespace {
 
@@ -51,6 +53,32 @@ constexpr std::array<bool, 256> ValueStops = [] {
     return stops;
 }();
 
+// The end of the run of bytes from `p` that are no ValueStops. The bytes that may be stops are
+// found eight at a time: every stop is below '(' except '<'.
+const char* ValueRunEnd(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t Ones = 0x0101010101010101ull;
+        constexpr uint64_t Highs = 0x8080808080808080ull;
+        while (end - p >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const uint64_t markup = word ^ (Ones * '<');
+            // The lowest byte flagged is exact in each test (a borrow only flags bytes above a
+            // true one), so it is the first byte that may be a stop.
+            const uint64_t flagged = (((word - Ones * '(') & ~word) | ((markup - Ones) & ~markup)) & Highs;
+            if (flagged == 0) {
+                p += 8;
+                continue;
+            }
+            p += std::countr_zero(flagged) / 8;
+            if (ValueStops[static_cast<unsigned char>(*p)]) return p;
+            ++p;  // a blank or another plain byte below '('
+        }
+    }
+    while (p != end && !ValueStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 bool IsNameStart(char c) { return NameBytes[static_cast<unsigned char>(c)] & 1; }
 bool IsNameChar(char c) { return NameBytes[static_cast<unsigned char>(c)] & 2; }
 
@@ -60,19 +88,31 @@ const char* NameEnd(const char* p, const char* end) {
     return p;
 }
 
+// The name of the start tag that follows the white space at `p` (white space before a start
+// tag is always the indentation), and where the tag goes on after it; null when no start tag
+// follows.
+const char* StartTagName(const char* p, const char* end, std::string_view& name) {
+    p = SpaceEnd(p, end);
+    if (end - p < 3 || p[0] != '<' || !IsNameStart(p[1])) return nullptr;
+    const char* const nameEnd = NameEnd(p + 2, end);
+    name = std::string_view(p + 1, static_cast<std::size_t>(nameEnd - p - 1));
+    return nameEnd;
+}
+
+// Past the close of a tag in the short form, "/>" with or without one blank before it; null
+// when the tag does not close so.
+const char* ShortFormEnd(const char* p, const char* end) {
+    if (p != end && *p == ' ') ++p;
+    return end - p >= 2 && p[0] == '/' && p[1] == '>' ? p + 2 : nullptr;
+}
+
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// The same bytes, compared in place: the names and keys compared are a few bytes long,
-// shorter than a call to memcmp.
 bool SameBytes(const char* a, const char* b, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+    return SameShortText(std::string_view(a, size), std::string_view(b, size));
 }
 
-bool Same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
-}
+bool Same(std::string_view a, std::string_view b) { return SameShortText(a, b); }
 
 bool StartsWith(const char* p, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
@@ -125,6 +165,28 @@ bool MetaXmlReader::Fail(std::string message) {
 bool MetaXmlReader::FailAt(const char* at, std::string message) {
     m_pos = static_cast<std::size_t>(at - m_text.data());
     return Fail(std::move(message));
+}
+
+inline void MetaXmlReader::EnterElement(const char* next, std::string_view name, bool empty) {
+    m_pos = static_cast<std::size_t>(next - m_text.data());
+    m_type = NodeType::StartElement;
+    m_depth = m_open.size();
+    m_isEmpty = empty;
+    m_sawRoot = true;
+    m_name = name;
+    m_open.push_back(name);
+    m_pendingEnd = empty;
+}
+
+inline void MetaXmlReader::LeaveElement(const char* next, std::string_view name) {
+    m_pos = static_cast<std::size_t>(next - m_text.data());
+    m_open.pop_back();
+    m_type = NodeType::EndElement;
+    m_depth = m_open.size();
+    m_isEmpty = false;
+    m_attributeCount = 0;
+    m_name = name;
+    if (m_open.empty()) m_finished = true;
 }
 
 const std::string_view* MetaXmlReader::Attribute(std::string_view name) const {
@@ -186,38 +248,81 @@ bool MetaXmlReader::ReadPlainElement(std::string_view& name, std::string_view& t
     if (m_pendingEnd || HasError() || m_open.empty() || m_open.size() >= MaxDepth) return false;
     const char* const begin = m_text.data();
     const char* const end = begin + m_text.size();
-    // White space before a start tag is always the indentation.
-    const char* p = SpaceEnd(begin + m_pos, end);
-    if (end - p < 3 || p[0] != '<' || !IsNameStart(p[1])) return false;
-    const char* const nameStart = p + 1;
-    const char* const nameEnd = NameEnd(nameStart + 1, end);
-    p = nameEnd;
-    const std::size_t nameSize = static_cast<std::size_t>(nameEnd - nameStart);
-    if (p == end) return false;
+    std::string_view tagName;
+    const char* p = StartTagName(begin + m_pos, end, tagName);
+    if (!p || p == end) return false;
+    const std::size_t nameSize = tagName.size();
+    std::string_view plainText;
     if (*p == '>') {
         ++p;
         const char* stop = p;
         while (stop != end && *stop != '<' && *stop != '&') ++stop;
         // Its own end tag right after the text, up against its '>'.
         if (static_cast<std::size_t>(end - stop) < nameSize + 3 || stop[0] != '<' || stop[1] != '/' ||
-            !SameBytes(stop + 2, nameStart, nameSize) || stop[2 + nameSize] != '>')
+            !SameBytes(stop + 2, tagName.data(), nameSize) || stop[2 + nameSize] != '>')
             return false;
-        text = std::string_view(p, static_cast<std::size_t>(stop - p));
+        plainText = std::string_view(p, static_cast<std::size_t>(stop - p));
         p = stop + nameSize + 3;
     } else {
-        // The short form, with or without a blank before "/>".
-        if (*p == ' ') ++p;
-        if (end - p < 2 || p[0] != '/' || p[1] != '>') return false;
-        p += 2;
-        text = {};
+        p = ShortFormEnd(p, end);
+        if (!p) return false;
     }
-    name = std::string_view(nameStart, nameSize);
     m_pos = static_cast<std::size_t>(p - begin);
     m_type = NodeType::EndElement;
-    m_name = name;
+    m_name = tagName;
     m_depth = m_open.size();
     m_isEmpty = false;
     m_attributeCount = 0;
+    name = tagName;
+    text = plainText;
+    return true;
+}
+
+bool MetaXmlReader::ReadPlainStartTag(std::string_view& name, std::string_view& key, std::string_view& value) {
+    // Where ReadStartTag would find no fault of the document's state either.
+    if (m_pendingEnd || m_finished || HasError() || m_open.size() >= MaxDepth) return false;
+    const char* const end = m_text.data() + m_text.size();
+    std::string_view tagName;
+    const char* p = StartTagName(m_text.data() + m_pos, end, tagName);
+    if (!p || end - p < 2 || p[0] != ' ' || !IsNameStart(p[1])) return false;
+    const char* const keyStart = p + 1;
+    const char* const keyEnd = NameEnd(keyStart + 1, end);
+    p = keyEnd;
+    if (end - p < 2 || p[0] != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+    const char quote = p[1];
+    const char* const valueStart = p + 2;
+    p = ValueRunEnd(valueStart, end);
+    if (p == end || *p != quote) return false;
+    const char* const valueEnd = p++;
+    const bool empty = p == end || *p != '>';
+    p = empty ? ShortFormEnd(p, end) : p + 1;
+    if (!p) return false;
+    const std::string_view attributeKey(keyStart, static_cast<std::size_t>(keyEnd - keyStart));
+    const std::string_view attributeValue(valueStart, static_cast<std::size_t>(valueEnd - valueStart));
+    if (m_attributes.empty()) m_attributes.emplace_back();
+    m_attributes.front().key = attributeKey;
+    m_attributes.front().value = attributeValue;
+    m_attributeCount = 1;
+    EnterElement(p, tagName, empty);
+    name = tagName;
+    key = attributeKey;
+    value = attributeValue;
+    return true;
+}
+
+bool MetaXmlReader::ReadPlainEndTag() {
+    if (m_pendingEnd || HasError() || m_open.empty()) return false;
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    const char* const at = begin + m_pos;
+    const char* const p = SpaceEnd(at, end);
+    // White space that is all the element holds is its text.
+    if (p != at && m_type == NodeType::StartElement) return false;
+    const std::string_view open = m_open.back();
+    if (static_cast<std::size_t>(end - p) < open.size() + 3 || p[0] != '<' || p[1] != '/' ||
+        !SameBytes(p + 2, open.data(), open.size()) || p[2 + open.size()] != '>')
+        return false;
+    LeaveElement(p + open.size() + 3, open);
     return true;
 }
 
@@ -343,14 +448,7 @@ bool MetaXmlReader::ReadStartTag() {
         empty = true;
     }
     ++p;  // '>'
-    m_pos = static_cast<std::size_t>(p - begin);
-    m_type = NodeType::StartElement;
-    m_depth = m_open.size();
-    m_isEmpty = empty;
-    m_sawRoot = true;
-    m_name = name;
-    m_open.push_back(name);
-    m_pendingEnd = empty;
+    EnterElement(p, name, empty);
     return true;
 }
 
@@ -394,14 +492,7 @@ bool MetaXmlReader::ReadEndTag() {
             return FailAt(p, "The end tag " + Quoted(name) + " does not match " +
                                  (m_open.empty() ? std::string("any open element") : Quoted(m_open.back())));
     }
-    m_pos = static_cast<std::size_t>(p - begin);
-    m_open.pop_back();
-    m_type = NodeType::EndElement;
-    m_depth = m_open.size();
-    m_isEmpty = false;
-    m_attributeCount = 0;
-    m_name = name;
-    if (m_open.empty()) m_finished = true;
+    LeaveElement(p, name);
     return true;
 }
 

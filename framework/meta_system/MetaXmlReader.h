@@ -44,10 +44,24 @@ public:
     // space, a start tag without attributes, then either nothing more (the short empty form) or
     // text without markup or entities and the element's end tag. The reader is then on that end
     // tag, just as after the Read calls that would have reported the element; `name` is the
-    // element's name and `text` its text (empty for the short form; valid until the next Read).
+    // element's name and `text` its text (empty for the short form), both views of the document.
     // Anything else, and the end tag of an element written in the short form still to come,
     // is left to Read: nothing is read and it returns false.
     bool ReadPlainElement(std::string_view& name, std::string_view& text);
+
+    // Reads at once a start tag written in the plainest form with one attribute when one comes
+    // next: after white space, `<name key="value">` or `<name key="value" />` (either quote, no
+    // blank around '=', "/>" with or without one blank before it), the value plain characters
+    // (no markup, entity, quote or white space other than blanks). The reader is then on that
+    // start tag, its attribute included, just as after the Read that would have reported it;
+    // `name`, `key` and `value` are views of the document. Anything else, and a tag that Read
+    // would refuse, is left to Read: nothing is read and it returns false.
+    bool ReadPlainStartTag(std::string_view& name, std::string_view& key, std::string_view& value);
+    // Reads at once the end tag of the open element when it comes next, after nothing but the
+    // indentation and right up against its '>'; the reader is then on it just as after Read.
+    // White space that Read would report as all the element holds, the end tag of an element
+    // written in the short form, and anything else are left to Read: it returns false.
+    bool ReadPlainEndTag();
 
     NodeType Type() const { return m_type; }
     // The element's name (start and end tags); it stays valid as long as the document.
@@ -84,6 +98,10 @@ private:
     bool ReadName(const char*& p, std::string_view& out);
     // Decodes the entity at m_pos (on '&') into `out`.
     bool ReadEntity(std::string& out);
+    // The reader's state once a start tag (of an element in the short form when `empty`) or the
+    // end tag of the open element has been read; `next` is where the reading goes on.
+    void EnterElement(const char* next, std::string_view name, bool empty);
+    void LeaveElement(const char* next, std::string_view name);
     // True when the current tag already has the key of its next attribute (the one at
     // m_attributeCount); from the eighth key on, the keys are also kept in m_keySet.
     bool IsRepeatedKey(std::string_view key);

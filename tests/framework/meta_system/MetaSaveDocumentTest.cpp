@@ -229,6 +229,40 @@ TEST_F(MetaSaveDocumentTest, ReadingToleratesWhatTheFileCannotAgreeWith) {
     }
 }
 
+TEST_F(MetaSaveDocumentTest, LookUpsThatFollowTheLoadOrderFindWhatFindObjectFinds) {
+    // A second object of a name already taken, last in load order: look-ups find the first.
+    Make<SavePart>("PartA");
+    const std::vector<std::vector<std::string>> sequences = {
+        {"CarA", "CarB", "PartA", "PartB", "XpSmall", "Player", "KeyA", "WaveA", "PartA"},
+        {"WaveA", "CarA", "CarA", "KeyA", "CarB", "PartA"},
+        {"XpSmall", "Nobody", "Player", "", "partA", "CarA", "WaveA", "WaveA"},
+    };
+    for (const std::vector<std::string>& names : sequences) {
+        std::size_t cursor = 0;
+        for (const std::string& name : names) {
+            MetaObject* const found = objects.FindNextObject(name, cursor);
+            EXPECT_EQ(found, objects.FindObject(name)) << name;
+            EXPECT_EQ(found ? found->metaID() : std::string(), name == "Nobody" || name == "partA" ? "" : name);
+        }
+    }
+    std::size_t atTheSecond = 8;
+    EXPECT_EQ(objects.FindNextObject("PartA", atTheSecond), partA);
+    // Objects that stand in the file out of load order are read all the same.
+    FillModel();
+    std::string document = WriteDocument();
+    const std::size_t atCarA = document.find("\n  <object id=\"CarA\">");
+    const std::size_t atCarB = document.find("\n  <object id=\"CarB\">");
+    const std::size_t afterCarB = document.find("\n  <object", atCarB + 1);
+    ASSERT_LT(atCarA, atCarB);
+    const std::string carBBlock = document.substr(atCarB, afterCarB - atCarB);
+    document.erase(atCarB, afterCarB - atCarB);
+    document.insert(atCarA, carBBlock);
+    ClearModel();
+    EXPECT_TRUE(ReadDocument(document)) << error;
+    EXPECT_EQ(carA->_carLevel, 5);
+    EXPECT_EQ(carB->_carLevel, -7);
+}
+
 TEST_F(MetaSaveDocumentTest, TruncatedDocumentRestoresWhatPrecedesTheCut) {
     FillModel();
     const std::string written = WriteDocument();

@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include "framework/meta_system/MetaShortText.h"
 #include "framework/meta_system/MetaXmlReader.h"
 #include "framework/meta_system/MetaXmlWriter.h"
 
@@ -383,6 +384,170 @@ TEST(MetaXmlReaderTest, PlainElementsAreReadAtOnceAndLeaveTheReaderWhereReadWoul
     EXPECT_FALSE(bounded.ReadPlainElement(name, text));
     EXPECT_FALSE(bounded.Read());
     EXPECT_THAT(bounded.Error(), ::testing::StartsWith("Elements are nested too deeply"));
+}
+
+TEST(MetaXmlReaderTest, PlainStartTagsAreReadAtOnceAndLeaveTheReaderWhereReadWould) {
+    struct Case {
+        std::string child;                  // what stands inside "<meta>...</meta>"
+        bool plain;                         // its first tag is read at once
+        std::string name, key, value;       // what it gives then
+        bool empty;
+    };
+    const Case cases[] = {
+        {"\n  <field id=\"f\"></field>", true, "field", "id", "f", false},
+        {"<field id='f'>\n    <value>1</value>\n  </field>", true, "field", "id", "f", false},
+        {"<null id=\"f\" />", true, "null", "id", "f", true},
+        {"<null id=\"f\"/>", true, "null", "id", "f", true},
+        {"<field id=\"\"></field>", true, "field", "id", "", false},
+        {"<field id=\"a b\"></field>", true, "field", "id", "a b", false},
+        {"<field x=\"1\"></field>", true, "field", "x", "1", false},
+        {"<field id=\"f\"></meta>", true, "field", "id", "f", false},
+        {"<field id=\"Stage_123 (#1), done!\"></field>", true, "field", "id", "Stage_123 (#1), done!", false},
+        {"<field id=\"caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu\"></field>", true, "field", "id", "caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu", false},
+        {"<field id=\"abcdefghij&amp;k\"></field>", false, "", "", "", false},
+        {"<field id=\"abcdefghijklm\n\"></field>", false, "", "", "", false},
+        {"<field id=\"abcdefgh<ijk\"></field>", false, "", "", "", false},
+        {"<field id=\"abcdefghijklmnop'q\"></field>", false, "", "", "", false},
+        {"<field id='abcdefghijklmnop\"q'></field>", false, "", "", "", false},
+        {"<field id=\"a&amp;b\"></field>", false, "", "", "", false},
+        {"<field id=\"a'b\"></field>", false, "", "", "", false},
+        {"<field id=\"a\tb\"></field>", false, "", "", "", false},
+        {"<field  id=\"f\"></field>", false, "", "", "", false},
+        {"<field\nid=\"f\"></field>", false, "", "", "", false},
+        {"<field id = \"f\"></field>", false, "", "", "", false},
+        {"<field id=\"f\" ></field>", false, "", "", "", false},
+        {"<field id=\"f\"  />", false, "", "", "", false},
+        {"<field id=\"f\" x=\"2\"></field>", false, "", "", "", false},
+        {"<field></field>", false, "", "", "", false},
+        {"<field id=\"f\"x=\"2\"></field>", false, "", "", "", false},
+        {"<field id=f></field>", false, "", "", "", false},
+        {"<field id=\"f\"/ ></field>", false, "", "", "", false},
+        {"<field id=\"f", false, "", "", "", false},
+        {"text<field id=\"f\"></field>", false, "", "", "", false},
+        {"<!-- c --><field id=\"f\"></field>", false, "", "", "", false},
+        {"", false, "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        const std::string document = "<meta>" + c.child + "</meta>";
+        MetaXmlReader shortcut(document);
+        MetaXmlReader plain(document);
+        ASSERT_TRUE(shortcut.Read());
+        ASSERT_TRUE(plain.Read());
+        std::string_view name = "unset";
+        std::string_view key = "unset";
+        std::string_view value = "unset";
+        ASSERT_EQ(shortcut.ReadPlainStartTag(name, key, value), c.plain) << c.child;
+        if (!c.plain) {
+            EXPECT_EQ(name, "unset") << c.child;
+            EXPECT_EQ(Rest(shortcut), Rest(plain)) << c.child;
+            continue;
+        }
+        EXPECT_EQ(name, c.name) << c.child;
+        EXPECT_EQ(key, c.key) << c.child;
+        EXPECT_EQ(value, c.value) << c.child;
+        ASSERT_TRUE(plain.Read());
+        for (MetaXmlReader* xml : {&shortcut, &plain}) {
+            EXPECT_EQ(xml->Type(), Node::StartElement) << c.child;
+            EXPECT_EQ(xml->Depth(), 1u) << c.child;
+            EXPECT_EQ(xml->Name(), c.name) << c.child;
+            EXPECT_EQ(xml->IsEmptyElement(), c.empty) << c.child;
+            const std::string_view* attribute = xml->Attribute(c.key);
+            ASSERT_NE(attribute, nullptr) << c.child;
+            EXPECT_EQ(*attribute, c.value) << c.child;
+            EXPECT_EQ(xml->Attribute("other"), nullptr) << c.child;
+        }
+        EXPECT_EQ(Rest(shortcut), Rest(plain)) << c.child;
+    }
+    // The root itself; not while the end tag of an element in the short form is still to
+    // come, after the root, or at the bound of nesting.
+    std::string_view name;
+    std::string_view key;
+    std::string_view value;
+    MetaXmlReader root("<meta id=\"m\"></meta>");
+    ASSERT_TRUE(root.ReadPlainStartTag(name, key, value));
+    EXPECT_EQ(root.Depth(), 0u);
+    EXPECT_THAT(Rest(root), ElementsAre("0 2 meta", "at end"));
+    MetaXmlReader pending("<meta><null id=\"a\" /><field id=\"b\"></field></meta>");
+    ASSERT_TRUE(pending.Read());
+    ASSERT_TRUE(pending.ReadPlainStartTag(name, key, value));
+    EXPECT_FALSE(pending.ReadPlainStartTag(name, key, value));
+    ASSERT_TRUE(pending.Read());
+    EXPECT_EQ(pending.Type(), Node::EndElement);
+    EXPECT_EQ(pending.Name(), "null");
+    MetaXmlReader after("<meta></meta><more id=\"x\" />");
+    ASSERT_TRUE(after.Read());
+    ASSERT_TRUE(after.Read());
+    EXPECT_FALSE(after.ReadPlainStartTag(name, key, value));
+    EXPECT_FALSE(after.Read());
+    EXPECT_THAT(after.Error(), ::testing::StartsWith("Content after the root element"));
+    std::string deep;
+    for (std::size_t i = 0; i < MetaXmlReader::MaxDepth; ++i) deep += "<a>";
+    deep += "<b id=\"1\">";
+    MetaXmlReader bounded(deep);
+    for (std::size_t i = 0; i < MetaXmlReader::MaxDepth; ++i) ASSERT_TRUE(bounded.Read());
+    EXPECT_FALSE(bounded.ReadPlainStartTag(name, key, value));
+    EXPECT_FALSE(bounded.Read());
+    EXPECT_THAT(bounded.Error(), ::testing::StartsWith("Elements are nested too deeply"));
+}
+
+TEST(MetaXmlReaderTest, PlainEndTagsAreReadAtOnceAndLeaveTheReaderWhereReadWould) {
+    struct Case {
+        std::string document;
+        int reads;           // the nodes Read reports before the end tag is tried
+        bool plain;          // then read at once
+        std::string name;    // the element it ends
+        std::size_t depth;
+    };
+    const Case cases[] = {
+        {"<meta><a><b/>\n  </a></meta>", 4, true, "a", 1},
+        {"<meta><a></a></meta>", 2, true, "a", 1},
+        {"<meta><a>x</a></meta>", 3, true, "a", 1},
+        {"<meta><a><![CDATA[x]]>  </a></meta>", 3, true, "a", 1},
+        {"<meta><a><b/></a>\n</meta>", 5, true, "meta", 0},
+        {"<meta><a>  </a></meta>", 2, false, "", 0},
+        {"<meta><a><b/></a ></meta>", 4, false, "", 0},
+        {"<meta><a><b/></c></meta>", 4, false, "", 0},
+        {"<meta><a><b/></ab></meta>", 4, false, "", 0},
+        {"<meta><a><b/>x</a></meta>", 4, false, "", 0},
+        {"<meta><a><b/><!-- c --></a></meta>", 4, false, "", 0},
+        {"<meta><a><b/></a", 4, false, "", 0},
+        {"<meta><a/></meta>", 2, false, "", 0},
+        {"<meta></meta>", 0, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        MetaXmlReader shortcut(c.document);
+        MetaXmlReader plain(c.document);
+        for (int i = 0; i < c.reads; ++i) {
+            ASSERT_TRUE(shortcut.Read()) << c.document;
+            ASSERT_TRUE(plain.Read()) << c.document;
+        }
+        ASSERT_EQ(shortcut.ReadPlainEndTag(), c.plain) << c.document;
+        if (c.plain) {
+            ASSERT_TRUE(plain.Read());
+            for (MetaXmlReader* xml : {&shortcut, &plain}) {
+                EXPECT_EQ(xml->Type(), Node::EndElement) << c.document;
+                EXPECT_EQ(xml->Name(), c.name) << c.document;
+                EXPECT_EQ(xml->Depth(), c.depth) << c.document;
+                EXPECT_EQ(xml->AtEnd(), c.depth == 0) << c.document;
+            }
+        }
+        EXPECT_EQ(Rest(shortcut), Rest(plain)) << c.document;
+    }
+}
+
+TEST(MetaXmlReaderTest, ShortTextsAreTheSameExactlyWhenEveryByteIs) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + i);
+        const std::string copy = text;
+        EXPECT_TRUE(VL::MetaSystem::SameShortText(text, copy)) << size;
+        EXPECT_FALSE(VL::MetaSystem::SameShortText(text, copy + "x")) << size;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string other = text;
+            other[i] = 'Z';
+            EXPECT_FALSE(VL::MetaSystem::SameShortText(text, other)) << size << " at " << i;
+        }
+    }
 }
 
 TEST(MetaXmlReaderTest, SkipPassesOverAWholeElement) {
