@@ -77,7 +77,8 @@ TEST_F(MetaSaveTextTest, IntegersReadAsTheirDigitsSayWhateverTheirLength) {
         {"999999999", "999999999"}, {"-999999999", "-999999999"}, {"1234567890", "1234567890"},
         {"2147483647", "2147483647"}, {"-2147483649", "error"}, {"-", "error"}, {"--5", "error"},
         {"12a", "error"},    {"1 2", "error"},     {"5 ", "5"},          {"\t-5", "-5"},
-        {"++5", "error"},    {"1.0", "error"},
+        {"++5", "error"},    {"+-5", "error"},     {"+5", "5"},          {"+", "error"},
+        {"1.0", "error"},
     };
     for (const auto& [text, number] : cases) EXPECT_EQ(Read<int32_t>(std::string_view(text)), number) << text;
 }
