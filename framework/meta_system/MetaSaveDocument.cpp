@@ -56,14 +56,6 @@ struct FieldLines {
     std::string startValue, valueEnd;
 };
 
-// Field names are a few bytes long: compared in place rather than through a call to memcmp.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 bool IsSequence(const MetaType& type) { return type.kind == MetaKind::Array || type.kind == MetaKind::List; }
 
 // True when the content of `value` as `type` writes any element: nested sequences are
@@ -78,23 +70,30 @@ bool HasContent(const MetaValue& value, const MetaType& type) {
 // The most characters a 32-bit integer takes in decimal ("-2147483648").
 constexpr std::size_t MaxDigits = 11;
 
-// One "value" element holding the text form of `value` as `type` (MetaSaveText).
-void WriteValue(MetaXmlWriter& xml, const Lines& lines, const MetaValue& value, const MetaType& type) {
-    // The commonest kinds, written without a string in between; they need no escape.
+// The commonest kinds, a number or a flag, written in place as one line between `before` and
+// `after`, without a string in between; they need no escape. False for any other kind.
+bool WriteScalarLine(MetaXmlWriter& xml, std::string_view before, const MetaValue& value, std::string_view after) {
     if (const int32_t* number = value.Int32(); number) {
-        char digits[16];
-        const auto written = std::to_chars(digits, digits + sizeof digits, *number);
-        xml.Markup(lines.value);
-        xml.Markup(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
-        xml.Markup(lines.valueEnd);
-        return;
+        char* at = xml.MarkupRoom(before.size() + MaxDigits + after.size());
+        at = MetaXmlWriter::Copy(at, before);
+        at = std::to_chars(at, at + MaxDigits, *number).ptr;
+        xml.Commit(MetaXmlWriter::Copy(at, after));
+        return true;
     }
     if (const bool* flag = value.Bool(); flag) {
-        xml.Markup(lines.value);
-        xml.Markup(*flag ? "True" : "False");
-        xml.Markup(lines.valueEnd);
-        return;
+        const std::string_view text = *flag ? "True" : "False";
+        char* at = xml.MarkupRoom(before.size() + text.size() + after.size());
+        at = MetaXmlWriter::Copy(at, before);
+        at = MetaXmlWriter::Copy(at, text);
+        xml.Commit(MetaXmlWriter::Copy(at, after));
+        return true;
     }
+    return false;
+}
+
+// One "value" element holding the text form of `value` as `type` (MetaSaveText).
+void WriteValue(MetaXmlWriter& xml, const Lines& lines, const MetaValue& value, const MetaType& type) {
+    if (WriteScalarLine(xml, lines.value, value, lines.valueEnd)) return;
     const std::string text = MetaSaveText::SaveString(value, type);
     if (text.empty()) {
         xml.Markup(lines.emptyValue);
@@ -124,25 +123,8 @@ void SaveFields(MetaXmlWriter& xml, const Lines& lines, const IMetaTarget& targe
     for (std::size_t i = 0; i < data.size(); ++i) {
         const MetaField& field = *data[i].Field;
         const MetaValue value = field.get(target);
-        // The commonest fields, a number or a flag, written in place in one line; they need
-        // no escape.
-        if (const int32_t* number = value.Int32(); number) {
-            const FieldLines& line = fields[i];
-            char* at = xml.MarkupRoom(line.startValue.size() + MaxDigits + line.valueEnd.size());
-            at = MetaXmlWriter::Copy(at, line.startValue);
-            at = std::to_chars(at, at + MaxDigits, *number).ptr;
-            xml.Commit(MetaXmlWriter::Copy(at, line.valueEnd));
-            continue;
-        }
-        if (const bool* flag = value.Bool(); flag) {
-            const FieldLines& line = fields[i];
-            const std::string_view text = *flag ? "True" : "False";
-            char* at = xml.MarkupRoom(line.startValue.size() + text.size() + line.valueEnd.size());
-            at = MetaXmlWriter::Copy(at, line.startValue);
-            at = MetaXmlWriter::Copy(at, text);
-            xml.Commit(MetaXmlWriter::Copy(at, line.valueEnd));
-            continue;
-        }
+        // A field of one number or flag: its start, value and end in one line.
+        if (WriteScalarLine(xml, fields[i].startValue, value, fields[i].valueEnd)) continue;
         if (value.IsEmpty()) {
             xml.Markup(fields[i].null);
             continue;
@@ -324,7 +306,7 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
         }
         if (type != MetaXmlReader::NodeType::StartElement) continue;
         // The start tag's id, or null when it has none.
-        const std::string_view* id = plainStart ? (SameName(plainKey, SaveAttributeID) ? &plainValue : nullptr)
+        const std::string_view* id = plainStart ? (SameShortText(plainKey, SaveAttributeID) ? &plainValue : nullptr)
                                                 : xml.Attribute(SaveAttributeID);
         if (xml.Depth() == SaveDepthElement) {
             target = nullptr;

@@ -106,13 +106,17 @@ const char* ShortFormEnd(const char* p, const char* end) {
     return end - p >= 2 && p[0] == '/' && p[1] == '>' ? p + 2 : nullptr;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-bool SameBytes(const char* a, const char* b, std::size_t size) {
-    return SameShortText(std::string_view(a, size), std::string_view(b, size));
+// Past the end tag of `name` at `p`, written "</name>" right up against its '>'; null when none
+// stands there.
+const char* EndTagOf(const char* p, const char* end, std::string_view name) {
+    const std::size_t size = name.size();
+    if (static_cast<std::size_t>(end - p) < size + 3 || p[0] != '<' || p[1] != '/' ||
+        !SameShortText(std::string_view(p + 2, size), name) || p[2 + size] != '>')
+        return nullptr;
+    return p + size + 3;
 }
 
-bool Same(std::string_view a, std::string_view b) { return SameShortText(a, b); }
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool StartsWith(const char* p, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
@@ -192,7 +196,7 @@ inline void MetaXmlReader::LeaveElement(const char* next, std::string_view name)
 const std::string_view* MetaXmlReader::Attribute(std::string_view name) const {
     if (m_type != NodeType::StartElement) return nullptr;
     for (std::size_t i = 0; i < m_attributeCount; ++i)
-        if (Same(m_attributes[i].key, name)) return &m_attributes[i].value;
+        if (SameShortText(m_attributes[i].key, name)) return &m_attributes[i].value;
     return nullptr;
 }
 
@@ -201,13 +205,7 @@ bool MetaXmlReader::Read() {
     if (m_pendingEnd) {
         // The end of an element written in the short form.
         m_pendingEnd = false;
-        m_type = NodeType::EndElement;
-        m_isEmpty = false;
-        m_attributeCount = 0;
-        m_name = m_open.back();
-        m_open.pop_back();
-        m_depth = m_open.size();
-        if (m_open.empty()) m_finished = true;
+        LeaveElement(m_text.data() + m_pos, m_open.back());
         return true;
     }
     const char* const begin = m_text.data();
@@ -251,18 +249,16 @@ bool MetaXmlReader::ReadPlainElement(std::string_view& name, std::string_view& t
     std::string_view tagName;
     const char* p = StartTagName(begin + m_pos, end, tagName);
     if (!p || p == end) return false;
-    const std::size_t nameSize = tagName.size();
     std::string_view plainText;
     if (*p == '>') {
         ++p;
         const char* stop = p;
         while (stop != end && *stop != '<' && *stop != '&') ++stop;
         // Its own end tag right after the text, up against its '>'.
-        if (static_cast<std::size_t>(end - stop) < nameSize + 3 || stop[0] != '<' || stop[1] != '/' ||
-            !SameBytes(stop + 2, tagName.data(), nameSize) || stop[2 + nameSize] != '>')
-            return false;
+        const char* const after = EndTagOf(stop, end, tagName);
+        if (!after) return false;
         plainText = std::string_view(p, static_cast<std::size_t>(stop - p));
-        p = stop + nameSize + 3;
+        p = after;
     } else {
         p = ShortFormEnd(p, end);
         if (!p) return false;
@@ -319,10 +315,9 @@ bool MetaXmlReader::ReadPlainEndTag() {
     // White space that is all the element holds is its text.
     if (p != at && m_type == NodeType::StartElement) return false;
     const std::string_view open = m_open.back();
-    if (static_cast<std::size_t>(end - p) < open.size() + 3 || p[0] != '<' || p[1] != '/' ||
-        !SameBytes(p + 2, open.data(), open.size()) || p[2 + open.size()] != '>')
-        return false;
-    LeaveElement(p + open.size() + 3, open);
+    const char* const after = EndTagOf(p, end, open);
+    if (!after) return false;
+    LeaveElement(after, open);
     return true;
 }
 
@@ -398,8 +393,7 @@ bool MetaXmlReader::ReadStartTag() {
         if (m_attributeCount == m_attributes.size()) m_attributes.emplace_back();
         AttributeSlot& slot = m_attributes[m_attributeCount];
         // Nearly always a run of plain characters up to the closing quote: a view of it.
-        const char* run = p;
-        while (run != end && !ValueStops[static_cast<unsigned char>(*run)]) ++run;
+        const char* const run = ValueRunEnd(p, end);
         if (run != end && *run == quote) {
             slot.value = std::string_view(p, static_cast<std::size_t>(run - p));
             p = run + 1;
@@ -428,8 +422,7 @@ bool MetaXmlReader::ReadStartTag() {
                 ++p;
             }
             // The next run of plain characters at once.
-            const char* next = p;
-            while (next != end && !ValueStops[static_cast<unsigned char>(*next)]) ++next;
+            const char* const next = ValueRunEnd(p, end);
             value.append(p, static_cast<std::size_t>(next - p));
             p = next;
         }
@@ -460,7 +453,7 @@ bool MetaXmlReader::IsRepeatedKey(std::string_view key) {
     const std::size_t index = m_attributeCount;
     if (index < Compared) {
         for (std::size_t i = 0; i < index; ++i)
-            if (Same(m_attributes[i].key, key)) return true;
+            if (SameShortText(m_attributes[i].key, key)) return true;
         if (index + 1 == Compared) {
             m_keySet.clear();
             for (std::size_t i = 0; i < index; ++i) m_keySet.insert(m_attributes[i].key);
@@ -477,11 +470,10 @@ bool MetaXmlReader::ReadEndTag() {
     const char* p = begin + m_pos + 2;  // past "</"
     std::string_view name;
     // Nearly always the end tag of the open element, right up against its '>'.
-    const std::size_t expected = m_open.empty() ? 0 : m_open.back().size();
-    if (expected > 0 && static_cast<std::size_t>(end - p) > expected && p[expected] == '>' &&
-        SameBytes(p, m_open.back().data(), expected)) {
+    const char* const open = m_open.empty() ? nullptr : EndTagOf(begin + m_pos, end, m_open.back());
+    if (open) {
         name = m_open.back();
-        p += expected + 1;
+        p = open;
     } else {
         if (!ReadName(p, name)) return false;
         p = SpaceEnd(p, end);
