@@ -102,7 +102,7 @@ private:
     template <class T>
     static ComponentHooks HooksFor();
     template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     // The first T of CollectInChildren's order, without building a list.
     template <class T>
     T* FirstInChildren(bool includeInactive) const;

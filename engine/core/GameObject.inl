@@ -48,18 +48,12 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_activeInHierarchy) return;
-    for (const auto& c : m_components) {
-        if (auto* t = dynamic_cast<T*>(c.get())) {
-            out.push_back(t);
-            if (firstOnly) return;
-        }
-    }
-    for (std::size_t i = 0; i < m_transform->ChildCount(); ++i) {
-        m_transform->GetChild(i)->GetGameObject()->CollectInChildren(out, includeInactive, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
+    for (const auto& c : m_components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (std::size_t i = 0; i < m_transform->ChildCount(); ++i)
+        m_transform->GetChild(i)->GetGameObject()->CollectInChildren(out, includeInactive);
 }
 
 template <class T>
@@ -80,7 +74,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    CollectInChildren(out, includeInactive || IsTemplate(), false);
+    CollectInChildren(out, includeInactive || IsTemplate());
     return out;
 }
 

@@ -69,21 +69,6 @@ Scene* Runtime::TargetSceneForNewObjects() {
     return PersistentScene();
 }
 
-void Runtime::ForEachComponent(const std::function<void(Component*)>& visit, bool includeInactive) const {
-    std::vector<Handle<Component>> all;
-    std::function<void(GameObject*)> walk = [&](GameObject* go) {
-        if (!includeInactive && !go->ActiveInHierarchy()) return;
-        for (auto& c : go->m_components)
-            if (includeInactive || c->Enabled()) all.emplace_back(c.get());
-        Transform* t = go->GetTransform();
-        for (std::size_t i = 0; i < t->ChildCount(); ++i) walk(t->GetChild(i)->GetGameObject());
-    };
-    for (Scene* s : m_scenes)
-        for (GameObject* root : s->m_roots) walk(root);
-    for (auto& h : all)
-        if (Component* c = h.Get()) visit(c);
-}
-
 namespace {
 void CollectUnder(const GameObject* go, std::vector<Component*>& out, bool includeInactive) {
     if (!includeInactive && !go->ActiveInHierarchy()) return;
@@ -99,6 +84,15 @@ void CollectUnder(const GameObject* go, std::vector<Component*>& out, bool inclu
 void Runtime::CollectComponents(std::vector<Component*>& out, bool includeInactive) const {
     for (Scene* s : m_scenes)
         for (GameObject* root : s->m_roots) CollectUnder(root, out, includeInactive);
+}
+
+void Runtime::ForEachComponent(const std::function<void(Component*)>& visit, bool includeInactive) const {
+    // The walk is taken first and held by handles: a visit may destroy what comes later.
+    std::vector<Component*> found;
+    CollectComponents(found, includeInactive);
+    std::vector<Handle<Component>> all(found.begin(), found.end());
+    for (auto& h : all)
+        if (Component* c = h.Get()) visit(c);
 }
 
 void Runtime::SetFocus(bool hasFocus) {

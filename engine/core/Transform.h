@@ -100,6 +100,7 @@ protected:
     // move of a world object) and drops the cached world placement of this transform and below.
     void Changed();
     // Exactly equal, component by component (the operators of the math types allow a margin).
+    static bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
     static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
     static bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
     void CopyPlacementFrom(const Transform& other);

@@ -76,6 +76,9 @@ public:
     // Commands in drawing order: by pass, then in the order they were added.
     const std::vector<DrawCommand>& Commands() const;
     std::size_t Size() const { return m_block ? m_block->size() : m_commands.size(); }
+    // The commands stand in drawing order as they are: added so since the last clear (or put
+    // in order by a read since), so that taking them moves none.
+    bool AddedInDrawingOrder() const { return m_block ? m_blockSorted : m_sorted; }
     // Hands the commands over in drawing order and leaves the list empty.
     std::vector<DrawCommand> TakeCommands();
 

@@ -99,6 +99,7 @@ void CanvasGroup::SetAlpha(float alpha) {
     if (clamped == m_alpha) return;
     // The drawing order stands: only the colours of what is drawn below the group change.
     ChangePlaces::MarkContent(this);
+    ++s_alphaChanges;
     m_alpha = clamped;
 }
 

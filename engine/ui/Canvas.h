@@ -96,7 +96,12 @@ public:
     };
     static State Combined(const GameObject* go);
 
+    // How many times any group's alpha has changed: what was computed from the alphas stands
+    // while this stays the same.
+    static uint64_t AlphaChanges() { return s_alphaChanges; }
+
 private:
+    static inline uint64_t s_alphaChanges = 0;  // main thread only
     float m_alpha = 1.0f;
     bool m_interactable = true;
     bool m_blocksRaycasts = true;

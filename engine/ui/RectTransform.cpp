@@ -7,7 +7,6 @@
 
 namespace Engine {
 namespace {
-bool SameVector(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 bool SameSizeAndPivot(const Rect& a, const Rect& b) { return a == b; }
 }  // namespace
 
@@ -103,8 +102,8 @@ void RectTransform::ChangeSettings(F&& mutate) {
     Rect before = RectIn(parent);
     Settings old{m_anchorMin, m_anchorMax, m_pivot, m_sizeDelta};
     mutate();
-    if (SameVector(old.anchorMin, m_anchorMin) && SameVector(old.anchorMax, m_anchorMax) &&
-        SameVector(old.pivot, m_pivot) && SameVector(old.sizeDelta, m_sizeDelta))
+    if (Same(old.anchorMin, m_anchorMin) && Same(old.anchorMax, m_anchorMax) &&
+        Same(old.pivot, m_pivot) && Same(old.sizeDelta, m_sizeDelta))
         return;
     ++s_rectEpoch;
     SetLocalXY(AnchorReferenceIn(parent) + anchored);

@@ -40,8 +40,11 @@ uint32_t UiRolesOf(const Component* component) {
 
 RectTransform* AsRectTransform(Transform* transform) {
     // A layout rect derives from Transform alone, without virtual bases: once the dynamic
-    // type is known to be one, the static downcast is exact.
-    return transform && (UiRolesOf(transform) & kRoleRectTransform) ? static_cast<RectTransform*>(transform) : nullptr;
+    // type is known to be one, the static downcast is exact. Most transforms of an interface
+    // are exactly a layout rect: the type test spares them the role lookup.
+    if (!transform) return nullptr;
+    if (typeid(*transform) == typeid(RectTransform)) return static_cast<RectTransform*>(transform);
+    return (UiRolesOf(transform) & kRoleRectTransform) ? static_cast<RectTransform*>(transform) : nullptr;
 }
 
 const RectTransform* AsRectTransform(const Transform* transform) {

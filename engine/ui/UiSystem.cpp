@@ -1,7 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
@@ -228,6 +227,7 @@ void UiSystem::EnsureEntries() {
     m_entries.clear();
     m_masks.clear();
     Collect(m_entries, m_masks);
+    m_entriesAlphaAt = CanvasGroup::AlphaChanges();
     ++m_collects;
     m_entriesValid = true;
     // Each rect with entries learns where they lie.
@@ -412,11 +412,10 @@ void UiSystem::EmitAll() {
         EmitEntry(m_entries[i], fresh);
     }
     m_firstCommand[m_entries.size()] = static_cast<uint32_t>(fresh.Size());
+    // The entries come by pass, so their commands do; one that drew into another pass is moved
+    // by the sort, and the ranges no longer tell whose a command is.
+    if (!fresh.AddedInDrawingOrder()) m_slotsExact = false;
     std::vector<DrawCommand> commands = fresh.TakeCommands();
-    // The entries come by pass, so their commands do; one that drew into another pass was
-    // moved by the sort, and the ranges no longer tell whose a command is.
-    for (std::size_t i = 1; i < commands.size(); ++i)
-        if (commands[i].pass < commands[i - 1].pass) m_slotsExact = false;
     if (m_drawn && m_drawn.use_count() == 1)
         *m_drawn = std::move(commands);
     else
@@ -430,10 +429,7 @@ void UiSystem::MarkEntry(uint32_t i, uint8_t how) {
 
 void UiSystem::MarkEntries(Transform* t, uint8_t how, bool below) {
     if (!t->GetGameObject()->ActiveInHierarchy()) return;  // nothing below it is drawn
-    // Most of an interface's transforms are layout rects: the type test spares the role lookup.
-    const RectTransform* rect =
-            typeid(*t) == typeid(RectTransform) ? static_cast<const RectTransform*>(t) : AsRectTransform(t);
-    if (rect) {
+    if (const RectTransform* rect = AsRectTransform(t)) {
         const RectTransform::DrawSlot& slot = rect->DrawOrderSlot();
         if (slot.stamp == m_entriesStamp) {
             for (uint32_t i = slot.first; i < slot.first + slot.count; ++i) {
@@ -457,9 +453,10 @@ bool UiSystem::RedrawPlaces(bool worldMoved) {
         // object's own components show changes their commands.
         if (place.kinds & (ChangePlaces::kMoved | ChangePlaces::kResized)) MarkEntries(place.where, kFollow, true);
         // A canvas group's alpha colours everything below it.
-        if (place.kinds & ChangePlaces::kContent)
-            MarkEntries(place.where, HasCanvasGroup(place.where->GetGameObject()) ? kRegroup : kEmit,
-                        HasCanvasGroup(place.where->GetGameObject()));
+        if (place.kinds & ChangePlaces::kContent) {
+            const bool group = HasCanvasGroup(place.where->GetGameObject());
+            MarkEntries(place.where, group ? kRegroup : kEmit, group);
+        }
     }
     // A canvas in the world moves with the world objects above it.
     if (worldMoved) {
@@ -543,7 +540,16 @@ void UiSystem::EmitDraw(DrawList& list) {
     EnsureEntries();
     const bool redrawn = inPlaceOnly && placesWhole && m_slotsExact && m_entriesStamp == m_drawnStamp &&
                          RedrawPlaces(worldMoved);
-    if (!redrawn) EmitAll();
+    if (redrawn) {
+        m_entriesAlphaAt = CanvasGroup::AlphaChanges();
+    } else {
+        // A group faded since the collect, and no redraw brought the entries' alphas up to date.
+        if (m_entriesAlphaAt != CanvasGroup::AlphaChanges()) {
+            m_entriesValid = false;
+            EnsureEntries();
+        }
+        EmitAll();
+    }
     list.Append(std::shared_ptr<const std::vector<DrawCommand>>(m_drawn));
     m_drawnValid = true;
     m_drawnCount = now;

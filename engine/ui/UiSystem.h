@@ -133,6 +133,10 @@ private:
     // The stamp of the last collect (unique among all systems' collects), which the rects of
     // its entries carry in their draw slots.
     uint64_t m_entriesStamp = 0;
+    // The entries keep the alpha of the canvas groups above each graphic as of this count of
+    // alpha changes (CanvasGroup::AlphaChanges); a redraw of the places that changed brings
+    // them up to date, drawing everything again needs a new collect past it.
+    uint64_t m_entriesAlphaAt = 0;
     // Every rect's entries lie together, and every entry's commands come in drawing order.
     bool m_slotsExact = false;
     static inline uint64_t s_collectStamps = 0;  // main thread only

@@ -93,6 +93,17 @@ unsigned MakeTexture(int width, int height, const void* rgba, bool repeat) {
     return texture;
 }
 
+// A texture of a picture given top row first, its rows `pitch` bytes apart.
+unsigned MakeTopDownTexture(int width, int height, const unsigned char* rows, std::size_t pitch) {
+    // A picture's first row is its top; texture coordinates start at the bottom.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> flipped(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows + static_cast<std::size_t>(y) * pitch, row,
+                    flipped.data() + static_cast<std::size_t>(height - 1 - y) * row);
+    return MakeTexture(width, height, flipped.data(), true);
+}
+
 }  // namespace
 
 GlWorldRenderer::~GlWorldRenderer() {
@@ -161,13 +172,8 @@ unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     unsigned texture = 0;
     if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {
-        // Its first row is its top; texture coordinates start at the bottom.
-        const std::size_t row = static_cast<std::size_t>(image->width) * 4;
-        std::vector<unsigned char> flipped(image->rgba.size());
-        for (int y = 0; y < image->height; ++y)
-            std::copy_n(image->rgba.data() + static_cast<std::size_t>(y) * row, row,
-                        flipped.data() + static_cast<std::size_t>(image->height - 1 - y) * row);
-        texture = MakeTexture(image->width, image->height, flipped.data(), true);
+        texture = MakeTopDownTexture(image->width, image->height, image->rgba.data(),
+                                     static_cast<std::size_t>(image->width) * 4);
         if (!texture) texture = Placeholder();
         m_textures.emplace(name, texture);
         return texture;
@@ -179,13 +185,8 @@ unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     if (safeName && std::filesystem::is_regular_file(path, ec))
         if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
             if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-                // The picture's first row is its top; texture coordinates start at the bottom.
-                std::vector<unsigned char> flipped(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-                for (int y = 0; y < rgba->h; ++y)
-                    std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                                static_cast<std::size_t>(rgba->w) * 4,
-                                flipped.data() + static_cast<std::size_t>(rgba->h - 1 - y) * static_cast<std::size_t>(rgba->w) * 4);
-                texture = MakeTexture(rgba->w, rgba->h, flipped.data(), true);
+                texture = MakeTopDownTexture(rgba->w, rgba->h, static_cast<const unsigned char*>(rgba->pixels),
+                                             static_cast<std::size_t>(rgba->pitch));
                 SDL_FreeSurface(rgba);
             }
             SDL_FreeSurface(loaded);

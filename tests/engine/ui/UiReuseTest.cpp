@@ -345,6 +345,18 @@ const Change kChanges[] = {
              t.labels[0]->SetText(t.labels[0]->Text());
              t.panelChild->GetGameObject()->SetName(t.panelChild->GetGameObject()->Name());
          }},
+        {"group alpha among changes in many places", [](UiReuseTest& t) {
+             t.group->SetAlpha(0.4f);
+             for (int i = 0; i < 2100; ++i) {
+                 t.labels[0]->SetText("Zero " + std::to_string(i));
+                 t.cardLabels[2]->SetText("Two " + std::to_string(i));
+             }
+         }},
+        {"group alpha after a hit test collected the order", [](UiReuseTest& t) {
+             UiReuseTest::MakeImage("Added", t.panelChild->GetTransform(), 0, 0, 30, 30);
+             UiSystem::Current()->RaycastAll(Vector2(10, 10));
+             t.group->SetAlpha(0.35f);
+         }},
         {"changes in many places", [](UiReuseTest& t) {
              // More places than are kept between two layouts.
              for (int i = 0; i < 2100; ++i) {
