@@ -184,19 +184,20 @@ int main(int argc, char** argv) {
     int chapters = 99;
     uint32_t seed = 1;
     bool unlock = true;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--starting-team") unlock = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--starting-team") {
-            --i;
+            unlock = false;
             continue;
         }
+        // Every other flag takes a value.
+        if (i + 1 >= argc) break;
+        const char* given = argv[++i];
         if (flag == "--stage") {
-            onlyStage = argv[i + 1];
+            onlyStage = given;
             continue;
         }
-        const long value = std::strtol(argv[i + 1], nullptr, 10);
+        const long value = std::strtol(given, nullptr, 10);
         if (flag == "--attempts") attempts = static_cast<int>(value);
         else if (flag == "--grind") grind = static_cast<int>(value);
         else if (flag == "--level") level = static_cast<int>(value);

@@ -33,8 +33,9 @@ public:
     virtual ApproachDirection CurrentWaveApproach() const = 0;
     // Creates a car from a spawn record; null when it could not.
     virtual Car* SpawnCar(const CarToSpawn& record, bool isAlly) = 0;
-    // Told by a car whose component is being destroyed, so that no list keeps it; a director
-    // that keeps no lists of its own ignores it.
+    // Told by a car whose component is being destroyed (from its OnDestroy, so only a car that
+    // woke tells it), so that no list keeps it; a director that keeps no lists of its own
+    // ignores it.
     virtual void CarRemoved(Car* /*car*/) {}
     // The director's scene object, which may carry the sound source for the death sound.
     virtual Engine::GameObject* DirectorObject() const = 0;

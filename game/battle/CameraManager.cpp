@@ -152,30 +152,20 @@ Engine::Vector3 CameraManager::GetRightMaxVisiblePoint() const {
 
 // The centres are asked every frame: the director's lists are walked in place (the living
 // allies, then the living enemies) instead of being copied.
-Engine::Vector3 CameraManager::GetAllyCarsCenter() const {
+Engine::Vector3 CameraManager::LivingCentre(bool allies, bool enemies) {
     IMatchDirector* d = BattleServices::Director();
     if (!d) return Engine::Vector3::Zero();
     std::optional<Engine::Bounds> box;
-    EncapsulateLiving(d->AllyCars(), box);
+    if (allies) EncapsulateLiving(d->AllyCars(), box);
+    if (enemies) EncapsulateLiving(d->EnemyCars(), box);
     return box ? box->center : Engine::Vector3::Zero();
 }
 
-Engine::Vector3 CameraManager::GetEnemyCarsCenter() const {
-    IMatchDirector* d = BattleServices::Director();
-    if (!d) return Engine::Vector3::Zero();
-    std::optional<Engine::Bounds> box;
-    EncapsulateLiving(d->EnemyCars(), box);
-    return box ? box->center : Engine::Vector3::Zero();
-}
+Engine::Vector3 CameraManager::GetAllyCarsCenter() const { return LivingCentre(true, false); }
 
-Engine::Vector3 CameraManager::GetCarsCenter() const {
-    IMatchDirector* d = BattleServices::Director();
-    if (!d) return Engine::Vector3::Zero();
-    std::optional<Engine::Bounds> box;
-    EncapsulateLiving(d->AllyCars(), box);
-    EncapsulateLiving(d->EnemyCars(), box);
-    return box ? box->center : Engine::Vector3::Zero();
-}
+Engine::Vector3 CameraManager::GetEnemyCarsCenter() const { return LivingCentre(false, true); }
+
+Engine::Vector3 CameraManager::GetCarsCenter() const { return LivingCentre(true, true); }
 
 Engine::Vector3 CameraManager::GetCarsCenterPosition(const std::vector<Car*>& cars) {
     std::optional<Engine::Bounds> box;

@@ -90,6 +90,9 @@ protected:
     void OnAfterInitialize() override;
 
 private:
+    // The centre of the living cars of the teams asked for (zero without a director or a
+    // living car).
+    static Engine::Vector3 LivingCentre(bool allies, bool enemies);
     // Widens box by the living cars of cars that hold a lane position.
     static void EncapsulateLiving(const std::vector<Car*>& cars, std::optional<Engine::Bounds>& box);
     static void EncapsulatePlaced(const Car* car, std::optional<Engine::Bounds>& box);

@@ -109,7 +109,6 @@ void CarMovement::SetMinMaxMovementValues() {
 }
 
 Engine::Bounds CarMovement::GetLaneMovementBounds() {
-    if (!m_maxRandom) SetMinMaxMovementValues();
     return LaneMovementBoundsAround(GetAnchorPosition());
 }
 
@@ -121,10 +120,7 @@ Engine::Bounds CarMovement::LaneMovementBoundsAround(const Engine::Vector3& anch
     return b;
 }
 
-bool CarMovement::IsWithinAnchor() {
-    const Engine::Bounds b = GetLaneMovementBounds();
-    return IsWithin(PositionWorld(), b.center);
-}
+bool CarMovement::IsWithinAnchor() { return IsWithin(PositionWorld(), GetAnchorPosition()); }
 
 bool CarMovement::IsWithin(const Engine::Vector3& p, const Engine::Vector3& anchor) {
     const Engine::Bounds b = LaneMovementBoundsAround(anchor);

@@ -238,14 +238,14 @@ bool LaneManager::TryToMoveTeamForwardOneLane(bool isAlly) {
 
 void LaneManager::CollapseLanes(bool isAlly, bool afterKill, bool alliesKilledLast) {
     // A move a team needed starts the collapse over and, once the collapse ends, has the camera
-    // follow all cars: once for each such move.
-    int neededMoves = 0;
+    // follow all cars.
+    bool neededMove = false;
     for (int moves = 0;; ++moves) {
         RecalculateMaxEmptyLanes();
         if (moves == MaxCollapseMoves) break;
         if ((TeamNeedsToMoveForward(isAlly) && TryToMoveTeamForwardOneLane(isAlly)) ||
             (TeamNeedsToMoveForward(!isAlly) && TryToMoveTeamForwardOneLane(!isAlly))) {
-            ++neededMoves;
+            neededMove = true;
             continue;
         }
         if (GetEmptyLanesBetweenTeams() <= m_maxEmptyLanesBetweenTeams) break;
@@ -253,8 +253,7 @@ void LaneManager::CollapseLanes(bool isAlly, bool afterKill, bool alliesKilledLa
         if (!TryToMoveTeamForwardOneLane(closer)) break;
         isAlly = closer;
     }
-    if (CameraManager::Initialized())
-        for (int i = 0; i < neededMoves; ++i) CameraManager::Instance()->FollowAllCars();
+    if (neededMove && CameraManager::Initialized()) CameraManager::Instance()->FollowAllCars();
 }
 
 void LaneManager::OnCarDestroyed(Car* deadCar) {

@@ -112,7 +112,9 @@ Car* MatchManager::SpawnCar(const CarToSpawn& record, bool isAlly) {
 }
 
 void MatchManager::OnCarCreated(Car* car) {
-    if (!car) return;
+    // A car leaves the lists from its OnDestroy, which only a component that woke is sent: one
+    // that never woke is not listed, so that no list can keep it past its end.
+    if (!car || !car->IsAwake()) return;
     (car->IsAlly() ? m_allyCars : m_enemyCars).push_back(car);
     RebuildAllCars();
 }

@@ -17,7 +17,6 @@
 #include "game/battle/CarContainer.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameSettingsManager.h"
-#include "game/battle_ui/HudPictures.h"
 #include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/StatBar.h"
@@ -237,7 +236,6 @@ Engine::Routine CarTeamIndicator::StartBody() {
     co_await WaitForManager<GameSettingsManager>();
     const GameSettingsData* settings = Settings();
     if (!m_target) m_target = GetComponent<Engine::SpriteRenderer>();
-    if (m_target) HudPictures::EnsureRing(m_target->Sprite());
     CarContainer* container = GetGameObject()->GetComponentInParent<CarContainer>(true);
     Car* car = container ? container->GetCar() : nullptr;
     if (m_target && car && settings)

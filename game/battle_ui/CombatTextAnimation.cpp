@@ -19,7 +19,7 @@ void CombatTextAnimation::LateUpdate() {
     Engine::Animator* animator = m_animator.Get();
     Engine::RichTextLabel* label = m_label.Get();
     if (!animator || !label || animator->LayerCount() == 0) return;
-    auto* rect = dynamic_cast<Engine::RectTransform*>(label->GetTransform());
+    Engine::RectTransform* rect = label->GetRectTransform();
     const Engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
     const float t = std::clamp(state.normalizedTime, 0.0f, 1.0f);
     float growth = 0.0f, rise = 0.0f, alpha = 1.0f;

@@ -341,8 +341,7 @@ Engine::GameObject* BuildTanking() {
         if (auto controller = Engine::AnimatorController::Load("Game/Cars/TankingParachute"))
             parachute->AddComponent<Engine::Animator>()->SetController(controller);
     }
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityTankingSpecial"))
-        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    KitContent::AttachSpecial(*parts.car, "AbilityTankingSpecial");
     return parts.root;
 }
 

@@ -404,8 +404,7 @@ Engine::GameObject* BuildVerove() {
     auto* weapons = TurretKit::AddWeapons<CarWeaponsVerove>(parts, {3, CarLane::Middle, WeaponsTarget::CLOSEST, 4, 0.25f, 1.6f, 0.3f});
     TurretKit::ArmTurretGun(weapons, parts,
                             {"Verove", Engine::Color(0.9f, 0.3f, 0.7f, 1.0f), 0.6f, 40.0f, {0.0f, 0.3f, 2.2f}, 180.0f});
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityVeroveSpecial"))
-        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    KitContent::AttachSpecial(*parts.car, "AbilityVeroveSpecial");
     return parts.root;
 }
 

@@ -46,8 +46,7 @@ Engine::GameObject* BuildCar() {
     body.model = CarModel::Bomblin;
     body.controllerAsset = BomblinControllerAsset;
     CarBodyParts parts = BuildCarBody(body);
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(SpecialName))
-        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    KitContent::AttachSpecial(*parts.car, SpecialName);
 
     // The mortar turns toward the target; the bomb leaves from its muzzle.
     Engine::Transform* weapon = parts.model->GetTransform()->Find("Bomblin/Weapon");

@@ -16,6 +16,7 @@
 #include "game/battle_ui/BattleHud.h"
 #include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/CarHUDPortrait.h"
+#include "game/battle_ui/HudPictures.h"
 #include "game/combat/CarAbilityAutoCaster.h"
 
 CarBodyParts BuildCarBody(const CarBody& body) {
@@ -45,6 +46,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     indicator->GetTransform()->SetLocalPosition({0.0f, 0.02f, 0.0f});
     auto* indicatorSprite = indicator->AddComponent<Engine::SpriteRenderer>();
     indicatorSprite->SetSprite("TeamIndicator");
+    HudPictures::EnsureRing("TeamIndicator");
     indicatorSprite->SetSize({body.colliderSize.x * 1.6f, body.colliderSize.z * 1.3f});
     indicator->AddComponent<CarTeamIndicator>();
     auto* collider = modelNode->AddComponent<Engine::BoxCollider>();

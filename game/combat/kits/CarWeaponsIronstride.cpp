@@ -160,8 +160,7 @@ Engine::GameObject* BuildIronstrideCar() {
     weapons->m_bullet = ConfigureShot(shot->AddComponent<Bullet>(), 45.0f,
                                       KitContent::Burst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
 
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityIronstrideSpecial"))
-        car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    KitContent::AttachSpecial(*car, "AbilityIronstrideSpecial");
     return parts.root;
 }
 

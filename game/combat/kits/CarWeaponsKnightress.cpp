@@ -259,8 +259,7 @@ Engine::GameObject* BuildKnightressCar() {
     weapons->m_frontHitFX = KitContent::Burst("KnightressHitFront", 0.4f, Engine::Color(0.9f, 0.9f, 1.0f, 1.0f), 12);
     weapons->m_backHitFX = KitContent::Burst("KnightressHitBack", 0.4f, Engine::Color(0.8f, 0.8f, 1.0f, 1.0f), 12);
 
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityKnightressSpecial"))
-        car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    KitContent::AttachSpecial(*car, "AbilityKnightressSpecial");
     return parts.root;
 }
 

@@ -137,8 +137,7 @@ Engine::GameObject* BuildNecrotosCar() {
     ghost->m_spawnOnDestroy = KitContent::Burst("NecrotosGhostFade", 0.35f, Engine::Color(0.6f, 1.0f, 0.8f, 1.0f), 8);
     weapons->m_bullet = ghost;
 
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate("AbilityNecrotosSpecial"))
-        car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    KitContent::AttachSpecial(*car, "AbilityNecrotosSpecial");
     return parts.root;
 }
 

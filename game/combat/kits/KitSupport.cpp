@@ -69,11 +69,15 @@ StalwartParticleSystem* Burst(const std::string& name, float lifetime, Engine::C
     return effect;
 }
 
+void AttachSpecial(Car& car, const std::string& specialName) {
+    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(specialName))
+        car.SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+}
+
 CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName) {
     CarBodyParts parts = BuildCarBody(body);
     parts.car->SetRange(range);
-    if (Engine::GameObject* special = CarTemplateLibrary::AbilityTemplate(specialName))
-        parts.car->SetCarSkills({Engine::Handle<Engine::GameObject>(special)});
+    AttachSpecial(*parts.car, specialName);
     return parts;
 }
 

@@ -34,8 +34,10 @@ StalwartParticleSystem* Effect(const std::string& name, float seconds, bool acti
 // An Effect whose particles are one burst of `count` particles of one colour, each living
 // `lifetime` seconds, the time the effect stays out of its pool.
 StalwartParticleSystem* Burst(const std::string& name, float lifetime, Engine::Color color, int count);
-// The common car template with the car's range and its special (from the template library, by
-// name).
+// Gives `car` its special, the template library's ability of that name (none when the library
+// has no such template).
+void AttachSpecial(Car& car, const std::string& specialName);
+// The common car template with the car's range and its special (AttachSpecial).
 CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& specialName);
 // A drawn mesh on `object` in a flat white paint, so that the mesh's vertex colours are its look.
 void Draw(Engine::GameObject* object, Engine::Mesh* mesh);
