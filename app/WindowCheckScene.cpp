@@ -10,12 +10,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/TextureImages.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Sprite.h"
 
 namespace App {
 namespace {
@@ -89,6 +92,71 @@ void BuildWindowCheckScene(Engine::Scene&) {
     label->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
+namespace {
+
+Engine::RectTransform* CheckRect(const char* name, Engine::RectTransform* parent, float x, float y, float w, float h) {
+    using namespace Engine;
+    RectTransform* rect = RectTransform::Create(name, parent);
+    rect->SetAnchors(Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
+    rect->SetPivot(Vector2(0.0f, 0.0f));
+    rect->SetAnchoredPosition(Vector2(x, y));
+    rect->SetSizeDelta(Vector2(w, h));
+    return rect;
+}
+
+}  // namespace
+
+void BuildInterfaceCheckScene(Engine::Scene&) {
+    using namespace Engine;
+    using L = InterfaceCheckLayout;
+    CheckCamera(10.0f, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    TextureImage frame;
+    frame.width = frame.height = L::kPictureSize;
+    frame.rgba.resize(static_cast<std::size_t>(L::kPictureSize * L::kPictureSize * 4));
+    for (int y = 0; y < L::kPictureSize; ++y)
+        for (int x = 0; x < L::kPictureSize; ++x) {
+            const bool edge = x < L::kPictureBorder || y < L::kPictureBorder || x >= L::kPictureSize - L::kPictureBorder ||
+                              y >= L::kPictureSize - L::kPictureBorder;
+            uint8_t* p = &frame.rgba[static_cast<std::size_t>((y * L::kPictureSize + x) * 4)];
+            p[0] = edge ? 255 : 0;
+            p[1] = 0;
+            p[2] = edge ? 0 : 255;
+            p[3] = 255;
+        }
+    Sprite sprite = *TextureImages::RegisterSprite(L::kPicture, std::move(frame));
+    const float border = static_cast<float>(L::kPictureBorder);
+    sprite.border = Vector4(border, border, border, border);
+    SpriteRegistry::Register(sprite);
+
+    RectTransform* root = RectTransform::Create("Canvas");
+    root->GetGameObject()->AddComponent<Canvas>();
+    auto* sliced = CheckRect("Sliced", root, L::kSlicedX, L::kSlicedY, L::kSlicedSize, L::kSlicedSize)
+                           ->GetGameObject()
+                           ->AddComponent<Image>();
+    sliced->SetSprite(L::kPicture);
+    sliced->SetType(Image::Type::Sliced);
+
+    auto* bar = CheckRect("Bar", root, L::kBarX, L::kBarY, L::kBarWidth, L::kBarHeight)->GetGameObject()->AddComponent<Image>();
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(Image::FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+
+    RectTransform* mask = CheckRect("Mask", root, L::kMaskX, L::kMaskY, L::kMaskWidth, L::kMaskHeight);
+    mask->GetGameObject()->AddComponent<Mask>()->SetShowMaskGraphic(false);
+    mask->GetGameObject()->AddComponent<Image>();
+    CheckRect("Masked", mask, 0.0f, 0.0f, L::kMaskedWidth, L::kMaskHeight)
+            ->GetGameObject()
+            ->AddComponent<Image>()
+            ->SetColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+
+    auto* label = CheckRect("Text", root, L::kTextX, L::kTextY, L::kTextWidth, L::kTextHeight)
+                          ->GetGameObject()
+                          ->AddComponent<RichTextLabel>();
+    label->SetText(std::string("Lanes <color=#FFFF00FF>gold</color> <sprite name=") + L::kPicture + ">");
+    label->SetFontSize(L::kFontSize);
+    label->SetAlignment(TextAlignment::TopLeft);
+    label->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
 
 void BuildWorldCheckScene(Engine::Scene&) {
     using namespace Engine;

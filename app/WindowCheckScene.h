@@ -24,6 +24,31 @@ struct WindowCheckLayout {
 
 void BuildWindowCheckScene(Engine::Scene& scene);
 
+// The name of the interface's diagnostic scene (armored-lanes --scene InterfaceCheck), over a
+// black sky: a program-made picture kPicture (kPictureSize square, a kPictureBorder-pixel red
+// frame around a blue middle) nine-sliced over a large square; a white bar filled to its left
+// half; a mask whose green child reaches past its right edge; and a text in white with a
+// yellow word and the picture inline.
+inline constexpr const char* kInterfaceCheckScene = "InterfaceCheck";
+
+// Places in screen pixels, origin bottom-left; each element is a square or bar of these sizes
+// with its bottom-left corner at the point given.
+struct InterfaceCheckLayout {
+    static constexpr const char* kPicture = "CheckFrame";
+    static constexpr int kPictureSize = 16;
+    static constexpr int kPictureBorder = 4;
+    static constexpr float kSlicedX = 100.0f, kSlicedY = 400.0f, kSlicedSize = 200.0f;
+    static constexpr float kBarX = 400.0f, kBarY = 500.0f, kBarWidth = 300.0f, kBarHeight = 40.0f;
+    static constexpr float kMaskX = 400.0f, kMaskY = 300.0f, kMaskWidth = 200.0f, kMaskHeight = 100.0f;
+    // The mask's child: as high as the mask and this much wider, from its left edge.
+    static constexpr float kMaskedWidth = 400.0f;
+    // The text: left-aligned at the top of its rect, this size.
+    static constexpr float kTextX = 100.0f, kTextY = 100.0f, kTextWidth = 800.0f, kTextHeight = 100.0f;
+    static constexpr float kFontSize = 48.0f;
+};
+
+void BuildInterfaceCheckScene(Engine::Scene& scene);
+
 // The name of the world's diagnostic scene (armored-lanes --scene WorldCheck): boxes at known
 // depths that overlap on the screen, a ribbon passing behind them and a billboard, seen by a
 // camera at (0, 0, -kCameraDistance) looking along +z with 60 degrees of view, lit by a

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <memory>
 #include <cstdio>
 #include <thread>
 
@@ -10,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Screen.h"
-#include "platform/desktop/DrawListRenderer.h"
+#include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/GlWorldRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlWindow.h"
@@ -31,8 +30,8 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
-    auto renderer = std::make_unique<Desktop::DrawListRenderer>(window->Renderer());
-    if (!renderer->Initialise(error)) {
+    Desktop::GlUiRenderer interface;
+    if (!interface.Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
@@ -54,24 +53,22 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         last = start;
         // Screenshot runs step at the target rate so that frame N always shows the same moment.
         runtime.Step(options.screenshot.empty() ? delta : 1.0f / kTargetFrameRate);
-        world.Render(window->Width(), window->Height());
-        if (window->PrepareInterface()) {
-            // The window changed size: the interface's textures belong to the old renderer.
-            renderer.reset();
-            renderer = std::make_unique<Desktop::DrawListRenderer>(window->Renderer());
-            if (!renderer->Initialise(error)) {
+        const int width = window->Width(), height = window->Height();
+        const bool worldChanged = world.Collect(width, height);
+        const bool interfaceChanged = interface.Prepare(Engine::DrawList::Current(), width, height, worldChanged);
+        const bool lastFrame = options.frames >= 0 && frame >= options.frames;
+        const bool photograph = lastFrame && !options.screenshot.empty();
+        const bool exposed = window->TakeExposed();
+        // A frame that would show what the window already shows is not drawn again.
+        if (worldChanged || interfaceChanged || exposed || photograph) {
+            world.Draw();
+            interface.Draw();
+            if (photograph && !window->SaveScreenshot(options.screenshot, error)) {
                 std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
-                return 1;
+                status = 1;
             }
+            window->Present();
         }
-        renderer->Render(Engine::DrawList::Current());
-        window->CompositeInterface();
-        bool lastFrame = options.frames >= 0 && frame >= options.frames;
-        if (lastFrame && !options.screenshot.empty() && !window->SaveScreenshot(options.screenshot, error)) {
-            std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
-            status = 1;
-        }
-        window->Present();
         if (lastFrame) break;
         const int rate = Engine::Time::TargetFrameRate();
         const double perSecond = rate > 0 ? static_cast<double>(rate) : static_cast<double>(kTargetFrameRate);

@@ -20,6 +20,7 @@ void RegisterScenes() {
     std::vector<Engine::SceneBuildEntry> scenes = GameScenes::BuildList();
     scenes.push_back({App::kWindowCheckScene, &App::BuildWindowCheckScene});
     scenes.push_back({App::kWorldCheckScene, &App::BuildWorldCheckScene});
+    scenes.push_back({App::kInterfaceCheckScene, &App::BuildInterfaceCheckScene});
     Engine::SceneManager::SetBuildList(std::move(scenes));
 }
 

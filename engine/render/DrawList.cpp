@@ -15,6 +15,18 @@ Rect DrawCommand::Bounds() const {
     return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
 }
 
+bool DrawCommand::DrawsLike(const DrawCommand& o) const {
+    const auto sameRun = [](const TextRun& a, const TextRun& b) {
+        return a.text == b.text && a.color == b.color && a.isSprite == b.isSprite && a.sprite == b.sprite &&
+               a.bold == b.bold && a.italic == b.italic;
+    };
+    return kind == o.kind && pass == o.pass && corners == o.corners && color == o.color && sprite == o.sprite &&
+           texture == o.texture && uv == o.uv && border == o.border && fill == o.fill && fillAmount == o.fillAmount &&
+           fillOrigin == o.fillOrigin && fillClockwise == o.fillClockwise && material == o.material &&
+           fontSize == o.fontSize && alignment == o.alignment &&
+           std::equal(runs.begin(), runs.end(), o.runs.begin(), o.runs.end(), sameRun);
+}
+
 void DrawList::Clear() {
     m_commands.clear();
     m_sorted = true;

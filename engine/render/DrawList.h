@@ -57,6 +57,11 @@ struct DrawCommand {
 
     // The axis-aligned bounds of the corners in x and y.
     Rect Bounds() const;
+    // True when both draw the same picture: every field above but the sorting order and the
+    // source, positions and colours within the math types' tolerance. A backend compares a
+    // frame's commands with the ones it drew to skip drawing them again, so a field added
+    // here must be compared there too.
+    bool DrawsLike(const DrawCommand& other) const;
 };
 
 // The frame's drawing, produced in the draw step for a backend to render after the frame.
@@ -79,6 +84,11 @@ public:
     // The commands stand in drawing order as they are: added so since the last clear (or put
     // in order by a read since), so that taking them moves none.
     bool AddedInDrawingOrder() const { return m_block ? m_blockSorted : m_sorted; }
+    // The block the list reads in place (see Append), null when it holds commands of its own.
+    // A backend that keeps it can tell that a later frame's list is the same: the emitter
+    // hands over the very block again only when it changed none of it, and never changes a
+    // block someone else holds.
+    std::shared_ptr<const std::vector<DrawCommand>> Block() const { return m_blockSorted ? m_block : nullptr; }
     // Hands the commands over in drawing order and leaves the list empty.
     std::vector<DrawCommand> TakeCommands();
 

@@ -1,20 +1,19 @@
 #include "platform/desktop/GlWorldRenderer.h"
 
 #include <epoxy/gl.h>
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/io/DataFolder.h"
 #include "engine/render/TextureImages.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/Pictures.h"
 
 namespace Desktop {
 namespace {
@@ -75,6 +74,17 @@ void DescribeVertex() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
 }
 
+// A vertex array over a new vertex and index buffer, in the layout above, left bound.
+void MakeVertexArray(unsigned& vao, unsigned& vbo, unsigned& ebo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    DescribeVertex();
+}
+
 void Append(std::vector<float>& out, Engine::Vector3 p, Engine::Vector3 n, Engine::Vector2 uv, Engine::Color c) {
     out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
@@ -116,9 +126,11 @@ GlWorldRenderer::~GlWorldRenderer() {
         if (texture != m_placeholder) glDeleteTextures(1, &texture);
     if (m_placeholder) glDeleteTextures(1, &m_placeholder);
     if (m_white) glDeleteTextures(1, &m_white);
-    if (m_dynamicVao) glDeleteVertexArrays(1, &m_dynamicVao);
-    if (m_dynamicVbo) glDeleteBuffers(1, &m_dynamicVbo);
-    if (m_dynamicEbo) glDeleteBuffers(1, &m_dynamicEbo);
+    for (View& view : m_views) {
+        if (view.vao) glDeleteVertexArrays(1, &view.vao);
+        if (view.vbo) glDeleteBuffers(1, &view.vbo);
+        if (view.ebo) glDeleteBuffers(1, &view.ebo);
+    }
     if (m_program) glDeleteProgram(m_program);
 }
 
@@ -135,30 +147,13 @@ bool GlWorldRenderer::Initialise(std::string& error) {
     }
     const unsigned char white[4] = {255, 255, 255, 255};
     m_white = MakeTexture(1, 1, white, true);
-    glGenVertexArrays(1, &m_dynamicVao);
-    glGenBuffers(1, &m_dynamicVbo);
-    glGenBuffers(1, &m_dynamicEbo);
-    glBindVertexArray(m_dynamicVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_dynamicVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_dynamicEbo);
-    DescribeVertex();
-    glBindVertexArray(0);
     return true;
 }
 
 unsigned GlWorldRenderer::Placeholder() {
     if (m_placeholder) return m_placeholder;
-    std::vector<unsigned char> pixels(8 * 8 * 4);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            const bool odd = (x / 4 + y / 4) % 2 != 0;
-            unsigned char* p = &pixels[static_cast<std::size_t>((y * 8 + x) * 4)];
-            p[0] = odd ? 200 : 60;
-            p[1] = odd ? 0 : 60;
-            p[2] = odd ? 200 : 60;
-            p[3] = 255;
-        }
-    m_placeholder = MakeTexture(8, 8, pixels.data(), true);
+    const std::vector<uint8_t> pixels = CheckerPicture();
+    m_placeholder = MakeTexture(kCheckerSize, kCheckerSize, pixels.data(), true);
     return m_placeholder;
 }
 
@@ -171,26 +166,10 @@ unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     });
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     unsigned texture = 0;
-    if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {
-        texture = MakeTopDownTexture(image->width, image->height, image->rgba.data(),
-                                     static_cast<std::size_t>(image->width) * 4);
-        if (!texture) texture = Placeholder();
-        m_textures.emplace(name, texture);
-        return texture;
-    }
-    // Texture names come from game data: they never leave the textures folder.
-    const bool safeName = name.find("..") == std::string::npos && name.front() != '/';
-    const auto path = Engine::DataFolder::AssetsPath() / "Resources" / "Textures" / (name + ".png");
-    std::error_code ec;
-    if (safeName && std::filesystem::is_regular_file(path, ec))
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-                texture = MakeTopDownTexture(rgba->w, rgba->h, static_cast<const unsigned char*>(rgba->pixels),
-                                             static_cast<std::size_t>(rgba->pitch));
-                SDL_FreeSurface(rgba);
-            }
-            SDL_FreeSurface(loaded);
-        }
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (LoadPicture(name, rgba, width, height))
+        texture = MakeTopDownTexture(width, height, rgba.data(), static_cast<std::size_t>(width) * 4);
     if (!texture) {
         Engine::Log::Warning("Texture '" + name + "' is missing; drawing a placeholder");
         texture = Placeholder();
@@ -204,13 +183,7 @@ const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh
     gpu.lastUsed = m_frameNumber;
     if (gpu.vao && gpu.version == mesh.Version()) return &gpu;
     if (!gpu.vao) {
-        glGenVertexArrays(1, &gpu.vao);
-        glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ebo);
-        glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        DescribeVertex();
+        MakeVertexArray(gpu.vao, gpu.vbo, gpu.ebo);
     }
     std::vector<float> vertices;
     vertices.reserve(static_cast<std::size_t>(mesh.VertexCount()) * kFloatsPerVertex);
@@ -251,40 +224,117 @@ void GlWorldRenderer::EvictMeshes() {
     }
 }
 
-void GlWorldRenderer::Render(int width, int height) {
+void GlWorldRenderer::Sign(std::vector<uint32_t>& out) const {
+    const auto word = [&out](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        out.push_back(bits);
+    };
+    const auto wide = [&out](uint64_t v) {
+        out.push_back(static_cast<uint32_t>(v));
+        out.push_back(static_cast<uint32_t>(v >> 32));
+    };
+    const auto colour = [&word](const Engine::Color& c) {
+        for (float v : {c.r, c.g, c.b, c.a}) word(v);
+    };
+    const auto matrix = [&word](const Engine::Matrix4x4& m) {
+        for (int i = 0; i < 16; ++i) word(m[i]);
+    };
+    wide(Engine::TextureImages::Version());
+    out.insert(out.end(), {static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height), static_cast<uint32_t>(m_viewCount)});
+    for (std::size_t i = 0; i < m_viewCount; ++i) {
+        const View& view = m_views[i];
+        const Engine::WorldFrame& frame = view.frame;
+        out.insert(out.end(), {static_cast<uint32_t>(view.x), static_cast<uint32_t>(view.y), static_cast<uint32_t>(view.width),
+                               static_cast<uint32_t>(view.height), static_cast<uint32_t>(view.clear)});
+        colour(view.background);
+        matrix(frame.View());
+        matrix(frame.Projection());
+        out.push_back(frame.HasLight() ? 1u : 0u);
+        for (float v : {frame.LightDirection().x, frame.LightDirection().y, frame.LightDirection().z}) word(v);
+        colour(frame.LightColor());
+        colour(frame.Ambient());
+        out.push_back(static_cast<uint32_t>(frame.Draws().size()));
+        for (const Engine::WorldDraw& draw : frame.Draws()) {
+            wide(draw.mesh ? static_cast<uint64_t>(draw.mesh->InstanceId()) : 0u);
+            wide(draw.mesh ? draw.mesh->Version() : 0u);
+            out.insert(out.end(), {static_cast<uint32_t>(draw.subMesh), draw.firstIndex, draw.indexCount,
+                                   static_cast<uint32_t>(draw.queue),
+                                   (draw.transparent ? 1u : 0u) | (draw.additive ? 2u : 0u) | (draw.lit ? 4u : 0u)});
+            matrix(draw.model);
+            colour(draw.color);
+            wide(std::hash<std::string>{}(draw.texture));
+            for (float v : {draw.textureScaleOffset.x, draw.textureScaleOffset.y, draw.textureScaleOffset.z,
+                            draw.textureScaleOffset.w})
+                word(v);
+        }
+        out.push_back(static_cast<uint32_t>(frame.Vertices().size()));
+        for (const Engine::WorldVertex& v : frame.Vertices()) {
+            for (float f : {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y}) word(f);
+            colour(v.color);
+        }
+        out.insert(out.end(), frame.Indices().begin(), frame.Indices().end());
+    }
+}
+
+bool GlWorldRenderer::Collect(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_viewCount = 0;
+    std::vector<Engine::Camera*> cameras = Engine::Camera::AllCameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Engine::Camera* a, const Engine::Camera* b) { return a->Depth() < b->Depth(); });
+    Engine::RenderWorld* world = Engine::RenderWorld::Find();
+    for (const Engine::Camera* camera : cameras) {
+        if (!world || camera->TargetTexture()) continue;
+        const Engine::Rect r = camera->PixelRect();
+        const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+        const int w = std::min(static_cast<int>(r.width), width - x), h = std::min(static_cast<int>(r.height), height - y);
+        if (w <= 0 || h <= 0) continue;
+        if (m_views.size() <= m_viewCount) m_views.emplace_back();
+        View& view = m_views[m_viewCount++];
+        view.x = x;
+        view.y = y;
+        view.width = w;
+        view.height = h;
+        view.clear = camera->ClearFlags();
+        view.background = camera->BackgroundColor();
+        view.frame.Collect(*camera, *world);
+    }
+    m_signature.clear();
+    Sign(m_signature);
+    const bool changed = !m_collected || m_signature != m_lastSignature;
+    if (changed)
+        for (View& view : m_views) view.uploaded = false;
+    std::swap(m_signature, m_lastSignature);
+    m_collected = true;
+    return changed;
+}
+
+void GlWorldRenderer::Draw() {
     ++m_frameNumber;
     m_drawCount = 0;
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, m_width, m_height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    std::vector<Engine::Camera*> cameras = Engine::Camera::AllCameras();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Engine::Camera* a, const Engine::Camera* b) { return a->Depth() < b->Depth(); });
-    for (const Engine::Camera* camera : cameras)
-        if (!camera->TargetTexture()) DrawCamera(*camera, width, height);
+    for (std::size_t i = 0; i < m_viewCount; ++i) DrawView(m_views[i]);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (m_frameNumber % 60 == 0) EvictMeshes();
 }
 
-void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int height) {
-    Engine::RenderWorld* world = Engine::RenderWorld::Find();
-    if (!world) return;
-    const Engine::Rect r = camera.PixelRect();
-    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
-    const int w = std::min(static_cast<int>(r.width), width - x), h = std::min(static_cast<int>(r.height), height - y);
-    if (w <= 0 || h <= 0) return;
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+void GlWorldRenderer::DrawView(View& view) {
+    glViewport(view.x, view.y, view.width, view.height);
+    glScissor(view.x, view.y, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    switch (camera.ClearFlags()) {
+    switch (view.clear) {
         case Engine::CameraClearFlags::Skybox:
         case Engine::CameraClearFlags::SolidColor: {
-            const Engine::Color c = camera.BackgroundColor();
+            const Engine::Color c = view.background;
             glClearColor(c.r, c.g, c.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
@@ -293,16 +343,22 @@ void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int he
         case Engine::CameraClearFlags::Nothing: break;
     }
 
-    m_frame.Collect(camera, *world);
-    if (m_frame.Draws().empty()) return;
-    std::vector<float> vertices;
-    vertices.reserve(m_frame.Vertices().size() * kFloatsPerVertex);
-    for (const Engine::WorldVertex& v : m_frame.Vertices()) Append(vertices, v.position, Engine::Vector3::Up(), v.uv, v.color);
-    glBindVertexArray(m_dynamicVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_dynamicVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_frame.Indices().size() * sizeof(uint32_t)),
-                 m_frame.Indices().data(), GL_STREAM_DRAW);
+    const Engine::WorldFrame& frame = view.frame;
+    if (frame.Draws().empty()) return;
+    if (!view.vao) {
+        MakeVertexArray(view.vao, view.vbo, view.ebo);
+    }
+    if (!view.uploaded) {
+        std::vector<float> vertices;
+        vertices.reserve(frame.Vertices().size() * kFloatsPerVertex);
+        for (const Engine::WorldVertex& v : frame.Vertices()) Append(vertices, v.position, Engine::Vector3::Up(), v.uv, v.color);
+        glBindVertexArray(view.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, view.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.Indices().size() * sizeof(uint32_t)),
+                     frame.Indices().data(), GL_STREAM_DRAW);
+        view.uploaded = true;
+    }
 
     glUseProgram(m_program);
     const GLint model = glGetUniformLocation(m_program, "uModel");
@@ -310,10 +366,10 @@ void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int he
     const GLint scaleOffset = glGetUniformLocation(m_program, "uScaleOffset");
     const GLint color = glGetUniformLocation(m_program, "uColor");
     const GLint lit = glGetUniformLocation(m_program, "uLit");
-    const Engine::Matrix4x4 viewProjection = m_frame.Projection() * m_frame.View();
+    const Engine::Matrix4x4 viewProjection = frame.Projection() * frame.View();
     glUniformMatrix4fv(glGetUniformLocation(m_program, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
-    const Engine::Vector3 toLight = -m_frame.LightDirection();
-    const Engine::Color light = m_frame.LightColor(), ambient = m_frame.Ambient();
+    const Engine::Vector3 toLight = -frame.LightDirection();
+    const Engine::Color light = frame.LightColor(), ambient = frame.Ambient();
     glUniform3f(glGetUniformLocation(m_program, "uToLight"), toLight.x, toLight.y, toLight.z);
     glUniform3f(glGetUniformLocation(m_program, "uLightColor"), light.r, light.g, light.b);
     glUniform3f(glGetUniformLocation(m_program, "uAmbient"), ambient.r, ambient.g, ambient.b);
@@ -323,7 +379,7 @@ void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int he
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
 
-    for (const Engine::WorldDraw& draw : m_frame.Draws()) {
+    for (const Engine::WorldDraw& draw : frame.Draws()) {
         if (draw.transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, draw.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
@@ -336,7 +392,7 @@ void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int he
         const Engine::Vector4 so = draw.textureScaleOffset;
         glUniform4f(scaleOffset, so.x, so.y, so.z, so.w);
         glUniform4f(color, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
-        glUniform1i(lit, draw.lit && m_frame.HasLight() ? 1 : 0);
+        glUniform1i(lit, draw.lit && frame.HasLight() ? 1 : 0);
         glUniformMatrix4fv(model, 1, GL_FALSE, draw.model.Data());
         // Normals follow the inverse transpose, so scaled meshes stay lit right.
         const Engine::Matrix4x4 n = draw.model.Inverse().Transpose();
@@ -351,7 +407,7 @@ void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int he
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
         } else {
-            glBindVertexArray(m_dynamicVao);
+            glBindVertexArray(view.vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
         }

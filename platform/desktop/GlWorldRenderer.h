@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/render/Camera.h"
 #include "engine/render/WorldFrame.h"
 
 namespace Engine {
@@ -28,13 +29,17 @@ public:
 
     // False with a reason when the shaders do not build.
     bool Initialise(std::string& error);
-    // Clears the window to its background colour and draws what every camera sees.
-    void Render(int width, int height);
+    // Gathers what every camera drawing to the screen sees, for a window of width x height
+    // pixels. True when that differs from what the last Collect gathered (the first always
+    // does): a camera moved or changed, or something it sees moved, changed or was replaced.
+    bool Collect(int width, int height);
+    // Clears the window to its background colour and draws what the last Collect gathered.
+    void Draw();
 
     // The graphics driver's own name for the device ("llvmpipe (LLVM 15.0.6, 256 bits)").
     static std::string DeviceName();
 
-    // Draws made in the last Render, over every camera.
+    // Draws made in the last Draw, over every camera.
     int LastDrawCount() const { return m_drawCount; }
 
 private:
@@ -45,20 +50,38 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    void DrawCamera(const Engine::Camera& camera, int width, int height);
+    // What one camera sees, and where.
+    struct View {
+        int x = 0, y = 0, width = 0, height = 0;
+        Engine::CameraClearFlags clear = Engine::CameraClearFlags::Nothing;
+        Engine::Color background;
+        Engine::WorldFrame frame;
+        // The frame's own geometry (ribbons, billboards, sprites) on the device, uploaded when
+        // a Collect found something new.
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        bool uploaded = false;
+    };
+
+    void DrawView(View& view);
+    // Appends what the views hold in a form that tells two frames apart without reading
+    // anything they point at.
+    void Sign(std::vector<uint32_t>& out) const;
     const GpuMesh* Upload(const Engine::Mesh& mesh);
     unsigned TextureFor(const std::string& name);
     unsigned Placeholder();
     void EvictMeshes();
 
     unsigned m_program = 0;
-    unsigned m_dynamicVao = 0, m_dynamicVbo = 0, m_dynamicEbo = 0;
     unsigned m_white = 0;
     unsigned m_placeholder = 0;
     std::unordered_map<int64_t, GpuMesh> m_meshes;
     std::unordered_map<std::string, unsigned> m_textures;
     uint64_t m_imagesVersion = 0;
-    Engine::WorldFrame m_frame;
+    std::vector<View> m_views;
+    std::size_t m_viewCount = 0;
+    int m_width = 0, m_height = 0;
+    std::vector<uint32_t> m_signature, m_lastSignature;
+    bool m_collected = false;
     uint64_t m_frameNumber = 0;
     int m_drawCount = 0;
 };

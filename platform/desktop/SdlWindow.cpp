@@ -9,8 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/desktop/GlProgram.h"
-
 #include "engine/input/Input.h"
 #include "engine/input/Pointer.h"
 
@@ -38,25 +36,6 @@ Engine::KeyCode MapKey(SDL_Keycode key) {
         default: return KeyCode::None;
     }
 }
-
-// The overlay covers the window with one triangle; its picture's first row is the top.
-constexpr const char* kOverlayVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = vec2(p.x, 1.0 - p.y);
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// The software renderer blends onto a transparent picture, which leaves its colours already
-// multiplied by their coverage.
-constexpr const char* kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uPicture;
-out vec4 outColor;
-void main() { outColor = texture(uPicture, vUv); }
-)";
 
 }  // namespace
 
@@ -96,34 +75,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    window->m_overlayProgram = LinkGlProgram(kOverlayVertex, kOverlayFragment, error);
-    if (!window->m_overlayProgram) {
-        error = "could not build the interface overlay: " + error;
-        return nullptr;
-    }
-    glGenVertexArrays(1, &window->m_overlayVao);
-    glGenTextures(1, &window->m_overlayTexture);
-    glBindTexture(GL_TEXTURE_2D, window->m_overlayTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (!window->MakeOverlay(window->Width(), window->Height())) {
-        error = std::string("could not create the interface renderer: ") + SDL_GetError();
-        return nullptr;
-    }
     SDL_StartTextInput();
     return window;
 }
 
 SdlWindow::~SdlWindow() {
-    FreeOverlay();
-    if (m_context) {
-        if (m_overlayTexture) glDeleteTextures(1, &m_overlayTexture);
-        if (m_overlayVao) glDeleteVertexArrays(1, &m_overlayVao);
-        if (m_overlayProgram) glDeleteProgram(m_overlayProgram);
-        SDL_GL_DeleteContext(m_context);
-    }
+    if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     IMG_Quit();
     SDL_Quit();
@@ -141,52 +98,10 @@ int SdlWindow::Height() const {
     return h;
 }
 
-bool SdlWindow::MakeOverlay(int width, int height) {
-    FreeOverlay();
-    m_overlay = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
-    if (!m_overlay) return false;
-    m_renderer = SDL_CreateSoftwareRenderer(m_overlay);
-    if (!m_renderer) return false;
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_overlay->w, m_overlay->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    return true;
-}
-
-void SdlWindow::FreeOverlay() {
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_overlay) SDL_FreeSurface(m_overlay);
-    m_renderer = nullptr;
-    m_overlay = nullptr;
-}
-
-bool SdlWindow::PrepareInterface() {
-    const int w = std::max(1, Width()), h = std::max(1, Height());
-    if (m_overlay && m_overlay->w == w && m_overlay->h == h) return false;
-    // Without a new picture the interface keeps the old size; it is tried again next frame.
-    MakeOverlay(w, h);
-    return true;
-}
-
-void SdlWindow::CompositeInterface() {
-    if (!m_overlay) return;
-    glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, m_overlay->pitch / 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_overlay->w, m_overlay->h, GL_RGBA, GL_UNSIGNED_BYTE, m_overlay->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glViewport(0, 0, Width(), Height());
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_overlayProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(m_overlayProgram, "uPicture"), 0);
-    glBindVertexArray(m_overlayVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+bool SdlWindow::TakeExposed() {
+    const bool exposed = m_exposed;
+    m_exposed = false;
+    return exposed;
 }
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(m_window); }
@@ -241,7 +156,13 @@ void SdlWindow::PumpEvents(Engine::Runtime& runtime) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocus(false); break;
                     case SDL_WINDOWEVENT_MINIMIZED: runtime.SetPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: runtime.SetPaused(false); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        runtime.SetPaused(false);
+                        m_exposed = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: m_exposed = true; break;
                     default: break;
                 }
                 break;

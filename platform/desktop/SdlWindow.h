@@ -6,8 +6,6 @@
 #include "engine/math/Vector2.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace Desktop {
 
@@ -20,10 +18,9 @@ struct WindowOptions {
     bool hidden = false;
 };
 
-// The game's window: an SDL2 window with an OpenGL 3.3 core context (the world is drawn with
-// it) and, for the interface, an SDL software renderer drawing into a picture of the window's
-// size that is laid over the world (see CompositeInterface). It turns window and keyboard
-// events into engine input and notifications.
+// The game's window: an SDL2 window with an OpenGL 3.3 core context, in which the world and
+// the interface over it are drawn. It turns window and keyboard events into engine input and
+// notifications.
 class SdlWindow {
 public:
     // Opens the window; null with a one-line reason when there is no display or SDL fails.
@@ -38,14 +35,9 @@ public:
     void PumpEvents(Engine::Runtime& runtime);
     void ToggleFullscreen();
 
-    // The interface's renderer: it draws into the overlay picture, cleared to transparent by
-    // its user. It is made again when the window's size changes (see PrepareInterface).
-    SDL_Renderer* Renderer() const { return m_renderer; }
-    // Matches the overlay picture to the window's size; true when that made a new renderer, so
-    // that what was made for the old one (textures, its DrawListRenderer) must be made again.
-    bool PrepareInterface();
-    // Lays the overlay picture over what OpenGL drew, keeping its transparency.
-    void CompositeInterface();
+    // True once after the window system lost what the window showed (it was uncovered,
+    // resized or shown again), so the next frame must be drawn even when nothing changed.
+    bool TakeExposed();
     // Shows the frame (swaps the OpenGL buffers).
     void Present();
     // The drawable size in pixels.
@@ -53,23 +45,17 @@ public:
     int Height() const;
     // The density of the display the window is on, in dots per inch; 96 when unknown.
     float Dpi() const;
-    // Writes what the renderer holds now (after drawing, before presenting) to a PNG file.
+    // Writes what was drawn for the frame (after drawing, before presenting) to a PNG file.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
 private:
     SdlWindow() = default;
     // Window coordinates (points, origin top-left) to screen pixels (origin bottom-left).
     Engine::Vector2 ToScreen(int x, int y) const;
-    bool MakeOverlay(int width, int height);
-    void FreeOverlay();
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // the SDL_GLContext
-    SDL_Surface* m_overlay = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    unsigned m_overlayTexture = 0;
-    unsigned m_overlayProgram = 0;
-    unsigned m_overlayVao = 0;
+    bool m_exposed = true;
     bool m_fullscreen = false;
 };
 

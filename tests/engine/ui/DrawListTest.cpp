@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/Mask.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiSystem.h"
@@ -182,6 +184,81 @@ TEST_F(DrawListTest, AListHeldFromAnEarlierFrameKeepsWhatItShowed) {
     ASSERT_EQ(held.Size(), before.size());
     EXPECT_EQ(held.Commands()[0].Bounds(), before[0].Bounds());
     EXPECT_EQ(DrawList::Current().Commands()[0].Bounds(), Rect(30, 0, 10, 10));
+}
+
+TEST_F(DrawListTest, ABackendHoldingTheBlockSeesTheSameOneUntilTheInterfaceChanges) {
+    Canvas* root = MakeCanvas("Root");
+    Image* tinted = MakeImage("Tinted", root->GetTransform(), 0, 0, 10, 10);
+    Step();
+    auto held = DrawList::Current().Block();
+    ASSERT_NE(held, nullptr);
+    Step();
+    EXPECT_EQ(DrawList::Current().Block(), held) << "nothing changed: the very block again";
+
+    // Changed in place while the backend holds the block: a new block, the held one intact.
+    tinted->SetColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    Step();
+    auto changed = DrawList::Current().Block();
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, held);
+    EXPECT_EQ(held->front().color, Color::White());
+    EXPECT_EQ(changed->front().color, Color(1.0f, 0.0f, 0.0f, 1.0f));
+
+    // Laid out anew while held: again a new block.
+    held = changed;
+    MakeImage("Added", root->GetTransform(), 20, 0, 10, 10);
+    Step();
+    EXPECT_NE(DrawList::Current().Block(), held);
+    EXPECT_EQ(held->size(), 1u);
+
+    // A list of commands of its own has no block to hold.
+    DrawList own;
+    own.Add(DrawCommand{});
+    EXPECT_EQ(own.Block(), nullptr);
+}
+
+TEST(DrawCommandTest, ACommandDrawsLikeAnotherUnlessSomethingItShowsDiffers) {
+    DrawCommand base;
+    base.kind = DrawKind::Text;
+    base.corners = {Vector3(0, 0, 0), Vector3(0, 10, 0), Vector3(10, 10, 0), Vector3(10, 0, 0)};
+    base.runs.emplace_back();
+    base.runs[0].text = "Go";
+    base.fontSize = 20.0f;
+    struct Case {
+        const char* what;
+        std::function<void(DrawCommand&)> change;
+        bool drawsLike;
+    };
+    const Case cases[] = {
+        {"nothing", [](DrawCommand&) {}, true},
+        {"the sorting order", [](DrawCommand& c) { c.sortingOrder = 3; }, true},
+        {"the source", [](DrawCommand& c) { c.sourceId = 9, c.sourceName = "Other"; }, true},
+        {"the kind", [](DrawCommand& c) { c.kind = DrawKind::Rect; }, false},
+        {"the pass", [](DrawCommand& c) { c.pass = DrawPass::World; }, false},
+        {"a corner", [](DrawCommand& c) { c.corners[2].x = 11.0f; }, false},
+        {"the colour", [](DrawCommand& c) { c.color.a = 0.5f; }, false},
+        {"the sprite", [](DrawCommand& c) { c.sprite = "Icon"; }, false},
+        {"the texture", [](DrawCommand& c) { c.texture = "Sheet"; }, false},
+        {"the uv", [](DrawCommand& c) { c.uv.z = 0.5f; }, false},
+        {"the border", [](DrawCommand& c) { c.border.x = 4.0f; }, false},
+        {"the fill", [](DrawCommand& c) { c.fill = DrawFill::Radial360; }, false},
+        {"the fill amount", [](DrawCommand& c) { c.fillAmount = 0.25f; }, false},
+        {"the fill origin", [](DrawCommand& c) { c.fillOrigin = 1; }, false},
+        {"the fill direction", [](DrawCommand& c) { c.fillClockwise = false; }, false},
+        {"the material", [](DrawCommand& c) { c.material = "Glow"; }, false},
+        {"a run's text", [](DrawCommand& c) { c.runs[0].text = "Stop"; }, false},
+        {"a run's colour", [](DrawCommand& c) { c.runs[0].color = Color(1, 0, 0, 1); }, false},
+        {"a run more", [](DrawCommand& c) { c.runs.emplace_back(); }, false},
+        {"a run made a sprite", [](DrawCommand& c) { c.runs[0].isSprite = true; }, false},
+        {"the font size", [](DrawCommand& c) { c.fontSize = 24.0f; }, false},
+        {"the alignment", [](DrawCommand& c) { c.alignment = 4; }, false},
+    };
+    for (const Case& c : cases) {
+        DrawCommand changed = base;
+        c.change(changed);
+        EXPECT_EQ(changed.DrawsLike(base), c.drawsLike) << c.what;
+        EXPECT_EQ(base.DrawsLike(changed), c.drawsLike) << c.what;
+    }
 }
 
 }  // namespace

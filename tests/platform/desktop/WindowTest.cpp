@@ -203,3 +203,49 @@ TEST(WindowTest, ScreenshotOfTheWorldCheckShowsNearerThingsInFront) {
         ExpectColour(image.get(), at.x, at.y, tiled[i], "the tiled panel");
     }
 }
+
+TEST(WindowTest, ScreenshotOfTheInterfaceCheckShowsSlicesFillsMasksAndRichText) {
+    TestSupport::TempDir dir;
+    auto image = Screenshot(dir, App::kInterfaceCheckScene);
+    ASSERT_TRUE(image) << IMG_GetError();
+    ASSERT_EQ(image->w, 1280);
+    ASSERT_EQ(image->h, 720);
+    using L = App::InterfaceCheckLayout;
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255}, green{0, 255, 0}, black{0, 0, 0};
+    const auto at = [](float x, float y) { return PicturePoint{static_cast<int>(x), 720 - static_cast<int>(y)}; };
+    struct Case {
+        PicturePoint where;
+        Rgb expected;
+        const char* what;
+    };
+    const float middle = L::kSlicedY + L::kSlicedSize / 2;
+    const Case cases[] = {
+        {at(L::kSlicedX + 2, L::kSlicedY + 2), red, "the sliced picture's corner"},
+        {at(L::kSlicedX + 2, middle), red, "the sliced picture's left edge"},
+        // Stretched whole, the frame would be 50 pixels wide; sliced it keeps its 4.
+        {at(L::kSlicedX + 10, middle), blue, "just inside the sliced frame"},
+        {at(L::kSlicedX + L::kSlicedSize - 10, middle), blue, "just inside the frame's right edge"},
+        {at(L::kSlicedX + L::kSlicedSize - 2, middle), red, "the sliced picture's right edge"},
+        {at(L::kBarX + L::kBarWidth / 4, L::kBarY + L::kBarHeight / 2), white, "the filled half of the bar"},
+        {at(L::kBarX + L::kBarWidth * 3 / 4, L::kBarY + L::kBarHeight / 2), black, "the empty half of the bar"},
+        {at(L::kMaskX + L::kMaskWidth / 2, L::kMaskY + L::kMaskHeight / 2), green, "the masked child inside the mask"},
+        {at(L::kMaskX + L::kMaskWidth + 50, L::kMaskY + L::kMaskHeight / 2), black, "the masked child past the mask"},
+    };
+    for (const Case& c : cases) ExpectColour(image.get(), c.where.x, c.where.y, c.expected, c.what);
+
+    // The text's colours: white letters, a yellow word, the picture's blue and red inline.
+    int whites = 0, yellows = 0, blues = 0, reds = 0;
+    const int top = 720 - static_cast<int>(L::kTextY + L::kTextHeight), bottom = 720 - static_cast<int>(L::kTextY);
+    for (int y = top; y < bottom; ++y)
+        for (int x = static_cast<int>(L::kTextX); x < static_cast<int>(L::kTextX + L::kTextWidth); ++x) {
+            const Rgb p = PixelAt(image.get(), x, y);
+            whites += p.r > 240 && p.g > 240 && p.b > 240;
+            yellows += p.r > 240 && p.g > 240 && p.b < 40;
+            blues += p.r < 20 && p.g < 20 && p.b > 240;
+            reds += p.r > 240 && p.g < 20 && p.b < 20;
+        }
+    EXPECT_GT(whites, 300) << "the white letters";
+    EXPECT_GT(yellows, 200) << "the yellow word";
+    EXPECT_GT(blues, 200) << "the inline picture's middle";
+    EXPECT_GT(reds, 200) << "the inline picture's frame";
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Desktop {
+
+// Where a picture sits in an atlas: its page and its texture coordinates, s to the right and t
+// down from the picture's top row (pictures are stored top row first).
+struct AtlasRegion {
+    int page = -1;
+    float s0 = 0.0f, t0 = 0.0f, s1 = 0.0f, t1 = 0.0f;
+    int width = 0, height = 0;  // pixels
+
+    bool Valid() const { return page >= 0; }
+};
+
+// Square OpenGL textures that many small pictures share, so that the interface draws whole
+// screens from one texture in one call. Pictures are sampled at their nearest pixel, as the
+// interface always drew them (a nine-sliced frame keeps its edges sharp however far its middle
+// stretches). They are packed on shelves with a border of their own edge pixels (so a
+// coordinate on a picture's very edge never reads a neighbour) and uploaded once, when added;
+// a new page opens when one is full. A picture larger than a page gets a page of its own size.
+// Needs the current OpenGL context for every call, the destructor included.
+class GlAtlas {
+public:
+    explicit GlAtlas(int pageSize = 2048);
+    ~GlAtlas();
+    GlAtlas(const GlAtlas&) = delete;
+    GlAtlas& operator=(const GlAtlas&) = delete;
+
+    // Packs and uploads a picture of straight RGBA rows (top first, `pitch` bytes apart);
+    // an invalid region when it has no pixels.
+    AtlasRegion Add(int width, int height, const uint8_t* rgba, int pitch);
+    // Frees every page; regions handed out before no longer hold.
+    void Clear();
+
+    unsigned Texture(int page) const { return m_pages[static_cast<std::size_t>(page)].texture; }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    // Pixels packed since the last Clear, over the pixels of the pages: how full the atlas is.
+    double PixelsPacked() const { return m_packed; }
+    double PixelsHeld() const;
+
+private:
+    struct Page {
+        unsigned texture = 0;
+        int size = 0;
+        int shelfY = 0, shelfHeight = 0, cursorX = 0;
+    };
+    // A place for a w x h block on an open page (opening one when needed).
+    bool Place(int w, int h, int& page, int& x, int& y);
+    int OpenPage(int size);
+
+    int m_pageSize;
+    std::vector<Page> m_pages;
+    double m_packed = 0.0;
+};
+
+}  // namespace Desktop

@@ -1,0 +1,192 @@
+#include "platform/desktop/GlText.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/ui/RichTextLabel.h"
+
+namespace Desktop {
+namespace {
+
+constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+}  // namespace
+
+GlText::~GlText() {
+    if (m_measurerSet) Engine::RichTextLabel::SetTextMeasurer(nullptr);
+    for (auto& [size, font] : m_fonts) TTF_CloseFont(font);
+    if (m_ttfStarted) TTF_Quit();
+}
+
+std::string GlText::FindDefaultFont() {
+    // A fixed query with no outside input; fontconfig knows where the distribution put the font.
+    if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+        char buffer[1024];
+        std::string path;
+        while (std::fgets(buffer, sizeof buffer, pipe)) path += buffer;
+        pclose(pipe);
+        std::error_code ec;
+        if (!path.empty() && path.find("DejaVuSans") != std::string::npos && std::filesystem::is_regular_file(path, ec))
+            return path;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kDebianFont, ec)) return kDebianFont;
+    return {};
+}
+
+bool GlText::Initialise(std::string& error) {
+    m_fontPath = FindDefaultFont();
+    if (m_fontPath.empty()) {
+        error = "the DejaVu Sans font was not found (install the Debian package fonts-dejavu-core)";
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("could not start the font renderer: ") + TTF_GetError();
+        return false;
+    }
+    m_ttfStarted = true;
+    if (!Font(16)) {
+        error = "could not open the font " + m_fontPath + ": " + TTF_GetError();
+        return false;
+    }
+    // Layout measures labels with the font they are drawn in: the widest line and the lines' height.
+    Engine::RichTextLabel::SetTextMeasurer([this](const Engine::RichTextLabel& label) {
+        TTF_Font* font = Font(static_cast<int>(std::lround(label.FontSize())));
+        if (!font) return Engine::Vector2(0.0f, 0.0f);
+        std::string text = label.PlainText();
+        int widest = 0, lines = 0;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            int w = 0, h = 0;
+            if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+            widest = std::max(widest, w);
+            ++lines;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return Engine::Vector2(static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(font)));
+    });
+    m_measurerSet = true;
+    return true;
+}
+
+TTF_Font* GlText::Font(int size) {
+    size = std::clamp(size, 4, 256);
+    if (auto it = m_fonts.find(size); it != m_fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(m_fontPath.c_str(), size);
+    if (font) m_fonts.emplace(size, font);
+    return font;
+}
+
+int GlText::LineHeight(int size) {
+    TTF_Font* font = Font(size);
+    return font ? TTF_FontLineSkip(font) : 0;
+}
+
+int GlText::Height(int size) {
+    TTF_Font* font = Font(size);
+    return font ? TTF_FontHeight(font) : 0;
+}
+
+const ShapedText& GlText::Shape(int size, const std::string& text) {
+    // Texts come and go (damage figures, timers): past this many the layouts start again.
+    constexpr std::size_t kShapedLimit = 4096;
+    size = std::clamp(size, 4, 256);
+    std::string key = std::to_string(size) + ' ' + text;
+    if (auto it = m_shaped.find(key); it != m_shaped.end()) return it->second;
+    if (m_shaped.size() >= kShapedLimit) m_shaped.clear();
+    ShapedText shaped;
+    TTF_Font* font = Font(size);
+    // SDL2_ttf shapes the text itself and tells only widths: each glyph's pen is found from the
+    // width of the text up to and including it, less how far that glyph reaches past its pen.
+    // The text starts as far right of its left edge as its first glyph reaches left of its pen.
+    std::string prefix;
+    int lead = 0;
+    for (std::size_t at = 0; font && at < text.size();) {
+        const std::size_t from = at;
+        const uint32_t code = NextCodePoint(text, at);
+        prefix.append(text, from, at - from);
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) != 0) minX = maxX = advance = 0;
+        if (shaped.codePoints.empty()) lead = std::max(0, -minX);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, prefix.c_str(), &w, &h);
+        shaped.codePoints.push_back(code);
+        shaped.pens.push_back(w - lead - std::max(advance, maxX));
+        shaped.width = w;
+    }
+    for (int& pen : shaped.pens) pen += lead;
+    return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
+const PackedGlyph* GlText::Glyph(int size, uint32_t codePoint) {
+    size = std::clamp(size, 4, 256);
+    const uint64_t key = (static_cast<uint64_t>(size) << 32) | codePoint;
+    if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return &it->second;
+    TTF_Font* font = Font(size);
+    if (!font) return nullptr;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return nullptr;
+    PackedGlyph glyph;
+    glyph.advance = advance;
+    // The glyph drawn alone, as a text of one character: its pen starts past any overhang to
+    // the left, and its rows start at the top of the line.
+    SDL_Surface* drawn = TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rgba = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (drawn) SDL_FreeSurface(drawn);
+    if (rgba) {
+        const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+        int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x)
+                if (pixels[y * rgba->pitch + x * 4 + 3] != 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 >= x0) {
+            const int penAt = std::max(0, -minX);
+            glyph.left = x0 - penAt;
+            glyph.top = y0;
+            glyph.region = m_atlas.Add(x1 - x0 + 1, y1 - y0 + 1, pixels + y0 * rgba->pitch + x0 * 4, rgba->pitch);
+        }
+        SDL_FreeSurface(rgba);
+    }
+    return &m_glyphs.emplace(key, glyph).first->second;
+}
+
+uint32_t GlText::NextCodePoint(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra == 0) {
+        ++at;
+        return lead;
+    }
+    if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    uint32_t code = lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char next = byte(at + static_cast<std::size_t>(i));
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    at += static_cast<std::size_t>(extra) + 1;
+    return code;
+}
+
+}  // namespace Desktop

@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "platform/desktop/GlAtlas.h"
+#include "platform/desktop/GlText.h"
+
+namespace Engine {
+class Camera;
+}
+
+namespace Desktop {
+
+// Draws the engine's draw list with OpenGL 3.3 core over the world, in the window's context:
+// rectangles, sprites (whole, nine-sliced or filled), texts with their colour runs and inline
+// sprites, and clip rects as scissor rects. Every picture, whether a PNG file under
+// <assets>/Resources/Textures/<name>.png or one the program registered (Engine::TextureImages),
+// and every glyph is packed into a shared atlas once, so a screen is drawn in a few calls: one
+// per run of commands with the same page and clip. A picture shown repeated (texture
+// coordinates past its edges) keeps a texture of its own. A missing picture is drawn as a
+// checker and reported once.
+//
+// The vertices carry a colour each; a command of one colour gives it to all of its vertices.
+// The list's vertices are built again, and uploaded, only when the list changed.
+class GlUiRenderer {
+public:
+    GlUiRenderer() = default;
+    ~GlUiRenderer();
+    GlUiRenderer(const GlUiRenderer&) = delete;
+    GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+
+    // False with a reason when the shaders do not build or the font cannot be opened.
+    bool Initialise(std::string& error);
+    // Brings what Draw will draw up to date with the list for a window of width x height
+    // pixels; `worldChanged` says the cameras moved, which moves commands in the world pass.
+    // True when the interface differs from the one the last Prepare made.
+    bool Prepare(const Engine::DrawList& list, int width, int height, bool worldChanged);
+    // Blends the prepared interface over what is drawn.
+    void Draw();
+
+    // Draw calls made by the last Draw.
+    int LastDrawCalls() const { return m_drawCalls; }
+
+private:
+    struct Vertex {
+        float x, y, s, t;
+        uint8_t r, g, b, a;
+    };
+    // A texture and the texture coordinates of the picture's corners in it (t down from its
+    // top row): where a command's (u, v) lands.
+    struct Mapping {
+        unsigned texture = 0;
+        float s0 = 0.0f, t0 = 0.0f, s1 = 1.0f, t1 = 1.0f;
+        int width = 0, height = 0;
+    };
+    struct Picture {
+        AtlasRegion region;
+        unsigned repeating = 0;  // its own texture, made when it is first shown repeated
+    };
+    struct Batch {
+        unsigned texture = 0;
+        int clip[4] = {0, 0, 0, 0};  // x, y (from the bottom), width, height; width < 0 for none
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+    };
+
+    void Rebuild(const std::vector<Engine::DrawCommand>& commands);
+    Mapping MappingFor(const std::string& name, const Engine::Vector4& uv);
+    Mapping Solid() const;
+    Picture& PictureFor(const std::string& name);
+    unsigned RepeatingTexture(const std::string& name, Picture& picture);
+    void PackFixed();
+    // Appends triangles drawn from one texture under the current clip.
+    void Emit(unsigned texture, const Vertex* vertices, std::size_t vertexCount, const uint32_t* indices,
+              std::size_t indexCount);
+    void DrawQuad(const Engine::DrawCommand& command, const Mapping& mapping);
+    void DrawNineSlice(const Engine::DrawCommand& command, const Mapping& mapping);
+    void DrawText(const Engine::DrawCommand& command);
+    void PushClip(const Engine::DrawCommand& command);
+    void PopClip();
+
+    unsigned m_program = 0;
+    unsigned m_vao = 0, m_vbo = 0, m_ebo = 0;
+    int m_screenLocation = -1;
+    GlAtlas m_atlas;
+    std::unique_ptr<GlText> m_text;
+    AtlasRegion m_white;
+    AtlasRegion m_placeholder;
+    std::unordered_map<std::string, Picture> m_pictures;
+    uint64_t m_imagesVersion = 0;
+
+    // What the last Prepare saw, to tell the next list from it.
+    std::shared_ptr<const std::vector<Engine::DrawCommand>> m_block;
+    bool m_prepared = false;
+    bool m_lastEmpty = false;
+    bool m_hasWorldCommands = false;
+    uint64_t m_preparedImages = 0;
+    int m_width = 0, m_height = 0;
+
+    std::vector<Vertex> m_vertices;
+    std::vector<uint32_t> m_indices;
+    std::vector<Batch> m_batches;
+    bool m_uploaded = false;
+    // Clip rects in window pixels (x, y from the bottom, w, h); one with no area hides all.
+    struct ClipRect {
+        int x, y, w, h;
+    };
+    std::vector<ClipRect> m_clips;
+    int m_drawCalls = 0;
+};
+
+}  // namespace Desktop
