@@ -25,18 +25,19 @@ GlText::~GlText() {
 }
 
 std::string GlText::FindDefaultFont() {
-    // A fixed query with no outside input; fontconfig knows where the distribution put the font.
+    // Where Debian puts the font, else wherever fontconfig knows it to be: asking fontconfig
+    // starts two programs, which a window opening on Debian need not wait for.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kDebianFont, ec)) return kDebianFont;
+    // A fixed query with no outside input.
     if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
         char buffer[1024];
         std::string path;
         while (std::fgets(buffer, sizeof buffer, pipe)) path += buffer;
         pclose(pipe);
-        std::error_code ec;
         if (!path.empty() && path.find("DejaVuSans") != std::string::npos && std::filesystem::is_regular_file(path, ec))
             return path;
     }
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(kDebianFont, ec)) return kDebianFont;
     return {};
 }
 

@@ -53,7 +53,7 @@ public:
     // Forgets every packed glyph (the atlas was cleared).
     void ForgetGlyphs() { m_glyphs.clear(); }
 
-    // The path of the default font: fontconfig's answer for "DejaVu Sans", else Debian's path.
+    // The path of the default font: Debian's path for DejaVu Sans, else fontconfig's answer.
     static std::string FindDefaultFont();
     // Reads one UTF-8 code point at `at`, moving past it; a malformed byte reads as U+FFFD.
     static uint32_t NextCodePoint(std::string_view text, std::size_t& at);
