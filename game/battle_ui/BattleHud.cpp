@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Slider.h"
-#include "game/battle/CarTeamPaint.h"
 #include "game/battle/GameSettingsManager.h"
 #include "game/battle_ui/HudPictures.h"
 #include "game/battle_ui/HudWaits.h"
@@ -24,7 +23,6 @@
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/StatBar.h"
 #include "game/battle_ui/TargetingVisuals.h"
-#include "game/models/CarPortraits.h"
 #include "game/shell/NamedObject.h"
 
 namespace {
@@ -145,13 +143,6 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
     Engine::RectTransform* car = Rect("CarPortrait", root, {96.0f, 72.0f});
     car->SetAnchoredPosition({0.0f, 18.0f});
     Engine::Image* carImage = AddImage(car, {0.85f, 0.85f, 0.9f, 1.0f});
-    // The car's own picture, in the allies' paint: only allies have portraits.
-    if (std::optional<CarModel> model = CarModelFromName(carName))
-        if (const Engine::Sprite* picture = CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor)) {
-            carImage->SetSprite(picture);
-            carImage->SetColor(Engine::Color::White());
-            carImage->SetPreserveAspect(true);
-        }
     // The driver's badge in the top left corner, clear of the car: the driver's initial, as the
     // drivers have no pictures.
     Engine::RectTransform* hero = Rect("HeroPortrait", root, {28.0f, 28.0f});
@@ -183,6 +174,8 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
     auto* portrait = root->GetGameObject()->AddComponent<CarHUDPortrait>();
     portrait->m_background = background;
     portrait->m_carPortrait = carImage;
+    // The car's own picture comes when a portrait is made for an ally in a battle.
+    portrait->m_carModelName = carName;
     portrait->m_heroPortrait = heroImage;
     portrait->m_healthFrame = frameImage;
     portrait->m_healthFill = healthFill;

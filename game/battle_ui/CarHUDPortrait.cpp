@@ -26,6 +26,8 @@
 #include "game/combat/CombatServices.h"
 #include "game/effects/FadeablePooledObject.h"
 #include "game/progression/MetaConsts.h"
+#include "game/battle/CarTeamPaint.h"
+#include "game/models/CarPortraits.h"
 
 namespace {
 
@@ -88,9 +90,32 @@ CarHUDPortrait::CarHUDPortrait(const CarHUDPortrait& other)
       m_transitionTime(other.m_transitionTime),
       m_tintTargets(other.m_tintTargets),
       m_activateWhenClickable(other.m_activateWhenClickable),
-      m_deactivationDelay(other.m_deactivationDelay) {}
+      m_deactivationDelay(other.m_deactivationDelay),
+      m_carModelName(other.m_carModelName) {}
 
-void CarHUDPortrait::Awake() { SortAllyHUDPortraitsFlag = true; }
+void CarHUDPortrait::Awake() {
+    SortAllyHUDPortraitsFlag = true;
+    ShowCarPicture();
+}
+
+bool CarHUDPortrait::DrawCarPicture() const {
+    const std::optional<CarModel> model = CarModelFromName(m_carModelName);
+    if (!model || Engine::SpriteRegistry::Find(CarPortraits::SpriteName(*model))) return false;
+    CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
+    return true;
+}
+
+void CarHUDPortrait::ShowCarPicture() {
+    Engine::Image* image = m_carPortrait.Get();
+    const std::optional<CarModel> model = CarModelFromName(m_carModelName);
+    if (!image || !model) return;
+    // Only allies have portraits: the picture is in the allies' paint.
+    const Engine::Sprite* picture = CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
+    if (!picture) return;
+    image->SetSprite(picture);
+    image->SetColor(Engine::Color::White());
+    image->SetPreserveAspect(true);
+}
 
 void CarHUDPortrait::Start() { StartRoutine(StartBody()); }
 
@@ -357,8 +382,17 @@ Engine::Routine AbilityManager::CreateAllyPortraits() {
         m_allyPortraitsInitialized = true;
         co_return;
     }
+    // The allies' pictures first, one a frame: each takes milliseconds to draw, and drawn
+    // together they would hold up a single frame for tens of them.
+    std::vector<Engine::Handle<CarHUDPortrait>> sources;
+    if (IMatchDirector* director = BattleServices::Director())
+        for (Car* car : director->AllyCars())
+            if (auto* hud = car ? dynamic_cast<CarHUD*>(car->HUD()) : nullptr) sources.emplace_back(hud->PortraitTemplate());
+    for (const auto& source : sources)
+        if (CarHUDPortrait* s = source.Get(); s && s->DrawCarPicture()) co_await Engine::NextFrame();
+    container = m_portraitContainer.Get();
     IMatchDirector* director = BattleServices::Director();
-    const std::vector<Car*> allies = director ? director->AllyCars() : std::vector<Car*>{};
+    const std::vector<Car*> allies = director && container ? director->AllyCars() : std::vector<Car*>{};
     for (Car* car : allies) {
         if (!car || !car->IsAlly() || car->IsDead()) continue;
         CarAbility* special = nullptr;
