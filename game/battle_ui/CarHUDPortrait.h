@@ -106,6 +106,8 @@ private:
     void PlaySkillReadySound();
 
     std::vector<Engine::Material*> m_overrideMaterials;
+    // The graphic of each material copy, which shows the copy's look as it changes.
+    std::vector<Engine::Handle<Engine::Graphic>> m_overrideGraphics;
     Engine::Handle<Car> m_owner;
     Engine::Handle<CarAbility> m_abilityToCast;
     std::optional<bool> m_isClickable;
