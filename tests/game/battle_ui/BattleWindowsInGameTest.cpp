@@ -126,7 +126,7 @@ TEST(BattleWindowTexts, EveryKeyHasItsEnglishTextInBothTables) {
         {BattleWindowTemplates::ExperienceKey, "Experience"},
         {BattleWindowTemplates::GoldKey, "Gold"},
         {BattleWindowTemplates::DefeatKey, "Defeat"},
-        {BattleWindowTemplates::DefeatInfoKey, "Your team was beaten. Upgrade your units or try the stage again."},
+        {BattleWindowTemplates::DefeatInfoKey, "Your team was beaten.\nUpgrade your units or try the stage again."},
         {BattleWindowTemplates::PlayAgainKey, "Play again"},
         {BattleWindowTemplates::UpgradeUnitsKey, "Upgrade units"},
         {BattleWindowTemplates::PausedKey, "Paused"},

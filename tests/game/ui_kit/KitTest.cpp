@@ -16,6 +16,7 @@
 #include "game/ui_kit/Kit.h"
 #include "game/ui_kit/KitPictures.h"
 #include "game/ui_kit/PictureCanvas.h"
+#include "game/ui_kit/TextFit.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
 
@@ -155,6 +156,26 @@ TEST_F(KitTest, AShippedTextureOfTheSameNameIsShownInPlaceOfTheMadePicture) {
     EXPECT_EQ(shipped->border.x, 4.0f) << "cut as the made picture would be";
     ASSERT_NE(made, nullptr);
     EXPECT_NE(Engine::TextureImages::Find("Test/Made"), nullptr);
+}
+
+TEST_F(KitTest, TheTextFitCheckFindsALabelMadeTooSmallForItsText) {
+    Engine::RectTransform* root = Root();
+    Engine::RichTextLabel* fits = Kit::Label("Fits", root, {400.0f, 60.0f}, {0.0f, 100.0f}, Kit::TextStyle::Body);
+    fits->SetText("Fits");
+    Engine::RichTextLabel* narrow = Kit::Label("Narrow", root, {60.0f, 60.0f}, {0.0f, 0.0f}, Kit::TextStyle::Body);
+    narrow->SetText("A text far too long for it");
+    Engine::RichTextLabel* low = Kit::Label("Low", root, {400.0f, 10.0f}, {0.0f, -100.0f}, Kit::TextStyle::Body);
+    low->SetText("<color=#FF0000FF>Low</color>");
+    Kit::Label("Empty", root, {1.0f, 1.0f}, {0.0f, 0.0f}, Kit::TextStyle::Body);
+    Step();
+    const std::vector<TextFit::Overflow> found = TextFit::FindOverflows(runtime);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, "Canvas/Narrow");
+    EXPECT_EQ(found[0].rectWidth, 60.0f);
+    EXPECT_GT(found[0].textWidth, 60.0f);
+    EXPECT_EQ(found[1].path, "Canvas/Low");
+    EXPECT_EQ(found[1].text, "Low") << "measured without its markup";
+    EXPECT_NE(found[0].Describe().find("Canvas/Narrow: 'A text far too long for it' is "), std::string::npos) << found[0].Describe();
 }
 
 }  // namespace
