@@ -7,8 +7,10 @@
 #include "game/battle/RoadChunkScenes.h"
 #include "game/scenes/ArenaScene.h"
 #include "game/scenes/MetaBattlePanel.h"
+#include "game/scenes/MetaShowroom.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
+#include "game/ui_kit/KitPictures.h"
 
 namespace {
 
@@ -48,10 +50,15 @@ Engine::CanvasScaling GameScenes::InterfaceScaling() {
 
 void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
 
-void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(scene); }
+void GameScenes::BuildStartScene(Engine::Scene& scene) {
+    // The interface kit's pictures are made once, before any screen needs them.
+    KitPictures::EnsureAll();
+    ::StartScene::Build(scene);
+}
 
 void GameScenes::BuildMetaScene(Engine::Scene&) {
     AddSceneMusic(MetaMusic);
+    MetaShowroom::Build();
     MetaBattlePanel::Build();
 }
 
