@@ -15,6 +15,8 @@ namespace Desktop {
 namespace {
 
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDebianDisplayFont = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
+constexpr const char* kDebianTextFont = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf";
 
 }  // namespace
 
@@ -24,21 +26,45 @@ GlText::~GlText() {
     if (m_ttfStarted) TTF_Quit();
 }
 
-std::string GlText::FindDefaultFont() {
-    // Where Debian puts the font, else wherever fontconfig knows it to be: asking fontconfig
-    // starts two programs, which a window opening on Debian need not wait for.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(kDebianFont, ec)) return kDebianFont;
-    // A fixed query with no outside input.
-    if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+namespace {
+
+// fontconfig's file for a fixed pattern (no outside input reaches the command), when its name
+// holds `expected`, so that a stand-in fontconfig picks for a missing font is not taken.
+std::string MatchFont(const char* pattern, const char* expected) {
+    const std::string command = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[1024];
         std::string path;
         while (std::fgets(buffer, sizeof buffer, pipe)) path += buffer;
         pclose(pipe);
-        if (!path.empty() && path.find("DejaVuSans") != std::string::npos && std::filesystem::is_regular_file(path, ec))
+        std::error_code ec;
+        if (!path.empty() && path.find(expected) != std::string::npos && std::filesystem::is_regular_file(path, ec))
             return path;
     }
     return {};
+}
+
+// Where Debian puts a font, else wherever fontconfig knows it to be: asking fontconfig starts
+// two programs, which a window opening on Debian need not wait for.
+std::string LocateFont(const char* debianPath, const char* pattern, const char* expected) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(debianPath, ec)) return debianPath;
+    return MatchFont(pattern, expected);
+}
+
+}  // namespace
+
+std::string GlText::FindDefaultFont() { return LocateFont(kDebianFont, "DejaVu Sans", "DejaVuSans"); }
+
+std::string GlText::FindFont(FontFace face) {
+    std::string path = face == FontFace::Display
+                           ? LocateFont(kDebianDisplayFont, "League Spartan:style=Bold", "LeagueSpartan-Bold")
+                           : LocateFont(kDebianTextFont, "Roboto:style=Medium", "Roboto-Medium");
+    return path.empty() ? FindDefaultFont() : path;
+}
+
+FontFace GlText::FaceOf(const std::string& material) {
+    return material.starts_with("Display") ? FontFace::Display : FontFace::Text;
 }
 
 bool GlText::Initialise(std::string& error) {
@@ -52,13 +78,13 @@ bool GlText::Initialise(std::string& error) {
         return false;
     }
     m_ttfStarted = true;
-    if (!Font(16)) {
+    if (!Font(FontFace::Text, 16)) {
         error = "could not open the font " + m_fontPath + ": " + TTF_GetError();
         return false;
     }
     // Layout measures labels with the font they are drawn in: the widest line and the lines' height.
     Engine::RichTextLabel::SetTextMeasurer([this](const Engine::RichTextLabel& label) {
-        TTF_Font* font = Font(static_cast<int>(std::lround(label.FontSize())));
+        TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
         if (!font) return Engine::Vector2(0.0f, 0.0f);
         std::string text = label.PlainText();
         int widest = 0, lines = 0;
@@ -79,33 +105,38 @@ bool GlText::Initialise(std::string& error) {
     return true;
 }
 
-TTF_Font* GlText::Font(int size) {
+TTF_Font* GlText::Font(FontFace face, int size) {
     size = std::clamp(size, 4, 256);
-    if (auto it = m_fonts.find(size); it != m_fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(m_fontPath.c_str(), size);
-    if (font) m_fonts.emplace(size, font);
+    const uint32_t key = FontKey(face, size);
+    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+    auto path = m_facePaths.find(static_cast<uint8_t>(face));
+    if (path == m_facePaths.end()) path = m_facePaths.emplace(static_cast<uint8_t>(face), FindFont(face)).first;
+    TTF_Font* font = path->second.empty() ? nullptr : TTF_OpenFont(path->second.c_str(), size);
+    // A face whose file cannot be opened falls back to the default font.
+    if (!font && path->second != m_fontPath) font = TTF_OpenFont(m_fontPath.c_str(), size);
+    if (font) m_fonts.emplace(key, font);
     return font;
 }
 
-int GlText::LineHeight(int size) {
-    TTF_Font* font = Font(size);
+int GlText::LineHeight(FontFace face, int size) {
+    TTF_Font* font = Font(face, size);
     return font ? TTF_FontLineSkip(font) : 0;
 }
 
-int GlText::Height(int size) {
-    TTF_Font* font = Font(size);
+int GlText::Height(FontFace face, int size) {
+    TTF_Font* font = Font(face, size);
     return font ? TTF_FontHeight(font) : 0;
 }
 
-const ShapedText& GlText::Shape(int size, const std::string& text) {
+const ShapedText& GlText::Shape(FontFace face, int size, const std::string& text) {
     // Texts come and go (damage figures, timers): past this many the layouts start again.
     constexpr std::size_t kShapedLimit = 4096;
     size = std::clamp(size, 4, 256);
-    std::string key = std::to_string(size) + ' ' + text;
+    std::string key = std::to_string(FontKey(face, size)) + ' ' + text;
     if (auto it = m_shaped.find(key); it != m_shaped.end()) return it->second;
     if (m_shaped.size() >= kShapedLimit) m_shaped.clear();
     ShapedText shaped;
-    TTF_Font* font = Font(size);
+    TTF_Font* font = Font(face, size);
     // SDL2_ttf shapes the text itself and tells only widths: each glyph's pen is found from the
     // width of the text up to and including it, less how far that glyph reaches past its pen.
     // The text starts as far right of its left edge as its first glyph reaches left of its pen.
@@ -128,11 +159,11 @@ const ShapedText& GlText::Shape(int size, const std::string& text) {
     return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
 }
 
-const PackedGlyph* GlText::Glyph(int size, uint32_t codePoint) {
+const PackedGlyph* GlText::Glyph(FontFace face, int size, uint32_t codePoint) {
     size = std::clamp(size, 4, 256);
-    const uint64_t key = (static_cast<uint64_t>(size) << 32) | codePoint;
+    const uint64_t key = (static_cast<uint64_t>(FontKey(face, size)) << 32) | codePoint;
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return &it->second;
-    TTF_Font* font = Font(size);
+    TTF_Font* font = Font(face, size);
     if (!font) return nullptr;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, codePoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return nullptr;

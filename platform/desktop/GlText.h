@@ -28,10 +28,15 @@ struct ShapedText {
     int width = 0;
 };
 
-// The interface's font: DejaVu Sans opened once per size, through SDL2_ttf. Each glyph of each
-// size is rasterised once, in white (its colour comes from the vertices), and packed into the
-// given atlas; the glyphs of one size form that size's glyph set. Texts are measured the way
-// the layout measures them, so a label's rect and its drawn text agree.
+// The two faces of the interface, named by a text's material as a font material names it:
+// "Display" (and copies of it, "Display (Instance)") is League Spartan Bold, any other Roboto
+// Medium; each is DejaVu Sans where its font is not installed.
+enum class FontFace : uint8_t { Text, Display };
+
+// The interface's fonts, each face opened once per size through SDL2_ttf. Each glyph of each
+// face and size is rasterised once, in white (its colour comes from the vertices), and packed
+// into the given atlas. Texts are measured the way the layout measures them, in the face their
+// label's material names, so a label's rect and its drawn text agree.
 class GlText {
 public:
     explicit GlText(GlAtlas& atlas) : m_atlas(atlas) {}
@@ -39,31 +44,41 @@ public:
     GlText(const GlText&) = delete;
     GlText& operator=(const GlText&) = delete;
 
-    // False with a reason when the font cannot be found or opened.
+    // False with a reason when the default font cannot be found or opened.
     bool Initialise(std::string& error);
-    // The font at a size clamped to 4..256 pixels; null when it cannot be opened.
-    TTF_Font* Font(int size);
-    int LineHeight(int size);
-    int Height(int size);
-    // The glyph of a code point at a size, rasterised and packed on first use; null when the
-    // font cannot draw it.
-    const PackedGlyph* Glyph(int size, uint32_t codePoint);
-    // A text of one line laid out at a size, kept for the next time it is drawn.
-    const ShapedText& Shape(int size, const std::string& text);
+    // The face's font at a size clamped to 4..256 pixels (the default font when the face's
+    // cannot be opened); null when neither can.
+    TTF_Font* Font(FontFace face, int size);
+    int LineHeight(FontFace face, int size);
+    int Height(FontFace face, int size);
+    // The glyph of a code point in a face at a size, rasterised and packed on first use; null
+    // when the font cannot draw it.
+    const PackedGlyph* Glyph(FontFace face, int size, uint32_t codePoint);
+    // A text of one line laid out in a face at a size, kept for the next time it is drawn.
+    const ShapedText& Shape(FontFace face, int size, const std::string& text);
     // Forgets every packed glyph (the atlas was cleared).
     void ForgetGlyphs() { m_glyphs.clear(); }
 
+    // The face a text's material names.
+    static FontFace FaceOf(const std::string& material);
     // The path of the default font: Debian's path for DejaVu Sans, else fontconfig's answer.
     static std::string FindDefaultFont();
+    // The font file of a face: Debian's path for it, else fontconfig's answer, else the default
+    // font.
+    static std::string FindFont(FontFace face);
     // Reads one UTF-8 code point at `at`, moving past it; a malformed byte reads as U+FFFD.
     static uint32_t NextCodePoint(std::string_view text, std::size_t& at);
 
 private:
     GlAtlas& m_atlas;
+    // The font's key: its face above its size.
+    static uint32_t FontKey(FontFace face, int size) { return static_cast<uint32_t>(face) << 16 | static_cast<uint32_t>(size); }
+
     std::string m_fontPath;
-    std::unordered_map<int, TTF_Font*> m_fonts;
-    std::unordered_map<uint64_t, PackedGlyph> m_glyphs;  // by size << 32 | code point
-    std::unordered_map<std::string, ShapedText> m_shaped;  // by size, a space and the text
+    std::unordered_map<uint8_t, std::string> m_facePaths;  // found when a face is first used
+    std::unordered_map<uint32_t, TTF_Font*> m_fonts;        // by FontKey
+    std::unordered_map<uint64_t, PackedGlyph> m_glyphs;     // by FontKey << 32 | code point
+    std::unordered_map<std::string, ShapedText> m_shaped;   // by FontKey, a space and the text
     bool m_ttfStarted = false;
     bool m_measurerSet = false;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/Pictures.h"
+#include "platform/desktop/SvgIcons.h"
 
 namespace Desktop {
 namespace {
@@ -130,14 +131,25 @@ GlUiRenderer::Mapping GlUiRenderer::Solid() const {
     return m;
 }
 
-GlUiRenderer::Picture& GlUiRenderer::PictureFor(const std::string& name) {
+GlUiRenderer::Picture& GlUiRenderer::PictureFor(const std::string& name, float pixels) {
     // A picture the program registered since the last look-up replaces what was packed (or
     // the placeholder drawn) under its name.
     Engine::TextureImages::ForgetReplaced(m_pictures, m_imagesVersion, [](Picture& picture) {
         if (picture.repeating) glDeleteTextures(1, &picture.repeating);
     });
-    if (auto it = m_pictures.find(name); it != m_pictures.end()) return it->second;
+    // An icon is kept per size step, under its name and that size.
+    const bool icon = SvgIcons::IsIconName(name);
+    const int iconSize = icon ? SvgIcons::SizeFor(pixels) : 0;
+    const std::string key = icon ? name + "@" + std::to_string(iconSize) : name;
+    if (auto it = m_pictures.find(key); it != m_pictures.end()) return it->second;
     Picture picture;
+    if (icon) {
+        // SvgIcons warns once of an icon or a set it does not have.
+        const Engine::TextureImage image = SvgIcons::Shared().Rasterise(name, iconSize);
+        if (image.Valid()) picture.region = m_atlas.Add(image.width, image.height, image.rgba.data(), image.width * 4);
+        if (!picture.region.Valid()) picture.region = m_placeholder;
+        return m_pictures.emplace(key, picture).first->second;
+    }
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
     if (LoadPicture(name, rgba, width, height)) picture.region = m_atlas.Add(width, height, rgba.data(), width * 4);
@@ -145,7 +157,7 @@ GlUiRenderer::Picture& GlUiRenderer::PictureFor(const std::string& name) {
         Engine::Log::Warning("Texture '" + name + "' is missing; drawing a placeholder");
         picture.region = m_placeholder;
     }
-    return m_pictures.emplace(name, picture).first->second;
+    return m_pictures.emplace(key, picture).first->second;
 }
 
 unsigned GlUiRenderer::RepeatingTexture(const std::string& name, Picture& picture) {
@@ -164,9 +176,9 @@ unsigned GlUiRenderer::RepeatingTexture(const std::string& name, Picture& pictur
     return picture.repeating;
 }
 
-GlUiRenderer::Mapping GlUiRenderer::MappingFor(const std::string& name, const Engine::Vector4& uv) {
+GlUiRenderer::Mapping GlUiRenderer::MappingFor(const std::string& name, const Engine::Vector4& uv, float pixels) {
     if (name.empty()) return Solid();
-    Picture& picture = PictureFor(name);
+    Picture& picture = PictureFor(name, pixels);
     Mapping m;
     m.width = picture.region.width;
     m.height = picture.region.height;
@@ -241,7 +253,9 @@ void GlUiRenderer::Rebuild(const std::vector<Engine::DrawCommand>& commands) {
         switch (command.kind) {
             case Engine::DrawKind::Rect: DrawQuad(command, Solid()); break;
             case Engine::DrawKind::Sprite: {
-                const Mapping mapping = MappingFor(command.texture.empty() ? command.sprite : command.texture, command.uv);
+                const Engine::Rect bounds = command.Bounds();
+                const Mapping mapping = MappingFor(command.texture.empty() ? command.sprite : command.texture, command.uv,
+                                                   std::max(bounds.width, bounds.height));
                 if (HasBorder(command.border))
                     DrawNineSlice(command, mapping);
                 else
@@ -364,8 +378,9 @@ void GlUiRenderer::DrawNineSlice(const Engine::DrawCommand& command, const Mappi
 
 void GlUiRenderer::DrawText(const Engine::DrawCommand& command) {
     const int size = std::clamp(static_cast<int>(std::lround(command.fontSize > 0.0f ? command.fontSize : 16.0f)), 4, 256);
-    if (!m_text->Font(size)) return;
-    const int fontHeight = m_text->Height(size);
+    const FontFace face = GlText::FaceOf(command.material);
+    if (!m_text->Font(face, size)) return;
+    const int fontHeight = m_text->Height(face, size);
     const float alpha = std::clamp(command.color.a, 0.0f, 1.0f);
     // A line is a row of pieces laid left to right: glyphs of a colour, or inline sprites the
     // font's height square. Positions run right and down from the line's start, in pixels.
@@ -384,9 +399,11 @@ void GlUiRenderer::DrawText(const Engine::DrawCommand& command) {
         if (run.isSprite) {
             Piece p;
             p.x = lines.back().width;
+            // An inline sprite shows its sprite's texture (an icon made at the text's height).
             const Engine::Sprite* sprite = Engine::SpriteRegistry::Find(run.sprite);
-            p.sprite = sprite ? MappingFor(sprite->texture.empty() ? sprite->name : sprite->texture, sprite->uv)
-                              : MappingFor(run.sprite, Engine::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+            const auto pixels = static_cast<float>(fontHeight);
+            p.sprite = sprite ? MappingFor(sprite->texture.empty() ? sprite->name : sprite->texture, sprite->uv, pixels)
+                              : MappingFor(run.sprite, Engine::Vector4(0.0f, 0.0f, 1.0f, 1.0f), pixels);
             if (sprite) {
                 // The sprite's own region of its texture.
                 const Mapping whole = p.sprite;
@@ -406,9 +423,9 @@ void GlUiRenderer::DrawText(const Engine::DrawCommand& command) {
             const std::size_t end = run.text.find('\n', start);
             const std::string part = run.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             Line& line = lines.back();
-            const ShapedText& shaped = m_text->Shape(size, part);
+            const ShapedText& shaped = m_text->Shape(face, size, part);
             for (std::size_t i = 0; i < shaped.codePoints.size(); ++i) {
-                const PackedGlyph* glyph = m_text->Glyph(size, shaped.codePoints[i]);
+                const PackedGlyph* glyph = m_text->Glyph(face, size, shaped.codePoints[i]);
                 if (!glyph || !glyph->region.Valid()) continue;
                 Piece p;
                 p.x = line.width + shaped.pens[i];
@@ -424,7 +441,7 @@ void GlUiRenderer::DrawText(const Engine::DrawCommand& command) {
         }
     }
     const Engine::Rect bounds = command.Bounds();
-    const int lineHeight = m_text->LineHeight(size);
+    const int lineHeight = m_text->LineHeight(face, size);
     const int total = lineHeight * static_cast<int>(lines.size());
     const auto alignment = static_cast<int>(static_cast<Engine::TextAlignment>(command.alignment));
     const int column = alignment % 3;  // 0 left, 1 centre, 2 right

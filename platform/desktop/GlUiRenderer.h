@@ -16,13 +16,15 @@ class Camera;
 namespace Desktop {
 
 // Draws the engine's draw list with OpenGL 3.3 core over the world, in the window's context:
-// rectangles, sprites (whole, nine-sliced or filled), texts with their colour runs and inline
-// sprites, and clip rects as scissor rects. Every picture, whether a PNG file under
-// <assets>/Resources/Textures/<name>.png or one the program registered (Engine::TextureImages),
-// and every glyph is packed into a shared atlas once, so a screen is drawn in a few calls: one
-// per run of commands with the same page and clip. A picture shown repeated (texture
-// coordinates past its edges) keeps a texture of its own. A missing picture is drawn as a
-// checker and reported once.
+// rectangles, sprites (whole, nine-sliced or filled), texts in the face their material names
+// with their colour runs and inline sprites, and clip rects as scissor rects. Every picture,
+// whether a PNG file under <assets>/Resources/Textures/<name>.png, one the program registered
+// (Engine::TextureImages) or an icon ("<set>:<icon>", rasterised by SvgIcons at the size it is
+// drawn, one picture per size step, white so that the command's colour tints it), and every
+// glyph is packed into a shared atlas once, so a screen is drawn in a few calls: one per run of
+// commands with the same page and clip. A picture shown repeated (texture coordinates past its
+// edges) keeps a texture of its own. A missing picture or icon is drawn as a checker and
+// reported once.
 //
 // The vertices carry a colour each; a command of one colour gives it to all of its vertices.
 // The list's vertices are built again, and uploaded, only when the list changed.
@@ -69,9 +71,10 @@ private:
     };
 
     void Rebuild(const std::vector<Engine::DrawCommand>& commands);
-    Mapping MappingFor(const std::string& name, const Engine::Vector4& uv);
+    // The mapping of a sprite's picture drawn `pixels` wide (the size an icon is made at).
+    Mapping MappingFor(const std::string& name, const Engine::Vector4& uv, float pixels);
     Mapping Solid() const;
-    Picture& PictureFor(const std::string& name);
+    Picture& PictureFor(const std::string& name, float pixels);
     unsigned RepeatingTexture(const std::string& name, Picture& picture);
     void PackFixed();
     // Appends triangles drawn from one texture under the current clip.
