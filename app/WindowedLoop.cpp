@@ -11,6 +11,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/DrawListRenderer.h"
+#include "platform/desktop/GlTargetRenderer.h"
 #include "platform/desktop/GlWorldRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlWindow.h"
@@ -31,6 +32,8 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
+    // Cameras render into off-screen targets (the background snapshot) through the world renderer.
+    Desktop::GlTargetRenderer targets(world);
     auto renderer = std::make_unique<Desktop::DrawListRenderer>(window->Renderer());
     if (!renderer->Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
@@ -50,10 +53,12 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         window->PumpEvents(runtime);
         Engine::Screen::SetSize(window->Width(), window->Height());
         Engine::Screen::SetDpi(window->Dpi());
+        Engine::Screen::SetRefreshRate(window->RefreshRate());
         float delta = std::chrono::duration<float>(start - last).count();
         last = start;
         // Screenshot runs step at the target rate so that frame N always shows the same moment.
         runtime.Step(options.screenshot.empty() ? delta : 1.0f / kTargetFrameRate);
+        targets.RenderTargetCameras();
         world.Render(window->Width(), window->Height());
         if (window->PrepareInterface()) {
             // The window changed size: the interface's textures belong to the old renderer.

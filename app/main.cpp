@@ -5,6 +5,7 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PlatformServices.h"
+#include "app/SnapshotCheckScene.h"
 #include "app/WindowCheckScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignals.h"
@@ -21,6 +22,7 @@ void RegisterScenes() {
     std::vector<Engine::SceneBuildEntry> scenes = GameScenes::BuildList();
     scenes.push_back({App::kWindowCheckScene, &App::BuildWindowCheckScene});
     scenes.push_back({App::kWorldCheckScene, &App::BuildWorldCheckScene});
+    scenes.push_back({App::kSnapshotCheckScene, &App::BuildSnapshotCheckScene});
     Engine::SceneManager::SetBuildList(std::move(scenes));
 }
 

@@ -75,6 +75,8 @@ public:
     std::vector<LightmapData> lightmaps;
     // Released temporary render textures, ready for reuse.
     std::vector<Handle<RenderTexture>> temporaryPool;
+    // The target pixel reads come from (RenderTexture::Active).
+    Handle<RenderTexture> activeTarget;
 
 private:
     std::vector<std::unique_ptr<RenderAsset>> m_assets;

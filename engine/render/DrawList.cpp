@@ -15,6 +15,18 @@ Rect DrawCommand::Bounds() const {
     return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
 }
 
+bool DrawCommand::HasCornerColors() const {
+    for (const Color& c : cornerColors)
+        if (c.r != 1.0f || c.g != 1.0f || c.b != 1.0f || c.a != 1.0f) return true;
+    return false;
+}
+
+Color DrawCommand::CornerColorAt(float u, float v) const {
+    const Color bottom = Color::LerpUnclamped(cornerColors[0], cornerColors[3], u);
+    const Color top = Color::LerpUnclamped(cornerColors[1], cornerColors[2], u);
+    return Color::LerpUnclamped(bottom, top, v);
+}
+
 void DrawList::Clear() {
     m_commands.clear();
     m_sorted = true;

@@ -263,18 +263,48 @@ void DrawListRenderer::DrawQuad(const Engine::DrawCommand& command, SDL_Texture*
     SDL_Color color = ToSdl(command.color);
     if (color.a == 0) return;
     const auto& c = command.corners;
+    const bool cornerColors = command.HasCornerColors();
+    // Texture coordinates stay half a texel inside the texture: SDL's software triangle path
+    // reads the texel at a coordinate of exactly 1, one past the edge (a fault for a texture as
+    // large as the window, whose pixels end at the end of their memory), and a region of no
+    // width or height (an edge stretched over the quad) takes one texel.
+    float inset[2] = {0.0f, 0.0f};
+    if (int tw = 0, th = 0; texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+        inset[0] = 0.5f / static_cast<float>(tw);
+        inset[1] = 0.5f / static_cast<float>(th);
+    }
     const Engine::Vector4& uv = command.uv;
     auto vertex = [&](float u, float v) {
         Engine::Vector3 p = QuadPoint(c, u, v);
         SDL_Vertex out{};
         out.position = SDL_FPoint{p.x, ScreenY(p.y)};
-        out.color = color;
-        out.tex_coord = SDL_FPoint{uv.x + (uv.z - uv.x) * u, 1.0f - (uv.y + (uv.w - uv.y) * v)};
+        out.color = cornerColors ? ToSdl(command.ColorAt(u, v)) : color;
+        out.tex_coord = SDL_FPoint{std::clamp(uv.x + (uv.z - uv.x) * u, inset[0], 1.0f - inset[0]),
+                                   std::clamp(1.0f - (uv.y + (uv.w - uv.y) * v), inset[1], 1.0f - inset[1])};
         return out;
     };
+    float amount = std::clamp(command.fillAmount, 0.0f, 1.0f);
+    // A whole picture in an upright rect of one colour goes through SDL's copy, which the
+    // software renderer does without its triangle path (that path reads past the end of a
+    // texture as large as the window).
+    const bool upright = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y &&
+                         c[3].x > c[0].x && c[1].y > c[0].y;
+    if (int tw = 0, th = 0; texture && upright && !cornerColors && (command.fill == Engine::DrawFill::None || amount >= 1.0f) &&
+                            uv.z > uv.x && uv.w > uv.y && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0) {
+        const SDL_FRect to{c[0].x, ScreenY(c[1].y), c[3].x - c[0].x, c[1].y - c[0].y};
+        const SDL_Rect from{static_cast<int>(std::lround(uv.x * static_cast<float>(tw))),
+                            static_cast<int>(std::lround((1.0f - uv.w) * static_cast<float>(th))),
+                            std::max(1, static_cast<int>(std::lround((uv.z - uv.x) * static_cast<float>(tw)))),
+                            std::max(1, static_cast<int>(std::lround((uv.w - uv.y) * static_cast<float>(th))))};
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyF(m_renderer, texture, &from, &to);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        return;
+    }
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    float amount = std::clamp(command.fillAmount, 0.0f, 1.0f);
     using Engine::DrawFill;
     if (command.fill == DrawFill::None || amount >= 1.0f) {
         vertices = {vertex(0, 0), vertex(0, 1), vertex(1, 1), vertex(1, 0)};
@@ -334,6 +364,9 @@ void DrawListRenderer::DrawNineSlice(const Engine::DrawCommand& command, SDL_Tex
             float v0 = command.uv.y + (command.uv.w - command.uv.y) * vs[iy];
             float v1 = command.uv.y + (command.uv.w - command.uv.y) * vs[iy + 1];
             part.uv = Engine::Vector4(u0, v0, u1, v1);
+            if (command.HasCornerColors())
+                part.cornerColors = {command.CornerColorAt(xs[ix], ys[iy]), command.CornerColorAt(xs[ix], ys[iy + 1]),
+                                     command.CornerColorAt(xs[ix + 1], ys[iy + 1]), command.CornerColorAt(xs[ix + 1], ys[iy])};
             DrawQuad(part, texture);
         }
     }

@@ -270,6 +270,18 @@ void GlWorldRenderer::Render(int width, int height) {
     if (m_frameNumber % 60 == 0) EvictMeshes();
 }
 
+void GlWorldRenderer::RenderOffscreen(const Engine::Camera& camera, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawCamera(camera, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
 void GlWorldRenderer::DrawCamera(const Engine::Camera& camera, int width, int height) {
     Engine::RenderWorld* world = Engine::RenderWorld::Find();
     if (!world) return;

@@ -34,6 +34,10 @@ public:
     // The graphics driver's own name for the device ("llvmpipe (LLVM 15.0.6, 256 bits)").
     static std::string DeviceName();
 
+    // Draws what the camera sees into the framebuffer bound now, of width x height pixels,
+    // cleared to transparent first (an off-screen target; see GlTargetRenderer).
+    void RenderOffscreen(const Engine::Camera& camera, int width, int height);
+
     // Draws made in the last Render, over every camera.
     int LastDrawCount() const { return m_drawCount; }
 
