@@ -107,6 +107,8 @@ void CarHUDPortrait::OnDestroy() {
     for (Engine::Material* material : m_overrideMaterials)
         if (material) Engine::Object::Destroy(material);
     m_overrideMaterials.clear();
+    for (const auto& material : m_deathMaterials) Engine::Object::Destroy(material.Get());
+    m_deathMaterials.clear();
     if (m_subscribed && EventDispatcher::Initialized())
         EventDispatcher::Instance()->OnCarDestroyed.Remove(this, &CarHUDPortrait::OnCarDestroyed);
 }
@@ -258,9 +260,11 @@ void CarHUDPortrait::OnCarDestroyed(Car* car) {
     for (Engine::Image* image : {m_heroPortrait.Get(), m_healthFrame.Get(), m_carPortrait.Get(), m_background.Get()}) {
         if (!image) continue;
         Engine::Handle<Engine::Image> handle(image);
+        const Engine::Material* before = VL::Utils::GraphicMaterials::GetMaterial(image);
         VL::Utils::Helpers::SetImageMaterialInstance(handle);
         if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image)) {
             Engine::Handle<Engine::Material> m(material);
+            if (material != before) m_deathMaterials.push_back(m);
             m_deathTween.Join(Engine::Tween::To(
                 m, [](Engine::Material& x) { return x.GetFloat(kGrayscaleProperty); },
                 [](Engine::Material& x, float v) { x.SetFloat(kGrayscaleProperty, v); }, 1.0f, kDeathGreyTime));

@@ -98,6 +98,9 @@ private:
     void PlaySkillReadySound();
 
     std::vector<Engine::Material*> m_overrideMaterials;
+    // The copies the death greying made of the portrait's images' materials; freed with the
+    // portrait, as the override materials are.
+    std::vector<Engine::Handle<Engine::Material>> m_deathMaterials;
     Engine::Handle<Car> m_owner;
     Engine::Handle<CarAbility> m_abilityToCast;
     std::optional<bool> m_isClickable;
