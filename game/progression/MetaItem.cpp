@@ -26,7 +26,7 @@ void MetaItem::Describe(MetaClassBuilder<MetaItem>& c) {
         .PublicField("rarity", &MetaItem::rarity)
         .PublicField("goldValue", &MetaItem::goldValue)
         .PublicField("lootGroup", &MetaItem::lootGroup)
-        .Field("_count", &MetaItem::_count, MetaDataAttribute())
+        .Field("_count", &MetaItem::_count, MetaDataAttribute().Range(kNotNegative))
         .Property("count", &MetaItem::count, &MetaItem::SetCount);
 }
 
