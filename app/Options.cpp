@@ -8,9 +8,15 @@ namespace App {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // An empty value is refused rather than taken for "not given": `--data-dir ""` must not
+        // quietly play into the default folder.
         auto value = [&](const char* flag) -> const char* {
             if (i + 1 >= argc) {
                 error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            if (argv[i + 1][0] == '\0') {
+                error = std::string(flag) + " needs a value, not an empty one";
                 return nullptr;
             }
             return argv[++i];

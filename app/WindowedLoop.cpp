@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/GlUiRenderer.h"
+#include "platform/desktop/GlTargetRenderer.h"
 #include "platform/desktop/GlWorldRenderer.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlWindow.h"
@@ -30,6 +31,8 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return 1;
     }
+    // Cameras render into off-screen targets (the background snapshot) through the world renderer.
+    Desktop::GlTargetRenderer targets(world);
     Desktop::GlUiRenderer interface;
     if (!interface.Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
@@ -49,10 +52,13 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         window->PumpEvents(runtime);
         Engine::Screen::SetSize(window->Width(), window->Height());
         Engine::Screen::SetDpi(window->Dpi());
+        Engine::Screen::SetRefreshRate(window->RefreshRate());
         float delta = std::chrono::duration<float>(start - last).count();
         last = start;
         // Screenshot runs step at the target rate so that frame N always shows the same moment.
         runtime.Step(options.screenshot.empty() ? delta : 1.0f / kTargetFrameRate);
+        // Target cameras draw first: a frame that draws into a target may show it on screen.
+        const bool targetsRendered = targets.RenderTargetCameras();
         const int width = window->Width(), height = window->Height();
         const bool worldChanged = world.Collect(width, height);
         const bool interfaceChanged = interface.Prepare(Engine::DrawList::Current(), width, height, worldChanged);
@@ -60,7 +66,7 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         const bool photograph = lastFrame && !options.screenshot.empty();
         const bool exposed = window->TakeExposed();
         // A frame that would show what the window already shows is not drawn again.
-        if (worldChanged || interfaceChanged || exposed || photograph) {
+        if (worldChanged || interfaceChanged || targetsRendered || exposed || photograph) {
             world.Draw();
             interface.Draw();
             if (photograph && !window->SaveScreenshot(options.screenshot, error)) {

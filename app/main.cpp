@@ -5,6 +5,7 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PlatformServices.h"
+#include "app/SnapshotCheckScene.h"
 #include "app/WindowCheckScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignals.h"
@@ -22,6 +23,7 @@ void RegisterScenes() {
     scenes.push_back({App::kWindowCheckScene, &App::BuildWindowCheckScene});
     scenes.push_back({App::kWorldCheckScene, &App::BuildWorldCheckScene});
     scenes.push_back({App::kInterfaceCheckScene, &App::BuildInterfaceCheckScene});
+    scenes.push_back({App::kSnapshotCheckScene, &App::BuildSnapshotCheckScene});
     Engine::SceneManager::SetBuildList(std::move(scenes));
 }
 

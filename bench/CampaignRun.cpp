@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/DataFolder.h"
 #include "framework/meta_system/Meta.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
@@ -205,6 +206,12 @@ int main(int argc, char** argv) {
         else if (flag == "--chapters") chapters = static_cast<int>(value);
         else if (flag == "--seed") seed = static_cast<uint32_t>(value);
     }
+    // The game data as the game finds them; a run without them would prove nothing.
+    std::string assetsProblem;
+    if (!Engine::DataFolder::CheckAssetsPath(Engine::DataFolder::AssetsPath(), assetsProblem)) {
+        std::fprintf(stderr, "CampaignRun: %s\n", assetsProblem.c_str());
+        return 1;
+    }
     Engine::Log::SetConsoleEnabled(false);
     const fs::path data = fs::temp_directory_path() / ("campaign-run-" + std::to_string(std::random_device{}()));
     fs::create_directories(data);
@@ -249,6 +256,11 @@ int main(int argc, char** argv) {
                     for (MetaStage* stage : StageRunner::Stages(difficulty))
                         if (stage->chapter.Get() == chapter.Get() && stage->ChapterIndex() <= chapters)
                             order.push_back(stage);
+            if (order.empty()) {
+                std::fprintf(stderr, "CampaignRun: the game data in \"%s\" hold no stage to play\n",
+                             Engine::DataFolder::AssetsPath().string().c_str());
+                status = 1;
+            }
             for (MetaStage* stage : order) {
                 int wins = 0, losses = 0, stars = 0, replays = 0;
                 double seconds = 0.0;
@@ -289,7 +301,7 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::printf("won %d of %d stages in %.1f s\n", stagesWon, stagesPlayed, wall);
+            if (!order.empty()) std::printf("won %d of %d stages in %.1f s\n", stagesWon, stagesPlayed, wall);
         }
     }
     std::error_code ignored;

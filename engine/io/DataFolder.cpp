@@ -142,9 +142,18 @@ std::filesystem::path DataFolder::AssetsPath() {
     std::lock_guard lock(state.mutex);
     if (!state.assetsFlag.empty()) return state.assetsFlag;
     if (const char* env = std::getenv("AL_ASSETS_DIR"); Present(env)) return std::filesystem::path(env);
+    return BuiltInAssetsPath();
+}
+
+std::filesystem::path DataFolder::BuiltInAssetsPath() { return std::filesystem::path(AL_BUILTIN_ASSETS_DIR); }
+
+bool DataFolder::CheckAssetsPath(const std::filesystem::path& folder, std::string& reason) {
     std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    return ec ? std::filesystem::path("assets") : here / "assets";
+    if (std::filesystem::is_directory(folder / "Resources", ec)) return true;
+    reason = std::filesystem::is_directory(folder, ec)
+                 ? "the folder \"" + folder.string() + "\" holds no game data (no Resources folder in it)"
+                 : "the game data folder \"" + folder.string() + "\" does not exist";
+    return false;
 }
 
 void DataFolder::SetAssetsPath(const std::filesystem::path& path) {

@@ -31,9 +31,15 @@ public:
     static std::optional<std::filesystem::path> ResolvePersistentDataPath(
         const std::filesystem::path& flag, const char* xdgDataHome, const char* home);
 
-    // The assets folder: the one given to SetAssetsPath, else $AL_ASSETS_DIR, else "assets"
-    // in the current directory. Resources live under AssetsPath()/Resources/.
+    // The assets folder: the one given to SetAssetsPath (the program's --assets flag), else
+    // $AL_ASSETS_DIR, else BuiltInAssetsPath(). Resources live under AssetsPath()/Resources/.
     static std::filesystem::path AssetsPath();
+    // The game data the program was built with: the assets folder of its checkout. The game
+    // reads them from here unless told otherwise, and so do its tests and benchmarks.
+    static std::filesystem::path BuiltInAssetsPath();
+    // Whether `folder` holds game data (a Resources folder). False with `reason`, one sentence
+    // naming the folder, when it does not.
+    static bool CheckAssetsPath(const std::filesystem::path& folder, std::string& reason);
     // Fixes the assets folder; an empty path returns to the environment's choice.
     static void SetAssetsPath(const std::filesystem::path& path);
 };

@@ -98,6 +98,11 @@ public:
 // "No HTTP client") at the next drain of the MainThreadQueue. Main thread.
 class Http {
 public:
+    // The addresses the game talks to, the first one and every redirect alike: https, or plain
+    // http to a loopback host (127.x.x.x, localhost, [::1]) without user information. False
+    // with `reason` set otherwise.
+    static bool IsUrlAllowed(const std::string& url, std::string& reason);
+
     static std::shared_ptr<HttpRequest> PostForm(const std::string& url, const HttpForm& form, float timeoutSeconds = 0.0f,
                                                  HttpRequest::Completion completion = {});
     // Installs client and returns the one it replaces; null returns to none.

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Plane.h"
+#include "engine/render/CameraTargetRenderer.h"
 #include "engine/render/RenderWorld.h"
 
 namespace Engine {
@@ -141,7 +142,10 @@ std::optional<Vector3> Camera::GroundPoint(const Ray& ray) {
 
 void Camera::Render() {
     ++m_renderCount;
-    if (RenderTexture* target = m_targetTexture.Get()) target->RecordRender(Time::FrameCount());
+    RenderTexture* target = m_targetTexture.Get();
+    if (!target) return;
+    target->RecordRender(Time::FrameCount());
+    if (ICameraTargetRenderer* renderer = CameraTargetRenderer::Current()) renderer->RenderInto(*this, *target);
 }
 
 void Camera::CopyFrom(const Camera& other) {

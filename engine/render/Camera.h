@@ -110,8 +110,11 @@ public:
     // The crossing with the ground plane y = 0 in front of the ray's origin, if any.
     static std::optional<Vector3> GroundPoint(const Ray& ray);
 
-    // Renders once now: counts the render and records it on the target texture (the backend
-    // draws the frame). Works on a disabled camera, as a render-once camera is usually one.
+    // Renders once now: counts the render and, with a target texture, records it there and
+    // has the installed target renderer (CameraTargetRenderer) draw the view into it; without
+    // one (headless) the target's picture stays as it was. Without a target the window draws
+    // the camera with the frame. Works on a disabled camera, as a render-once camera is
+    // usually one.
     void Render();
     int RenderCount() const { return m_renderCount; }
 

@@ -20,11 +20,24 @@ bool DrawCommand::DrawsLike(const DrawCommand& o) const {
         return a.text == b.text && a.color == b.color && a.isSprite == b.isSprite && a.sprite == b.sprite &&
                a.bold == b.bold && a.italic == b.italic;
     };
-    return kind == o.kind && pass == o.pass && corners == o.corners && color == o.color && sprite == o.sprite &&
+    return kind == o.kind && pass == o.pass && corners == o.corners && color == o.color &&
+           cornerColors == o.cornerColors && sprite == o.sprite &&
            texture == o.texture && uv == o.uv && border == o.border && fill == o.fill && fillAmount == o.fillAmount &&
            fillOrigin == o.fillOrigin && fillClockwise == o.fillClockwise && material == o.material &&
            fontSize == o.fontSize && alignment == o.alignment &&
            std::equal(runs.begin(), runs.end(), o.runs.begin(), o.runs.end(), sameRun);
+}
+
+bool DrawCommand::HasCornerColors() const {
+    for (const Color& c : cornerColors)
+        if (c.r != 1.0f || c.g != 1.0f || c.b != 1.0f || c.a != 1.0f) return true;
+    return false;
+}
+
+Color DrawCommand::CornerColorAt(float u, float v) const {
+    const Color bottom = Color::LerpUnclamped(cornerColors[0], cornerColors[3], u);
+    const Color top = Color::LerpUnclamped(cornerColors[1], cornerColors[2], u);
+    return Color::LerpUnclamped(bottom, top, v);
 }
 
 void DrawList::Clear() {

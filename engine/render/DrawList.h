@@ -39,6 +39,10 @@ struct DrawCommand {
     DrawPass pass = DrawPass::Overlay;
     std::array<Vector3, 4> corners{};
     Color color = Color::White();
+    // A colour per corner (same order as corners) multiplied into `color` and blended across
+    // the quad, for graphics that fade along an edge. All white, as by default, draws `color`
+    // alone. Rect and Sprite commands.
+    std::array<Color, 4> cornerColors{Color::White(), Color::White(), Color::White(), Color::White()};
     std::string sprite;      // sprite name (Sprite commands)
     std::string texture;     // texture behind the sprite, when known
     Vector4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // uMin, vMin, uMax, vMax
@@ -62,6 +66,12 @@ struct DrawCommand {
     // frame's commands with the ones it drew to skip drawing them again, so a field added
     // here must be compared there too.
     bool DrawsLike(const DrawCommand& other) const;
+    // Some corner colour is not white.
+    bool HasCornerColors() const;
+    // The corner colours blended bilinearly at the point (u right, v up, each 0 to 1) of the
+    // quad, and the colour drawn there (`color` times that blend).
+    Color CornerColorAt(float u, float v) const;
+    Color ColorAt(float u, float v) const { return color * CornerColorAt(u, v); }
 };
 
 // The frame's drawing, produced in the draw step for a backend to render after the frame.

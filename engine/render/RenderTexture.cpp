@@ -33,6 +33,22 @@ RenderTexture* RenderTexture::GetTemporary(int width, int height, int depth) {
     return created;
 }
 
+const std::vector<uint8_t>& RenderTexture::Pixels() const {
+    const std::size_t size = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4;
+    if (m_pixels.size() != size) m_pixels.assign(size, 0);
+    return m_pixels;
+}
+
+bool RenderTexture::SetPixels(std::vector<uint8_t> rgba) {
+    if (rgba.size() != static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4) return false;
+    m_pixels = std::move(rgba);
+    return true;
+}
+
+RenderTexture* RenderTexture::Active() { return AssetStore::Current().activeTarget.Get(); }
+
+void RenderTexture::SetActive(RenderTexture* texture) { AssetStore::Current().activeTarget = texture; }
+
 void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
     if (!texture || !texture->m_temporary || !texture->Store()) return;
     auto& pool = texture->Store()->temporaryPool;

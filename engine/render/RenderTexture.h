@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/AssetStore.h"
 
 namespace Engine {
 
 // An off-screen target a camera can render into, as data: its size in pixels and depth-buffer
-// bits, and a record of the renders made into it (the backend keeps the pixels). Owned by the
-// AssetStore; hold a Handle<RenderTexture>.
+// bits, a record of the renders made into it, and the picture of the last render as the
+// window's renderer read it back (blank, all zero, until one did; headless runs never do).
+// Owned by the AssetStore; hold a Handle<RenderTexture>.
 class RenderTexture final : public RenderAsset {
 public:
     // Sizes below 1 are taken as 1; negative depth as 0.
@@ -32,6 +34,17 @@ public:
         m_lastRenderFrame = frame;
     }
 
+    // The picture: Width x Height pixels of 8-bit red, green, blue and alpha, rows from the
+    // bottom (as a renderer reads them back).
+    const std::vector<uint8_t>& Pixels() const;
+    // Stores a picture of the texture's size; one of another size is refused (false).
+    bool SetPixels(std::vector<uint8_t> rgba);
+
+    // The target that pixel reads come from (Texture2D::ReadPixels); null for none. It is
+    // forgotten when it is destroyed.
+    static RenderTexture* Active();
+    static void SetActive(RenderTexture* texture);
+
 private:
     RenderTexture() = default;
 
@@ -41,6 +54,7 @@ private:
     bool m_temporary = false;
     int m_renderCount = 0;
     int64_t m_lastRenderFrame = 0;
+    mutable std::vector<uint8_t> m_pixels;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/ui/Sprite.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 struct Table {
     std::unordered_map<std::string, std::unique_ptr<TextureImage>> images;
+    std::unordered_set<std::string> withdrawn;
     uint64_t version = 0;
 };
 
@@ -24,9 +26,19 @@ bool TextureImages::Register(const std::string& name, TextureImage image) {
     if (name.empty() || !image.Valid()) return false;
     Table& table = Images();
     table.images[name] = std::make_unique<TextureImage>(std::move(image));
+    table.withdrawn.erase(name);
     ++table.version;
     return true;
 }
+
+void TextureImages::Unregister(const std::string& name) {
+    Table& table = Images();
+    if (table.images.erase(name) == 0) return;
+    table.withdrawn.insert(name);
+    ++table.version;
+}
+
+bool TextureImages::Withdrawn(const std::string& name) { return Images().withdrawn.count(name) != 0; }
 
 const Sprite* TextureImages::RegisterSprite(const std::string& name, TextureImage image) {
     const Vector2 size{static_cast<float>(image.width), static_cast<float>(image.height)};

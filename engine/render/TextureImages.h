@@ -29,22 +29,28 @@ public:
     // so images and sprite renderers show it by that name; null (nothing registered) for an
     // invalid picture.
     static const Sprite* RegisterSprite(const std::string& name, TextureImage image);
+    // Withdraws the picture of that name (renderers drop what they uploaded of it); nothing
+    // for a name without one.
+    static void Unregister(const std::string& name);
     // The picture of that name, or null. The pointer stays valid until that name is registered
-    // again.
+    // again or withdrawn.
     static const TextureImage* Find(const std::string& name);
+    // A picture of that name was withdrawn and none registered since.
+    static bool Withdrawn(const std::string& name);
     // How many times pictures were registered, so a renderer can tell that one it has
     // uploaded was replaced.
     static uint64_t Version();
 
-    // For a renderer's cache of uploaded textures by name: when pictures were registered since
-    // `seen`, drops the entries of every registered name (calling `release` on each), so the
-    // next look-up uploads the current picture; then brings `seen` up to date.
+    // For a renderer's cache of uploaded textures by name: when pictures were registered or
+    // withdrawn since `seen`, drops the entries of every registered or withdrawn name (calling
+    // `release` on each), so the next look-up uploads the current picture; then brings `seen`
+    // up to date.
     template <class Cache, class Release>
     static void ForgetReplaced(Cache& cache, uint64_t& seen, Release release) {
         if (Version() == seen) return;
         seen = Version();
         for (auto it = cache.begin(); it != cache.end();) {
-            if (!Find(it->first)) {
+            if (!Find(it->first) && !Withdrawn(it->first)) {
                 ++it;
                 continue;
             }

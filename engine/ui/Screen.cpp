@@ -26,6 +26,11 @@ float Screen::Dpi() {
     return s ? s->dpi : kDefaultDpi;
 }
 
+int Screen::RefreshRate() {
+    auto* s = State();
+    return s ? s->refreshRate : kDefaultRefreshRate;
+}
+
 void Screen::SetSize(int width, int height) {
     SceneChanges::Mark();
     if (auto* s = State()) {
@@ -38,5 +43,11 @@ void Screen::SetDpi(float dpi) {
     SceneChanges::Mark();
     if (auto* s = State()) s->dpi = dpi > 0.0f ? dpi : kDefaultDpi;
 }
+
+void Screen::SetRefreshRate(int hertz) {
+    if (auto* s = State()) s->refreshRate = hertz > 0 ? hertz : kDefaultRefreshRate;
+}
+
+Resolution Resolution::Current() { return Resolution{Screen::Width(), Screen::Height(), Screen::RefreshRate()}; }
 
 }  // namespace Engine

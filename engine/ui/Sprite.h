@@ -18,6 +18,7 @@ struct Sprite {
     float pixelsPerUnit = 100.0f;
     std::string texture;       // texture name; empty means the sprite's own name
     Vector4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // region of the texture: uMin, vMin, uMax, vMax
+    Vector2 pivot{0.5f, 0.5f};           // normalised in the sprite; interface images ignore it
 
     bool HasBorder() const { return border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f; }
 };

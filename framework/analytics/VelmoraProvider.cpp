@@ -1,6 +1,5 @@
 #include "framework/analytics/VelmoraProvider.h"
 
-#include <cctype>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -10,72 +9,11 @@
 
 namespace VL::Analytics {
 
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool IsLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") return true;
-    // 127.0.0.0/8 written as four decimal parts.
-    if (host.rfind("127.", 0) != 0) return false;
-    // "127." is the first part; the second begins here.
-    int parts = 2;
-    int digits = 0;
-    for (std::size_t i = 4; i < host.size(); ++i) {
-        const char c = host[i];
-        if (c == '.') {
-            if (digits == 0) return false;
-            ++parts;
-            digits = 0;
-        } else if (std::isdigit(static_cast<unsigned char>(c)) && digits < 3) {
-            ++digits;
-        } else {
-            return false;
-        }
-    }
-    return parts == 4 && digits > 0;
-}
-
-}  // namespace
-
-bool VelmoraProvider::IsEndpointAllowed(const std::string& url, std::string& reason) {
-    const std::size_t schemeEnd = url.find("://");
-    const std::string scheme = schemeEnd == std::string::npos ? "" : Lower(url.substr(0, schemeEnd));
-    if (scheme == "https") {
-        if (url.size() > schemeEnd + 3) return true;
-        reason = "the endpoint has no host";
-        return false;
-    }
-    if (scheme != "http") {
-        reason = "the endpoint must be an https address";
-        return false;
-    }
-    const std::size_t hostStart = schemeEnd + 3;
-    const std::size_t authorityEnd = url.find_first_of("/?#", hostStart);
-    const std::string authority =
-        Lower(url.substr(hostStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - hostStart));
-    std::string host = authority;
-    if (authority.find('@') == std::string::npos) {
-        if (!host.empty() && host.front() == '[') {
-            const std::size_t close = host.find(']');
-            host = close == std::string::npos ? "" : host.substr(0, close + 1);
-        } else if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
-            host = host.substr(0, colon);
-        }
-        if (IsLoopbackHost(host)) return true;
-    }
-    reason = "plain http is accepted only for a loopback address";
-    return false;
-}
-
 bool VelmoraProvider::Initialize(const AnalyticsSettings& settings) {
     if (!TargetFor(settings).Allowed) return false;
     if (m_EndPointURL.empty()) return false;
     std::string reason;
-    if (!IsEndpointAllowed(m_EndPointURL, reason)) {
+    if (!Engine::Http::IsUrlAllowed(m_EndPointURL, reason)) {
         Engine::Log::Warning("Telemetry is off: " + reason);
         return false;
     }

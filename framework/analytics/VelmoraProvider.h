@@ -13,9 +13,10 @@ namespace VL::Analytics {
 // focus, and then every 720 seconds of real time (30 seconds after a failed post). Exactly one
 // heartbeat chain runs; each restart posts at once and restarts the timing.
 //
-// The endpoint is a setting and empty by default: then the provider refuses at start-up and
-// nothing is ever sent. Only https is accepted (certificates are verified by the HTTP client),
-// and plain http only for a loopback address. A post never blocks the frame: the routine only
+// The endpoint is a setting of the game's data and empty by default: then the provider refuses
+// at start-up and nothing is ever sent. Only https is accepted (certificates are verified by
+// the HTTP client), and plain http only for a loopback address; the client holds every
+// redirect to the same rule. A post never blocks the frame: the routine only
 // waits for the client's completion, at most RequestTimeout seconds.
 class VelmoraProvider : public AnalyticsProvider {
 public:
@@ -23,15 +24,16 @@ public:
     static constexpr float RetryTimout = 30.0f;
     static constexpr float RequestTimeout = 10.0f;
 
+    // The setting of the game's data (VL/ProjectPrefs) that names the endpoint; the sync scene
+    // gives its value to m_EndPointURL. Shipped empty.
+    static constexpr const char* EndPointSetting = "VelmoraProvider/EndPointURL";
+
     // The collection endpoint, an https address whose path is "/sync"; empty sends nothing.
     std::string m_EndPointURL;
 
-    // True for an https address, or an http one whose host is a loopback address (127.x.x.x,
-    // localhost, [::1]) without user information. Otherwise false with `reason` set.
-    static bool IsEndpointAllowed(const std::string& url, std::string& reason);
-
-    // The target test; then the endpoint must be set (else a quiet refusal) and allowed (else
-    // a refusal with the warning "Telemetry is off: <reason>"). On success the form is built.
+    // The target test; then the endpoint must be set (else a quiet refusal) and allowed by
+    // Engine::Http::IsUrlAllowed (else a refusal with the warning "Telemetry is off: <reason>").
+    // On success the form is built.
     bool Initialize(const AnalyticsSettings& settings) override;
     // Starts the heartbeat (the manager calls it once at start-up).
     void OnUser() override;

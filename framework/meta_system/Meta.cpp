@@ -186,7 +186,14 @@ void Meta::LoadObjects() {
     toRead.reserve(loaded.size());
     for (Loaded& entry : loaded) toRead.emplace_back(&m_metaObjects.Add(std::move(entry.object)), entry.asset);
     // Every object exists before any is read, so that references may name any asset.
-    for (const auto& [object, asset] : toRead) MetaJsonReader::ReadFields(*object, *asset, m_metaObjects);
+    std::size_t damaged = 0;
+    for (const auto& [object, asset] : toRead)
+        if (!MetaJsonReader::ReadFields(*object, *asset, m_metaObjects)) ++damaged;
+    if (damaged > 0) {
+        Engine::Log::Error("Meta: " + std::to_string(damaged) + (damaged == 1 ? " asset" : " assets") + " of '" +
+                           resourcesPath + "' cannot be read; the game does not start");
+        if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RequestQuit(1);
+    }
 }
 
 void Meta::Update() {

@@ -177,7 +177,9 @@ protected:
 
 private:
     Engine::Routine LoadRoutine();
-    // Step 1.
+    // Step 1. A field of an asset that cannot be read (each logged, naming asset and field)
+    // refuses the start: the program is asked to end with status 1, since the game would
+    // otherwise play on data it does not hold (a car of no hit points, say).
     void LoadObjects();
     std::vector<IMetaTarget*> ComponentTargets() const;
     std::vector<IMetaTarget*> ObjectTargets() const;

@@ -14,15 +14,15 @@ std::string TypeNameOrNull(const MetaValue& value) {
     return value.IsEmpty() ? std::string("null") : value.TypeName();
 }
 
-// A sum or difference of two ints held at the int range instead of wrapping, so that a huge
-// reward leaves a balance at its maximum rather than turning it negative.
+}  // namespace
+
 int32_t Saturate(int64_t value) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
 
-}  // namespace
+int32_t SaturatingAdd(int32_t a, int32_t b) { return Saturate(int64_t{a} + b); }
 
 MetaLink::MetaLink(MetaObject* metaObject) : m_MetaObject(metaObject) {}
 
@@ -90,7 +90,7 @@ int MetaLink::CompareTo(const MetaValue& obj) const {
 
 MetaValue MetaLink::Inc(const MetaValue& a, const MetaValue& b) {
     if (a.Kind() == b.Kind()) {
-        if (const int32_t* x = a.Int32()) return MetaValue(Saturate(int64_t{*x} + *b.Int32()));
+        if (const int32_t* x = a.Int32()) return MetaValue(SaturatingAdd(*x, *b.Int32()));
         if (const float* x = a.Float()) return MetaValue(*x + *b.Float());
         if (a.Bool()) return a;
     }

@@ -11,6 +11,12 @@
 
 namespace VL::MetaSystem {
 
+// A sum of amounts held at the int range instead of wrapping, so that a huge grant leaves a
+// balance at its maximum rather than turning it negative. Links, products and crafts add
+// amounts through it.
+int32_t Saturate(int64_t value);
+int32_t SaturatingAdd(int32_t a, int32_t b);
+
 class MetaObject;
 
 // How a link's pairs are applied to its object.

@@ -143,6 +143,16 @@ void SaveFields(MetaXmlWriter& xml, const Lines& lines, const IMetaTarget& targe
     }
 }
 
+// A saved whole number within its field's range; one outside it is read as the nearer bound.
+int32_t Clamped(const IMetaTarget& target, const std::string& field, int32_t value, MetaIntRange range) {
+    if (range.min > range.max || (value >= range.min && value <= range.max)) return value;
+    const int32_t bound = value < range.min ? range.min : range.max;
+    Engine::Log::Warning("Meta: the saved field '" + field + "' of '" + target.metaID() + "' holds " +
+                         std::to_string(value) + ", outside " + std::to_string(range.min) + " to " +
+                         std::to_string(range.max) + "; it is read as " + std::to_string(bound));
+    return bound;
+}
+
 }  // namespace
 
 void MetaSaveDocument::Save(MetaXmlWriter& xml, const std::vector<IMetaTarget*>& components,
@@ -271,6 +281,8 @@ void MetaSaveDocument::LoadField(MetaXmlReader& xml, IMetaTarget& target, const 
                 items[i] = defaults[i];
             value = MetaValue::Sequence(*field.type, std::move(items));
         }
+        if (const int32_t* number = value.Int32(); number && field.mark && field.mark->RangeOf())
+            value = MetaValue(Clamped(target, field.name, *number, field.mark->RangeOf()(target)));
         field.set(target, value);
     } catch (const MetaError&) {
         // This field keeps its value; the others are read.

@@ -14,7 +14,8 @@ public:
     virtual Engine::Sequence CreateSequence() = 0;
 };
 
-// A panel that slides in and out.
+// A panel that slides in and out: SlidePanel of the meta game's widgets (game/meta_ui), which
+// sits above the battle's interface and so is reached through this.
 class ISlidePanel {
 public:
     virtual ~ISlidePanel() = default;

@@ -150,6 +150,8 @@ void CarHUDPortrait::OnDestroy() {
         if (material) Engine::Object::Destroy(material);
     m_overrideMaterials.clear();
     m_overrideGraphics.clear();
+    for (const auto& material : m_deathMaterials) Engine::Object::Destroy(material.Get());
+    m_deathMaterials.clear();
     if (m_subscribed && EventDispatcher::Initialized())
         EventDispatcher::Instance()->OnCarDestroyed.Remove(this, &CarHUDPortrait::OnCarDestroyed);
 }
@@ -304,9 +306,12 @@ void CarHUDPortrait::OnCarDestroyed(Car* car) {
     for (Engine::Image* image : {m_heroPortrait.Get(), m_healthFrame.Get(), m_carPortrait.Get(), m_background.Get()}) {
         if (!image) continue;
         Engine::Handle<Engine::Image> handle(image);
+        const Engine::Material* before = VL::Utils::GraphicMaterials::GetMaterial(image);
         VL::Utils::Helpers::SetImageMaterialInstance(handle);
-        if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image))
+        if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image)) {
+            if (material != before) m_deathMaterials.emplace_back(material);
             JoinGreyTween(m_deathTween, material, image, 1.0f, kDeathGreyTime);
+        }
         m_deathTween.Join(GraphicColorTween(image, kDeathColor, kDeathColourTime));
     }
     m_deathTween.SetUpdate(true);

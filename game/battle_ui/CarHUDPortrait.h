@@ -108,6 +108,9 @@ private:
     std::vector<Engine::Material*> m_overrideMaterials;
     // The graphic of each material copy, which shows the copy's look as it changes.
     std::vector<Engine::Handle<Engine::Graphic>> m_overrideGraphics;
+    // The copies the death greying made of the portrait's images' materials; freed with the
+    // portrait, as the override materials are.
+    std::vector<Engine::Handle<Engine::Material>> m_deathMaterials;
     Engine::Handle<Car> m_owner;
     Engine::Handle<CarAbility> m_abilityToCast;
     std::optional<bool> m_isClickable;

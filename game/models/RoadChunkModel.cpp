@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -93,16 +97,34 @@ Engine::Mesh* RoadChunkModel::Build(const RoadChunkStyle& style) {
     return b.Build("Road Chunk");
 }
 
+Engine::Mesh* RoadChunkModel::SharedMesh(const RoadChunkStyle& style) {
+    static std::map<std::tuple<float, float, uint32_t>, Engine::Handle<Engine::Mesh>> built;
+    Engine::Handle<Engine::Mesh>& mesh = built[{style.length, style.width, style.seed}];
+    if (!mesh) mesh = Build(style);
+    return mesh.Get();
+}
+
+std::vector<Engine::Material*> RoadChunkModel::SharedMaterials() {
+    static std::vector<Engine::Handle<Engine::Material>> built;
+    if (built.empty() || std::any_of(built.begin(), built.end(), [](const auto& m) { return !m; })) {
+        Engine::Material* surface = Engine::Material::Create("Road Surface", "Standard");
+        surface->SetMainColor(Color::White());
+        Engine::Material* marks = Engine::Material::Create("Road Marks", "Standard");
+        marks->SetMainColor(Color::White());
+        Engine::Material* roadside = Engine::Material::Create("Roadside", "Standard");
+        roadside->SetMainColor(Color::White());
+        built = {Engine::Handle<Engine::Material>(surface), Engine::Handle<Engine::Material>(marks),
+                 Engine::Handle<Engine::Material>(roadside)};
+    }
+    std::vector<Engine::Material*> materials;
+    for (const auto& m : built) materials.push_back(m.Get());
+    return materials;
+}
+
 Engine::GameObject* RoadChunkModel::Create(const RoadChunkStyle& style, Engine::Transform* parent) {
     Engine::GameObject* chunk = Engine::GameObject::Create("Road Chunk", parent);
     auto* renderer = chunk->AddComponent<Engine::MeshRenderer>();
-    renderer->SetMesh(Build(style));
-    Engine::Material* surface = Engine::Material::Create("Road Surface", "Standard");
-    surface->SetMainColor(Color::White());
-    Engine::Material* marks = Engine::Material::Create("Road Marks", "Standard");
-    marks->SetMainColor(Color::White());
-    Engine::Material* roadside = Engine::Material::Create("Roadside", "Standard");
-    roadside->SetMainColor(Color::White());
-    renderer->SetSharedMaterials({surface, marks, roadside});
+    renderer->SetMesh(SharedMesh(style));
+    renderer->SetSharedMaterials(SharedMaterials());
     return chunk;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace Engine {
 class GameObject;
+class Material;
 class Mesh;
 class Transform;
 }  // namespace Engine
@@ -31,7 +33,16 @@ public:
     // How far the surface, verges and edge lines reach past each end of the chunk.
     static constexpr float kSeamOverlap = 0.1f;
 
+    // A new mesh of the style, owned by the asset store until destroyed.
     static Engine::Mesh* Build(const RoadChunkStyle& style);
-    // A game object "Road Chunk" drawing Build(style) with one material per sub-mesh.
+    // Build(style), made once per style and shared by every chunk of that style: an arena
+    // loads its road scenes again for every battle, and each chunk's own mesh would stay in
+    // the asset store until the program ends. Made again when the store freed it.
+    static Engine::Mesh* SharedMesh(const RoadChunkStyle& style);
+    // The three materials every chunk draws with (surface, marks, roadside), made once alike.
+    static std::vector<Engine::Material*> SharedMaterials();
+    // A game object "Road Chunk" drawing SharedMesh(style) with SharedMaterials(), one material
+    // per sub-mesh. Code that changes a chunk's look changes its renderer's own copy of a
+    // material (Renderer::Material), never the shared ones.
     static Engine::GameObject* Create(const RoadChunkStyle& style, Engine::Transform* parent = nullptr);
 };

@@ -32,7 +32,7 @@ void MetaAbility::Describe(MetaClassBuilder<MetaAbility>& c) {
         .PublicField("param3LevelUpAdd", &MetaAbilityParams::param3LevelUpAdd)
         .PublicField("param4", &MetaAbilityParams::param4)
         .PublicField("param4LevelUpAdd", &MetaAbilityParams::param4LevelUpAdd)
-        .Field("_level", &MetaAbility::_level, MetaDataAttribute())
+        .Field("_level", &MetaAbility::_level, MetaDataAttribute().Range(MetaBalance::SavedLevelRange))
         .Property("level", &MetaAbility::level, &MetaAbility::SetLevel)
         .Message(MetaMessage::Awake, &MetaAbility::MetaAwake)
         .WorkbookLoad("Abilities")

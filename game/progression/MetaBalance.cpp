@@ -49,6 +49,12 @@ void MetaBalance::Describe(MetaClassBuilder<MetaBalance>& c) {
         .Message(MetaMessage::Awake, &MetaBalance::MetaAwake);
 }
 
+VL::MetaSystem::MetaIntRange MetaBalance::SavedLevelRange(const VL::MetaSystem::IMetaTarget&) {
+    VL::MetaSystem::MetaIntRange range{1, std::numeric_limits<int32_t>::max()};
+    if (Initialized() && Instance()->playerLvlCap >= 1) range.max = Instance()->playerLvlCap;
+    return range;
+}
+
 Engine::Routine MetaBalance::OnInitialize() {
     nlohmann::json json;
     AssetFields fields(AssetPath);

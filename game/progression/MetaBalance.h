@@ -59,6 +59,10 @@ public:
 
     static void Describe(VL::MetaSystem::MetaClassBuilder<MetaBalance>& c);
 
+    // The levels a saved player, car or ability level may hold: 1 to the level cap (any level
+    // from 1 while the tables are not loaded).
+    static VL::MetaSystem::MetaIntRange SavedLevelRange(const VL::MetaSystem::IMetaTarget&);
+
     int32_t playerLvlCap = 0;
     int32_t keyGenerationTime = 0;
     int32_t abilityLevelMightWorth = 0;

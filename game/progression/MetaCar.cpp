@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "framework/meta_system/Meta.h"
 #include "game/progression/AssetFields.h"
 #include "game/progression/MetaAbility.h"
@@ -30,6 +32,17 @@ MetaCarStatsValue SumParts(const Sequence& parts) {
     return sum;
 }
 
+// A saved car's stars run from its first star level to the most; its tier from 1 to its last.
+MetaIntRange SavedStarRange(const IMetaTarget& target) {
+    const auto* car = dynamic_cast<const MetaCar*>(&target);
+    return {car ? std::clamp(car->firstStarLevel, 1, MetaCar::MaxStars) : 1, MetaCar::MaxStars};
+}
+
+MetaIntRange SavedTierRange(const IMetaTarget& target) {
+    const auto* car = dynamic_cast<const MetaCar*>(&target);
+    return {1, car ? std::max(1, car->MaxTier()) : 1};
+}
+
 }  // namespace
 
 void MetaCar::Describe(MetaClassBuilder<MetaCar>& c) {
@@ -52,13 +65,13 @@ void MetaCar::Describe(MetaClassBuilder<MetaCar>& c) {
         .PublicField("statsStart", &MetaCar::statsStart)
         .PublicField("statsBase", &MetaCar::statsBase)
         .PublicField("statsMul", &MetaCar::statsMul)
-        .Field("_starLevel", &MetaCar::_starLevel, MetaDataAttribute())
-        .Field("_carLevel", &MetaCar::_carLevel, MetaDataAttribute(1))
-        .Field("_experience", &MetaCar::_experience, MetaDataAttribute(0))
+        .Field("_starLevel", &MetaCar::_starLevel, MetaDataAttribute().Range(SavedStarRange))
+        .Field("_carLevel", &MetaCar::_carLevel, MetaDataAttribute(1).Range(MetaBalance::SavedLevelRange))
+        .Field("_experience", &MetaCar::_experience, MetaDataAttribute(0).Range(kNotNegative))
         .Field("_unlocked", &MetaCar::_unlocked, MetaDataAttribute())
-        .Field("_tokens", &MetaCar::_tokens, MetaDataAttribute())
+        .Field("_tokens", &MetaCar::_tokens, MetaDataAttribute().Range(kNotNegative))
         .Field("_installedItems", &MetaCar::_installedItems, MetaDataAttribute({}, 6))
-        .Field("_tier", &MetaCar::_tier, MetaDataAttribute(1))
+        .Field("_tier", &MetaCar::_tier, MetaDataAttribute(1).Range(SavedTierRange))
         .Field("_inLastTeam", &MetaCar::_inLastTeam, MetaDataAttribute())
         .Field("_selected", &MetaCar::_selected, MetaDataAttribute())
         .Property("starLevel", &MetaCar::starLevel, &MetaCar::SetStarLevel)
@@ -206,10 +219,21 @@ void MetaCar::UpdateMight() {
 
 std::vector<std::string> MetaCar::CheckData(const std::vector<MetaCar*>& cars) {
     std::vector<std::string> problems;
-    for (const MetaCar* car : cars)
+    for (const MetaCar* car : cars) {
         if (car->firstStarLevel < 1)
             problems.push_back(car->metaID() + ": firstStarLevel: must be at least 1, is " +
                                std::to_string(car->firstStarLevel));
+        // A negative start, gain or growth factor gives a car negative hit points or damage
+        // (a negative factor raised to a fractional power is not even a number).
+        const std::pair<const char*, const MetaCarStatsValue*> vectors[] = {
+            {"statsStart", &car->statsStart}, {"statsBase", &car->statsBase}, {"statsMul", &car->statsMul}};
+        for (const auto& [name, stats] : vectors)
+            for (int32_t i = 0; i < MetaCarStatsValue::StatsCount; ++i)
+                if ((*stats)[i] < 0.0f)
+                    problems.push_back(car->metaID() + ": " + name + "." +
+                                       DescribeEnum(CarStat{}).NameOf(i).value_or(std::to_string(i)) +
+                                       ": must not be negative, is " + fmt::format("{}", (*stats)[i]));
+    }
     return problems;
 }
 

@@ -221,7 +221,8 @@ public:
     // warning names them.
     static void RebuildSelection(const std::vector<MetaCar*>& cars);
 
-    // The problems of the cars' static data, one text each (a first star level below 1).
+    // The problems of the cars' static data, one text each (a first star level below 1, a
+    // negative stat in statsStart, statsBase or statsMul).
     static std::vector<std::string> CheckData(const std::vector<MetaCar*>& cars);
 
 protected:

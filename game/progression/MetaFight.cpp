@@ -353,7 +353,22 @@ void MetaFight::OnSceneUnloading() {
 
 bool MetaFight::IsLoading() { return !Meta::Initialized(); }
 
+void MetaFight::EndUnresumableFight() {
+    if (m_State != State::Running) return;
+    MetaStage* stage = Stage();
+    const bool anyCar = std::any_of(m_Team.begin(), m_Team.end(), [](const auto& car) { return car.Get() != nullptr; });
+    if (stage && anyCar) return;
+    Engine::Log::Warning(stage ? "MetaFight: the saved running fight on '" + stage->metaID() +
+                                     "' has no car in its team; it is ended as aborted"
+                               : std::string("MetaFight: the saved running fight has no stage; it is ended as aborted"));
+    // As an abort from the pause window, without the scene switch: nothing has been loaded
+    // yet, and the sync scene goes on to the meta scene once no fight asks for the arena.
+    Clear();
+    if (stage) stage->NotifyFinished(false, false, nullptr);
+}
+
 void MetaFight::MetaStart() {
+    EndUnresumableFight();
     if (m_ChestOpens.empty()) return;
     const std::size_t count = m_ChestOpens.size();
     std::vector<int32_t> sorted = m_ChestShuffle;

@@ -130,10 +130,14 @@ public:
     bool IsLoading() override;
 
 protected:
-    // After the save is read: a saved record with chests gets a valid seed and order.
+    // After the save is read: a saved running fight that cannot be resumed (no stage, no car)
+    // is ended as aborted; a saved record with chests gets a valid seed and order.
     void MetaStart();
 
 private:
+    // A running fight without a stage or without any car would start an arena that never
+    // ends: it is ended as aborted, with a warning.
+    void EndUnresumableFight();
     // Captures the seed, draws the contents, makes the flags and the shuffled order.
     void DrawChests();
     // Draws the contents again from the saved seed when they are not at hand.

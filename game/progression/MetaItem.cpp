@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/meta_system/MetaLink.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/ProgressionHooks.h"
@@ -25,7 +26,7 @@ void MetaItem::Describe(MetaClassBuilder<MetaItem>& c) {
         .PublicField("rarity", &MetaItem::rarity)
         .PublicField("goldValue", &MetaItem::goldValue)
         .PublicField("lootGroup", &MetaItem::lootGroup)
-        .Field("_count", &MetaItem::_count, MetaDataAttribute())
+        .Field("_count", &MetaItem::_count, MetaDataAttribute().Range(kNotNegative))
         .Property("count", &MetaItem::count, &MetaItem::SetCount);
 }
 
@@ -56,12 +57,16 @@ void MetaPartItem::Describe(MetaClassBuilder<MetaPartItem>& c) {
 bool MetaPartItem::CraftPossible() const {
     const MetaResource* gold = MetaResource::gold();
     if (!craftable || !gold || gold->count() < craftCost) return false;
+    // Summed per item: the entries of one ingredient are paid from one count.
+    std::vector<std::pair<const MetaItem*, int64_t>> needed;
     for (std::size_t i = 0; i < craftItems.size(); ++i) {
         const MetaItem* item = craftItems[i].Get();
-        const int32_t needed = CountAt(craftCounts, i);
-        if ((item ? item->count() : 0) < needed) return false;
+        auto entry = std::find_if(needed.begin(), needed.end(), [item](const auto& e) { return e.first == item; });
+        if (entry == needed.end()) entry = needed.insert(needed.end(), {item, 0});
+        entry->second += CountAt(craftCounts, i);
     }
-    return true;
+    return std::all_of(needed.begin(), needed.end(),
+                       [](const auto& e) { return (e.first ? e.first->count() : 0) >= e.second; });
 }
 
 bool MetaPartItem::Craft() {
@@ -71,8 +76,8 @@ bool MetaPartItem::Craft() {
                                               "Craft");
     gold->SetCount(gold->count() - craftCost);
     for (std::size_t i = 0; i < craftItems.size(); ++i)
-        if (MetaItem* item = craftItems[i].Get()) item->SetCount(item->count() - CountAt(craftCounts, i));
-    SetCount(count() + 1);
+        if (MetaItem* item = craftItems[i].Get()) item->SetCount(Saturate(int64_t{item->count()} - CountAt(craftCounts, i)));
+    SetCount(SaturatingAdd(count(), 1));
     return true;
 }
 

@@ -54,8 +54,9 @@ public:
     static void Describe(VL::MetaSystem::MetaClassBuilder<MetaPartItem>& c);
 
     bool CraftAllowed() const { return craftable; }
-    // craftable, at least craftCost gold held, and at least craftCounts[i] of every
-    // craftItems[i] (a missing count counts 0).
+    // craftable, at least craftCost gold held, and of every ingredient at least the sum of the
+    // craftCounts[i] of the entries craftItems[i] that name it (a missing count counts 0), so
+    // that an ingredient listed twice is never taken below zero.
     bool CraftPossible() const;
     // When possible: pays the gold and the ingredients and adds one part; false otherwise, and
     // nothing changes.

@@ -22,7 +22,7 @@ int32_t KeyGenerationTime() {
 void MetaKey::Describe(MetaClassBuilder<MetaKey>& c) {
     c.Base<MetaResource>()
         .Field("_lastKeyTime", &MetaKey::_lastKeyTime, MetaDataAttribute())
-        .Field("_limit", &MetaKey::_limit, MetaDataAttribute())
+        .Field("_limit", &MetaKey::_limit, MetaDataAttribute().Range(kNotNegative))
         .Property("lastKeyTime", &MetaKey::lastKeyTime, &MetaKey::SetLastKeyTime)
         .Property("limit", &MetaKey::limit, &MetaKey::SetLimit)
         .Message(MetaMessage::Awake, &MetaKey::MetaAwake)

@@ -22,11 +22,11 @@ const std::vector<MetaBalance::LevelUpData>* Table() {
 
 void MetaPlayer::Describe(MetaClassBuilder<MetaPlayer>& c) {
     c.PublicField("initialName", &MetaPlayer::initialName)
-        .Field("_level", &MetaPlayer::_level, MetaDataAttribute(1))
+        .Field("_level", &MetaPlayer::_level, MetaDataAttribute(1).Range(MetaBalance::SavedLevelRange))
         .Field("_playerName", &MetaPlayer::_playerName, MetaDataAttribute(""))
         .Field("_created", &MetaPlayer::_created, MetaDataAttribute())
         .Field("_avatar", &MetaPlayer::_avatar, MetaDataAttribute())
-        .Field("_rewardedLevel", &MetaPlayer::_rewardedLevel, MetaDataAttribute(1))
+        .Field("_rewardedLevel", &MetaPlayer::_rewardedLevel, MetaDataAttribute(1).Range(MetaBalance::SavedLevelRange))
         .Property("level", &MetaPlayer::level)
         .Property("levelExp", &MetaPlayer::levelExp)
         .Property("levelExpLimit", &MetaPlayer::levelExpLimit)

@@ -1,7 +1,10 @@
 #include "game/progression/MetaProduct.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaLink.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/NumberFormat.h"
 #include "game/progression/FightHooks.h"
@@ -74,6 +77,7 @@ void MetaIAPProduct::Describe(MetaClassBuilder<MetaIAPProduct>& c) {
         .PublicField("productID", &MetaIAPProduct::productID)
         .PublicField("valueResource", &MetaIAPProduct::valueResource)
         .PublicField("value", &MetaIAPProduct::value)
+        .Field("_grantedTransactions", &MetaIAPProduct::_grantedTransactions, MetaDataAttribute())
         .Message(MetaMessage::Start, &MetaIAPProduct::MetaStart)
         .Message(MetaMessage::Update, &MetaIAPProduct::MetaUpdate);
 }
@@ -110,15 +114,34 @@ void MetaIAPProduct::InitProduct(const VL::PurchaseSystem::Product& product) {
     SetActive(true);
 }
 
+bool MetaIAPProduct::Granted(const std::string& transactionID) const {
+    return !transactionID.empty() &&
+           std::find(_grantedTransactions.begin(), _grantedTransactions.end(), transactionID) != _grantedTransactions.end();
+}
+
 bool MetaIAPProduct::HandlePurchase(const VL::PurchaseSystem::Product& product) {
     MetaResource* resource = valueResource.Get();
     if (!resource) return false;
+    if (Granted(product.transactionID)) {
+        Engine::Log::Warning(metaID() + ": the purchase '" + product.transactionID +
+                             "' was granted before; it is confirmed without granting it again");
+        return true;
+    }
     const int32_t before = resource->count();
-    resource->SetCount(before + value);
+    const int32_t spentBefore = resource->_spent;
+    const VL::MetaSystem::MetaList<std::string> grantedBefore = _grantedTransactions;
+    if (!product.transactionID.empty()) {
+        _grantedTransactions.push_back(product.transactionID);
+        if (_grantedTransactions.size() > MaxGrantedTransactions)
+            _grantedTransactions.erase(_grantedTransactions.begin(),
+                                       _grantedTransactions.end() - static_cast<std::ptrdiff_t>(MaxGrantedTransactions));
+    }
+    resource->SetCount(SaturatingAdd(before, value));
     if (!SaveNow()) {
         // Nothing of the grant stays: the store delivers the purchase again at the next start.
         resource->SetCount(before);
-        resource->_spent -= value;
+        resource->_spent = spentBefore;
+        _grantedTransactions = grantedBefore;
         return false;
     }
     IFightHooks::Current().Business(resource->analyticsID(), analyticsID(), "Shop", product);
@@ -176,18 +199,18 @@ void MetaLootProduct::Purchase() {
     if (m_refused || !costResource || !valueObject) return;
     MetaResource* price = costResource.Get();
     if (price->HandleMissingResource(cost)) return;
-    price->SetCount(price->count() - cost);
+    price->SetCount(Saturate(int64_t{price->count()} - cost));
     MetaObject* given = valueObject.Get();
     if (auto* resource = dynamic_cast<MetaResource*>(given)) {
-        resource->SetCount(resource->count() + value);
+        resource->SetCount(SaturatingAdd(resource->count(), value));
         SaveNow();
         IProgressionHooks::Current().ResourceSource(resource->analyticsID(), static_cast<float>(value), analyticsType(),
                                                     analyticsID());
     } else if (auto* item = dynamic_cast<MetaItem*>(given)) {
-        item->SetCount(item->count() + value);
+        item->SetCount(SaturatingAdd(item->count(), value));
         SaveNow();
     } else if (auto* car = dynamic_cast<MetaCar*>(given)) {
-        car->SetTokens(car->tokens() + value);
+        car->SetTokens(SaturatingAdd(car->tokens(), value));
         SaveNow();
     }
     IProgressionHooks::Current().ResourceSink(price->analyticsID(), static_cast<float>(cost), analyticsType(),

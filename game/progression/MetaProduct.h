@@ -96,17 +96,29 @@ public:
     // The store's price string; the plain text is the currency code, a space and the price in
     // the number format "N"; the product becomes active.
     void InitProduct(const VL::PurchaseSystem::Product& product) override;
-    // Adds `value` to the currency and writes the save at once. True only once the save is
-    // written (the purchase is then confirmed to the store, and the business and resource
-    // events follow); when it fails the currency goes back and the purchase stays open.
+    // Adds `value` to the currency (held at the int range) and writes the save at once, with
+    // the purchase's transaction id among the granted ones. True only once the save is written
+    // (the purchase is then confirmed to the store, and the business and resource events
+    // follow); when it fails the currency and the list go back and the purchase stays open. A
+    // transaction already granted is not granted again: true at once, so that the store hears
+    // of it and closes it.
     bool HandlePurchase(const VL::PurchaseSystem::Product& product) override;
 
     bool Registered() const { return m_registered; }
+    bool Granted(const std::string& transactionID) const;
+
+    // How many granted transaction ids are kept, newest last. Only a purchase the store was not
+    // yet told of can come again, and that is always one of the latest.
+    static constexpr std::size_t MaxGrantedTransactions = 100;
 
     // Asset data.
     std::string productID;
     Engine::Handle<MetaResource> valueResource;
     int32_t value = 0;
+
+    // Saved: the ids of the store transactions this product has granted. A save written before
+    // the list existed has none.
+    VL::MetaSystem::MetaList<std::string> _grantedTransactions;
 
 protected:
     // Checks the product. It registers with the purchase manager at the first per-frame message

@@ -1,6 +1,7 @@
 #include "game/progression/MetaStage.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Rand.h"
@@ -24,6 +25,11 @@ namespace {
 
 MetaLink CountLink(MetaObject* object, int32_t count) { return MetaLink(object, MetaResource::countProperty, MetaValue(count)); }
 
+int32_t SaturatedSum(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 void MetaStage::Describe(MetaClassBuilder<MetaStage>& c) {
@@ -43,9 +49,9 @@ void MetaStage::Describe(MetaClassBuilder<MetaStage>& c) {
         .PublicField("slotChances", &MetaStage::slotChances)
         .PublicField("slotLoots", &MetaStage::slotLoots)
         .Field("_unlocked", &MetaStage::_unlocked, MetaDataAttribute())
-        .Field("_stars", &MetaStage::_stars, MetaDataAttribute())
-        .Field("_grinds", &MetaStage::_grinds, MetaDataAttribute())
-        .Field("_attempts", &MetaStage::_attempts, MetaDataAttribute())
+        .Field("_stars", &MetaStage::_stars, MetaDataAttribute().Range(0, MaxStars))
+        .Field("_grinds", &MetaStage::_grinds, MetaDataAttribute().Range(kNotNegative))
+        .Field("_attempts", &MetaStage::_attempts, MetaDataAttribute().Range(kNotNegative))
         .Property(unlockedProperty, &MetaStage::unlocked, &MetaStage::SetUnlocked)
         .Property(starsProperty, &MetaStage::stars, &MetaStage::SetStars)
         .Property("Completed", &MetaStage::Completed)
@@ -61,10 +67,31 @@ const std::vector<Engine::Handle<MetaStage>>& MetaStage::globalStages(StageDiffi
     return s_globalStages[difficulty];
 }
 
+int32_t MetaStage::TotalPossibleGold() const { return SaturatedSum(goldReward, goldToPick); }
+
+int32_t MetaStage::TotalPossibleExp() const { return SaturatedSum(expReward, expToPick); }
+
 std::vector<std::string> MetaStage::CheckData(const std::vector<MetaStage*>& stages) {
     std::vector<std::string> problems;
-    for (const MetaStage* stage : stages)
+    for (const MetaStage* stage : stages) {
         if (!stage->chapter) problems.push_back(stage->metaID() + ": chapter: is missing");
+        const std::pair<const char*, int32_t> rewards[] = {{"unitExpReward", stage->unitExpReward},
+                                                           {"expReward", stage->expReward},
+                                                           {"expToPick", stage->expToPick},
+                                                           {"goldReward", stage->goldReward},
+                                                           {"goldToPick", stage->goldToPick}};
+        for (const auto& [name, value] : rewards)
+            if (value < 0) problems.push_back(stage->metaID() + ": " + name + ": must not be negative, is " + std::to_string(value));
+        // What a win can give in all must itself be a count the game can hold.
+        const auto tooLarge = [&](const char* a, int32_t x, const char* b, int32_t y) {
+            if (static_cast<int64_t>(x) + y > std::numeric_limits<int32_t>::max())
+                problems.push_back(stage->metaID() + ": " + a + ", " + b + ": together must be at most " +
+                                   std::to_string(std::numeric_limits<int32_t>::max()) + ", are " +
+                                   std::to_string(static_cast<int64_t>(x) + y));
+        };
+        tooLarge("expReward", stage->expReward, "expToPick", stage->expToPick);
+        tooLarge("goldReward", stage->goldReward, "goldToPick", stage->goldToPick);
+    }
     return problems;
 }
 

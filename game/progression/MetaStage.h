@@ -39,6 +39,8 @@ public:
 
     static constexpr const char* unlockedProperty = "unlocked";
     static constexpr const char* starsProperty = "stars";
+    // The most stars a stage gives: a win without a car lost.
+    static constexpr int32_t MaxStars = 3;
     static constexpr int32_t RaidStarsRequired = 3;
     static constexpr int32_t RaidCost = 1;
 
@@ -60,8 +62,9 @@ public:
     // The chapter's find icon (empty without a chapter).
     std::string FindIcon() const;
     std::string DifficultyText() const { return StageDifficultyName(difficulty); }
-    int32_t TotalPossibleGold() const { return goldReward + goldToPick; }
-    int32_t TotalPossibleExp() const { return expReward + expToPick; }
+    // The sums stop at the largest whole number (the start-up check refuses such data).
+    int32_t TotalPossibleGold() const;
+    int32_t TotalPossibleExp() const;
     // What the stage can give and its enemies at their strongest, built once at awake.
     const Links& PossibleRewards();
     const Links& Enemies();
@@ -110,7 +113,8 @@ public:
     const std::vector<const MetaChunkData*>* Chunks() const override;
     std::vector<std::optional<ArenaWaveData>> Waves() const override;
 
-    // The problems of the stages' static data, one text each (a stage without a chapter).
+    // The problems of the stages' static data, one text each (a stage without a chapter, a
+    // negative reward, rewards whose total is beyond a whole number).
     static std::vector<std::string> CheckData(const std::vector<MetaStage*>& stages);
 
     // Asset data.

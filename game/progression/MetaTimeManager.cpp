@@ -25,10 +25,20 @@ namespace {
 
 std::exception_ptr Failure(const std::string& cause) { return std::make_exception_ptr(std::runtime_error(cause)); }
 
-std::string CauseOf(const std::any& result) {
+// A host whose name gave no address: the one failure logged as "Unable to resolve host".
+std::exception_ptr ResolveFailure(const std::string& cause) {
+    return std::make_exception_ptr(MetaTimeManager::ResolveError(cause));
+}
+
+// Why an exchange ended without a time; `unresolved` tells whether its host gave no address.
+std::string CauseOf(const std::any& result, bool& unresolved) {
+    unresolved = false;
     if (const auto* error = std::any_cast<std::exception_ptr>(&result); error && *error) {
         try {
             std::rethrow_exception(*error);
+        } catch (const MetaTimeManager::ResolveError& e) {
+            unresolved = true;
+            return e.what();
         } catch (const std::exception& e) {
             return e.what();
         } catch (...) {
@@ -213,8 +223,16 @@ Engine::Routine MetaTimeManager::UpdateTimeRoutine() {
             m_syncing = false;
             co_return;
         }
-        Engine::Log::Warning("Unable to resolve host: " + host, this);
-        Engine::Log::Info("MetaTimeManager: " + host + ": " + CauseOf(exchange.result()), this);
+        // A name that gave no address keeps the fixed text, its cause traced; any other failure
+        // (a refused reply, a silent server) says its own reason.
+        bool unresolved = false;
+        const std::string cause = CauseOf(exchange.result(), unresolved);
+        if (unresolved) {
+            Engine::Log::Warning("Unable to resolve host: " + host, this);
+            Engine::Log::Info("MetaTimeManager: " + host + ": " + cause, this);
+        } else {
+            Engine::Log::Warning("MetaTimeManager: " + host + ": " + cause, this);
+        }
         co_await Engine::WaitForSeconds(RetryWaitTime);
     }
 }
@@ -224,7 +242,7 @@ Engine::Routine MetaTimeManager::GetTimeFromHostRoutine(std::string host) {
     uint16_t port = DefaultPort;
     std::string error;
     if (!ParseHostEntry(host, name, port)) {
-        co_yield Failure("'" + host + "' is not \"host\" or \"host:port\"");
+        co_yield ResolveFailure("'" + host + "' is not \"host\" or \"host:port\"");
         co_return;
     }
     // Closed when this routine ends or is abandoned: the frame owns it.
@@ -243,7 +261,7 @@ Engine::Routine MetaTimeManager::GetTimeFromHostRoutine(std::string host) {
         co_await Engine::NextFrame();
     }
     if (status == Engine::UdpStatus::Failed) {
-        co_yield Failure("resolving " + name + ": " + error);
+        co_yield ResolveFailure("resolving " + name + ": " + error);
         co_return;
     }
 
@@ -279,12 +297,6 @@ Engine::Routine MetaTimeManager::GetTimeFromHostRoutine(std::string host) {
     const std::optional<DateTime> serverTime = SntpPacket::ReadReply(reply, nonce, error);
     if (!serverTime) {
         co_yield Failure("the reply of " + server.ToText() + " is refused: " + error);
-        co_return;
-    }
-    const int64_t offset = serverTime->ticks - DeviceUtcNow().ticks;
-    if (offset > SntpPacket::MaxOffsetTicks || offset < -SntpPacket::MaxOffsetTicks) {
-        co_yield Failure("the reply of " + server.ToText() + " is refused: its time " + serverTime->ToText() +
-                         " is more than 20 years from the device clock");
         co_return;
     }
     co_yield *serverTime;

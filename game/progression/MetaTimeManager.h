@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,22 @@ public:
     // The host entries, as read from the asset at initialisation.
     const std::vector<std::string>& hosts() const { return m_hosts; }
 
+    // The failure of an exchange whose host name gave no address (or is not a host entry).
+    class ResolveError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // One SNTP exchange with `host` ("name" or "name:port"); resumed once per frame while a
     // step is under way. It ends by yielding the server's time (a DateTime) or the error that
-    // stopped it (a std::exception_ptr). Its socket closes whenever it ends or is abandoned.
+    // stopped it (a std::exception_ptr; a ResolveError when the name gave no address). A reply
+    // is believed as SntpPacket::ReadReply says, whatever the device clock shows, so that a
+    // device whose clock was reset is corrected. Its socket closes whenever it ends or is
+    // abandoned.
     Engine::Routine GetTimeFromHostRoutine(std::string host);
-    // Asks the hosts in turn until one answers, then applies the measured offset.
+    // Asks the hosts in turn until one answers, then applies the measured offset. Each failure
+    // logs one warning: "Unable to resolve host: <host>" for a name that gave no address, else
+    // "MetaTimeManager: <host>: <reason>" (a refused reply names what refused it).
     Engine::Routine UpdateTimeRoutine();
 
     // Splits a host entry; false for an empty name or a port that is not 1 to 65535.

@@ -2,6 +2,38 @@
 
 using VL::MetaSystem::DateTime;
 
+namespace {
+
+constexpr int64_t kTicksPerDay = 864'000'000'000;
+
+// The compiler's "Mmm dd yyyy" (the day padded with a space).
+constexpr int BuildMonth(const char* date) {
+    constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    for (int m = 0; m < 12; ++m)
+        if (date[0] == kMonths[3 * m] && date[1] == kMonths[3 * m + 1] && date[2] == kMonths[3 * m + 2]) return m + 1;
+    return 1;
+}
+constexpr int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+constexpr int BuildDay(const char* date) { return Digit(date[4]) * 10 + Digit(date[5]); }
+constexpr int BuildYear(const char* date) {
+    return Digit(date[7]) * 1000 + Digit(date[8]) * 100 + Digit(date[9]) * 10 + Digit(date[10]);
+}
+
+}  // namespace
+
+DateTime SntpPacket::BuildDate() {
+    static const DateTime date =
+        DateTime::FromParts(BuildYear(__DATE__), BuildMonth(__DATE__), BuildDay(__DATE__)).value_or(DateTime{Era0Ticks});
+    return date;
+}
+
+DateTime SntpPacket::EraStart() { return DateTime{BuildDate().ticks - kTicksPerDay}; }
+
+DateTime SntpPacket::EraEnd() {
+    // 365.25 days a year, in whole days.
+    return DateTime{BuildDate().ticks + int64_t{MaxYearsAfterBuild} * 36525 / 100 * kTicksPerDay};
+}
+
 SntpPacket::Bytes SntpPacket::Request(uint64_t nonce) {
     Bytes request{};
     request[0] = 0x23;
@@ -29,6 +61,10 @@ std::optional<DateTime> SntpPacket::ReadReply(std::span<const uint8_t> reply, ui
         error = "the reply is of mode " + std::to_string(reply[0] & 0x07) + ", not 4 (server)";
         return std::nullopt;
     }
+    if ((reply[0] >> 6) == 3) {
+        error = "the server's clock is not synchronised (leap indicator 3)";
+        return std::nullopt;
+    }
     if (reply[1] < 1 || reply[1] > 15) {
         error = "the reply's stratum " + std::to_string(reply[1]) + " is outside 1 to 15";
         return std::nullopt;
@@ -44,5 +80,11 @@ std::optional<DateTime> SntpPacket::ReadReply(std::span<const uint8_t> reply, ui
         error = "the reply has no transmit timestamp";
         return std::nullopt;
     }
-    return DecodeTimestamp(seconds, fraction);
+    const DateTime time = DecodeTimestamp(seconds, fraction);
+    if (time < EraStart() || !(time < EraEnd())) {
+        error = "its time " + time.ToText() + " lies outside " + EraStart().ToText() + " to " + EraEnd().ToText() +
+                ", the years this build of the game can run in";
+        return std::nullopt;
+    }
+    return time;
 }

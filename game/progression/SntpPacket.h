@@ -19,8 +19,15 @@ public:
     static constexpr int64_t Era0Ticks = 599'266'080'000'000'000;
     // 2036-02-07 06:28:16, where era 1 begins (2^32 seconds later).
     static constexpr int64_t Era1Ticks = Era0Ticks + (int64_t{1} << 32) * 10'000'000;
-    // A reply more than this far from the device clock is not believed (20 years of 365.25 days).
-    static constexpr int64_t MaxOffsetTicks = int64_t{7305} * 864'000'000'000;
+    // A reply is believed only inside a fixed era, never measured against the device clock
+    // (which may have been reset to 1970 or 2000 and is what the reply is to correct): from
+    // the day before the game was built (the build machine's date may lag UTC by a day) to
+    // MaxYearsAfterBuild years of 365.25 days later.
+    static constexpr int MaxYearsAfterBuild = 40;
+    // Midnight of the day the game was built (the compiler's date).
+    static VL::MetaSystem::DateTime BuildDate();
+    static VL::MetaSystem::DateTime EraStart();
+    static VL::MetaSystem::DateTime EraEnd();
 
     // The request: leap indicator 0, version 4, mode 3 (client) in byte 0, zeros, and `nonce`
     // as the transmit timestamp in bytes 40 to 47 (big-endian), which the server must echo as
@@ -33,9 +40,10 @@ public:
     static VL::MetaSystem::DateTime DecodeTimestamp(uint32_t seconds, uint32_t fraction);
 
     // The server's transmit time of a reply to the request that carried `nonce`, or nullopt
-    // with `error` set when the reply is not exactly 48 bytes, not from a server (mode 4), of
-    // a stratum outside 1 to 15, without a transmit timestamp, or its origin timestamp is not
-    // our nonce.
+    // with `error` set when the reply is not exactly 48 bytes, not from a server (mode 4), from
+    // a server whose clock is not synchronised (leap indicator 3), of a stratum outside 1 to 15,
+    // its origin timestamp is not our nonce, it has no transmit timestamp, or that time lies
+    // outside the era from EraStart to EraEnd.
     static std::optional<VL::MetaSystem::DateTime> ReadReply(std::span<const uint8_t> reply, uint64_t nonce,
                                                              std::string& error);
 

@@ -42,16 +42,25 @@ Engine::BoxCollider* Area(const char* name, Engine::Transform* parent, Engine::V
 
 // The dark plane that covers the road while an ally prepares its special: just above the road
 // and below the cars, wide enough for every place the camera goes, hidden until it fades in.
+// Its mesh and shared material are made once, not with every arena load; the fade changes the
+// renderer's own copy of the material.
 Engine::MeshRenderer* FadePlane(Engine::Color hidden) {
-    Engine::GameObject* object = Engine::GameObject::Create("FadePlane");
-    Engine::MeshBuilder builder;
-    builder.AddQuad({0.0f, 0.05f, 0.0f}, {1000.0f, 1000.0f});
-    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
-    renderer->SetMesh(builder.Build("FadePlane"));
-    Engine::Material* material = Engine::Material::Create("FadePlane");
-    material->SetRenderQueue(Engine::Material::kTransparentQueue);
+    static Engine::Handle<Engine::Mesh> mesh;
+    static Engine::Handle<Engine::Material> material;
+    if (!mesh) {
+        Engine::MeshBuilder builder;
+        builder.AddQuad({0.0f, 0.05f, 0.0f}, {1000.0f, 1000.0f});
+        mesh = builder.Build("FadePlane");
+    }
+    if (!material) {
+        material = Engine::Material::Create("FadePlane");
+        material->SetRenderQueue(Engine::Material::kTransparentQueue);
+    }
     material->SetMainColor(hidden);
-    renderer->SetSharedMaterial(material);
+    Engine::GameObject* object = Engine::GameObject::Create("FadePlane");
+    auto* renderer = object->AddComponent<Engine::MeshRenderer>();
+    renderer->SetMesh(mesh.Get());
+    renderer->SetSharedMaterial(material.Get());
     object->SetActive(false);
     return renderer;
 }

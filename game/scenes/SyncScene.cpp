@@ -24,6 +24,7 @@
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
+#include "framework/utils/ProjectPrefs.h"
 #include "game/battle_ui/ResultWindowHooks.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/progression/MetaAnalytics.h"
@@ -102,7 +103,8 @@ void BuildAudio() {
 
 // The analytics manager with its providers as children: the debug log in development builds;
 // the outside services' stand-ins, which write what they would send to log files in the data
-// folder; and the telemetry, which stays off until a build sets its endpoint.
+// folder; and the telemetry, which stays off until a build sets its endpoint in the game's
+// data (the setting VelmoraProvider::EndPointSetting of VL/ProjectPrefs, shipped empty).
 template <class Provider>
 Provider* AddProvider(Engine::GameObject* manager, const char* name, bool production, bool development) {
     auto* provider = Engine::GameObject::Create(name, manager->GetTransform())->AddComponent<Provider>();
@@ -118,7 +120,8 @@ void BuildAnalytics() {
     AddProvider<VL::Analytics::FirebaseProvider>(object, "FirebaseProvider", true, true);
     AddProvider<VL::Analytics::GameAnalyticsProvider>(object, "GameAnalyticsProvider", true, true);
     AddProvider<VL::Analytics::EngineAnalyticsProvider>(object, "EngineAnalyticsProvider", true, true);
-    AddProvider<VL::Analytics::VelmoraProvider>(object, "VelmoraProvider", true, true);
+    AddProvider<VL::Analytics::VelmoraProvider>(object, "VelmoraProvider", true, true)->m_EndPointURL =
+        VL::Utils::ProjectPrefs::GetString(VL::Analytics::VelmoraProvider::EndPointSetting);
     object->AddComponent<VL::Analytics::AnalyticsManager>();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <mutex>
@@ -11,21 +12,6 @@
 #include "engine/platform/MainThreadQueue.h"
 
 namespace Desktop {
-
-struct CurlHttpClient::Transfer {
-    std::shared_ptr<Engine::HttpRequest> request;
-    std::string postBody;
-    std::string received;
-    bool tooLarge = false;
-    std::array<char, CURL_ERROR_SIZE> errorText{};
-    curl_slist* headers = nullptr;
-
-    Transfer() = default;
-    Transfer(const Transfer&) = delete;
-    Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() { curl_slist_free_all(headers); }
-};
-
 namespace {
 
 void GlobalInit() {
@@ -38,7 +24,46 @@ void GlobalInit() {
     });
 }
 
+// What the socket opener needs of a transfer: its handle, and where it says why it refused.
+struct AddressGate {
+    CURL* easy = nullptr;
+    // Why a connection was not made; empty while none was refused.
+    std::string refused;
+};
+
+// libcurl's socket opener. Every connection, the first and each redirect's, is for an address
+// the game talks to: a redirect to plain http elsewhere is refused before anything is sent.
+curl_socket_t OpenAllowedSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+    auto* gate = static_cast<AddressGate*>(user);
+    char* url = nullptr;
+    long redirects = 0;
+    curl_easy_getinfo(gate->easy, CURLINFO_EFFECTIVE_URL, &url);
+    curl_easy_getinfo(gate->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    std::string reason;
+    if (purpose == CURLSOCKTYPE_IPCXN && (!url || !Engine::Http::IsUrlAllowed(url, reason))) {
+        gate->refused = std::string(redirects > 0 ? "The redirect to " : "The address ") + (url ? url : "?") +
+                        " is refused: " + (url ? reason : "it is not known");
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 }  // namespace
+
+struct CurlHttpClient::Transfer {
+    std::shared_ptr<Engine::HttpRequest> request;
+    AddressGate gate;
+    std::string postBody;
+    std::string received;
+    bool tooLarge = false;
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+    curl_slist* headers = nullptr;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { curl_slist_free_all(headers); }
+};
 
 std::size_t CurlHttpClient::Receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -80,6 +105,7 @@ std::shared_ptr<Engine::HttpRequest> CurlHttpClient::PostForm(const std::string&
             [request] { request->Finish(Engine::HttpError::Network, 0, {}, "libcurl could not start the request"); });
         return request;
     }
+    transfer->gate.easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -96,6 +122,8 @@ std::shared_ptr<Engine::HttpRequest> CurlHttpClient::PostForm(const std::string&
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText.data());
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenAllowedSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer->gate);
     if (timeoutSeconds > 0.0f)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0f + 0.5f));
     curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
@@ -132,7 +160,9 @@ void CurlHttpClient::Poll() {
     for (Finished& f : finished) {
         Transfer& t = *f.transfer;
         const std::string detail = t.errorText[0] ? std::string(t.errorText.data()) : curl_easy_strerror(f.code);
-        if (t.tooLarge) {
+        if (!t.gate.refused.empty()) {
+            t.request->Finish(Engine::HttpError::Network, 0, {}, t.gate.refused);
+        } else if (t.tooLarge) {
             t.request->Finish(Engine::HttpError::TooLarge, f.status, {},
                               "The answer is larger than " + std::to_string(kMaxResponseBytes) + " bytes");
         } else if (f.code == CURLE_OPERATION_TIMEDOUT) {

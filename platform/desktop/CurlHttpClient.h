@@ -12,8 +12,10 @@ namespace Desktop {
 // Poll, called once per frame on the main thread (the program adds it to the input stage),
 // moves every transfer on as far as it can go without waiting and completes the finished ones,
 // so that no frame ever waits for the network (name resolution runs on libcurl's own resolver
-// thread). Only http and https are used, also for redirects (at most 5); HTTPS always verifies
-// the server's certificate and host name against the system's certificate store; answers over
+// thread). Only the addresses Engine::Http::IsUrlAllowed accepts are used (https, or http to a
+// loopback host), the first one and every redirect (at most 5) alike: a redirect elsewhere
+// fails the request before anything is sent there. HTTPS always verifies the server's
+// certificate and host name against the system's certificate store; answers over
 // IHttpClient::kMaxResponseBytes are refused. Destroying the client drops its pending requests
 // without completing them. Main thread only.
 class CurlHttpClient final : public Engine::IHttpClient {

@@ -295,16 +295,16 @@ void GlUiRenderer::Emit(unsigned texture, const Vertex* vertices, std::size_t ve
 }
 
 void GlUiRenderer::DrawQuad(const Engine::DrawCommand& command, const Mapping& mapping) {
-    const uint8_t r = Channel(command.color.r), g = Channel(command.color.g), b = Channel(command.color.b),
-                  a = Channel(command.color.a);
-    if (a == 0) return;
+    if (Channel(command.color.a) == 0) return;
+    const bool cornerColors = command.HasCornerColors();
     const auto& c = command.corners;
     const Engine::Vector4& uv = command.uv;
     auto vertex = [&](float u, float v) {
         const Engine::Vector3 p = QuadPoint(c, u, v);
         const float tu = uv.x + (uv.z - uv.x) * u, tv = uv.y + (uv.w - uv.y) * v;
+        const Engine::Color colour = cornerColors ? command.ColorAt(u, v) : command.color;
         return Vertex{p.x, p.y, mapping.s0 + (mapping.s1 - mapping.s0) * tu, mapping.t0 + (mapping.t1 - mapping.t0) * (1.0f - tv),
-                      r, g, b, a};
+                      Channel(colour.r), Channel(colour.g), Channel(colour.b), Channel(colour.a)};
     };
     static constexpr uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
     const float amount = std::clamp(command.fillAmount, 0.0f, 1.0f);
@@ -371,6 +371,10 @@ void GlUiRenderer::DrawNineSlice(const Engine::DrawCommand& command, const Mappi
             const float v0 = command.uv.y + (command.uv.w - command.uv.y) * vs[iy];
             const float v1 = command.uv.y + (command.uv.w - command.uv.y) * vs[iy + 1];
             part.uv = Engine::Vector4(u0, v0, u1, v1);
+            // Each slice carries the blend of the whole quad's corner colours at its own corners.
+            if (command.HasCornerColors())
+                part.cornerColors = {command.CornerColorAt(xs[ix], ys[iy]), command.CornerColorAt(xs[ix], ys[iy + 1]),
+                                     command.CornerColorAt(xs[ix + 1], ys[iy + 1]), command.CornerColorAt(xs[ix + 1], ys[iy])};
             DrawQuad(part, mapping);
         }
     }

@@ -126,11 +126,13 @@ GlWorldRenderer::~GlWorldRenderer() {
         if (texture != m_placeholder) glDeleteTextures(1, &texture);
     if (m_placeholder) glDeleteTextures(1, &m_placeholder);
     if (m_white) glDeleteTextures(1, &m_white);
-    for (View& view : m_views) {
+    const auto release = [](View& view) {
         if (view.vao) glDeleteVertexArrays(1, &view.vao);
         if (view.vbo) glDeleteBuffers(1, &view.vbo);
         if (view.ebo) glDeleteBuffers(1, &view.ebo);
-    }
+    };
+    for (View& view : m_views) release(view);
+    release(m_offscreen);
     if (m_program) glDeleteProgram(m_program);
 }
 
@@ -284,22 +286,10 @@ bool GlWorldRenderer::Collect(int width, int height) {
     std::vector<Engine::Camera*> cameras = Engine::Camera::AllCameras();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Engine::Camera* a, const Engine::Camera* b) { return a->Depth() < b->Depth(); });
-    Engine::RenderWorld* world = Engine::RenderWorld::Find();
     for (const Engine::Camera* camera : cameras) {
-        if (!world || camera->TargetTexture()) continue;
-        const Engine::Rect r = camera->PixelRect();
-        const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
-        const int w = std::min(static_cast<int>(r.width), width - x), h = std::min(static_cast<int>(r.height), height - y);
-        if (w <= 0 || h <= 0) continue;
+        if (camera->TargetTexture()) continue;
         if (m_views.size() <= m_viewCount) m_views.emplace_back();
-        View& view = m_views[m_viewCount++];
-        view.x = x;
-        view.y = y;
-        view.width = w;
-        view.height = h;
-        view.clear = camera->ClearFlags();
-        view.background = camera->BackgroundColor();
-        view.frame.Collect(*camera, *world);
+        if (CollectView(m_views[m_viewCount], *camera, width, height)) ++m_viewCount;
     }
     m_signature.clear();
     Sign(m_signature);
@@ -324,6 +314,40 @@ void GlWorldRenderer::Draw() {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (m_frameNumber % 60 == 0) EvictMeshes();
+}
+
+void GlWorldRenderer::RenderOffscreen(const Engine::Camera& camera, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Kept apart from the screen's views, so drawing a target leaves what the next Collect
+    // compares against as it was.
+    if (CollectView(m_offscreen, camera, width, height)) {
+        m_offscreen.uploaded = false;
+        DrawView(m_offscreen);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+bool GlWorldRenderer::CollectView(View& view, const Engine::Camera& camera, int width, int height) {
+    Engine::RenderWorld* world = Engine::RenderWorld::Find();
+    if (!world) return false;
+    const Engine::Rect r = camera.PixelRect();
+    const int x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    const int w = std::min(static_cast<int>(r.width), width - x), h = std::min(static_cast<int>(r.height), height - y);
+    if (w <= 0 || h <= 0) return false;
+    view.x = x;
+    view.y = y;
+    view.width = w;
+    view.height = h;
+    view.clear = camera.ClearFlags();
+    view.background = camera.BackgroundColor();
+    view.frame.Collect(camera, *world);
+    return true;
 }
 
 void GlWorldRenderer::DrawView(View& view) {

@@ -39,6 +39,10 @@ public:
     // The graphics driver's own name for the device ("llvmpipe (LLVM 15.0.6, 256 bits)").
     static std::string DeviceName();
 
+    // Draws what the camera sees into the framebuffer bound now, of width x height pixels,
+    // cleared to transparent first (an off-screen target; see GlTargetRenderer).
+    void RenderOffscreen(const Engine::Camera& camera, int width, int height);
+
     // Draws made in the last Draw, over every camera.
     int LastDrawCount() const { return m_drawCount; }
 
@@ -62,6 +66,9 @@ private:
         bool uploaded = false;
     };
 
+    // Fills the view with what the camera sees in a target of width x height pixels; false,
+    // leaving it as it was, when there is no world or the camera's rectangle is off the target.
+    bool CollectView(View& view, const Engine::Camera& camera, int width, int height);
     void DrawView(View& view);
     // Appends what the views hold in a form that tells two frames apart without reading
     // anything they point at.
@@ -79,6 +86,7 @@ private:
     uint64_t m_imagesVersion = 0;
     std::vector<View> m_views;
     std::size_t m_viewCount = 0;
+    View m_offscreen;  // a camera drawn into an off-screen target
     int m_width = 0, m_height = 0;
     std::vector<uint32_t> m_signature, m_lastSignature;
     bool m_collected = false;

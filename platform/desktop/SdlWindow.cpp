@@ -113,6 +113,12 @@ float SdlWindow::Dpi() const {
     return diagonal;
 }
 
+int SdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(m_window, &mode) != 0 || mode.refresh_rate <= 0) return 0;
+    return mode.refresh_rate;
+}
+
 void SdlWindow::ToggleFullscreen() {
     m_fullscreen = !m_fullscreen;
     SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -45,6 +45,8 @@ public:
     int Height() const;
     // The density of the display the window is on, in dots per inch; 96 when unknown.
     float Dpi() const;
+    // Frames per second of the display the window is on; 0 when unknown.
+    int RefreshRate() const;
     // Writes what was drawn for the frame (after drawing, before presenting) to a PNG file.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 

@@ -40,6 +40,8 @@ public:
         if (null >= 0) ::dup2(null, STDOUT_FILENO);
         // The program's own leaks are the unit tests' business; these runs check its behaviour.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // A run that falls back to the default data folder keeps it beside the test's files.
+        ::setenv("XDG_DATA_HOME", (errors.parent_path() / "xdg-data").c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(AL_GAME_BINARY), const_cast<char*>("--headless")};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -95,6 +97,20 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeUsedStopsTheStartWithOneClearLine) {
         EXPECT_EQ(game.ExitCode(), 1);
         EXPECT_EQ(Slurp(errors), "armored-lanes: cannot keep the game's data in the folder \"" + c.folder.string() +
                                      "\": " + c.reason + "\n");
+    }
+}
+
+// An empty folder name is a mistake to be told of, not a request for the default folder.
+TEST_F(ProgramTest, AnEmptyFlagValueIsRefusedWithStatus2) {
+    for (const char* flag : {"--data-dir", "--assets", "--scene"}) {
+        SCOPED_TRACE(flag);
+        Game game({"--frames", "1", flag, ""}, errors);
+        ASSERT_TRUE(game.Wait());
+        ASSERT_TRUE(game.Exited());
+        EXPECT_EQ(game.ExitCode(), 2);
+        EXPECT_EQ(Slurp(errors).rfind("armored-lanes: " + std::string(flag) + " needs a value, not an empty one\n", 0),
+                  0u)
+            << Slurp(errors);
     }
 }
 

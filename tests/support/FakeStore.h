@@ -89,6 +89,20 @@ public:
         return result;
     }
 
+    // Delivers the purchase `transactionID` of the product `id` once more, as a store does with
+    // a purchase it was never told of (the game stopped between its save and the confirmation).
+    Result Redeliver(const std::string& id, const std::string& transactionID) {
+        Product* product = Find(id);
+        if (!product) return Result::Pending;
+        product->transactionID = transactionID;
+        product->receipt = "receipt of " + transactionID;
+        if (std::find(open.begin(), open.end(), transactionID) == open.end()) open.push_back(transactionID);
+        const Result result = m_listener->ProcessPurchase({*product});
+        journal->push_back(std::string(result == Result::Complete ? "complete " : "pending ") + id + " " + transactionID);
+        if (result == Result::Complete) Close(transactionID);
+        return result;
+    }
+
     bool ValidateReceipt(const Product& product, std::string& reason) const override {
         if (receiptRefusal) {
             reason = *receiptRefusal;

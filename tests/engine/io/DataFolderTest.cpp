@@ -7,6 +7,7 @@
 #include <map>
 
 #include "support/LogCapture.h"
+#include "support/SourceTree.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -134,17 +135,29 @@ TEST_F(DataFolderEnvironmentTest, PrepareMakesTheFolderOrSaysWhyItCannotBeUsed) 
     EXPECT_TRUE(capture.Entries().empty()) << "the caller reports the refusal";
 }
 
-TEST_F(DataFolderEnvironmentTest, AssetsPathPrefersTheSetterThenTheEnvironmentThenTheCurrentDirectory) {
+TEST_F(DataFolderEnvironmentTest, AssetsPathPrefersTheSetterThenTheEnvironmentThenTheBuiltInFolder) {
+    // Wherever the program runs from, it finds the data it was built with.
+    const fs::path builtIn = TestSupport::SourceTree() / "assets";
+    EXPECT_EQ(DataFolder::BuiltInAssetsPath(), builtIn);
     Set("AL_ASSETS_DIR", std::nullopt);
-    EXPECT_EQ(DataFolder::AssetsPath(), fs::current_path() / "assets");
+    EXPECT_EQ(DataFolder::AssetsPath(), builtIn);
     Set("AL_ASSETS_DIR", "");
-    EXPECT_EQ(DataFolder::AssetsPath(), fs::current_path() / "assets");
+    EXPECT_EQ(DataFolder::AssetsPath(), builtIn);
     Set("AL_ASSETS_DIR", "/opt/al/assets");
     EXPECT_EQ(DataFolder::AssetsPath(), fs::path("/opt/al/assets"));
     DataFolder::SetAssetsPath(dir.Path());
     EXPECT_EQ(DataFolder::AssetsPath(), dir.Path());
     DataFolder::SetAssetsPath({});
     EXPECT_EQ(DataFolder::AssetsPath(), fs::path("/opt/al/assets"));
+}
+
+TEST_F(DataFolderEnvironmentTest, AnAssetsFolderWithoutGameDataIsNamedInTheRefusal) {
+    std::string reason;
+    EXPECT_TRUE(DataFolder::CheckAssetsPath(DataFolder::BuiltInAssetsPath(), reason)) << reason;
+    EXPECT_FALSE(DataFolder::CheckAssetsPath(dir.Path(), reason));
+    EXPECT_EQ(reason, "the folder \"" + dir.Path().string() + "\" holds no game data (no Resources folder in it)");
+    EXPECT_FALSE(DataFolder::CheckAssetsPath(dir.Path() / "none", reason));
+    EXPECT_EQ(reason, "the game data folder \"" + (dir.Path() / "none").string() + "\" does not exist");
 }
 
 }  // namespace

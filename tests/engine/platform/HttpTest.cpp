@@ -14,6 +14,32 @@ namespace {
 
 class HttpTest : public TestSupport::EngineTest {};
 
+TEST(HttpUrlTest, HttpsAnywhereAndPlainHttpOnlyOnLoopback) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://telemetry.example.org/sync", true},
+        {"HTTPS://telemetry.example.org/sync", true},
+        {"http://127.0.0.1:8080/sync", true},
+        {"http://127.1.2.3/sync", true},
+        {"http://localhost/sync", true},
+        {"http://LOCALHOST:99", true},
+        {"http://[::1]:8080/sync", true},
+        {"http://example.org/sync", false},
+        {"http://127.0.0.1.example.org/sync", false},
+        {"http://127.0.0.1@example.org/sync", false},
+        {"http://localhost.example.org/", false},
+        {"http://1270.0.0.1/", false},
+        {"http://127.0.0/", false},
+        {"https://", false},
+        {"example.org/sync", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const auto& [url, allowed] : cases) {
+        std::string reason;
+        EXPECT_EQ(Http::IsUrlAllowed(url, reason), allowed) << url;
+        EXPECT_EQ(reason.empty(), allowed) << url;
+    }
+}
+
 TEST(HttpFormTest, FieldsAreEncodedInTheirOrder) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> fields;

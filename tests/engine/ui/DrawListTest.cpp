@@ -292,6 +292,7 @@ TEST(DrawCommandTest, ACommandDrawsLikeAnotherUnlessSomethingItShowsDiffers) {
         {"the pass", [](DrawCommand& c) { c.pass = DrawPass::World; }, false},
         {"a corner", [](DrawCommand& c) { c.corners[2].x = 11.0f; }, false},
         {"the colour", [](DrawCommand& c) { c.color.a = 0.5f; }, false},
+        {"a corner colour", [](DrawCommand& c) { c.cornerColors[1] = Color(1, 1, 1, 0); }, false},
         {"the sprite", [](DrawCommand& c) { c.sprite = "Icon"; }, false},
         {"the texture", [](DrawCommand& c) { c.texture = "Sheet"; }, false},
         {"the uv", [](DrawCommand& c) { c.uv.z = 0.5f; }, false},

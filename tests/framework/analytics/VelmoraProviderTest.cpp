@@ -154,7 +154,7 @@ TEST_F(VelmoraProviderTest, RefusedProviderPostsNothing) {
         {"", true, nullptr},
         {kEndpoint, false, nullptr},
         {"http://telemetry.example.org/sync", true, "Telemetry is off: plain http is accepted only for a loopback address"},
-        {"ftp://example.org/sync", true, "Telemetry is off: the endpoint must be an https address"},
+        {"ftp://example.org/sync", true, "Telemetry is off: only https addresses are used"},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -170,32 +170,6 @@ TEST_F(VelmoraProviderTest, RefusedProviderPostsNothing) {
         EXPECT_EQ(log.Warnings(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
     }
     EXPECT_EQ(Posts(), 0u);
-}
-
-TEST(VelmoraEndpoint, HttpsAnywhereAndPlainHttpOnlyOnLoopback) {
-    const std::pair<const char*, bool> cases[] = {
-        {"https://telemetry.example.org/sync", true},
-        {"HTTPS://telemetry.example.org/sync", true},
-        {"http://127.0.0.1:8080/sync", true},
-        {"http://127.1.2.3/sync", true},
-        {"http://localhost/sync", true},
-        {"http://LOCALHOST:99", true},
-        {"http://[::1]:8080/sync", true},
-        {"http://example.org/sync", false},
-        {"http://127.0.0.1.example.org/sync", false},
-        {"http://127.0.0.1@example.org/sync", false},
-        {"http://localhost.example.org/", false},
-        {"http://1270.0.0.1/", false},
-        {"http://127.0.0/", false},
-        {"https://", false},
-        {"example.org/sync", false},
-        {"file:///etc/passwd", false},
-    };
-    for (const auto& [url, allowed] : cases) {
-        std::string reason;
-        EXPECT_EQ(VelmoraProvider::IsEndpointAllowed(url, reason), allowed) << url;
-        EXPECT_EQ(reason.empty(), allowed) << url;
-    }
 }
 
 }  // namespace

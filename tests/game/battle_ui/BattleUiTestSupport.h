@@ -32,20 +32,6 @@ public:
     }
 };
 
-// A slide panel that records its calls as "show" / "hide", with "(animated)" when animated.
-class FakeSlidePanel : public Engine::Component, public ISlidePanel {
-public:
-    std::vector<std::string>* log = nullptr;
-    std::string name = "panel";
-    float showTime = 0.5f;
-    bool visible = true;
-    void SetVisible(bool value, bool animate) override {
-        visible = value;
-        if (log) log->push_back(name + (value ? " show" : " hide") + (animate ? " (animated)" : ""));
-    }
-    float ShowAnimationTime() const override { return showTime; }
-};
-
 // The window manager of the sync scene with the given templates, initialised.
 inline VL::WindowSystem::WindowManager* MakeWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
     Engine::DeferActivation defer;

@@ -322,6 +322,27 @@ TEST_F(CarHUDPortraitTest, DeathGreysThePortraitForGoodAndDrainsItsFills) {
     EXPECT_EQ(Bar().size(), 1u);
 }
 
+// The copies the death greying makes go with the portrait: the battle's bar is built again
+// for every battle, and they would otherwise stay until the program ends.
+TEST_F(CarHUDPortraitTest, TheMaterialsTheDeathGreyingCopiedGoWithThePortrait) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    Step();
+    bus->EmitOnCarDestroyed(car);
+    StepSeconds(0.5f);
+    std::vector<Engine::Handle<Engine::Material>> copies;
+    for (Engine::Image* image : {portrait->m_heroPortrait.Get(), portrait->m_healthFrame.Get(),
+                                 portrait->m_carPortrait.Get(), portrait->m_background.Get()})
+        if (image)
+            if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image)) copies.emplace_back(material);
+    ASSERT_FALSE(copies.empty()) << "the greying works on copies";
+    Engine::Object::Destroy(portrait->GetGameObject());
+    StepFrames(2);  // the portrait goes at the end of a frame, what it frees at the end of the next
+    for (const auto& copy : copies) EXPECT_FALSE(copy) << copy->Name();
+}
+
 TEST_F(CarHUDPortraitTest, EachCompletePauseSwitchesTheParticlesToBattleTime) {
     BuildBar();
     Car* car = PlaceAlly(0);

@@ -11,6 +11,7 @@
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/ResultWindowHooks.h"
 #include "BattleUiTestSupport.h"
+#include "game/meta_ui/SlidePanel.h"
 #include "../progression/CampaignTestSupport.h"
 
 namespace BattleUiTests {
@@ -280,21 +281,30 @@ TEST_F(ResultWindowTest, TheLossWindowSlidesItsPanelsInAndTheBackKeyLeavesNoChoi
     for (const char* name : {"info", "buttons"}) {
         auto* panel = Engine::RectTransform::Create(name, loseTemplate->GetTransform())
                           ->GetGameObject()
-                          ->AddComponent<FakeSlidePanel>();
-        panel->name = name;
-        panel->log = &panelLog;
-        (std::string(name) == "info" ? loseTemplate->m_InfoPanel : loseTemplate->m_ButtonsPanel) = panel;
+                          ->AddComponent<SlidePanel>();
+        panel->m_HidePosition = Engine::Vector2(0.0f, -800.0f);
+        panel->m_ShowTime = 0.5f;
+        const std::string label = name;
+        panel->OnShow = [&panelLog, label] { panelLog.push_back(label + " shown"); };
+        panel->OnHide = [&panelLog, label] { panelLog.push_back(label + " hidden"); };
+        (label == "info" ? loseTemplate->m_InfoPanel : loseTemplate->m_ButtonsPanel) = panel;
     }
     managerHandle = MakeWindowManager({loseTemplate});
     StepFrames(2);
     std::optional<std::any> value;
     ASSERT_TRUE(ResultWindowHooks::Shared().OpenLoseWindow([&](std::any v) { value = v; }));
     StepSeconds(2.0f);
-    const std::vector<std::string> expected{"info hide",    "buttons hide", "info hide", "buttons hide",
-                                            "info show (animated)", "buttons show (animated)"};
+    // Hidden at once when the window opens, then slid in one after the other.
+    const std::vector<std::string> expected{"info hidden", "buttons hidden", "info shown", "buttons shown"};
     EXPECT_EQ(panelLog, expected);
     auto* window = Manager()->GetOpenWindow<GameplayLoseWindow>();
     ASSERT_NE(window, nullptr);
+    for (const Engine::Handle<ISlidePanel>& handle : {window->m_InfoPanel, window->m_ButtonsPanel}) {
+        auto* panel = dynamic_cast<SlidePanel*>(handle.Get());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->Visible());
+        EXPECT_EQ(panel->layoutRect()->AnchoredPosition(), panel->ShowPosition());
+    }
     EXPECT_TRUE(window->OnCancel());
     StepSeconds(1.0f);
     ASSERT_TRUE(value.has_value());

@@ -504,7 +504,9 @@ TEST_F(GameDataFaultTest, AReferenceToAnObjectOfTheWrongClassIsReportedAsTheData
                                 "a MetaCar, not a MetaStat",
                                 "MetaJsonReader: asset 'Avatar_Verove', field 'unlockCar': no meta object is named "
                                 "'Car_Nobody'",
+                                "Meta: 2 assets of 'Meta' cannot be read; the game does not start",
                             }));
+    EXPECT_EQ(runtime.ExitStatus(), 1);
 }
 
 TEST(GameDataTextTest, PlaceholdersResolveThroughTheObjectThenTheTable) {

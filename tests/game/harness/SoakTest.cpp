@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/AssetStore.h"
 #include "framework/utils/ObjectPool.h"
 #include "framework/utils/PooledObject.h"
 #include "game/progression/MetaStage.h"
@@ -59,5 +60,31 @@ TEST_P(SoakTest, SeededBattlesAllEndAndNoPoolHoldsADuplicate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SoakTest, testing::Range(0, kShards));
+
+// Every arena load builds its road and its battle's pieces again: what it builds must go with
+// it (or be built once and reused), or an evening of battles fills the memory. After a first
+// round of battles has built what is built once, more battles on the same stages leave the
+// number of render assets as it was.
+TEST(BattleMemoryTest, MoreBattlesLeaveNoRenderAssetBehind) {
+    TestSupport::LogCapture quiet;
+    TestSupport::TempDir data;
+    HeadlessGame game(data.Path());
+    ASSERT_TRUE(game.Runner().Boot());
+    game.Runner().frameSeconds = 1.0f / 30.0f;
+    const std::vector<std::string> stages = {"Stage_Outskirts1", "Stage_Outskirts2"};
+    uint32_t seed = 1;
+    const auto round = [&] {
+        for (const std::string& stage : stages) {
+            const StageRunner::Result r = game.Runner().Play(stage, seed++);
+            ASSERT_EQ(r.error, "") << stage;
+            ASSERT_TRUE(r.finished) << stage;
+        }
+    };
+    round();
+    round();
+    const std::size_t settled = Engine::AssetStore::Current().AssetCount();
+    for (int i = 0; i < 3; ++i) round();
+    EXPECT_EQ(Engine::AssetStore::Current().AssetCount(), settled);
+}
 
 }  // namespace

@@ -146,6 +146,29 @@ TEST_F(MetaCarTest, AStatVectorLongerThanFourteenIsRefused) {
     ASSERT_FALSE(log.Errors().empty());
     EXPECT_THAT(log.Errors().front(), ::testing::HasSubstr("at most 14 values, not 15"));
     EXPECT_FLOAT_EQ(Object<MetaCar>("Car_Long")->statsStart.Health, 0.0f);
+    EXPECT_EQ(runtime.ExitStatus(), 1);
+}
+
+// A field the reader refuses would leave the car playing with what it could not read (no hit
+// points at all): the start is refused with the asset and the field named.
+TEST_F(MetaCarTest, AFieldTheReaderRefusesRefusesTheStartNamingAssetAndField) {
+    WriteMeta("Car_Huge", "MetaCar", {{"firstStarLevel", 1}, {"statsStart", {1e39}}});
+    LoadHub();
+    EXPECT_THAT(log.Errors(),
+                ElementsAre(::testing::AllOf(::testing::StartsWith("MetaJsonReader: asset 'Car_Huge', field 'statsStart': "),
+                                             ::testing::HasSubstr("1e+39")),
+                            "Meta: 1 asset of 'Meta' cannot be read; the game does not start"));
+    EXPECT_TRUE(runtime.QuitRequested());
+    EXPECT_EQ(runtime.ExitStatus(), 1);
+}
+
+TEST_F(MetaCarTest, TheDataCheckRefusesNegativeStats) {
+    WriteMeta("Car_Negative", "MetaCar",
+              {{"firstStarLevel", 1}, {"statsStart", {100.0, -5.0}}, {"statsBase", {10.0}}, {"statsMul", {1.0, 1.0, 1.0, 1.0, -1.1}}});
+    LoadHub();
+    EXPECT_THAT(log.Errors(), ElementsAre("Car_Negative: statsStart.PhysDmg: must not be negative, is -5",
+                                          "Car_Negative: statsMul.Armor: must not be negative, is -1.1"));
+    EXPECT_EQ(runtime.ExitStatus(), 1);
 }
 
 TEST_F(MetaCarTest, Might) {

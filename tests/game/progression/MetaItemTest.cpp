@@ -55,6 +55,30 @@ TEST_F(MetaItemTest, CraftNeedsGoldAndEveryIngredientCountedZeroWhenMissing) {
     EXPECT_EQ(hooks.calls, std::vector<std::string>{"sink Gold 60 Part Craft"});
 }
 
+TEST_F(MetaItemTest, AnIngredientListedTwiceIsCountedOnceForTheSumOfItsEntries) {
+    // Two bolts and one more bolt: three are needed, and only those three are taken.
+    WriteMeta("Part_Engine", "MetaPartItem",
+              {{"craftable", true},
+               {"craftCost", 10},
+               {"craftItems", {"Part_Bolt", "Xp_Small", "Part_Bolt"}},
+               {"craftCounts", {2, 1, 1}}});
+    LoadHub();
+    MetaResource::gold()->SetCount(100);
+    Xp()->SetCount(1);
+    Bolt()->SetCount(2);
+    EXPECT_FALSE(Engine_()->CraftPossible()) << "each entry alone is covered, their sum is not";
+    EXPECT_FALSE(Engine_()->Craft());
+    EXPECT_EQ(Bolt()->count(), 2);
+    EXPECT_EQ(MetaResource::gold()->count(), 100);
+
+    Bolt()->SetCount(3);
+    ASSERT_TRUE(Engine_()->CraftPossible());
+    EXPECT_TRUE(Engine_()->Craft());
+    EXPECT_EQ(Bolt()->count(), 0);
+    EXPECT_EQ(Xp()->count(), 0);
+    EXPECT_EQ(Engine_()->count(), 1);
+}
+
 TEST_F(MetaItemTest, CraftIsRefusedForAPartThatIsNotCraftable) {
     LoadHub();
     MetaResource::gold()->SetCount(1000);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +194,115 @@ TEST_F(MetaProductTest, AStorePurchaseWhoseSaveFailsStaysOpenAndGrantsNothing) {
     store->Deliver("gems");
     EXPECT_EQ(Resource("Resource_Gems")->count(), 105);
     EXPECT_EQ(SavedCount("Resource_Gems"), 105);
+}
+
+TEST_F(MetaProductTest, ARedeliveredStorePurchaseIsConfirmedWithoutBeingGrantedAgain) {
+    StartPurchases();
+    LoadCampaign();
+    store->Ready();
+    ASSERT_EQ(store->Deliver("gems"), TestSupport::FakeStore::Result::Complete);
+    ASSERT_EQ(Resource("Resource_Gems")->count(), 105);
+    fightHooks.calls.clear();
+
+    // The game stopped after its save and before the store heard of it: the next start
+    // delivers the same transaction again.
+    Relaunch();
+    Step();
+    ASSERT_TRUE(Product<MetaIAPProduct>("Shop_Gems")->Registered());
+    EXPECT_EQ(Product<MetaIAPProduct>("Shop_Gems")->_grantedTransactions,
+              (VL::MetaSystem::MetaList<std::string>{"t1"})) << "kept in the save";
+    EXPECT_EQ(store->Redeliver("gems", "t1"), TestSupport::FakeStore::Result::Complete);
+    EXPECT_EQ(Resource("Resource_Gems")->count(), 105);
+    EXPECT_TRUE(store->open.empty()) << "the store closed it";
+    EXPECT_TRUE(fightHooks.calls.empty()) << "no second business event";
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "Shop_Gems: the purchase 't1' was granted before; it is confirmed without granting it again"));
+
+    // A new transaction is granted as ever.
+    store->Deliver("gems");
+    EXPECT_EQ(Resource("Resource_Gems")->count(), 205);
+    EXPECT_EQ(SavedCount("Resource_Gems"), 205);
+}
+
+TEST_F(MetaProductTest, TheGrantedTransactionsKeepTheLatestAndGoBackWhenTheSaveFails) {
+    StartPurchases();
+    LoadCampaign<FailingHub>();
+    store->Ready();
+    auto* product = Product<MetaIAPProduct>("Shop_Gems");
+    for (std::size_t i = 0; i < MetaIAPProduct::MaxGrantedTransactions + 2; ++i) store->Deliver("gems");
+    ASSERT_EQ(product->_grantedTransactions.size(), MetaIAPProduct::MaxGrantedTransactions);
+    EXPECT_EQ(product->_grantedTransactions.front(), "t3");
+    EXPECT_EQ(product->_grantedTransactions.back(), "t102");
+
+    hub->FinishSaves();
+    static_cast<FailingHub*>(hub)->failures = 1;
+    const int32_t gems = Resource("Resource_Gems")->count();
+    store->Deliver("gems");
+    EXPECT_EQ(Resource("Resource_Gems")->count(), gems);
+    EXPECT_EQ(product->_grantedTransactions.back(), "t102") << "an unsaved grant is not remembered";
+    EXPECT_FALSE(product->Granted("t103"));
+    // So the store's next delivery of it grants it.
+    EXPECT_EQ(store->Redeliver("gems", "t103"), TestSupport::FakeStore::Result::Complete);
+    EXPECT_EQ(Resource("Resource_Gems")->count(), gems + 100);
+}
+
+TEST_F(MetaProductTest, ASaveWithoutGrantedTransactionsReadsAsNone) {
+    LoadCampaign();
+    hub->ForceSave();
+    hub->FinishSaves();
+    std::string document = VL::MetaSystem::MetaSaveFile::Read(Meta::SaveFilePath()).document;
+    const std::string field = "<field id=\"_grantedTransactions\"";
+    ASSERT_NE(document.find(field), std::string::npos) << document;
+    // An old save: the product's element without the field.
+    const std::size_t at = document.find("<object id=\"Shop_Gems\"");
+    ASSERT_NE(at, std::string::npos);
+    Engine::Object::DestroyImmediate(hub->GetGameObject());
+    MetaResource::ClearWellKnown();
+    std::string old = document;
+    const std::size_t start = old.rfind('\n', old.find("_grantedTransactions", at));
+    const std::size_t end = old.find('\n', old.find("_grantedTransactions", at));
+    old.erase(start, end - start);
+    ASSERT_EQ(old.find("_grantedTransactions"), std::string::npos) << old;
+    std::string error;
+    ASSERT_TRUE(VL::MetaSystem::MetaSaveFile::Write(Meta::SaveFilePath(), old, &error)) << error;
+    LoadCampaign();
+    EXPECT_TRUE(Product<MetaIAPProduct>("Shop_Gems")->_grantedTransactions.empty());
+    EXPECT_EQ(Resource("Resource_Gems")->count(), 5) << "the rest of the save is read";
+    EXPECT_TRUE(log.Warnings().empty()) << ::testing::PrintToString(log.Warnings());
+}
+
+TEST_F(MetaProductTest, GrantsNearTheTopOfTheIntRangeStopAtItsMaximum) {
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    StartPurchases();
+    LoadCampaign();
+    store->Ready();
+    Resource("Resource_Gold")->SetCount(1000);
+    struct Case {
+        const char* name;
+        const char* product;  // none: the store's gem pack
+        std::function<int32_t()> held;
+        std::function<void(int32_t)> setHeld;
+    };
+    MetaResource* gems = Resource("Resource_Gems");
+    MetaResource* keys = Resource("Resource_Keys");
+    MetaCar* car = Car("Car_Alpha");
+    MetaItem* bolt = Object<MetaItem>("Part_Bolt");
+    const Case cases[] = {
+        {"StoreGems", nullptr, [=] { return gems->count(); }, [=](int32_t v) { gems->SetCount(v); }},
+        {"Keys", "Shop_Keys3", [=] { return keys->count(); }, [=](int32_t v) { keys->SetCount(v); }},
+        {"Tokens", "Shop_AlphaTokens", [=] { return car->tokens(); }, [=](int32_t v) { car->SetTokens(v); }},
+        {"Items", "Shop_Bolts", [=] { return bolt->count(); }, [=](int32_t v) { bolt->SetCount(v); }},
+    };
+    for (const Case& c : cases) {
+        c.setHeld(kTop - 1);
+        if (c.product) {
+            gems->SetCount(std::max(gems->count(), 50));
+            Product(c.product)->Purchase();
+        } else {
+            store->Deliver("gems");
+        }
+        EXPECT_EQ(c.held(), kTop) << c.name;
+    }
 }
 
 TEST_F(MetaProductTest, AStoreProductWaitsForThePurchaseManager) {

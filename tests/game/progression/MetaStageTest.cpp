@@ -335,6 +335,33 @@ TEST_F(CampaignTest, AStageWithoutAChapterRefusesTheStart) {
     EXPECT_TRUE(runtime.QuitRequested());
 }
 
+TEST_F(CampaignTest, TheDataCheckRefusesNegativeRewardsAndTotalsBeyondAWholeNumber) {
+    WriteStage("Stage_Broken", "Chapter_Forest", 9, "Normal",
+               {{"unitExpReward", -1}, {"goldReward", 2147483647}, {"goldToPick", 1}, {"expReward", 2000000000},
+                {"expToPick", 2000000000}});
+    WriteStage("Stage_Meagre", "Chapter_Forest", 10, "Normal", {{"expToPick", -3}});
+    LoadCampaign();
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{
+                  "Stage_Broken: unitExpReward: must not be negative, is -1",
+                  "Stage_Broken: expReward, expToPick: together must be at most 2147483647, are 4000000000",
+                  "Stage_Broken: goldReward, goldToPick: together must be at most 2147483647, are 2147483648",
+                  "Stage_Meagre: expToPick: must not be negative, is -3"}));
+    EXPECT_EQ(runtime.ExitStatus(), 1);
+}
+
+TEST_F(CampaignTest, ThePossibleTotalsStopAtTheLargestWholeNumber) {
+    LoadCampaign();
+    MetaStage* stage = Stage("Stage_Forest1");
+    EXPECT_EQ(stage->TotalPossibleGold(), 81);
+    EXPECT_EQ(stage->TotalPossibleExp(), 30);
+    stage->goldReward = 2147483647;
+    stage->expReward = 2147483000;
+    stage->expToPick = 2147483000;
+    EXPECT_EQ(stage->TotalPossibleGold(), 2147483647);
+    EXPECT_EQ(stage->TotalPossibleExp(), 2147483647);
+}
+
 TEST(MetaChunkTest, ValidationNamesWhatIsWrong) {
     Engine::Runtime runtime;
     TestSupport::LogCapture log;

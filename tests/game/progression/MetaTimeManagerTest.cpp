@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "support/FakeUdpNetwork.h"
 #include "support/FakeWallClock.h"
+#include "game/progression/SntpPacket.h"
 #include "support/SntpReplies.h"
 
 namespace ProgressionTests {
@@ -26,6 +27,8 @@ class MetaTimeManagerTest : public ProgressionTest {
 protected:
     void SetUp() override {
         ProgressionTest::SetUp();
+        // A month after the build: replies are believed only in the era that starts there.
+        now = Plus(SntpPacket::BuildDate(), 30 * 24 * kHour + 12 * kHour);
         WriteAsset("Network/TimeServers", {{"hosts", kHosts}});
         for (uint32_t i = 0; i < 3; ++i) Script(i, {});
     }
@@ -130,11 +133,11 @@ TEST_P(BadReplyTest, FailsThatHostAndTheNextIsAsked) {
     bad = false;
     ASSERT_EQ(network.resolved.size(), 1u);
     const std::string first = network.resolved[0];
-    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Unable to resolve host: " + EntryOf(first)});
-    const std::vector<std::string> infos = log.Messages(Engine::LogLevel::Info);
-    ASSERT_FALSE(infos.empty());
-    EXPECT_NE(infos.back().find("MetaTimeManager: " + EntryOf(first) + ": "), std::string::npos) << infos.back();
-    EXPECT_NE(infos.back().find(c.cause), std::string::npos) << infos.back();
+    // The host resolved: the warning gives the refusal's own reason, not "Unable to resolve host".
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    const std::string warning = log.Warnings()[0];
+    EXPECT_EQ(warning.rfind("MetaTimeManager: " + EntryOf(first) + ": ", 0), 0u) << warning;
+    EXPECT_NE(warning.find(c.cause), std::string::npos) << warning;
     EXPECT_FALSE(clock->syncDone());
     EXPECT_EQ(clock->serverOffset(), TimeSpan{});
 
@@ -159,12 +162,20 @@ const BadReplyCase kBadReplies[] = {
      "origin timestamp is not the one the request carried"},
     {"Late", [](FakeUdpNetwork::Datagram& r, DateTime) { r.afterPolls = 5 * 60 + 30; },
      "no answer from"},
-    {"TwentyYearsOff",
-     [](FakeUdpNetwork::Datagram& r, DateTime now) {
-         const uint64_t stamp = SntpReplies::Timestamp(*DateTime::FromParts(now.Year() - 21, 1, 1));
+    {"Unsynchronised", [](FakeUdpNetwork::Datagram& r, DateTime) { r.bytes[0] = 0xE4; },
+     "is refused: the server's clock is not synchronised (leap indicator 3)"},
+    {"BeforeTheBuild",
+     [](FakeUdpNetwork::Datagram& r, DateTime) {
+         const uint64_t stamp = SntpReplies::Timestamp(*DateTime::FromParts(2000, 1, 1));
          SntpReplies::PutUint32(r.bytes, 40, static_cast<uint32_t>(stamp >> 32));
      },
-     "more than 20 years from the device clock"},
+     "is refused: its time 01/01/2000 00:00:00 lies outside"},
+    {"FarFuture",
+     [](FakeUdpNetwork::Datagram& r, DateTime) {
+         const uint64_t stamp = SntpReplies::Timestamp(DateTime{SntpPacket::EraEnd().ticks + kHour});
+         SntpReplies::PutUint32(r.bytes, 40, static_cast<uint32_t>(stamp >> 32));
+     },
+     "lies outside"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadReplyTest, ::testing::ValuesIn(kBadReplies),
@@ -191,8 +202,34 @@ TEST_F(MetaTimeManagerTest, ASilentOrUnreachableHostFailsAfterTheConnectionTimeo
     log.Clear();
     StepSeconds(1.1f);
     ASSERT_EQ(log.Warnings().size(), 1u);
-    EXPECT_NE(log.Messages(Engine::LogLevel::Info).back().find("Network is unreachable"), std::string::npos);
+    EXPECT_NE(log.Warnings()[0].find("Network is unreachable"), std::string::npos) << log.Warnings()[0];
+    EXPECT_EQ(log.Warnings()[0].find("Unable to resolve host"), std::string::npos) << "the name resolved";
     EXPECT_EQ(network.OpenSockets(), 0);
+}
+
+TEST_F(MetaTimeManagerTest, ADeviceClockThatWasResetIsCorrectedByTheFirstAnswer) {
+    // A dead clock battery: the device thinks it is 1970, the servers know the date.
+    const DateTime serverNow = now;
+    const std::vector<DateTime> resets = {*DateTime::FromParts(1970, 1, 1), *DateTime::FromParts(2000, 1, 1)};
+    for (const DateTime& reset : resets) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            FakeUdpNetwork::Host host;
+            host.answer = [serverNow](const std::vector<uint8_t>& request) {
+                return std::vector<FakeUdpNetwork::Datagram>{{SntpReplies::ReplyTo(request, serverNow), std::nullopt, 0}};
+            };
+            Script(i, std::move(host));
+        }
+        now = reset;
+        LoadHub();
+        StepFrames(3);
+        EXPECT_TRUE(clock->syncDone()) << reset.ToText();
+        EXPECT_EQ(clock->serverOffset(), TimeSpan{serverNow.ticks - reset.ticks}) << reset.ToText();
+        EXPECT_EQ(clock->utcNow(), serverNow) << reset.ToText();
+        EXPECT_TRUE(log.Warnings().empty()) << ::testing::PrintToString(log.Warnings());
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+        std::filesystem::remove(Meta::SaveFilePath());
+    }
 }
 
 TEST_F(MetaTimeManagerTest, RetriesCycleTheHostsOnceAScaledSecondAndStandStillAtTimeScaleZero) {

@@ -58,8 +58,29 @@ struct ReplyCase {
 TEST(SntpPacketTest, OnlyAWellFormedAnswerToOurRequestIsBelieved) {
     constexpr uint64_t kNonce = 0xDEAD'BEEF'0123'4567ull;
     const SntpPacket::Bytes request = SntpPacket::Request(kNonce);
-    const DateTime sent = At(2026, 12, 18, 17, 0, 0, 250);
+    // The era is fixed by the build, never by the device clock.
+    const DateTime sent{SntpPacket::BuildDate().ticks + int64_t{17 * 3600} * 10'000'000 + 2'500'000};
+    const auto sentAt = [](DateTime time) {
+        return [time](std::vector<uint8_t>& r) {
+            const uint64_t stamp = TestSupport::SntpReplies::Timestamp(time);
+            TestSupport::SntpReplies::PutUint32(r, 40, static_cast<uint32_t>(stamp >> 32));
+            TestSupport::SntpReplies::PutUint32(r, 44, static_cast<uint32_t>(stamp));
+        };
+    };
+    const int64_t second = 10'000'000;
+    const std::string era = "lies outside " + SntpPacket::EraStart().ToText() + " to " + SntpPacket::EraEnd().ToText() +
+                            ", the years this build of the game can run in";
+    const std::string beforeBuild = "its time " + DateTime{SntpPacket::EraStart().ticks - second}.ToText() + " " + era;
+    const std::string atEnd = "its time " + SntpPacket::EraEnd().ToText() + " " + era;
+    const std::string year2000 = "its time " + At(2000, 1, 1).ToText() + " " + era;
     const ReplyCase cases[] = {
+        {"LeapIndicator1", [](std::vector<uint8_t>& r) { r[0] = 0x64; }, ""},
+        {"LeapIndicator3", [](std::vector<uint8_t>& r) { r[0] = 0xE4; },
+         "the server's clock is not synchronised (leap indicator 3)"},
+        {"FirstSecondOfTheEra", sentAt(SntpPacket::EraStart()), ""},
+        {"BeforeTheBuild", sentAt(DateTime{SntpPacket::EraStart().ticks - second}), beforeBuild.c_str()},
+        {"Year2000", sentAt(At(2000, 1, 1)), year2000.c_str()},
+        {"AtTheFarBound", sentAt(SntpPacket::EraEnd()), atEnd.c_str()},
         {"WellFormed", [](std::vector<uint8_t>&) {}, ""},
         {"Stratum15", [](std::vector<uint8_t>& r) { r[1] = 15; }, ""},
         {"Short", [](std::vector<uint8_t>& r) { r.pop_back(); }, "the reply is 47 bytes long, not 48"},
@@ -84,12 +105,22 @@ TEST(SntpPacketTest, OnlyAWellFormedAnswerToOurRequestIsBelieved) {
         const std::optional<DateTime> time = SntpPacket::ReadReply(reply, kNonce, error);
         if (std::string(c.error).empty()) {
             ASSERT_TRUE(time) << c.name << ": " << error;
-            EXPECT_EQ(*time, sent) << c.name;
+            if (std::string(c.name) != "FirstSecondOfTheEra") EXPECT_EQ(*time, sent) << c.name;
         } else {
             EXPECT_FALSE(time) << c.name;
             EXPECT_EQ(error, c.error) << c.name;
         }
     }
+}
+
+TEST(SntpPacketTest, TheEraRunsFromTheDayBeforeTheBuildForFortyYears) {
+    constexpr int64_t kDay = 86'400 * int64_t{10'000'000};
+    const DateTime build = SntpPacket::BuildDate();
+    EXPECT_EQ(build.ticks % kDay, 0) << "midnight";
+    EXPECT_LE(build, MetaTimeManager::DeviceUtc()) << "built before it runs";
+    EXPECT_GE(build.Year(), 2026);
+    EXPECT_EQ(SntpPacket::EraStart().ticks, build.ticks - kDay);
+    EXPECT_EQ(SntpPacket::EraEnd().ticks, build.ticks + 14'610 * kDay);
 }
 
 TEST(SntpPacketTest, HostEntriesNameAHostAndAnOptionalPort) {

@@ -9,11 +9,14 @@
 #include "engine/ui/Canvas.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/audio_system/WindowManagerAudio.h"
+#include "framework/analytics/VelmoraProvider.h"
 #include "framework/utils/Development.h"
+#include "framework/utils/ProjectPrefs.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/scenes/SyncScene.h"
 #include "ShellTestSupport.h"
+#include "support/FakeHttpClient.h"
 
 namespace ShellTests {
 namespace {
@@ -61,6 +64,32 @@ TEST_F(ShellTest, TheSyncSceneStartsAnalyticsWithTheServiceStandInsTheDebugLogIn
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(MetaAnalytics::Initialized()) << "the analytics figures sit with the hub";
     EXPECT_EQ(&IProgressionHooks::Current(), MetaAnalytics::Instance());
+}
+
+TEST_F(ShellTest, TheTelemetryEndpointIsASettingOfTheGameDataShippedEmpty) {
+    // The settings are read again from the shipped asset, before and after.
+    struct FreshPrefs {
+        FreshPrefs() { VL::Utils::ProjectPrefs::ResetInstance(); }
+        ~FreshPrefs() { VL::Utils::ProjectPrefs::ResetInstance(); }
+    } freshPrefs;
+    ASSERT_TRUE(VL::Utils::ProjectPrefs::HasKey(VL::Analytics::VelmoraProvider::EndPointSetting));
+    EXPECT_EQ(VL::Utils::ProjectPrefs::GetString(VL::Analytics::VelmoraProvider::EndPointSetting, "unset"), "");
+
+    // A build that sets it turns the telemetry on without a code change.
+    TestSupport::FakeHttpClient http;
+    VL::Utils::ProjectPrefs::SetString(VL::Analytics::VelmoraProvider::EndPointSetting, "https://telemetry.example.org/sync");
+    RegisterScenes();
+    Boot();
+    Settle();
+    ASSERT_TRUE(VL::Analytics::AnalyticsManager::Initialized());
+    VL::Analytics::VelmoraProvider* telemetry = nullptr;
+    for (VL::Analytics::AnalyticsProvider* provider : VL::Analytics::AnalyticsManager::Instance()->Providers())
+        if (auto* found = dynamic_cast<VL::Analytics::VelmoraProvider*>(provider)) telemetry = found;
+    ASSERT_NE(telemetry, nullptr) << "the telemetry was accepted";
+    EXPECT_EQ(telemetry->m_EndPointURL, "https://telemetry.example.org/sync");
+    EXPECT_TRUE(telemetry->IsInitialized());
+    ASSERT_FALSE(http.Requests().empty());
+    EXPECT_EQ(http.Requests()[0].url, "https://telemetry.example.org/sync");
 }
 
 class SyncSceneWindowTest : public TestSupport::EngineTest {

@@ -168,6 +168,48 @@ TEST(CurlHttpClientTest, RefusedConnectionAndRefusedUrlsFailWithoutAnAnswer) {
     close(closedPort);
 }
 
+TEST(CurlHttpClientTest, ARedirectKeepsTheFirstAddressesRuleAndPlainHttpGoesOnlyToLoopback) {
+    LocalHttpServer server;
+    CurlHttpClient client;
+    const std::string port = std::to_string(std::stoi(server.Url().substr(17)));
+    // To loopback, by name: followed, and the form goes along (307 keeps the method and body).
+    server.Redirect("/sync", 307, "http://localhost:" + port + "/moved");
+    auto followed = client.PostForm(server.Url(), HeartbeatLikeForm(), 10.0f, {});
+    PollUntilDone(client, *followed);
+    ASSERT_TRUE(followed->IsDone());
+    EXPECT_EQ(followed->ResponseCode(), 200) << followed->Error();
+    auto received = server.Requests();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_TRUE(received[1].head.starts_with("POST /moved HTTP/1.1\r\n")) << received[1].head;
+    EXPECT_EQ(received[1].body, received[0].body);
+
+    // To plain http elsewhere (an address kept for documentation, never routed): refused
+    // before anything goes there, whatever the redirect's status.
+    for (int status : {301, 302, 303, 307, 308}) {
+        server.Redirect("/sync", status, "http://192.0.2.1:8080/collect");
+        auto refused = client.PostForm(server.Url(), HeartbeatLikeForm(), 10.0f, {});
+        PollUntilDone(client, *refused);
+        ASSERT_TRUE(refused->IsDone()) << status;
+        EXPECT_EQ(refused->Failure(), HttpError::Network) << status;
+        EXPECT_EQ(refused->ResponseCode(), 0) << status;
+        EXPECT_EQ(refused->Error(), "The redirect to http://192.0.2.1:8080/collect is refused: plain http is accepted "
+                                    "only for a loopback address")
+            << status;
+    }
+    EXPECT_EQ(server.RequestCount(), 7u) << "only the first address of each was asked";
+}
+
+TEST(CurlHttpClientTest, AnAddressTheRuleRefusesIsNotAsked) {
+    CurlHttpClient client;
+    auto request = client.PostForm("http://192.0.2.1:8080/sync", HeartbeatLikeForm(), 10.0f, {});
+    EXPECT_FALSE(request->IsDone()) << "never inside the call";
+    PollUntilDone(client, *request);
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Failure(), HttpError::Network);
+    EXPECT_EQ(request->Error(),
+              "The address http://192.0.2.1:8080/sync is refused: plain http is accepted only for a loopback address");
+}
+
 TEST(CurlHttpClientTest, AnswerLargerThanTheLimitIsRefused) {
     LocalHttpServer server;
     server.Answer(200, std::string(IHttpClient::kMaxResponseBytes + 1, 'x'));

@@ -17,7 +17,7 @@ namespace DesktopTest {
 
 // A small HTTP server on 127.0.0.1 for the client's tests, run on its own thread. Each
 // connection's request is read whole and recorded; then the server answers with the status
-// and body set, or, while holding, keeps the connection open without a word until Release()
+// and body set (or a redirect for the path set with Redirect), or, while holding, keeps the connection open without a word until Release()
 // (or its end). A TLS handshake gets a plain-text refusal and is not recorded.
 class LocalHttpServer {
 public:
@@ -57,6 +57,15 @@ public:
         std::lock_guard lock(m_mutex);
         m_status = status;
         m_body = std::move(body);
+        m_location.clear();
+    }
+    // Answers requests whose path starts with `path` with `status` and a Location header
+    // pointing at `location`; other paths get the answer set with Answer.
+    void Redirect(std::string path, int status, std::string location) {
+        std::lock_guard lock(m_mutex);
+        m_redirectPath = std::move(path);
+        m_redirectStatus = status;
+        m_location = std::move(location);
     }
     void Hold() {
         std::lock_guard lock(m_mutex);
@@ -116,6 +125,7 @@ private:
         if (headEnd == std::string::npos) return;
         int status;
         std::string body;
+        std::string extraHeaders;
         {
             std::unique_lock lock(m_mutex);
             m_received.push_back({data.substr(0, headEnd), data.substr(headEnd + 4, wanted)});
@@ -123,9 +133,16 @@ private:
             if (m_stop) return;
             status = m_status;
             body = m_body;
+            const std::size_t pathStart = data.find(' ') + 1;
+            if (!m_location.empty() && data.compare(pathStart, m_redirectPath.size(), m_redirectPath) == 0) {
+                status = m_redirectStatus;
+                body.clear();
+                extraHeaders = "Location: " + m_location + "\r\n";
+            }
         }
-        const std::string response = "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Length: " +
-                                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const std::string response = "HTTP/1.1 " + std::to_string(status) + " Test\r\n" + extraHeaders +
+                                     "Content-Length: " + std::to_string(body.size()) +
+                                     "\r\nConnection: close\r\n\r\n" + body;
         std::size_t sent = 0;
         while (sent < response.size()) {
             const ssize_t n = send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
@@ -143,6 +160,9 @@ private:
     std::condition_variable m_released;
     int m_status = 200;
     std::string m_body = "ok";
+    std::string m_redirectPath;
+    int m_redirectStatus = 0;
+    std::string m_location;
     std::vector<Received> m_received;
 };
 

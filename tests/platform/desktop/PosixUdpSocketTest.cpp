@@ -21,6 +21,7 @@
 #include "engine/platform/UdpSocket.h"
 #include "framework/utils/Singleton.h"
 #include "game/progression/MetaTimeManager.h"
+#include "game/progression/SntpPacket.h"
 #include "platform/desktop/PosixUdpSocket.h"
 #include "support/EngineTest.h"
 #include "support/SntpReplies.h"
@@ -152,7 +153,8 @@ protected:
 };
 
 TEST_F(DesktopClockTest, RoundTripWithALocalServer) {
-    const DateTime serverTime = *DateTime::FromParts(2031, 5, 4, 3, 2, 1, 250);
+    // Inside the era the clock believes, a few years after the build.
+    const DateTime serverTime{SntpPacket::BuildDate().ticks + int64_t{1500} * 86'400 * 10'000'000 + 2'500'000};
     LocalSntpResponder responder(serverTime);
     ASSERT_NE(responder.Port(), 0);
     WriteHosts({"127.0.0.1:" + std::to_string(responder.Port())});

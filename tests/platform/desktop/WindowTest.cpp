@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SnapshotCheckScene.h"
 #include "app/WindowCheckScene.h"
 #include "support/TempDir.h"
 
@@ -248,4 +249,37 @@ TEST(WindowTest, ScreenshotOfTheInterfaceCheckShowsSlicesFillsMasksAndRichText) 
     EXPECT_GT(yellows, 200) << "the yellow word";
     EXPECT_GT(blues, 200) << "the inline picture's middle";
     EXPECT_GT(reds, 200) << "the inline picture's frame";
+}
+
+TEST(WindowTest, TheBackgroundSnapshotShowsTheSceneAsItWasWhenTaken) {
+    TestSupport::TempDir dir;
+    using L = App::SnapshotCheckLayout;
+    auto image = Screenshot(dir, App::kSnapshotCheckScene);
+    ASSERT_TRUE(image) << IMG_GetError();
+    ASSERT_EQ(image->w, 1280);
+    ASSERT_EQ(image->h, 720);
+    const float d = L::kCameraDistance;
+    const Rgb box{230, 51, 51}, background{26, 102, 26};
+    // The camera is off since the snapshot: the box shows where it stood then, the right way up,
+    // and the whole window is the snapshot's picture, not the window's own clear colour.
+    const PicturePoint then = Project(d, L::kBoxX, L::kBoxY, -1.0f);
+    ExpectColour(image.get(), then.x, then.y, box, "the box where it stood when the snapshot was taken");
+    const PicturePoint mirrored = Project(d, L::kBoxX, -L::kBoxY, -1.0f);
+    ExpectColour(image.get(), mirrored.x, mirrored.y, background, "nothing below the middle");
+    const PicturePoint now = Project(d, L::kMovedBoxX, L::kBoxY, -1.0f);
+    ExpectColour(image.get(), now.x, now.y, background, "nothing where the box stands now");
+    ExpectColour(image.get(), 5, 5, background, "the camera's background in the corner");
+    ExpectColour(image.get(), 1275, 715, background, "the camera's background in the other corner");
+
+    // The mask over the snapshot: transparent at its left edge, the source's yellow at its right,
+    // half of each in the middle.
+    const int maskRow = 720 - static_cast<int>(L::kMaskY + L::kSourceHeight / 2.0f);
+    const int maskLeft = static_cast<int>(L::kMaskX), maskWidth = static_cast<int>(L::kSourceWidth / 2.0f);
+    ExpectColour(image.get(), maskLeft + 1, maskRow, background, "the mask's faded left edge");
+    ExpectColour(image.get(), maskLeft + maskWidth - 2, maskRow, {254, 219, 1}, "the mask's opaque right edge");
+    const Rgb middle = PixelAt(image.get(), maskLeft + maskWidth / 2, maskRow);
+    EXPECT_NEAR(middle.r, (26 + 255) / 2, 8);
+    EXPECT_NEAR(middle.b, 13, 8);
+    ExpectColour(image.get(), static_cast<int>(L::kSourceX + 10), 720 - static_cast<int>(L::kSourceY + 10), {255, 220, 0},
+                 "the source image itself");
 }
