@@ -25,6 +25,12 @@ void RenderAsset::DestroySelfNow() {
     if (m_store) m_store->Free(this);
 }
 
+std::vector<RenderAsset*> AssetStore::AdoptedSince(std::size_t count) const {
+    std::vector<RenderAsset*> adopted;
+    for (std::size_t i = std::min(count, m_assets.size()); i < m_assets.size(); ++i) adopted.push_back(m_assets[i].get());
+    return adopted;
+}
+
 void AssetStore::Free(const Object* asset) {
     auto it = std::find_if(m_assets.begin(), m_assets.end(),
                            [asset](const std::unique_ptr<RenderAsset>& owned) { return owned.get() == asset; });

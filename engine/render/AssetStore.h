@@ -63,6 +63,9 @@ public:
     // Frees an asset of this store; nothing for one it does not own.
     void Free(const Object* asset);
     std::size_t AssetCount() const { return m_assets.size(); }
+    // The assets adopted since the store held `count` (an AssetCount() taken before), oldest
+    // first, so that a builder can own what it made. Valid while nothing was freed in between.
+    std::vector<RenderAsset*> AdoptedSince(std::size_t count) const;
 
     // Sprite atlases: atlas name -> the names of its sprites, in order.
     std::map<std::string, std::vector<std::string>, std::less<>> atlases;

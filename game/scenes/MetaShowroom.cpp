@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/AssetStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshBuilder.h"
@@ -38,6 +39,7 @@ void BuildFloor(Engine::Transform* parent) {
 }  // namespace
 
 MetaShowroom* MetaShowroom::Build() {
+    const std::size_t mark = Engine::AssetStore::Current().AssetCount();
     Engine::GameObject* root = Engine::GameObject::Create(ObjectName);
     // Three quarters from the front and above, the stage a little high in the picture so that
     // the screens' lower panels leave it in view.
@@ -60,7 +62,24 @@ MetaShowroom* MetaShowroom::Build() {
 
     BuildFloor(root->GetTransform());
     Engine::GameObject::Create(StageName, root->GetTransform());
-    return root->AddComponent<MetaShowroom>();
+    auto* showroom = root->AddComponent<MetaShowroom>();
+    Keep(mark, showroom->m_ownAssets);
+    return showroom;
+}
+
+void MetaShowroom::Keep(std::size_t mark, std::vector<Engine::Handle<Engine::RenderAsset>>& into) {
+    for (Engine::RenderAsset* asset : Engine::AssetStore::Current().AdoptedSince(mark)) into.emplace_back(asset);
+}
+
+void MetaShowroom::Free(std::vector<Engine::Handle<Engine::RenderAsset>>& assets) {
+    for (const auto& asset : assets)
+        if (asset) Engine::Object::Destroy(asset.Get());
+    assets.clear();
+}
+
+void MetaShowroom::OnDestroy() {
+    Free(m_shownAssets);
+    Free(m_ownAssets);
 }
 
 Engine::GameObject* MetaShowroom::Stage() const {
@@ -69,6 +88,7 @@ Engine::GameObject* MetaShowroom::Stage() const {
 }
 
 void MetaShowroom::Clear() {
+    Free(m_shownAssets);
     m_shown.clear();
     m_turning = false;
     if (Engine::GameObject* stage = Stage()) {
@@ -82,6 +102,7 @@ void MetaShowroom::ShowCar(const MetaCar* car) {
     Clear();
     Engine::GameObject* stage = Stage();
     if (!car || !stage) return;
+    const std::size_t mark = Engine::AssetStore::Current().AssetCount();
     std::string name = car->metaID();
     if (name.starts_with(kCarPrefix)) name = name.substr(std::string_view(kCarPrefix).size());
     if (!car->unlocked()) {
@@ -91,6 +112,7 @@ void MetaShowroom::ShowCar(const MetaCar* car) {
         CarModelBuilder::Create(*model, Theme::Colors().neutral, stage->GetTransform());
         m_shown = name;
     }
+    Keep(mark, m_shownAssets);
     m_turning = !m_shown.empty();
 }
 
@@ -98,6 +120,7 @@ void MetaShowroom::ShowChests(int count) {
     Clear();
     Engine::GameObject* stage = Stage();
     if (!stage || count <= 0) return;
+    const std::size_t mark = Engine::AssetStore::Current().AssetCount();
     const float spacing = 3.4f;
     for (int i = 0; i < count; ++i) {
         Engine::GameObject* chest = ChestModel::Create(stage->GetTransform());
@@ -105,6 +128,7 @@ void MetaShowroom::ShowChests(int count) {
         // Turned a little toward the camera, which stands to the right.
         chest->GetTransform()->SetLocalRotation(Engine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
     }
+    Keep(mark, m_shownAssets);
     m_shown = ChestModel::ControllerPath;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -7,6 +9,7 @@
 class MetaCar;
 namespace Engine {
 class GameObject;
+class RenderAsset;
 }
 
 // The 3D world behind the meta screens: a showroom floor with a turntable under a camera and a
@@ -32,9 +35,18 @@ public:
     Engine::GameObject* Stage() const;
 
     void Update() override;
+    // Frees the meshes and materials the showroom built, which nothing else shares.
+    void OnDestroy() override;
 
 private:
     void Clear();
+    // Takes the render assets made since the store held `mark` into `into`, to free them later.
+    static void Keep(std::size_t mark, std::vector<Engine::Handle<Engine::RenderAsset>>& into);
+    static void Free(std::vector<Engine::Handle<Engine::RenderAsset>>& assets);
+    // Built once with the showroom (the floor), and for what stands on the turntable now: each
+    // visit to the meta scene builds them again, so they go with it.
+    std::vector<Engine::Handle<Engine::RenderAsset>> m_ownAssets;
+    std::vector<Engine::Handle<Engine::RenderAsset>> m_shownAssets;
     std::string m_shown;
     bool m_turning = false;
 };
