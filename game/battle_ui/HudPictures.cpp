@@ -57,4 +57,13 @@ void EnsureArrow(const std::string& name) {
     });
 }
 
+void EnsureTriangle(const std::string& name) {
+    const float size = TriangleSize, mid = TriangleSize * 0.5f;
+    Ensure(name, TriangleSize, TriangleSize, [=](float x, float y) {
+        // Half its height shrinks from the left edge to the tip at the right edge.
+        const float half = mid * (1.0f - x / size);
+        return Clamp01(half - std::fabs(y - mid) + 0.5f) * Clamp01(x + 0.5f);
+    });
+}
+
 }  // namespace HudPictures

@@ -8,6 +8,7 @@
 #include "game/scenes/MetaBattlePanel.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
+#include "game/scenes/TutorialScene.h"
 
 namespace {
 
@@ -46,4 +47,7 @@ void GameScenes::BuildArenaScene(Engine::Scene& scene) {
     ArenaScene::Build(scene);
 }
 
-void GameScenes::BuildTutorialScene(Engine::Scene&) { AddSceneMusic(BattleMusic); }
+void GameScenes::BuildTutorialScene(Engine::Scene& scene) {
+    AddSceneMusic(BattleMusic);
+    TutorialScene::Build(scene);
+}
