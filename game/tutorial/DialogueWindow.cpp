@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/UiTweens.h"
+#include "engine/ui/Screen.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameplayConsts.h"
 #include "game/battle_ui/CarHUD.h"
@@ -59,6 +60,10 @@ void DialogueWindow::OnDestroy() {
 
 void DialogueWindow::OnWindowOpening() {
     // The base hook is left out on purpose: the back key goes to the battle while a dialogue shows.
+    // Windows are laid out from the screen's centre: the box keeps to the bottom of the screen.
+    if (Engine::CanvasGroup* group = m_dialoguePanelGroup.Get())
+        if (auto* box = dynamic_cast<Engine::RectTransform*>(group->GetTransform()))
+            box->SetAnchoredPosition({0.0f, BoxBottomMargin - static_cast<float>(Engine::Screen::Height()) * 0.5f});
     if (Engine::CanvasGroup* group = m_dialoguePanelGroup.Get()) group->SetAlpha(0.0f);
     m_currentDialogueIndex = -1;
     if (m_hideHUDPortraits) TogglePortraitHUDVisibility();

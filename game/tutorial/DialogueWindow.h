@@ -33,6 +33,8 @@ public:
     static constexpr float ArrowTime = 0.75f;
     static constexpr float ArrowDelay = 1.0f;
     static constexpr float PortraitSlideTime = 0.5f;
+    // The box's distance from the bottom of the screen.
+    static constexpr float BoxBottomMargin = 30.0f;
 
     Engine::Handle<Engine::Button> m_overlayButton;
     Engine::Handle<Engine::RichTextLabel> m_speakerName;

@@ -45,5 +45,6 @@ inline constexpr int StorySortingOrder = 150;
 
 // The program-drawn triangle of the arrows and tails.
 inline constexpr const char* TriangleSprite = "TutorialTriangle";
+inline constexpr const char* TriangleDownSprite = "TutorialTriangleDown";
 
 }  // namespace TutorialLook

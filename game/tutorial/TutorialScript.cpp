@@ -116,8 +116,7 @@ GameplayTutorial* TutorialScript::Build() {
 
     auto* allies = Add<TutorialStepSpawnCars>(runner, "SpawnAllies");
     allies->m_areAllies = true;
-    // The attacker comes in half charged, so that its special is ready early in the first fight.
-    allies->m_cars = {Entry(Defender, 4), Entry(Attacker, 4, 60.0f), Entry(Support, 4)};
+    allies->m_cars = {Entry(Defender, 4), Entry(Attacker, 4), Entry(Support, 4)};
 
     auto* story = Add<TutorialStepStory>(runner, "StoryBorder");
     story->m_text = LocaleString("Tutorial.Story");
@@ -132,11 +131,11 @@ GameplayTutorial* TutorialScript::Build() {
     wave1->m_cars = {Entry("Car_Bomblin", 1), Entry("Car_Catapult", 1)};
     wave1->m_waveMessage = LocaleString("Tutorial.Wave1");
 
-    // The attacker's special charges fast and waits for the player.
+    // The attacker's special is charged by its first hit and waits for the player.
     auto* energy = Add<TutorialStepOverwriteProperty>(runner, "FastEnergy", false);
     energy->m_mode = TutorialStepOverwriteProperty::TutorialStepOverwritePropertyMode::ENERGY_GAIN_HIT;
     energy->m_target = "Ally_*Ironstride";
-    energy->m_value = 40.0f;
+    energy->m_value = 100.0f;
     Act(runner, "NoAutoCast", Action::DISABLE_AUTOCAST_SKILLS, "Ally_*Ironstride");
 
     auto* highlight = Add<TutorialStepHighlightSkill>(runner, "HighlightSpecial");

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -49,10 +48,11 @@ Engine::Image* Fill(Engine::RectTransform* rect, Engine::Color colour, bool take
     return image;
 }
 
-Engine::Image* Triangle(Engine::RectTransform* rect, Engine::Color colour) {
-    HudPictures::EnsureTriangle(TutorialLook::TriangleSprite);
+Engine::Image* Triangle(Engine::RectTransform* rect, Engine::Color colour, bool pointingDown = false) {
+    const char* name = pointingDown ? TutorialLook::TriangleDownSprite : TutorialLook::TriangleSprite;
+    HudPictures::EnsureTriangle(name, pointingDown);
     Engine::Image* image = Fill(rect, colour);
-    image->SetSprite(std::string(TutorialLook::TriangleSprite));
+    image->SetSprite(std::string(name));
     return image;
 }
 
@@ -98,13 +98,11 @@ TutorialTemplates::Bubble TutorialTemplates::BuildBubble(Engine::Transform* pare
     bubble.text = Text(text, TutorialLook::BubbleTextFontSize, TutorialLook::BubbleText, Engine::TextAlignment::TopLeft);
     // The tail hangs from the panel's bottom towards the picture.
     Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 0.5f}, {36.0f, 36.0f}, {-140.0f, 76.0f});
-    tail->SetLocalRotation(Engine::Quaternion::Euler(0.0f, 0.0f, -90.0f));
-    Triangle(tail, TutorialLook::BubblePanel);
+    Triangle(tail, TutorialLook::BubblePanel, true);
 
     bubble.arrowContainer = Placed("ArrowContainer", parent, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     Engine::RectTransform* arrow = Placed("Arrow", bubble.arrowContainer, {0.5f, 0.5f}, {0.5f, 0.5f}, {48.0f, 48.0f}, {0.0f, 28.0f});
-    arrow->SetLocalRotation(Engine::Quaternion::Euler(0.0f, 0.0f, -90.0f));
-    bubble.arrow = Triangle(arrow, TutorialLook::TapArrow);
+    bubble.arrow = Triangle(arrow, TutorialLook::TapArrow, true);
     return bubble;
 }
 
@@ -113,8 +111,9 @@ VL::WindowSystem::Window* TutorialTemplates::BuildDialogueWindow() {
     Engine::Transform* root = object->GetTransform();
     auto* window = object->AddComponent<DialogueWindow>();
 
-    Engine::RectTransform* box = Placed("DialoguePanel", root, {0.5f, 0.0f}, {0.5f, 0.0f},
-                                        {TutorialLook::DialogueWidth, TutorialLook::DialogueHeight}, {0.0f, 30.0f});
+    // Placed above the bottom of the screen when the window opens.
+    Engine::RectTransform* box = Placed("DialoguePanel", root, {0.5f, 0.5f}, {0.5f, 0.0f},
+                                        {TutorialLook::DialogueWidth, TutorialLook::DialogueHeight}, {0.0f, 0.0f});
     window->m_dialoguePanelGroup = box->GetGameObject()->AddComponent<Engine::CanvasGroup>();
     Fill(Stretched("Frame", box), TutorialLook::DialogueFrame);
     Engine::RectTransform* inner = Stretched("Background", box);
@@ -129,7 +128,8 @@ VL::WindowSystem::Window* TutorialTemplates::BuildDialogueWindow() {
     Fill(backdrop, TutorialLook::PortraitBackdrop);
     Engine::RectTransform* posScale = Placed("AvatarPosScale", backdrop, {0.5f, 0.5f}, {0.5f, 0.5f}, {100.0f, 100.0f}, {0.0f, 0.0f});
     Engine::RectTransform* flip = Stretched("AvatarFlip", posScale);
-    Engine::RectTransform* avatar = Stretched("Avatar", flip);
+    // Centred, so that a picture at its native size keeps to the middle.
+    Engine::RectTransform* avatar = Placed("Avatar", flip, {0.5f, 0.5f}, {0.5f, 0.5f}, {100.0f, 100.0f}, {0.0f, 0.0f});
     window->m_speakerAvatar = Fill(avatar, Engine::Color::White());
     window->m_speakerAvatarPosScale = posScale;
     window->m_speakerAvatarFlip = flip;
