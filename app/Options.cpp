@@ -35,6 +35,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             const char* v = value("--scene");
             if (!v) return false;
             options.scene = v;
+        } else if (arg == "--screen") {
+            const char* v = value("--screen");
+            if (!v) return false;
+            options.screen = v;
         } else if (arg == "--screenshot") {
             const char* v = value("--screenshot");
             if (!v) return false;
@@ -69,6 +73,7 @@ std::string UsageText() {
            "  --frames N        quit after N frames\n"
            "  --real-time       pace a headless run at 60 frames per second\n"
            "  --scene NAME      start in the named scene\n"
+           "  --screen NAME     open a screen or window once the meta scene shows (--screen list names them)\n"
            "  --screenshot FILE write frame N (of --frames N) to a PNG file and quit\n"
            "  --data-dir DIR    keep the save file and preferences in DIR\n"
            "  --assets DIR      read the game data from DIR (default: the installed assets)\n"

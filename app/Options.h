@@ -13,6 +13,8 @@ struct Options {
     bool realTime = false;
     // Start in this scene of the build list instead of the first.
     std::string scene;
+    // Opens this screen or window of the picture list (ScreenPictures) once the meta scene shows.
+    std::string screen;
     // Writes the last frame (--frames N) of a windowed run to this PNG file.
     std::string screenshot;
     std::string dataDir;

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/ScreenPictures.h"
 
 namespace {
 
@@ -53,7 +54,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
+    if (options.screen == "list") {
+        for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) std::printf("%-20s %s\n", entry.name, entry.what);
+        return 0;
+    }
     Engine::SceneManager::LoadSceneAsync(first);
+    if (!options.screen.empty() && !ScreenPictures::OpenWhenReady(options.screen)) {
+        std::fprintf(stderr, "armored-lanes: there is no screen named '%s' (--screen list names them)\n", options.screen.c_str());
+        return 2;
+    }
     int status = options.headless ? App::RunHeadless(runtime, options) : App::RunWindowed(runtime, options);
     runtime.Quit();
     Engine::Preferences::Save();

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +17,11 @@
 #include "harness/HeadlessGame.h"
 
 // A three-wave stage of five allies against five enemies a wave, fast-forwarded headless through
-// the game's own scenes: microseconds per battle frame and how many times faster than real time
-// the battle runs. The stage is the campaign's Quarry 7 with its waves made of five cars of level
-// 1, like the team, in a copy of the game data.
+// the game's own scenes: processor microseconds per battle frame (the frames of the loaded arena
+// alone, its load timed apart), the longest of them, and how many times faster than real time
+// the battle runs; the arena's load, and the longest frame of the process's first load. The
+// stage is the campaign's Quarry 7 with its waves made of five cars of level 1, like the team,
+// in a copy of the game data.
 namespace BattleBench {
 
 namespace fs = std::filesystem;
@@ -62,7 +64,10 @@ void BM_ThreeWaveBattle(benchmark::State& state) {
     Workspace workspace;
     int64_t frames = 0;
     double battleSeconds = 0.0;
-    double wallSeconds = 0.0;
+    double fightSeconds = 0.0;
+    double loadSeconds = 0.0;
+    double longestFrame = 0.0;
+    double firstLoadLongestFrame = -1.0;
     int unfinished = 0;
     uint32_t seed = 1;
     for (auto _ : state) {
@@ -79,12 +84,14 @@ void BM_ThreeWaveBattle(benchmark::State& state) {
             for (const char* id : kTeam)
                 if (auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(id))) team.push_back(car);
             state.ResumeTiming();
-            const auto start = std::chrono::steady_clock::now();
             const StageRunner::Result result = game.Runner().Play(kStage, seed++, team);
-            wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.PauseTiming();
-            frames += result.frames;
+            frames += result.fightFrames;
+            fightSeconds += result.fightSeconds;
             battleSeconds += result.battleSeconds;
+            loadSeconds += result.loadSeconds;
+            longestFrame = std::max(longestFrame, result.longestFightFrame);
+            if (firstLoadLongestFrame < 0.0) firstLoadLongestFrame = result.longestLoadFrame;
             if (!result.finished) ++unfinished;
         }
         fs::remove_all(data);
@@ -92,10 +99,13 @@ void BM_ThreeWaveBattle(benchmark::State& state) {
     }
     Engine::Log::SetConsoleEnabled(true);
     if (frames > 0) {
-        state.counters["us_per_frame"] = wallSeconds * 1e6 / static_cast<double>(frames);
+        state.counters["us_per_frame"] = fightSeconds * 1e6 / static_cast<double>(frames);
+        state.counters["longest_frame_ms"] = longestFrame * 1e3;
+        state.counters["load_ms"] = loadSeconds * 1e3 / static_cast<double>(state.iterations());
+        state.counters["first_load_longest_frame_ms"] = firstLoadLongestFrame * 1e3;
         state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
         state.counters["battle_s"] = battleSeconds / static_cast<double>(state.iterations());
-        state.counters["x_real_time"] = battleSeconds / wallSeconds;
+        state.counters["x_real_time"] = battleSeconds / fightSeconds;
         state.counters["unfinished"] = unfinished;
     }
 }

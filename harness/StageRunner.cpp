@@ -1,7 +1,9 @@
 #include "harness/StageRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -49,6 +51,23 @@ void AppendCars(std::vector<std::string>& digest, double second) {
             digest.emplace_back(line);
         }
     }
+}
+
+// Seconds of processor time this thread has used: unlike the wall clock, it does not count the
+// time other programs of a shared machine take.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The arena is loaded and its battle runs: the director is initialised and the loader is idle
+// with its screen gone.
+bool ArenaStands() {
+    if (ActiveScene() != GameScenes::ArenaScene || !MatchManager::Initialized()) return false;
+    if (!SceneLoader::Instantiated()) return true;
+    SceneLoader* loader = SceneLoader::EarlyInstance();
+    return !loader->loading() && !loader->isLoadingScreenVisible();
 }
 
 }  // namespace
@@ -114,10 +133,24 @@ StageRunner::Result StageRunner::Play(std::string_view stageId, uint32_t seed, c
     fight->Run(stage, cars, true);
     const auto limit = static_cast<int64_t>(timeLimitSeconds / frameSeconds);
     bool enteredArena = false;
+    bool arenaStood = false;
     double arenaStart = 0.0;
     double nextSample = 0.0;
     for (int64_t i = 0; i < limit; ++i) {
+        const bool fighting = ArenaStands();
+        const double before = ThreadSeconds();
         m_runtime.Step(frameSeconds);
+        const double took = ThreadSeconds() - before;
+        arenaStood = arenaStood || fighting;
+        if (fighting) {
+            ++result.fightFrames;
+            result.fightSeconds += took;
+            result.longestFightFrame = std::max(result.longestFightFrame, took);
+        } else if (!arenaStood) {
+            ++result.loadFrames;
+            result.loadSeconds += took;
+            result.longestLoadFrame = std::max(result.longestLoadFrame, took);
+        }
         const bool inArena = ActiveScene() == GameScenes::ArenaScene;
         if (inArena) {
             if (!enteredArena) {

@@ -29,6 +29,18 @@ public:
         // Frames stepped, and seconds of battle time passed, while the arena was loaded.
         int64_t frames = 0;
         double battleSeconds = 0.0;
+        // The battle's own frames: those stepped while the arena stood loaded (its director
+        // initialised, the loader idle and its screen gone), and the processor seconds they
+        // took, the arena's load left out.
+        int64_t fightFrames = 0;
+        double fightSeconds = 0.0;
+        // The longest of those frames, in processor seconds.
+        double longestFightFrame = 0.0;
+        // The frames from the start of the fight until the arena stood, their processor
+        // seconds and the longest of them: the arena's load.
+        int64_t loadFrames = 0;
+        double loadSeconds = 0.0;
+        double longestLoadFrame = 0.0;
         // Cars spawned on each side.
         int allies = 0;
         int enemies = 0;

@@ -121,6 +121,38 @@ private:
     }
 };
 
+// A handle of an interface that keeps the cross-cast it made: the object in a slot of a
+// generation never changes, so the cast is made once per target instead of on every Get. For
+// references read many times a frame; it costs the size of a pointer and a key more.
+template <class T>
+class InterfaceHandle {
+public:
+    InterfaceHandle() = default;
+    InterfaceHandle(T* object) : m_handle(object), m_cast(object) { Key(); }
+
+    T* Get() const {
+        if (!m_handle.GetObject()) return nullptr;
+        // A handle redirected by a remap names another object: cast again.
+        if (m_slot != m_handle.Slot() || m_generation != m_handle.Generation()) {
+            m_cast = m_handle.Get();
+            Key();
+        }
+        return m_cast;
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return m_handle.GetObject() != nullptr; }
+
+private:
+    void Key() const {
+        m_slot = m_handle.Slot();
+        m_generation = m_handle.Generation();
+    }
+    Handle<T> m_handle;
+    mutable T* m_cast = nullptr;
+    mutable uint32_t m_slot = 0;
+    mutable uint32_t m_generation = 0;
+};
+
 template <class T>
 Handle<T> MakeHandle(T* object) {
     return Handle<T>(object);

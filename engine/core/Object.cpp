@@ -12,10 +12,7 @@
 namespace Engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = ObjectTable::SlotEntry;
 
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: it is the null handle
@@ -31,13 +28,6 @@ Table& TheTable() {
 
 }  // namespace
 
-Object* ObjectTable::Lookup(uint32_t slot, uint32_t generation) {
-    auto& t = TheTable();
-    if (slot == 0 || slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
-}
-
 std::size_t ObjectTable::LiveCount() { return TheTable().live; }
 
 uint32_t ObjectTable::Acquire(Object* object, uint32_t& generation) {
@@ -49,6 +39,8 @@ uint32_t ObjectTable::Acquire(Object* object, uint32_t& generation) {
     } else {
         slot = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        s_slots = t.slots.data();
+        s_count = t.slots.size();
     }
     t.slots[slot].object = object;
     generation = t.slots[slot].generation;

@@ -56,13 +56,26 @@ private:
 // The table behind Handle. Main thread only.
 class ObjectTable {
 public:
-    static Object* Lookup(uint32_t slot, uint32_t generation);
+    // Inline: every handle's test and dereference comes here, many times a frame.
+    static Object* Lookup(uint32_t slot, uint32_t generation) {
+        if (slot == 0 || slot >= s_count) return nullptr;
+        const SlotEntry& s = s_slots[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
     static std::size_t LiveCount();
+
+    struct SlotEntry {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
 
 private:
     friend class Object;
     static uint32_t Acquire(Object* object, uint32_t& generation);
     static void Release(uint32_t slot);
+    // The table's slots as Lookup reads them, published again whenever the table grows.
+    static inline const SlotEntry* s_slots = nullptr;
+    static inline std::size_t s_count = 0;
 };
 
 }  // namespace Engine

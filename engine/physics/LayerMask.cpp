@@ -6,7 +6,7 @@ namespace Engine {
 namespace {
 
 constexpr std::array<std::string_view, LayerMask::kLayerCount> kLayerNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Chunk", "Car", "UI_3DScene_Overlay",
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Chunk", "Car", "UI_3DScene_Overlay", "Scenery",
 };
 
 }  // namespace

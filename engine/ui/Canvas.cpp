@@ -1,5 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -16,9 +19,37 @@ void Canvas::SetRenderMode(RenderMode mode) {
     UpdateRootRect();
 }
 
+float CanvasScaling::FactorFor(float screenWidth, float screenHeight) const {
+    if (mode != CanvasScaleMode::ScaleWithScreenSize) return 1.0f;
+    if (!(screenWidth > 0.0f && screenHeight > 0.0f && referenceResolution.x > 0.0f && referenceResolution.y > 0.0f))
+        return 1.0f;
+    const float byWidth = screenWidth / referenceResolution.x, byHeight = screenHeight / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand: return std::min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    const float match = Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(std::log2(byWidth) * (1.0f - match) + std::log2(byHeight) * match);
+}
+
 void Canvas::SetScaleFactor(float factor) {
     ChangePlaces::Mark(this);
     m_scaleFactor = factor > 0.0f ? factor : 1.0f;
+    m_scaling = CanvasScaling{};
+    UpdateRootRect();
+}
+
+const CanvasScaling& Canvas::Scaling() const {
+    static const CanvasScaling kConstant{};
+    if (m_scaling) return *m_scaling;
+    const UiSystem* ui = UiSystem::Current();
+    return ui ? ui->DefaultCanvasScaling() : kConstant;
+}
+
+void Canvas::SetScaling(const CanvasScaling& scaling) {
+    ChangePlaces::Mark(this);
+    m_scaling = scaling;
     UpdateRootRect();
 }
 
@@ -68,9 +99,11 @@ Canvas* Canvas::NearestOf(const GameObject* go) {
 void Canvas::UpdateRootRect() {
     RectTransform* rect = GetRectTransform();
     if (!rect || m_renderMode == RenderMode::WorldSpace || !IsRootCanvas()) return;
-    float s = m_scaleFactor;
     float w = static_cast<float>(Screen::Width());
     float h = static_cast<float>(Screen::Height());
+    if (const CanvasScaling& scaling = Scaling(); scaling.mode == CanvasScaleMode::ScaleWithScreenSize)
+        m_scaleFactor = scaling.FactorFor(w, h);
+    float s = m_scaleFactor;
     rect->SetAnchors(Vector2::Zero(), Vector2::Zero());
     rect->SetPivot(Vector2(0.5f, 0.5f));
     rect->SetSizeDelta(Vector2(w / s, h / s));

@@ -3,12 +3,34 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/CanvasCamera.h"
 #include "engine/core/ChangePlaces.h"
+#include "engine/math/Vector2.h"
+
+#include <optional>
 
 namespace Engine {
 
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+// How a screen-space root canvas turns screen pixels into its own units.
+//   ConstantPixelSize: its scale factor, as set (1 by default).
+//   ScaleWithScreenSize: the factor follows the screen against a reference resolution, the
+//   size the interface was laid out for. MatchWidthOrHeight blends the two ratios
+//   logarithmically by matchWidthOrHeight (0 follows the width, 1 the height); Expand takes
+//   the smaller ratio, so the canvas is never smaller than the reference in either direction
+//   and everything laid out for the reference fits; Shrink takes the larger one.
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+struct CanvasScaling {
+    CanvasScaleMode mode = CanvasScaleMode::ConstantPixelSize;
+    Vector2 referenceResolution{800.0f, 600.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0.0f;
+
+    // The scale factor for a screen of that size; 1 for constant pixel size or a degenerate size.
+    float FactorFor(float screenWidth, float screenHeight) const;
+};
 
 // The root of an interface tree, or a nested part of one. Everything under an enabled canvas
 // on active objects is drawn in hierarchy order (later siblings on top) and hit-tested in the
@@ -30,9 +52,13 @@ public:
     // Sorting layers draw in ascending id order; 0 is the default layer.
     int32_t SortingLayerId() const { return m_sortingLayerId; }
     void SetSortingLayerId(int32_t id) { ChangePlaces::Mark(this); m_sortingLayerId = id; }
-    // Pixels per canvas unit of a screen-space root canvas (always 1 or above 0).
+    // Pixels per canvas unit of a screen-space root canvas (always 1 or above 0). Setting it
+    // gives the canvas constant pixel size.
     float ScaleFactor() const { return m_scaleFactor; }
     void SetScaleFactor(float factor);
+    // The canvas's own scaling, or, without one, the interface's default (UiSystem).
+    const CanvasScaling& Scaling() const;
+    void SetScaling(const CanvasScaling& scaling);
     float ReferencePixelsPerUnit() const { return m_referencePixelsPerUnit; }
     void SetReferencePixelsPerUnit(float value) { ChangePlaces::Mark(this); m_referencePixelsPerUnit = value; }
     // The camera of a camera-space or world-space canvas; a component implementing
@@ -69,6 +95,7 @@ private:
     int32_t m_sortingLayerId = 0;
     bool m_overrideSorting = false;
     float m_scaleFactor = 1.0f;
+    std::optional<CanvasScaling> m_scaling;
     float m_referencePixelsPerUnit = 100.0f;
     Handle<Component> m_worldCamera;
 };

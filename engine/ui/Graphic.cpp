@@ -26,8 +26,17 @@ RectTransform* Graphic::GetRectTransform() const { return AsRectTransform(GetTra
 
 Canvas* Graphic::GetCanvas() const { return Canvas::NearestOf(GetGameObject()); }
 
+void Graphic::SetMaterialLook(Engine::Color tint, float grayscale) {
+    grayscale = Mathf::Clamp01(grayscale);
+    if (tint == m_materialTint && grayscale == m_grayscale) return;
+    ChangePlaces::MarkContent(this);
+    m_materialTint = tint;
+    m_grayscale = grayscale;
+    SetVerticesDirty();
+}
+
 Engine::Color Graphic::DrawColor(const GraphicDrawState& state) const {
-    Engine::Color c = m_color * m_rendererColor;
+    Engine::Color c = m_color * m_rendererColor * m_materialTint;
     c.a *= state.groupAlpha;
     return c;
 }

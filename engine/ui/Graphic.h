@@ -45,6 +45,13 @@ public:
     // The material by name; empty draws with the default one.
     const std::string& MaterialName() const { return m_materialName; }
     void SetMaterialName(std::string name);
+    // What the graphic's material does to it, for drawing without the material's shader: the
+    // material's colour multiplies into the colour drawn, and a grayscale amount above 0 draws
+    // the graphic that much grey (an image of a picture the program made draws a grey copy of
+    // it over itself, that much opaque). White and 0 by default: the plain graphic.
+    Engine::Color MaterialTint() const { return m_materialTint; }
+    float Grayscale() const { return m_grayscale; }
+    void SetMaterialLook(Engine::Color tint, float grayscale);
     // The tint applied on top of the colour by the widget that owns this graphic.
     Engine::Color RendererColor() const { return m_rendererColor; }
     void SetRendererColor(Engine::Color color) {
@@ -90,6 +97,8 @@ protected:
 private:
     Engine::Color m_color = Engine::Color::White();
     Engine::Color m_rendererColor = Engine::Color::White();
+    Engine::Color m_materialTint = Engine::Color::White();
+    float m_grayscale = 0.0f;
     bool m_raycastTarget = true;
     std::string m_materialName;
     Event<> m_verticesDirty;

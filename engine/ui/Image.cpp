@@ -1,5 +1,10 @@
 #include "engine/ui/Image.h"
 
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/render/TextureImages.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/ChangePlaces.h"
@@ -96,7 +101,51 @@ void Image::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const
         cmd.fillOrigin = m_fillOrigin;
         cmd.fillClockwise = m_fillClockwise;
     }
-    list.Add(std::move(cmd));
+    const float grey = Grayscale();
+    if (grey <= 0.0f) {
+        list.Add(std::move(cmd));
+        return;
+    }
+    if (!m_sprite) {
+        const float y = cmd.color.Grayscale();
+        cmd.color = Color(cmd.color.r + (y - cmd.color.r) * grey, cmd.color.g + (y - cmd.color.g) * grey,
+                          cmd.color.b + (y - cmd.color.b) * grey, cmd.color.a);
+        list.Add(std::move(cmd));
+        return;
+    }
+    // A picture drawn in grey: its grey copy over it, as opaque as the amount.
+    const std::string greyTexture = GrayscaleTexture(cmd.texture);
+    if (greyTexture.empty()) {
+        list.Add(std::move(cmd));
+        return;
+    }
+    DrawCommand over = cmd;
+    over.texture = greyTexture;
+    over.sprite = greyTexture;
+    if (grey < 1.0f) {
+        over.color.a *= grey;
+        list.Add(std::move(cmd));
+    }
+    list.Add(std::move(over));
+}
+
+std::string Image::GrayscaleTexture(const std::string& texture) {
+    const TextureImage* source = TextureImages::Find(texture);
+    if (!source) return {};
+    const std::string name = texture + " (Grayscale)";
+    // Made once per picture, and again when the picture was registered anew since.
+    static std::unordered_map<std::string, const TextureImage*> madeFrom;  // main thread only
+    const TextureImage*& from = madeFrom[texture];
+    if (from == source && TextureImages::Find(name)) return name;
+    TextureImage grey = *source;
+    for (std::size_t i = 0; i + 3 < grey.rgba.size(); i += 4) {
+        const auto y = static_cast<uint8_t>(
+            std::lround(0.299f * grey.rgba[i] + 0.587f * grey.rgba[i + 1] + 0.114f * grey.rgba[i + 2]));
+        grey.rgba[i] = grey.rgba[i + 1] = grey.rgba[i + 2] = y;
+    }
+    TextureImages::Register(name, std::move(grey));
+    from = TextureImages::Find(texture);
+    return name;
 }
 
 bool Image::FollowRect(DrawCommand* commands, std::size_t count) const {

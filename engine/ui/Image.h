@@ -45,6 +45,9 @@ public:
     // Sizes the rect to the sprite's size in canvas units (nothing without a sprite).
     void SetNativeSize();
 
+    // The name of a grey copy of the program-made picture `texture`, made on first use;
+    // empty when no such picture is registered.
+    static std::string GrayscaleTexture(const std::string& texture);
     void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const override;
     bool FollowRect(DrawCommand* commands, std::size_t count) const override;
 

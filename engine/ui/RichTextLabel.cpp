@@ -1,6 +1,9 @@
 #include "engine/ui/RichTextLabel.h"
 
+#include "engine/core/Transform.h"
+
 #include <algorithm>
+#include <cmath>
 #include "engine/core/ChangePlaces.h"
 
 namespace Engine {
@@ -83,21 +86,46 @@ void RichTextLabel::AddDrawCommands(DrawList& list, const GraphicDrawState& stat
     Engine::Color tint = RendererColor();
     tint.a *= state.groupAlpha;
     for (auto& run : cmd.runs) run.color = run.color * tint;
-    cmd.fontSize = m_fontSize;
+    cmd.fontSize = DrawnFontSize();
+    // Shrunk away (a label popping in from scale 0): nothing to draw yet.
+    if (cmd.fontSize < kMinDrawnFontSize) return;
     cmd.alignment = static_cast<uint8_t>(m_alignment);
     list.Add(std::move(cmd));
 }
 
+float RichTextLabel::DrawnFontSize() const {
+    const Transform* t = GetTransform();
+    return t ? m_fontSize * std::abs(t->LossyScale().y) : m_fontSize;
+}
+
 bool RichTextLabel::FollowRect(DrawCommand* commands, std::size_t count) const {
-    return TakeRectCorners(typeid(RichTextLabel), commands, count);
+    const float size = DrawnFontSize();
+    // Scaled across the limit: the command appears or goes, which only a new draw does.
+    if (count > 0 && (size < kMinDrawnFontSize) != (commands[0].fontSize < kMinDrawnFontSize)) return false;
+    if (!TakeRectCorners(typeid(RichTextLabel), commands, count)) return false;
+    for (std::size_t i = 0; i < count; ++i) commands[i].fontSize = size;
+    return true;
 }
 
 void RichTextLabel::SetTextMeasurer(TextMeasurer measurer) { SceneChanges::Mark(); Measurer() = std::move(measurer); }
 
 Vector2 RichTextLabel::Measure(const RichTextLabel& label) {
     if (Measurer()) return Measurer()(label);
-    float chars = static_cast<float>(label.CharacterCount());
-    return Vector2(chars * label.m_fontSize * 0.5f, label.m_text.empty() ? 0.0f : label.m_fontSize * 1.2f);
+    // Without a font: half an em per character of the widest line, 1.2 em per line.
+    if (label.m_text.empty()) return Vector2(0.0f, 0.0f);
+    const std::string text = label.PlainText();
+    std::size_t widest = 0, lines = 1, line = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++lines;
+            line = 0;
+        } else if ((c & 0xC0) != 0x80) {
+            widest = std::max(widest, ++line);
+        }
+    }
+    return Vector2(static_cast<float>(widest) * label.m_fontSize * 0.5f,
+                   static_cast<float>(lines) * label.m_fontSize * 1.2f);
 }
 
 float RichTextLabel::PreferredWidth() const { return Measure(*this).x; }

@@ -55,6 +55,11 @@ public:
 
     void AddDrawCommands(DrawList& list, const GraphicDrawState& state) const override;
     bool FollowRect(DrawCommand* commands, std::size_t count) const override;
+    // The size the text is drawn at, in pixels: the font size scaled as the label is (its
+    // canvas's scale factor and any scale an animation gives it). Below kMinDrawnFontSize the
+    // label draws nothing.
+    float DrawnFontSize() const;
+    static constexpr float kMinDrawnFontSize = 1.0f;
 
     float MinWidth() const override { return 0.0f; }
     float PreferredWidth() const override;

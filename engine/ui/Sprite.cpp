@@ -63,6 +63,11 @@ const Sprite* SpriteRegistry::Load(const std::string& name) {
         ok = j["texture"].is_string();
         if (ok) sprite.texture = j["texture"].get<std::string>();
     }
+    if (ok && j.contains("icon")) {
+        // An icon of an icon set, "<set>:<icon>", which the window draws at the size it is drawn.
+        ok = j["icon"].is_string() && j["icon"].get<std::string>().find(':') != std::string::npos;
+        if (ok) sprite.texture = j["icon"].get<std::string>();
+    }
     if (!ok) {
         Log::Error("Sprite '" + name + "' has a damaged description");
         return nullptr;

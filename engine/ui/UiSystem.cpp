@@ -139,6 +139,12 @@ void UiSystem::UnregisterSelectable(Selectable* selectable) {
     std::erase_if(m_selectables, [selectable](const Handle<Selectable>& h) { return !h || h.Get() == selectable; });
 }
 
+void UiSystem::SetDefaultCanvasScaling(const CanvasScaling& scaling) {
+    m_defaultScaling = scaling;
+    Invalidate();
+    SceneChanges::Mark();
+}
+
 void UiSystem::UpdateLayout() {
     // Nothing counted since the last layout: the root rects and every layout stand.
     if (m_layoutSettled && SceneChanges::Count() == m_layoutCount) return;

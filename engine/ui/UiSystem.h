@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 
@@ -26,6 +27,11 @@ public:
 
     // The current runtime's service (created on first use), or null without a runtime.
     static UiSystem* Current();
+
+    // The scaling of every screen-space root canvas that has none of its own: constant pixel
+    // size until the program sets another. The next layout step applies a change.
+    const CanvasScaling& DefaultCanvasScaling() const { return m_defaultScaling; }
+    void SetDefaultCanvasScaling(const CanvasScaling& scaling);
 
     void RegisterCanvas(Canvas* canvas);
     void UnregisterCanvas(Canvas* canvas);
@@ -89,6 +95,7 @@ public:
     void Collect(std::vector<Entry>& entries, std::vector<MaskNode>& masks);
 
 private:
+    CanvasScaling m_defaultScaling;
     struct Unit;
     struct GroupState {
         float alpha = 1.0f;

@@ -99,6 +99,15 @@ void TrailBase::OnDestroy() {
         m_acquired = false;
         TrailRenderer::Release();
     }
+    DropStrips();
+}
+
+void TrailBase::OnDisable() {
+    DropStrips();
+    m_Emit = false;
+}
+
+void TrailBase::DropStrips() {
     if (m_ActiveTrail) m_ActiveTrail->Dispose();
     m_ActiveTrail.reset();
     for (auto& strip : m_FadingTrails) strip->Dispose();

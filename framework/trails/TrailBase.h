@@ -29,6 +29,10 @@ public:
     // The base per-frame step; a subclass feeds its points first and then calls it.
     void Update() override;
     void OnDestroy() override;
+    // A trail whose object is switched off drops its strips and counts as not emitting, so
+    // that when the object comes back (a pooled projectile fired again) a fresh strip starts
+    // where it is instead of one joining its last place to the new one.
+    void OnDisable() override;
 
     // The defaults: a description with Lifetime 1, a white gradient and a size curve from 1
     // to 0 with flat tangents.
@@ -73,6 +77,7 @@ protected:
 
 private:
     void StartStrip();
+    void DropStrips();
     // Ages, updates, rebuilds and submits one strip.
     void DrawStrip(TrailMesh& strip, float deltaTime);
     void CheckEmitChange();

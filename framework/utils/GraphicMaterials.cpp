@@ -6,6 +6,7 @@
 #include "engine/core/TrackedService.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Graphic.h"
+#include "framework/utils/Helpers.h"
 
 namespace VL::Utils {
 namespace {
@@ -79,6 +80,18 @@ Engine::Material* GraphicMaterials::GetMaterialForRendering(const Engine::Graphi
     if (!graphic) return nullptr;
     if (Engine::Material* own = GetMaterial(graphic)) return own;
     return GetDefaultMaterial();
+}
+
+void GraphicMaterials::ShowMaterialLook(Engine::Graphic* graphic) {
+    if (!graphic) return;
+    const Engine::Material* own = GetMaterial(graphic);
+    if (!own) {
+        graphic->SetMaterialLook(Engine::Color::White(), 0.0f);
+        return;
+    }
+    const Engine::Color tint =
+        own->HasProperty(Engine::Material::kColorProperty) ? own->GetColor(Engine::Material::kColorProperty) : Engine::Color::White();
+    graphic->SetMaterialLook(tint, own->GetFloat(Helpers::GrayscaleAmountProperty));
 }
 
 }  // namespace VL::Utils

@@ -28,6 +28,11 @@ public:
     // What the graphic renders with: its own material, else the default one; null for a null
     // graphic.
     static Engine::Material* GetMaterialForRendering(const Engine::Graphic* graphic);
+    // Shows what the graphic's own material does, for drawing without its shader: its "_Color"
+    // (white while it has none) and its "_GrayscaleAmount" become the graphic's material look
+    // (Engine::Graphic::SetMaterialLook). Code that changes such a property of a graphic's
+    // material calls it after the change; without a material of its own the graphic is plain.
+    static void ShowMaterialLook(Engine::Graphic* graphic);
 };
 
 }  // namespace VL::Utils

@@ -39,7 +39,10 @@ void Helpers::SetImageMaterialKeyword(H<Engine::Image> image, std::string_view k
 void Helpers::SetImageMaterialFloat(H<Engine::Image> image, std::string_view name, float value) {
     auto* i = image.Get();
     if (!i || Extensions::IsEmptyOrWhitespace(name)) return;
-    if (Engine::Material* material = MaterialToChange(i)) material->SetFloat(name, value);
+    if (Engine::Material* material = MaterialToChange(i)) {
+        material->SetFloat(name, value);
+        GraphicMaterials::ShowMaterialLook(i);
+    }
 }
 
 float Helpers::GetImageMaterialFloat(H<Engine::Image> image, std::string_view name) {
@@ -79,6 +82,7 @@ void Helpers::DestroyImageMaterialInstance(H<Engine::Image> image, std::string_v
     if (!own || own == GraphicMaterials::GetDefaultMaterial()) return;
     if (own->Name().find(requiredText) == std::string::npos) return;
     GraphicMaterials::SetMaterial(i, nullptr);
+    GraphicMaterials::ShowMaterialLook(i);
     Engine::Object::Destroy(own);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/utils/ObjectPool.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -9,15 +10,42 @@
 
 namespace VL::Utils {
 
+namespace {
+
+// The pools made so far by template name, and the root container: a request finds its pool
+// without building its container's name or walking the scenes' objects. A pool that has gone
+// (its scene unloaded) or is switched off is made again; the root is looked for again.
+struct Known {
+    std::unordered_map<std::string, Engine::Handle<ObjectPool>> pools;
+    Engine::Handle<Engine::Transform> root;
+};
+
+Known& TheKnown() {
+    static Known known;
+    return known;
+}
+
+bool Usable(const Engine::Component* c) { return c && c->GetGameObject()->ActiveInHierarchy(); }
+
+}  // namespace
+
 ObjectPool* ObjectPool::GetPool(PooledObject* templateObject) {
     const std::string& name = templateObject->GetGameObject()->Name();
-    Engine::Transform* container = StaticContainer::GetOrCreateContainer(PoolNamePrefix + name, false);
-    if (auto* existing = container->GetGameObject()->GetComponent<ObjectPool>()) return existing;
-    Engine::Transform* root = StaticContainer::GetOrCreateContainer(RootName, false);
+    Known& known = TheKnown();
+    Engine::Handle<ObjectPool>& entry = known.pools[name];
+    if (ObjectPool* pool = entry.Get(); Usable(pool)) return pool;
+    // Only this function makes pool containers, and it knows each one it made.
+    Engine::Transform* container = StaticContainer::CreateContainer(PoolNamePrefix + name, false);
+    Engine::Transform* root = known.root.Get();
+    if (!Usable(root)) {
+        root = StaticContainer::GetOrCreateContainer(RootName, false);
+        known.root = root;
+    }
     container->SetParent(root, true);
     container->SetPosition(Engine::Vector3(0.0f, 0.0f, 0.0f));
     auto* pool = container->GetGameObject()->AddComponent<ObjectPool>();
     pool->template_ = templateObject;
+    entry = pool;
     return pool;
 }
 

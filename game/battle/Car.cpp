@@ -26,9 +26,8 @@ namespace {
 bool ApproximatelyZero(float v) { return std::fabs(v) < 1e-6f; }
 
 template <class I>
-Engine::Handle<Engine::Component> FindCompanion(const Engine::GameObject* go) {
-    I* found = go->GetComponent<I>();
-    return Engine::Handle<Engine::Component>(dynamic_cast<Engine::Component*>(found));
+Engine::InterfaceHandle<I> FindCompanion(const Engine::GameObject* go) {
+    return Engine::InterfaceHandle<I>(go->GetComponent<I>());
 }
 
 }  // namespace

@@ -168,10 +168,10 @@ public:
     Engine::Transform* Model() const;
     Engine::Vector3 PositionWorldCenter() const;
     CarAnimation* Animation() const;
-    ICarMovement* Movement() const { return Companion<ICarMovement>(m_movement); }
-    ICarWeapons* Weapons() const { return Companion<ICarWeapons>(m_weapons); }
+    ICarMovement* Movement() const { return m_movement.Get(); }
+    ICarWeapons* Weapons() const { return m_weapons.Get(); }
     CarContainer* Container() const;
-    ICarHUD* HUD() const { return Companion<ICarHUD>(m_hud); }
+    ICarHUD* HUD() const { return m_hud.Get(); }
     CarAudio* Audio() const;
     Engine::Collider* Collider() const;
 
@@ -199,10 +199,6 @@ public:
 
 private:
     void SetFlag(CarStatus flag, bool on) { on ? (void)SetStatus(flag) : (void)RemoveStatus(flag); }
-    template <class I>
-    I* Companion(const Engine::Handle<Engine::Component>& c) const {
-        return dynamic_cast<I*>(c.Get());
-    }
     bool BothMove(const Car* other, int& mine, int& theirs) const;
     Engine::Routine StartRoutineBody();
 
@@ -217,10 +213,11 @@ private:
 
     std::vector<Engine::Handle<Engine::GameObject>> m_instantiatedCarSkills;
     Engine::Handle<CarAnimation> m_animation;
-    Engine::Handle<Engine::Component> m_movement;
-    Engine::Handle<Engine::Component> m_weapons;
+    // The companions, asked for many times a frame: their handles keep the cast they made.
+    Engine::InterfaceHandle<ICarMovement> m_movement;
+    Engine::InterfaceHandle<ICarWeapons> m_weapons;
     Engine::Handle<CarContainer> m_container;
-    Engine::Handle<Engine::Component> m_hud;
+    Engine::InterfaceHandle<ICarHUD> m_hud;
     Engine::Handle<CarAudio> m_audio;
     int m_carID = -1;
     float m_hitPointsMax = 15.0f;

@@ -7,6 +7,7 @@
 #include "game/battle/BattleMetaData.h"
 
 class Car;
+class CarWeapons;
 
 // What the car unit and its relay need of the car's weapons component (the combat kits').
 class ICarWeapons {
@@ -15,6 +16,9 @@ public:
     // Puts the next attack off; with the reset, also breaks off the attack animation.
     virtual void CancelAttack(bool withAnimationReset) = 0;
     virtual void OnAnimationEventNotify(const std::string& message) = 0;
+    // The combat kits' weapons behind this interface, or null for other weapons: spares their
+    // many look-ups a frame a cast.
+    virtual CarWeapons* AsCombatWeapons() { return nullptr; }
 };
 
 // What the car needs of one of its special-ability components (the combat kits').

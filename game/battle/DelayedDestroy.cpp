@@ -47,3 +47,9 @@ void DelayedDestroy::OnEnable() {
         if (r) r->SetEnabled(true);
     m_renderersToTurnOn.clear();
 }
+
+void DelayedDestroy::OnDisable() {
+    if (!m_returnRoutine.IsRunning() || !GameSettingsManager::Initialized()) return;
+    GameSettingsManager::Instance()->StopRoutine(m_returnRoutine);
+    m_returnRoutine = {};
+}

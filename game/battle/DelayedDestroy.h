@@ -27,6 +27,9 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    // Stops a pending return: an effect switched off before its time stays out of its pool
+    // until it is activated again.
+    void OnDisable() override;
 
 private:
     static Engine::Routine ReturnAfter(Engine::Handle<DelayedDestroy> self, float seconds);

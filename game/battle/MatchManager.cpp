@@ -151,15 +151,35 @@ void MatchManager::CheckWinCondition() {
     // A decided match stays decided: a later destruction (the other side's last car in the same
     // frame) must not end it a second time.
     if (m_matchEnded) return;
-    if (m_allyCars.empty() || (m_enemyCars.empty() && m_currentWaveIndex + 1 == NumberOfWaves())) {
-        EndMatch(!m_allyCars.empty());
+    if (m_allyCars.empty()) {
+        EndMatch(false);
         return;
     }
     if (!m_enemyCars.empty()) return;
+    // No enemy is left. Before the coming wave has spawned its enemies that is the pause between
+    // waves, not a clear: an ally lost meanwhile (a charmed team-mate's shot in flight, a hit
+    // from a dead car) must neither start a second wave nor end the match.
+    if (m_waveComing && m_waveRoutine.IsRunning()) return;
+    if (m_currentWaveIndex + 1 >= NumberOfWaves()) {
+        EndMatch(true);
+        return;
+    }
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnWaveCleared();
     if (TimeManager::Initialized()) TimeManager::Instance()->SetState(TimeManagerState::NORMAL);
-    // A further wave exists (the current one is not the last), so it starts.
-    StartRoutine(WaveRoutine());
+    StartWave();
+}
+
+void MatchManager::StartWave() {
+    StopWave();
+    m_waveComing = true;
+    m_waveRoutine = StartRoutine(WaveRoutine());
+}
+
+void MatchManager::StopWave() {
+    // A routine may stop itself: its frames go when its running step returns.
+    if (m_waveRoutine.IsRunning()) StopRoutine(m_waveRoutine);
+    m_waveRoutine = {};
+    m_waveComing = false;
 }
 
 void MatchManager::EndMatch(bool allyWin) {
@@ -168,11 +188,25 @@ void MatchManager::EndMatch(bool allyWin) {
     m_matchEnded = true;
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnMatchEnded();
     m_canUseSkills = false;
+    // No further wave comes and none is released after the end.
+    StopWave();
     StartRoutine(DriveOffRoutine(allyWin));
 }
 
 void MatchManager::SkipMatch(bool allyWin) {
-    if (allyWin) m_currentWaveIndex = NumberOfWaves() - 1;
+    if (allyWin) {
+        // Before the allies take the field there is no fight to skip yet.
+        if (m_waveComing && m_allyCars.empty()) return;
+        // Between waves no death decides the match, so the skip does; the wave on its way does
+        // not come, so that the index cannot move past the last wave.
+        const bool betweenWaves = m_enemyCars.empty() && !m_allyCars.empty();
+        if (betweenWaves) StopWave();
+        m_currentWaveIndex = NumberOfWaves() - 1;
+        if (betweenWaves) {
+            CheckWinCondition();
+            return;
+        }
+    }
     // Each death takes the car out of its list: the losers are held by handle meanwhile.
     for (const auto& car : Snapshot(allyWin ? m_enemyCars : m_allyCars))
         if (Car* c = car.Get()) c->Die();

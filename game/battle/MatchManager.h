@@ -159,7 +159,7 @@ public:
     // Above level 2 lowers the level by one and returns 0; at level 1 or 2 ends the pause and
     // returns the number of components resumed. withTimescale restores the time scale only when
     // the pause being ended stored one. While not paused it logs UnpauseWhileRunningError and
-    // does nothing else: no event, 0.
+    // completes all the same: OnMatchUnpaused(false), level 0, 0 resumed.
     int Unpause(bool withTimescale);
     bool IsPaused() const { return m_pauseLevel > 0; }
     bool IsPausedSeverly() const { return m_pauseLevel > 1; }
@@ -173,15 +173,18 @@ public:
     void SetEffectiveTimeScale(float scale);
 
     // Ends the match at once with that result: every car of the losing side dies, one after the
-    // other; a win counts as reached on the last wave.
+    // other; a win counts as reached on the last wave. A wave still on its way does not come.
     void SkipMatch(bool allyWin);
 
     // The allies' specials are cast automatically.
     bool AutoPlay() const override { return m_autoPlay; }
     void SetAutoPlay(bool v) { m_autoPlay = v; }
 
-    // After every car destruction: ends the match when a side is gone (only once), or reports
-    // the wave cleared when further waves exist.
+    // After every car destruction: ends the match when the allies are gone, or when the enemies
+    // are gone and the last wave has come; otherwise, when the current wave came and is gone,
+    // reports it cleared and starts the next one. While a wave is on its way (its routine runs
+    // and has not spawned its enemies yet) an empty enemy side clears nothing. Decides the
+    // match only once.
     void CheckWinCondition();
 
     // ICarEventListener: only creation and destruction matter to the director.
@@ -222,6 +225,9 @@ private:
     // Takes the car out of its side's list and rebuilds AllCars; false when no list held it.
     bool Forget(Car* car);
     void RebuildAllCars();
+    // Starts the next wave's routine, stopping one that still runs: one wave comes at a time.
+    void StartWave();
+    void StopWave();
     Engine::Routine WaveRoutine();
     Engine::Routine DriveOffRoutine(bool allyWin);
     Engine::Routine PlaceEnemies(ApproachDirection approach);
@@ -238,6 +244,9 @@ private:
     std::shared_ptr<CarWave> m_currentWave;
     bool m_canUseSkills = false;
     bool m_isBetweenWaves = false;
+    // The routine of the current wave, and whether its enemies are still to come.
+    Engine::RoutineHandle m_waveRoutine;
+    bool m_waveComing = false;
 
     float m_unpausedTimescale = 1.0f;
     // The pause in force stored m_unpausedTimescale and set the time scale to 0.

@@ -108,7 +108,7 @@ void MatchManager::ApplyArenaContext(const ArenaContext& arena) {
 
 void MatchManager::OnAfterInitialize() {
     SceneSingleton::OnAfterInitialize();
-    if (!m_allyCarsToSpawn.empty() && !m_enemyWaves.empty() && !m_isTutorialPresent) StartRoutine(WaveRoutine());
+    if (!m_allyCarsToSpawn.empty() && !m_enemyWaves.empty() && !m_isTutorialPresent) StartWave();
 }
 
 std::vector<Engine::Handle<Car>> MatchManager::Snapshot(const std::vector<Car*>& cars) const {
@@ -124,11 +124,14 @@ Engine::Routine MatchManager::WaveRoutine() {
     m_canUseSkills = false;
     ++m_currentWaveIndex;
     m_currentWave = m_currentWaveIndex < NumberOfWaves() ? m_enemyWaves[static_cast<std::size_t>(m_currentWaveIndex)] : nullptr;
-    const ApproachDirection approach = m_currentWave ? m_currentWave->GetApproachDirection() : ApproachDirection::Back;
+    // This routine's own wave: what it spawns does not depend on what the director holds later.
+    const std::shared_ptr<CarWave> wave = m_currentWave;
+    const int waveIndex = m_currentWaveIndex;
+    const ApproachDirection approach = wave ? wave->GetApproachDirection() : ApproachDirection::Back;
     const bool front = approach == ApproachDirection::Front;
     LaneManager* lanes = LaneManager::Initialized() ? LaneManager::Instance() : nullptr;
 
-    if (m_currentWaveIndex == 0) {
+    if (waveIndex == 0) {
         for (const auto& record : m_allyCarsToSpawn) {
             if (!record || !record->template_) continue;
             if (SpawnCar(*record, true)) ++m_alliesSpawned;
@@ -186,11 +189,13 @@ Engine::Routine MatchManager::WaveRoutine() {
     while (SceneLoader::Initialized() && SceneLoader::Instance()->isLoadingScreenVisible()) co_await Engine::NextFrame();
     if (front && lanes) lanes->MoveBy(MoveLaneOffset(), std::nullopt, true);
     co_await Engine::WaitForSecondsRealtime(0.5f);
-    if (m_currentWaveIndex == 0) co_await Engine::WaitForSecondsRealtime(0.5f);
+    if (waveIndex == 0) co_await Engine::WaitForSecondsRealtime(0.5f);
     co_await ShowNextWaveMessage({}, false);
 
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnPreWaveSpawn();
-    const int spawned = m_currentWave ? m_currentWave->SpawnWave() : 0;
+    const int spawned = wave ? wave->SpawnWave() : 0;
+    // From here an empty enemy side means the wave is gone.
+    m_waveComing = false;
     if (spawned == 0) {
         CheckWinCondition();
         co_return;

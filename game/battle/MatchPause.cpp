@@ -60,10 +60,9 @@ int MatchManager::Unpause(bool withTimescale) {
         --m_pauseLevel;
         return 0;
     }
-    if (m_pauseLevel <= 0) {
-        Engine::Log::Error(UnpauseWhileRunningError, GetGameObject());
-        return 0;
-    }
+    // Unpausing a running match is a caller's mistake: it is logged, and the call completes
+    // as an ordinary resume of nothing (the event is raised, the level stays 0).
+    if (m_pauseLevel <= 0) Engine::Log::Error(UnpauseWhileRunningError, GetGameObject());
     if (m_pauseLevel == 2) {
         // Only the scale this pause stored is put back; a pause that left the scale alone
         // restores nothing, so no scale saved by an earlier pause comes back.

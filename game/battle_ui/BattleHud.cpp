@@ -1,6 +1,7 @@
 #include "game/battle_ui/BattleHud.h"
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
@@ -14,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Slider.h"
-#include "game/battle/CarTeamPaint.h"
+#include "framework/utils/FadeInOutTween.h"
 #include "game/battle/GameSettingsManager.h"
 #include "game/battle_ui/HudPictures.h"
 #include "game/battle_ui/HudWaits.h"
@@ -24,7 +25,6 @@
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/StatBar.h"
 #include "game/battle_ui/TargetingVisuals.h"
-#include "game/models/CarPortraits.h"
 #include "game/shell/NamedObject.h"
 
 namespace {
@@ -145,13 +145,6 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
     Engine::RectTransform* car = Rect("CarPortrait", root, {96.0f, 72.0f});
     car->SetAnchoredPosition({0.0f, 18.0f});
     Engine::Image* carImage = AddImage(car, {0.85f, 0.85f, 0.9f, 1.0f});
-    // The car's own picture, in the allies' paint: only allies have portraits.
-    if (std::optional<CarModel> model = CarModelFromName(carName))
-        if (const Engine::Sprite* picture = CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor)) {
-            carImage->SetSprite(picture);
-            carImage->SetColor(Engine::Color::White());
-            carImage->SetPreserveAspect(true);
-        }
     // The driver's badge in the top left corner, clear of the car: the driver's initial, as the
     // drivers have no pictures.
     Engine::RectTransform* hero = Rect("HeroPortrait", root, {28.0f, 28.0f});
@@ -175,14 +168,32 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
         fill->SetType(Engine::Image::Type::Filled);
         fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
     }
-    Engine::RectTransform* glow = Stretched("ReadyGlow", root);
-    AddImage(glow, {1.0f, 0.9f, 0.3f, 0.35f});
+    // While the special can be cast: a bright frame round the portrait that pulses, leaving
+    // the car's picture clear (a wash over it would read as switched off).
+    Engine::RectTransform* glow = Stretched(ReadyFrameName, root);
+    for (const auto& [anchorMin, anchorMax, size] :
+         {std::tuple{Engine::Vector2{0.0f, 1.0f}, Engine::Vector2{1.0f, 1.0f}, Engine::Vector2{0.0f, kReadyFrameWidth}},
+          std::tuple{Engine::Vector2{0.0f, 0.0f}, Engine::Vector2{1.0f, 0.0f}, Engine::Vector2{0.0f, kReadyFrameWidth}},
+          std::tuple{Engine::Vector2{0.0f, 0.0f}, Engine::Vector2{0.0f, 1.0f}, Engine::Vector2{kReadyFrameWidth, 0.0f}},
+          std::tuple{Engine::Vector2{1.0f, 0.0f}, Engine::Vector2{1.0f, 1.0f}, Engine::Vector2{kReadyFrameWidth, 0.0f}}}) {
+        Engine::RectTransform* edge = Engine::RectTransform::Create("Edge", glow);
+        edge->SetAnchors(anchorMin, anchorMax);
+        edge->SetPivot({anchorMin.x == anchorMax.x ? anchorMin.x : 0.5f, anchorMin.y == anchorMax.y ? anchorMin.y : 0.5f});
+        edge->SetSizeDelta(size);
+        AddImage(edge, {1.0f, 0.85f, 0.15f, 1.0f});
+    }
+    auto* pulse = glow->GetGameObject()->AddComponent<VL::Utils::FadeInOutTween>();
+    pulse->m_target = glow->GetGameObject()->AddComponent<Engine::CanvasGroup>();
+    pulse->m_fadeCycleDuration = 1.2f;
+    pulse->m_interval = 0.0f;
     glow->GetGameObject()->SetActive(false);
 
     background->SetRaycastTarget(true);
     auto* portrait = root->GetGameObject()->AddComponent<CarHUDPortrait>();
     portrait->m_background = background;
     portrait->m_carPortrait = carImage;
+    // The car's own picture comes when a portrait is made for an ally in a battle.
+    portrait->m_carModelName = carName;
     portrait->m_heroPortrait = heroImage;
     portrait->m_healthFrame = frameImage;
     portrait->m_healthFill = healthFill;

@@ -29,6 +29,9 @@ public:
     static constexpr const char* BarContainerName = "BarContainer";
     static constexpr const char* TargetingCircleSprite = "TargetingCircle";
     static constexpr const char* TargetingArrowTexture = "TargetingArrow";
+    // The portrait's effect while its special can be cast: a pulsing frame of this width.
+    static constexpr const char* ReadyFrameName = "ReadyFrame";
+    static constexpr float kReadyFrameWidth = 5.0f;
 
     // Builds every HUD object in the current scene; returns the HUD's own component.
     static BattleHud* Build();

@@ -25,8 +25,10 @@ using UiBlocks::Panel;
 using UiBlocks::Rect;
 using UiBlocks::WindowObject;
 
-const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 0.96f);
+const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 1.0f);
 const Engine::Color StarColor(1.0f, 0.82f, 0.2f, 1.0f);
+const Engine::Color StarSlotColor(0.06f, 0.07f, 0.09f, 0.9f);
+const Engine::Color HintColor(0.75f, 0.78f, 0.85f, 1.0f);
 const Engine::Color BlockColor(0.2f, 0.23f, 0.3f, 1.0f);
 const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
 const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
@@ -42,9 +44,11 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     auto* window = object->AddComponent<GameplayWinWindow>();
     window->m_BaseElement = base->GetGameObject();
     window->m_TextElement = title->GetGameObject();
+    // Each star pops in over its empty slot, so that a star not earned still shows its place.
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 130.0f;
         const float y = i == 1 ? 175.0f : 150.0f;
+        Panel("StarSlot", panel, {110.0f, 110.0f}, {x, y}, StarSlotColor);
         window->m_Stars.emplace_back(Panel("Star", panel, {110.0f, 110.0f}, {x, y}, StarColor));
     }
     Engine::Image* expBlock = Panel("ExpReward", panel, {300.0f, 90.0f}, {-165.0f, 30.0f}, BlockColor);
@@ -56,8 +60,10 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     window->m_GoldRewardElement = goldBlock->GetGameObject();
     window->m_GoldRewardText = Label("Amount", goldBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
     // The cards' row; the card view and the slide panel come with the meta game's views.
-    window->m_CardContainer = Rect("Cards", panel, {700.0f, 220.0f}, {0.0f, -200.0f})
+    window->m_CardContainer = Rect("Cards", panel, {700.0f, 220.0f}, {0.0f, -185.0f})
                                   ->AddComponent<VL::MetaSystem::MetaContainer>();
+    // The window has no buttons: a tap anywhere goes on.
+    Label(TapHintName, panel, {600.0f, 40.0f}, {0.0f, -322.0f}, 26.0f, TapToContinueKey)->SetColor(HintColor);
     return window;
 }
 
@@ -66,7 +72,8 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildLoseWindow() {
     Engine::Image* base = Panel("Base", object->GetTransform(), {700.0f, 520.0f}, {0.0f, 0.0f}, PanelColor);
     Engine::Transform* panel = base->GetTransform();
     Label("Title", panel, {600.0f, 90.0f}, {0.0f, 190.0f}, 64.0f, DefeatKey);
-    Label("Info", panel, {600.0f, 120.0f}, {0.0f, 60.0f}, 30.0f, DefeatInfoKey);
+    // The message breaks into lines inside the panel's margins.
+    Label("Info", panel, {640.0f, 120.0f}, {0.0f, 50.0f}, 28.0f, DefeatInfoKey);
     auto* window = object->AddComponent<GameplayLoseWindow>();
     window->m_BaseElement = base->GetGameObject();
     window->m_PlayAgainButton = Button("PlayAgain", panel, {-165.0f, -160.0f}, PlayAgainKey, ButtonColor);

@@ -8,6 +8,8 @@ public:
     static constexpr const char* VictoryKey = "BattleUi.Victory";
     static constexpr const char* ExperienceKey = "BattleUi.Experience";
     static constexpr const char* GoldKey = "BattleUi.Gold";
+    static constexpr const char* TapToContinueKey = "BattleUi.TapToContinue";
+    static constexpr const char* TapHintName = "TapHint";
     static constexpr const char* DefeatKey = "BattleUi.Defeat";
     static constexpr const char* DefeatInfoKey = "BattleUi.DefeatInfo";
     static constexpr const char* PlayAgainKey = "BattleUi.PlayAgain";

@@ -26,6 +26,8 @@
 #include "game/combat/CombatServices.h"
 #include "game/effects/FadeablePooledObject.h"
 #include "game/progression/MetaConsts.h"
+#include "game/battle/CarTeamPaint.h"
+#include "game/models/CarPortraits.h"
 
 namespace {
 
@@ -33,17 +35,34 @@ constexpr float kDeathGreyTime = 0.15f;
 constexpr float kDeathColourTime = 0.35f;
 const Engine::Color kDeathColor{0.35f, 0.35f, 0.35f, 0.9f};
 
-// The tween of one material's grey amount and colour, joined into `sequence`.
-void JoinMaterialTweens(Engine::Sequence& sequence, Engine::Material* material, float grey, Engine::Color colour,
-                        float duration) {
-    Engine::Handle<Engine::Material> handle(material);
+// The tween of one material's grey amount to `grey` over `duration`, joined into `sequence`;
+// the graphic shows the material's look at every step.
+void JoinGreyTween(Engine::Sequence& sequence, Engine::Material* material, Engine::Graphic* graphic, float grey,
+                   float duration) {
+    Engine::Handle<Engine::Graphic> shown(graphic);
     sequence.Join(Engine::Tween::To(
-        handle, [](Engine::Material& m) { return m.GetFloat(CarHUDPortrait::kGrayscaleProperty); },
-        [](Engine::Material& m, float v) { m.SetFloat(CarHUDPortrait::kGrayscaleProperty, v); }, grey, duration));
+        Engine::Handle<Engine::Material>(material),
+        [](Engine::Material& m) { return m.GetFloat(CarHUDPortrait::kGrayscaleProperty); },
+        [shown](Engine::Material& m, float v) {
+            m.SetFloat(CarHUDPortrait::kGrayscaleProperty, v);
+            VL::Utils::GraphicMaterials::ShowMaterialLook(shown.Get());
+        },
+        grey, duration));
+}
+
+// The tweens of one material's grey amount and colour, joined into `sequence`.
+void JoinMaterialTweens(Engine::Sequence& sequence, Engine::Material* material, Engine::Graphic* graphic, float grey,
+                        Engine::Color colour, float duration) {
+    JoinGreyTween(sequence, material, graphic, grey, duration);
+    Engine::Handle<Engine::Graphic> shown(graphic);
     sequence.Join(Engine::Tween::To(
-        handle, [](Engine::Material& m) { return m.GetColor(Engine::Material::kColorProperty); },
-        [](Engine::Material& m, Engine::Color c) { m.SetColor(Engine::Material::kColorProperty, c); }, colour,
-        duration));
+        Engine::Handle<Engine::Material>(material),
+        [](Engine::Material& m) { return m.GetColor(Engine::Material::kColorProperty); },
+        [shown](Engine::Material& m, Engine::Color c) {
+            m.SetColor(Engine::Material::kColorProperty, c);
+            VL::Utils::GraphicMaterials::ShowMaterialLook(shown.Get());
+        },
+        colour, duration));
 }
 
 Engine::TweenHandle GraphicColorTween(Engine::Graphic* graphic, Engine::Color colour, float duration) {
@@ -88,9 +107,32 @@ CarHUDPortrait::CarHUDPortrait(const CarHUDPortrait& other)
       m_transitionTime(other.m_transitionTime),
       m_tintTargets(other.m_tintTargets),
       m_activateWhenClickable(other.m_activateWhenClickable),
-      m_deactivationDelay(other.m_deactivationDelay) {}
+      m_deactivationDelay(other.m_deactivationDelay),
+      m_carModelName(other.m_carModelName) {}
 
-void CarHUDPortrait::Awake() { SortAllyHUDPortraitsFlag = true; }
+void CarHUDPortrait::Awake() {
+    SortAllyHUDPortraitsFlag = true;
+    ShowCarPicture();
+}
+
+bool CarHUDPortrait::DrawCarPicture() const {
+    const std::optional<CarModel> model = CarModelFromName(m_carModelName);
+    if (!model || Engine::SpriteRegistry::Find(CarPortraits::SpriteName(*model))) return false;
+    CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
+    return true;
+}
+
+void CarHUDPortrait::ShowCarPicture() {
+    Engine::Image* image = m_carPortrait.Get();
+    const std::optional<CarModel> model = CarModelFromName(m_carModelName);
+    if (!image || !model) return;
+    // Only allies have portraits: the picture is in the allies' paint.
+    const Engine::Sprite* picture = CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
+    if (!picture) return;
+    image->SetSprite(picture);
+    image->SetColor(Engine::Color::White());
+    image->SetPreserveAspect(true);
+}
 
 void CarHUDPortrait::Start() { StartRoutine(StartBody()); }
 
@@ -107,6 +149,7 @@ void CarHUDPortrait::OnDestroy() {
     for (Engine::Material* material : m_overrideMaterials)
         if (material) Engine::Object::Destroy(material);
     m_overrideMaterials.clear();
+    m_overrideGraphics.clear();
     if (m_subscribed && EventDispatcher::Initialized())
         EventDispatcher::Instance()->OnCarDestroyed.Remove(this, &CarHUDPortrait::OnCarDestroyed);
 }
@@ -163,8 +206,10 @@ void CarHUDPortrait::SetClickable(bool active, float transitionTime) {
             auto* image = dynamic_cast<Engine::Image*>(target.Get());
             if (!image) continue;
             VL::Utils::Helpers::SetImageMaterialInstance(Engine::Handle<Engine::Image>(image));
-            if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image))
+            if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image)) {
                 m_overrideMaterials.push_back(material);
+                m_overrideGraphics.emplace_back(image);
+            }
         }
     }
     Engine::Sequence& opposite = active ? m_disableTween : m_enableTween;
@@ -176,8 +221,9 @@ void CarHUDPortrait::SetClickable(bool active, float transitionTime) {
     Engine::Sequence& chosen = active ? m_enableTween : m_disableTween;
     if (!chosen.IsActive()) {
         chosen = Engine::Tween::Sequence();
-        for (Engine::Material* material : m_overrideMaterials)
-            JoinMaterialTweens(chosen, material, active ? 0.0f : 1.0f, active ? m_normalColor : m_disabledColor, d);
+        for (std::size_t i = 0; i < m_overrideMaterials.size(); ++i)
+            JoinMaterialTweens(chosen, m_overrideMaterials[i], m_overrideGraphics[i].Get(), active ? 0.0f : 1.0f,
+                               active ? m_normalColor : m_disabledColor, d);
         chosen.SetUpdate(true).SetAutoKill(false);
     }
     chosen.Restart();
@@ -259,12 +305,8 @@ void CarHUDPortrait::OnCarDestroyed(Car* car) {
         if (!image) continue;
         Engine::Handle<Engine::Image> handle(image);
         VL::Utils::Helpers::SetImageMaterialInstance(handle);
-        if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image)) {
-            Engine::Handle<Engine::Material> m(material);
-            m_deathTween.Join(Engine::Tween::To(
-                m, [](Engine::Material& x) { return x.GetFloat(kGrayscaleProperty); },
-                [](Engine::Material& x, float v) { x.SetFloat(kGrayscaleProperty, v); }, 1.0f, kDeathGreyTime));
-        }
+        if (Engine::Material* material = VL::Utils::GraphicMaterials::GetMaterial(image))
+            JoinGreyTween(m_deathTween, material, image, 1.0f, kDeathGreyTime);
         m_deathTween.Join(GraphicColorTween(image, kDeathColor, kDeathColourTime));
     }
     m_deathTween.SetUpdate(true);
@@ -357,8 +399,17 @@ Engine::Routine AbilityManager::CreateAllyPortraits() {
         m_allyPortraitsInitialized = true;
         co_return;
     }
+    // The allies' pictures first, one a frame: each takes milliseconds to draw, and drawn
+    // together they would hold up a single frame for tens of them.
+    std::vector<Engine::Handle<CarHUDPortrait>> sources;
+    if (IMatchDirector* director = BattleServices::Director())
+        for (Car* car : director->AllyCars())
+            if (auto* hud = car ? dynamic_cast<CarHUD*>(car->HUD()) : nullptr) sources.emplace_back(hud->PortraitTemplate());
+    for (const auto& source : sources)
+        if (CarHUDPortrait* s = source.Get(); s && s->DrawCarPicture()) co_await Engine::NextFrame();
+    container = m_portraitContainer.Get();
     IMatchDirector* director = BattleServices::Director();
-    const std::vector<Car*> allies = director ? director->AllyCars() : std::vector<Car*>{};
+    const std::vector<Car*> allies = director && container ? director->AllyCars() : std::vector<Car*>{};
     for (Car* car : allies) {
         if (!car || !car->IsAlly() || car->IsDead()) continue;
         CarAbility* special = nullptr;

@@ -55,6 +55,10 @@ public:
     std::vector<Engine::Handle<Engine::Graphic>> m_tintTargets;
     std::vector<Engine::Handle<Engine::GameObject>> m_activateWhenClickable;
     float m_deactivationDelay = 1.5f;
+    // The car model whose picture the car image shows. It is drawn when the first portrait of
+    // that model is made, not with the template: a battle draws the pictures of the allies it
+    // shows, not those of every car the game has. Empty: the image keeps what it has.
+    std::string m_carModelName;
     // Raised with the portrait after a tap cast the special.
     CarHudPortraitCastEvent OnCast;
 
@@ -87,6 +91,10 @@ public:
     bool IsPaused() const override { return m_isPaused; }
 
     void Awake() override;
+    // Shows the picture of m_carModelName on the car image, drawing it the first time.
+    void ShowCarPicture();
+    // Draws the picture of m_carModelName when it has not been drawn yet; true if it drew.
+    bool DrawCarPicture() const;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -98,6 +106,8 @@ private:
     void PlaySkillReadySound();
 
     std::vector<Engine::Material*> m_overrideMaterials;
+    // The graphic of each material copy, which shows the copy's look as it changes.
+    std::vector<Engine::Handle<Engine::Graphic>> m_overrideGraphics;
     Engine::Handle<Car> m_owner;
     Engine::Handle<CarAbility> m_abilityToCast;
     std::optional<bool> m_isClickable;

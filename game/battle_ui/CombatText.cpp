@@ -1,6 +1,7 @@
 #include "game/battle_ui/CombatText.h"
 
 #include <fmt/format.h>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"
@@ -69,6 +70,7 @@ void CombatText::OnDisable() {
     m_freeTime = Now();
     m_owner = nullptr;
     m_initialized = false;
+    m_stackRow = 0;
     if (Engine::RectTransform* rect = LabelRect(m_text)) {
         rect->SetAnchoredPosition({0.0f, 0.0f});
         rect->SetLocalScale({1.0f, 1.0f, 1.0f});
@@ -121,8 +123,15 @@ void CombatText::UpdatePosition() {
     if (!container || !container->Collider() || !m_layoutRect || !m_camera || !m_hudCanvasRT) return;
     const Engine::Vector3 v = m_camera->WorldToViewportPoint(container->Collider()->GetBounds().center);
     const Engine::Rect canvas = m_hudCanvasRT->GetRect();
+    const Engine::Vector2 row{0.0f, static_cast<float>(m_stackRow) * RowHeight()};
     m_layoutRect->SetAnchoredPosition(
-        Engine::Vector2{(v.x - 0.5f) * canvas.width, (v.y - 0.5f) * canvas.height} + m_currentSpawnOffset);
+        Engine::Vector2{(v.x - 0.5f) * canvas.width, (v.y - 0.5f) * canvas.height} + m_currentSpawnOffset + row);
+}
+
+float CombatText::RowHeight() const {
+    const Engine::RectTransform* label = LabelRect(m_text);
+    const float height = label ? label->GetRect().height : 0.0f;
+    return height + 2.0f * std::abs(m_spawnOffset.y);
 }
 
 void CombatText::LateUpdate() {

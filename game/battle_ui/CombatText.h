@@ -58,6 +58,13 @@ public:
     bool IsFree() const { return m_isFree; }
     bool IsInitialized() const { return m_initialized; }
     Engine::Vector2 CurrentSpawnOffset() const { return m_currentSpawnOffset; }
+    // The row of the text among the texts its car shows at once: row n sits n row heights
+    // above the car, so texts of different kinds never cover each other. The manager picks it
+    // before Initialize; it goes back to 0 in the pool.
+    int StackRow() const { return m_stackRow; }
+    void SetStackRow(int row) { m_stackRow = row; }
+    // The label's height plus the room its random offset may take above and below it.
+    float RowHeight() const;
     float TextAlpha() const;
     void SetTextAlpha(float alpha);
     float TimeSinceSpawn() const;
@@ -98,6 +105,7 @@ protected:
     std::any m_value;
     Engine::Vector2 m_currentSpawnOffset{0.0f, 0.0f};
     bool m_initialized = false;
+    int m_stackRow = 0;
 };
 
 // A number that adds up the notifications of its kind while it is live.

@@ -2,36 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <functional>
 #include <set>
 
-#include "engine/io/Resources.h"
-#include "engine/render/TextureImages.h"
-#include "engine/ui/Sprite.h"
+#include "game/ui_kit/PictureCanvas.h"
 
 namespace HudPictures {
 namespace {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// Draws white pixels whose alpha `coverage` gives and registers them, unless the name is taken
-// or shipped as a texture.
-void Ensure(const std::string& name, int width, int height, const std::function<float(float x, float y)>& coverage) {
+// Draws white pixels whose alpha `coverage` gives and registers them, once per name.
+void Ensure(const std::string& name, int width, int height, const PictureCanvas::Coverage& coverage) {
     static std::set<std::string> drawn;
     if (name.empty() || !drawn.insert(name).second) return;
-    if (Engine::SpriteRegistry::Find(name) || Engine::TextureImages::Find(name)) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(Engine::Resources::Root() / "Textures" / (name + ".png"), ec)) return;
-    Engine::TextureImage image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] =
-                static_cast<uint8_t>(std::lround(Clamp01(coverage(x + 0.5f, y + 0.5f)) * 255.0f));
-    Engine::TextureImages::RegisterSprite(name, std::move(image));
+    PictureCanvas canvas(width, height);
+    canvas.Paint(Engine::Color::White(), coverage);
+    EnsurePictureSprite(name, canvas.Take());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "game/battle_ui/NotificationManager.h"
 
+#include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "game/battle/GameSettingsManager.h"
 #include "game/battle_ui/HudWaits.h"
 #include "game/battle_ui/CombatText.h"
@@ -50,6 +53,7 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
         if (text->GetGameObject()->ActiveInHierarchy() && CombatText::HudHidden()) text->ReturnToPool();
         const bool live = text->GetGameObject()->ActiveInHierarchy();
         if (live) (*map)[car] = text;
+        if (live) text->SetStackRow(FreeRow(car, parent, text));
         Engine::Handle<NotificationManager> self(this);
         text->Initialize(car, value, parent, [self, car, map] {
             if (NotificationManager* manager = self.Get()) manager->RemoveFromContainer(car, map);
@@ -67,4 +71,18 @@ bool NotificationManager::RemoveFromContainer(Car* car, TextMap* map) {
 CombatText* NotificationManager::LiveText(Car* car, const TextMap& map) const {
     auto it = map.find(car);
     return it == map.end() ? nullptr : it->second.Get();
+}
+
+int NotificationManager::FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const {
+    std::vector<int> taken;
+    if (container)
+        for (std::size_t i = 0; i < container->ChildCount(); ++i) {
+            const Engine::GameObject* child = container->GetChild(i)->GetGameObject();
+            const auto* shown = child->ActiveSelf() ? child->GetComponent<CombatText>() : nullptr;
+            if (shown && shown != except && shown->IsInitialized() && shown->Owner() == car)
+                taken.push_back(shown->StackRow());
+        }
+    int row = 0;
+    while (std::find(taken.begin(), taken.end(), row) != taken.end()) ++row;
+    return row;
 }

@@ -11,6 +11,7 @@ class Car;
 class CombatText;
 namespace Engine {
 class GameObject;
+class Transform;
 }
 
 // The arena's combat texts: each notification becomes a pooled text over its car, at most one
@@ -63,6 +64,10 @@ protected:
     void OnFinalize() override;
 
 private:
+    // The lowest row that none of the car's shown texts (live or fading) under the container
+    // holds, `except` aside.
+    int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;
+
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;
 };

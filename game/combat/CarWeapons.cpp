@@ -15,7 +15,10 @@
 #include "game/combat/CombatServices.h"
 #include "game/combat/Turret.h"
 
-CarWeapons* CarWeapons::Of(const Car* car) { return car ? dynamic_cast<CarWeapons*>(car->Weapons()) : nullptr; }
+CarWeapons* CarWeapons::Of(const Car* car) {
+    ICarWeapons* weapons = car ? car->Weapons() : nullptr;
+    return weapons ? weapons->AsCombatWeapons() : nullptr;
+}
 
 Car* CarWeapons::CarManager() const { return m_carManager.Get(); }
 Car* CarWeapons::CurrentTarget() const { return m_target.Get(); }

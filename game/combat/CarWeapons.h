@@ -121,6 +121,7 @@ public:
     void CancelAttack(bool withAnimationReset) override;
     virtual bool WaitForIdleAfterAttack();
     void OnAnimationEventNotify(const std::string& message) override;
+    CarWeapons* AsCombatWeapons() override { return this; }
     bool Pause(bool isComplete) override;
     void Unpause() override;
     bool IsPaused() const override { return m_isPaused; }

@@ -65,16 +65,19 @@ Engine::Mesh* RoadChunkModel::Build(const RoadChunkStyle& style) {
     const float half = std::max(1.0f, style.width) * 0.5f;
     Engine::MeshBuilder b;
 
+    // The surface, the verges and the edge lines reach kSeamOverlap past both ends, under the
+    // next chunk's, so that no crack opens where two chunks meet.
+    const float laid = length + 2.0f * kSeamOverlap;
     b.SetSubMesh(kSurfaceSubMesh);
     b.SetColor(Color(0.22f, 0.22f, 0.24f, 1.0f));
-    b.AddQuad({0.0f, 0.0f, 0.0f}, {half * 2.0f, length});
+    b.AddQuad({0.0f, 0.0f, 0.0f}, {half * 2.0f, laid});
     b.SetColor(Color(0.35f, 0.5f, 0.25f, 1.0f));
-    for (float side : {-1.0f, 1.0f}) b.AddQuad({side * (half + kVerge * 0.5f), -0.02f, 0.0f}, {kVerge, length});
+    for (float side : {-1.0f, 1.0f}) b.AddQuad({side * (half + kVerge * 0.5f), -0.02f, 0.0f}, {kVerge, laid});
 
     b.SetSubMesh(kMarksSubMesh);
     constexpr float kLift = 0.01f, kLine = 0.25f, kDash = 3.0f, kGap = 2.25f;
     b.SetColor(Color(0.95f, 0.95f, 0.9f, 1.0f));
-    for (float side : {-1.0f, 1.0f}) b.AddQuad({side * (half - kLine), kLift, 0.0f}, {kLine, length});
+    for (float side : {-1.0f, 1.0f}) b.AddQuad({side * (half - kLine), kLift, 0.0f}, {kLine, laid});
     // The dashes repeat every kDash + kGap, so chunks laid end to end continue the pattern.
     b.SetColor(Color(0.95f, 0.8f, 0.2f, 1.0f));
     for (float z = -length * 0.5f; z + kDash <= length * 0.5f + 1e-3f; z += kDash + kGap)

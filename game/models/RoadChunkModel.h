@@ -28,6 +28,8 @@ public:
     static constexpr int kRoadsideSubMesh = 2;
     // Width of grass verge on each side of the road.
     static constexpr float kVerge = 14.0f;
+    // How far the surface, verges and edge lines reach past each end of the chunk.
+    static constexpr float kSeamOverlap = 0.1f;
 
     static Engine::Mesh* Build(const RoadChunkStyle& style);
     // A game object "Road Chunk" drawing Build(style) with one material per sub-mesh.

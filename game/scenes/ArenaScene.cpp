@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -23,6 +24,9 @@
 #include "game/battle_ui/BattleHud.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/scenes/ArenaInterface.h"
+#include "game/scenes/ArenaScenery.h"
+#include "game/effects/CameraFOWAdjuster.h"
+#include "game/effects/LightController.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/progression/MetaBattleService.h"
 
@@ -81,13 +85,39 @@ void ArenaScene::Build(Engine::Scene&) {
     Engine::GameObject* rig = Engine::GameObject::Create(CameraRigName);
     rig->GetTransform()->SetPosition({0.0f, 46.0f, -32.0f});
     rig->GetTransform()->SetEulerAngles({55.0f, 0.0f, 0.0f});
-    Engine::GameObject::Create("Main Camera", rig->GetTransform())->AddComponent<Engine::Camera>();
+    Engine::GameObject* eye = Engine::GameObject::Create("Main Camera", rig->GetTransform());
+    eye->AddComponent<Engine::Camera>();
+    // The road keeps its width on the screen whatever the window's shape.
+    eye->AddComponent<CameraFOWAdjuster>();
+    // The sun, high behind the camera's left; its controller holds its colour and strength.
+    Engine::GameObject* sun = Engine::GameObject::Create("Sun");
+    sun->GetTransform()->SetEulerAngles({50.0f, 30.0f, 0.0f});
+    {
+        Engine::DeferActivation defer;
+        auto* sunController = sun->AddComponent<LightController>();
+        sunController->m_light = sun->AddComponent<Engine::Light>();
+        sunController->m_color = Engine::Color(1.0f, 0.97f, 0.9f, 1.0f);
+        sunController->m_intensity = 0.75f;
+    }
     {
         Engine::DeferActivation defer;
         Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>()->m_cameraToMove = rig;
     }
 
-    Engine::GameObject::Create("ChunkManager")->AddComponent<ChunkManager>();
+    // The road: its copies under one container (the container's order is the road's), a
+    // marker far enough behind the view that a chunk past it has left the screen, and four
+    // copies at least, so that three stay active while the fourth waits behind them.
+    {
+        Engine::DeferActivation defer;
+        auto* road = Engine::GameObject::Create("ChunkManager")->AddComponent<ChunkManager>();
+        road->m_chunkContainer = Engine::GameObject::Create(ChunkContainerName);
+        Engine::GameObject* marker = Engine::GameObject::Create(ChunkTeleportMarkerName);
+        marker->GetTransform()->SetPosition({0.0f, 0.0f, -130.0f});
+        road->m_chunkTeleportPosition = marker;
+        road->m_minChunksToSpawn = 4;
+        // Fields, woods and hills beyond the verges, rolling by with the road.
+        ArenaScenery::Build(road->m_scrollSpeed);
+    }
     Engine::GameObject::Create("Cars");
     {
         Engine::DeferActivation defer;

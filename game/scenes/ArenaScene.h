@@ -7,5 +7,7 @@
 class ArenaScene {
 public:
     static constexpr const char* CameraRigName = "CameraRig";
+    static constexpr const char* ChunkContainerName = "Chunks";
+    static constexpr const char* ChunkTeleportMarkerName = "ChunkTeleportPosition";
     static void Build(Engine::Scene& scene);
 };

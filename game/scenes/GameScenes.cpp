@@ -1,14 +1,17 @@
 #include "game/scenes/GameScenes.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/audio_system/AudioSample.h"
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/scenes/ArenaScene.h"
 #include "game/scenes/MetaBattlePanel.h"
+#include "game/scenes/MetaShowroom.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 #include "game/scenes/TutorialScene.h"
+#include "game/ui_kit/KitPictures.h"
 
 namespace {
 
@@ -28,17 +31,35 @@ std::vector<Engine::SceneBuildEntry> GameScenes::BuildList() {
         {ArenaScene, &GameScenes::BuildArenaScene},
         {TutorialScene, &GameScenes::BuildTutorialScene},
     };
+    for (Engine::SceneBuildEntry& entry : list)
+        entry.build = [build = std::move(entry.build)](Engine::Scene& scene) {
+            if (Engine::UiSystem* ui = Engine::UiSystem::Current()) ui->SetDefaultCanvasScaling(InterfaceScaling());
+            build(scene);
+        };
     // The road's chunk scenes, which the arena loads additively.
     for (Engine::SceneBuildEntry& entry : RoadChunkScenes::BuildList()) list.push_back(std::move(entry));
     return list;
 }
 
+Engine::CanvasScaling GameScenes::InterfaceScaling() {
+    Engine::CanvasScaling scaling;
+    scaling.mode = Engine::CanvasScaleMode::ScaleWithScreenSize;
+    scaling.referenceResolution = {InterfaceWidth, InterfaceHeight};
+    scaling.screenMatchMode = Engine::ScreenMatchMode::Expand;
+    return scaling;
+}
+
 void GameScenes::Register() { Engine::SceneManager::SetBuildList(BuildList()); }
 
-void GameScenes::BuildStartScene(Engine::Scene& scene) { ::StartScene::Build(scene); }
+void GameScenes::BuildStartScene(Engine::Scene& scene) {
+    // The interface kit's pictures are made once, before any screen needs them.
+    KitPictures::EnsureAll();
+    ::StartScene::Build(scene);
+}
 
 void GameScenes::BuildMetaScene(Engine::Scene&) {
     AddSceneMusic(MetaMusic);
+    MetaShowroom::Build();
     MetaBattlePanel::Build();
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 
 // The game's scenes: their names, their builders and the build list. Index 0 is the start
 // scene and index 1 the sync scene; the meta, arena and tutorial scenes follow, reached by
@@ -17,7 +18,14 @@ public:
     static constexpr int StartSceneIndex = 0;
     static constexpr int SyncSceneIndex = 1;
 
-    // Start, Sync, Meta, Arena, Tutorial, in that order.
+    // The size the interface is laid out for. Every canvas scales with the window against it,
+    // following the width or the height, whichever keeps all of the reference on the screen.
+    static constexpr float InterfaceWidth = 1280.0f;
+    static constexpr float InterfaceHeight = 720.0f;
+    static Engine::CanvasScaling InterfaceScaling();
+
+    // Start, Sync, Meta, Arena, Tutorial, in that order. Each builder first makes the
+    // interface scaling the default of every canvas.
     static std::vector<Engine::SceneBuildEntry> BuildList();
     // Sets the build list on the current engine.
     static void Register();
@@ -30,7 +38,7 @@ public:
     static constexpr const char* BattleMusic = "Audio/Samples/MusicBattle";
 
     // The arena holds the battle (ArenaScene), the tutorial scene the battle with the battle
-    // tutorial (TutorialScene); the meta scene only its music for now.
+    // tutorial (TutorialScene); the meta scene its showroom (MetaShowroom) under the battle panel.
     static void BuildMetaScene(Engine::Scene& scene);
     static void BuildArenaScene(Engine::Scene& scene);
     static void BuildTutorialScene(Engine::Scene& scene);

@@ -13,15 +13,12 @@
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaStage.h"
-#include "game/shell/UiBlocks.h"
+#include "game/scenes/MetaShowroom.h"
+#include "game/ui_kit/Kit.h"
 
 using VL::MetaSystem::Meta;
 
 namespace {
-
-const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 0.92f);
-const Engine::Color FightColor(0.95f, 0.62f, 0.15f, 1.0f);
-const Engine::Color ArrowColor(0.3f, 0.34f, 0.42f, 1.0f);
 
 std::string Resolve(const std::string& textOrKey) {
     if (!VL::LocaleSystem::LocaleSystem::Initialized()) return textOrKey;
@@ -43,20 +40,34 @@ MetaBattlePanel* MetaBattlePanel::Build() {
     root->GetGameObject()->AddComponent<Engine::GraphicRaycaster>();
     auto* panel = root->GetGameObject()->AddComponent<MetaBattlePanel>();
 
-    Engine::Transform* base = UiBlocks::Panel("Panel", root, {820.0f, 460.0f}, {0.0f, 0.0f}, PanelColor)->GetTransform();
-    panel->m_title = UiBlocks::Label("Stage", base, {760.0f, 80.0f}, {0.0f, 160.0f}, 52.0f, "");
-    panel->m_stars = UiBlocks::Label("Stars", base, {760.0f, 50.0f}, {0.0f, 90.0f}, 32.0f, "");
-    panel->m_team = UiBlocks::Label("Team", base, {760.0f, 50.0f}, {0.0f, 30.0f}, 28.0f, "");
+    using Kit::TextStyle;
+    using Theme::ButtonKind;
+    const Theme::Spacing& space = Theme::Space();
+    const float buttonHeight = Theme::Sizes().buttonHeight;
+    // Along the bottom of the screen, leaving the showroom's car in view above it.
+    const Engine::Vector2 size{820.0f, 330.0f};
+    Engine::RectTransform* base = Kit::Panel("Panel", root, size, {0.0f, 0.0f});
+    base->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    base->SetAnchoredPosition({0.0f, size.y * 0.5f + space.medium});
+    // The texts stacked from the top, each rect as high as its line.
+    float top = size.y * 0.5f - space.large;
+    auto next = [&top, &space](float height) {
+        const float centre = top - height * 0.5f;
+        top -= height + space.small;
+        return Engine::Vector2(0.0f, centre);
+    };
+    panel->m_title = Kit::Label("Stage", base, {760.0f, 72.0f}, next(72.0f), TextStyle::Title);
+    panel->m_stars = Kit::Label("Stars", base, {760.0f, 40.0f}, next(40.0f), TextStyle::Body);
+    panel->m_team = Kit::Label("Team", base, {760.0f, 34.0f}, next(34.0f), TextStyle::Small);
     Engine::Handle<MetaBattlePanel> self(panel);
-    UiBlocks::Button("Previous", base, {-250.0f, -130.0f}, PreviousKey, ArrowColor)->OnClick().Add([self] {
+    const float y = -size.y * 0.5f + space.large + buttonHeight * 0.5f;
+    Kit::Button("Previous", base, {220.0f, buttonHeight}, {-250.0f, y}, ButtonKind::Default, PreviousKey)->OnClick().Add([self] {
         if (self) self->Move(-1);
     });
-    UiBlocks::Button("Next", base, {250.0f, -130.0f}, NextKey, ArrowColor)->OnClick().Add([self] {
+    Kit::Button("Next", base, {220.0f, buttonHeight}, {250.0f, y}, ButtonKind::Default, NextKey)->OnClick().Add([self] {
         if (self) self->Move(1);
     });
-    Engine::Button* fight = UiBlocks::Button("Fight", base, {0.0f, -130.0f}, FightKey, FightColor);
-    fight->GetTransform()->GetGameObject()->GetComponent<Engine::RectTransform>()->SetSizeDelta({180.0f, 80.0f});
-    fight->OnClick().Add([self] {
+    Kit::Button("Fight", base, {220.0f, buttonHeight}, {0.0f, y}, ButtonKind::Desired, FightKey)->OnClick().Add([self] {
         if (self) self->Fight();
     });
     return panel;
@@ -85,6 +96,10 @@ void MetaBattlePanel::Update() {
         const auto next = std::find_if(open.begin(), open.end(), [](MetaStage* s) { return s->stars() < 3; });
         m_current = next != open.end() ? *next : (open.empty() ? nullptr : open.back());
         Refresh();
+        // The showroom shows the team's first car.
+        const std::vector<MetaCar*> team = Team();
+        if (auto* showroom = Engine::GameObject::Find(MetaShowroom::ObjectName))
+            if (auto* room = showroom->GetComponent<MetaShowroom>()) room->ShowCar(team.empty() ? nullptr : team.front());
     }
 }
 

@@ -73,14 +73,17 @@ void StartScene::Build(Engine::Scene&) {
     init->m_MessageObbNoPermission = CreateMessage(MessageObbNoPermissionName, panelTransform, ObbNoPermissionText);
     init->m_MessageObbPermissionDenied =
         CreateMessage(MessageObbPermissionDeniedName, panelTransform, ObbPermissionDeniedText);
+    // The action button and the quit button side by side under the message. Quit lives on the
+    // panel too: shown on its own over an empty screen, it would flash up on every start that
+    // goes straight on to the game.
     const Engine::Vector2 buttonAnchor{0.5f, 0.5f};
-    const Engine::Vector2 buttonPosition{0.0f, -100.0f};
+    const Engine::Vector2 buttonPosition{-170.0f, -100.0f};
     init->m_DownloadButton =
         CreateButton(DownloadButtonName, panelTransform, buttonAnchor, buttonPosition, DownloadButtonText, false);
     init->m_AskForPermissionButton = CreateButton(AskForPermissionButtonName, panelTransform, buttonAnchor,
                                                   buttonPosition, AskForPermissionButtonText, false);
     init->m_OpenSettingButton =
         CreateButton(OpenSettingButtonName, panelTransform, buttonAnchor, buttonPosition, OpenSettingButtonText, false);
-    init->m_QuitButton = CreateButton(QuitButtonName, root, {0.5f, 0.0f}, {0.0f, 80.0f}, QuitButtonText, true);
+    init->m_QuitButton = CreateButton(QuitButtonName, panelTransform, buttonAnchor, {170.0f, -100.0f}, QuitButtonText, true);
     panel->SetActive(false);
 }

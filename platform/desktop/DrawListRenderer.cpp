@@ -17,6 +17,7 @@
 #include "engine/render/TextureImages.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
+#include "platform/desktop/SvgIcons.h"
 
 namespace Desktop {
 namespace {
@@ -56,20 +57,36 @@ DrawListRenderer::~DrawListRenderer() {
     if (m_ttfStarted) TTF_Quit();
 }
 
-std::string DrawListRenderer::FindDefaultFont() {
-    // A fixed query with no outside input; fontconfig knows where the distribution put the font.
-    if (FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r")) {
+namespace {
+// fontconfig's file for a fixed pattern (no outside input reaches the command), when its name
+// holds `expected`, so that a stand-in fontconfig picks for a missing font is not taken.
+std::string MatchFont(const char* pattern, const char* expected) {
+    const std::string command = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[1024];
         std::string path;
         while (std::fgets(buffer, sizeof buffer, pipe)) path += buffer;
         pclose(pipe);
         std::error_code ec;
-        if (!path.empty() && path.find("DejaVuSans") != std::string::npos && std::filesystem::is_regular_file(path, ec))
+        if (!path.empty() && path.find(expected) != std::string::npos && std::filesystem::is_regular_file(path, ec))
             return path;
     }
+    return {};
+}
+}  // namespace
+
+std::string DrawListRenderer::FindDefaultFont() {
+    if (std::string path = MatchFont("DejaVu Sans", "DejaVuSans"); !path.empty()) return path;
     std::error_code ec;
     if (std::filesystem::is_regular_file(kDebianFont, ec)) return kDebianFont;
     return {};
+}
+
+std::string DrawListRenderer::FindFont(const std::string& face) {
+    std::string path;
+    if (face.starts_with("Display")) path = MatchFont("League Spartan:style=Bold", "LeagueSpartan-Bold");
+    else path = MatchFont("Roboto:style=Medium", "Roboto-Medium");
+    return path.empty() ? FindDefaultFont() : path;
 }
 
 bool DrawListRenderer::Initialise(std::string& error) {
@@ -83,13 +100,13 @@ bool DrawListRenderer::Initialise(std::string& error) {
         return false;
     }
     m_ttfStarted = true;
-    if (!Font(16)) {
+    if (!Font({}, 16)) {
         error = "could not open the font " + m_fontPath + ": " + TTF_GetError();
         return false;
     }
     // Layout measures labels with the font they are drawn in: the widest line and the lines' height.
     Engine::RichTextLabel::SetTextMeasurer([this](const Engine::RichTextLabel& label) {
-        TTF_Font* font = Font(static_cast<int>(std::lround(label.FontSize())));
+        TTF_Font* font = Font(label.MaterialName(), static_cast<int>(std::lround(label.FontSize())));
         if (!font) return Engine::Vector2(0.0f, 0.0f);
         std::string text = label.PlainText();
         int widest = 0, lines = 0;
@@ -112,11 +129,17 @@ bool DrawListRenderer::Initialise(std::string& error) {
 
 float DrawListRenderer::ScreenY(float y) const { return static_cast<float>(m_height) - y; }
 
-TTF_Font* DrawListRenderer::Font(int size) {
+TTF_Font* DrawListRenderer::Font(const std::string& material, int size) {
+    // A text's material names its face; a copy of it ("Display (Instance)") keeps the face.
+    const std::string face = material.starts_with("Display") ? "Display" : "Text";
     size = std::clamp(size, 4, 256);
-    if (auto it = m_fonts.find(size); it != m_fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(m_fontPath.c_str(), size);
-    if (font) m_fonts.emplace(size, font);
+    if (auto it = m_fonts.find({face, size}); it != m_fonts.end()) return it->second;
+    auto path = m_facePaths.find(face);
+    if (path == m_facePaths.end()) path = m_facePaths.emplace(face, FindFont(face)).first;
+    TTF_Font* font = path->second.empty() ? nullptr : TTF_OpenFont(path->second.c_str(), size);
+    // A face whose file cannot be opened falls back to the default font.
+    if (!font && path->second != m_fontPath) font = TTF_OpenFont(m_fontPath.c_str(), size);
+    if (font) m_fonts.emplace(std::make_pair(face, size), font);
     return font;
 }
 
@@ -145,14 +168,7 @@ SDL_Texture* DrawListRenderer::TextureFor(const std::string& name) {
     if (auto it = m_textures.find(name); it != m_textures.end()) return it->second;
     SDL_Texture* texture = nullptr;
     if (const Engine::TextureImage* image = Engine::TextureImages::Find(name)) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image->rgba.data()), image->width, image->height, 32,
-                                               image->width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (surface) {
-            texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            SDL_FreeSurface(surface);
-        }
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        texture = Upload(*image);
         return m_textures.emplace(name, texture ? texture : Placeholder()).first->second;
     }
     bool safeName = name.find("..") == std::string::npos && name.front() != '/';
@@ -165,6 +181,29 @@ SDL_Texture* DrawListRenderer::TextureFor(const std::string& name) {
     }
     m_textures.emplace(name, texture);
     return texture;
+}
+
+SDL_Texture* DrawListRenderer::Upload(const Engine::TextureImage& image) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+SDL_Texture* DrawListRenderer::IconTexture(const std::string& icon, float pixels) {
+    const int size = SvgIcons::SizeFor(pixels);
+    const std::string key = icon + "@" + std::to_string(size);
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
+    const Engine::TextureImage image = SvgIcons::Shared().Rasterise(icon, size);
+    SDL_Texture* texture = image.Valid() ? Upload(image) : nullptr;
+    return m_textures.emplace(key, texture ? texture : Placeholder()).first->second;
+}
+
+SDL_Texture* DrawListRenderer::SpriteTexture(const std::string& name, float pixels) {
+    return SvgIcons::IsIconName(name) ? IconTexture(name, pixels) : TextureFor(name);
 }
 
 void DrawListRenderer::Render(const Engine::DrawList& list) {
@@ -191,7 +230,9 @@ void DrawListRenderer::Render(const Engine::DrawList& list) {
         switch (command.kind) {
             case Engine::DrawKind::Rect: DrawQuad(command, nullptr); break;
             case Engine::DrawKind::Sprite: {
-                SDL_Texture* texture = TextureFor(command.texture.empty() ? command.sprite : command.texture);
+                const Engine::Rect bounds = command.Bounds();
+                SDL_Texture* texture = SpriteTexture(command.texture.empty() ? command.sprite : command.texture,
+                                                     std::max(bounds.width, bounds.height));
                 if (command.border.x > 0 || command.border.y > 0 || command.border.z > 0 || command.border.w > 0)
                     DrawNineSlice(command, texture);
                 else
@@ -298,12 +339,13 @@ void DrawListRenderer::DrawNineSlice(const Engine::DrawCommand& command, SDL_Tex
     }
 }
 
-DrawListRenderer::CachedText* DrawListRenderer::TextTexture(const std::string& text, int size, Engine::Color color) {
+DrawListRenderer::CachedText* DrawListRenderer::TextTexture(const std::string& text, const std::string& face, int size,
+                                                            Engine::Color color) {
     SDL_Color sdl = ToSdl(color);
-    TextKey key{text, size, Pack(sdl)};
+    TextKey key{text, face, size, Pack(sdl)};
     auto it = m_text.find(key);
     if (it == m_text.end()) {
-        TTF_Font* font = Font(size);
+        TTF_Font* font = Font(face, size);
         if (!font) return nullptr;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), sdl);
         if (!surface) return nullptr;
@@ -333,7 +375,7 @@ void DrawListRenderer::EvictText() {
 
 void DrawListRenderer::DrawText(const Engine::DrawCommand& command) {
     int size = std::max(4, static_cast<int>(std::lround(command.fontSize > 0.0f ? command.fontSize : 16.0f)));
-    TTF_Font* font = Font(size);
+    TTF_Font* font = Font(command.material, size);
     if (!font) return;
     struct Piece {
         CachedText* text = nullptr;
@@ -346,8 +388,11 @@ void DrawListRenderer::DrawText(const Engine::DrawCommand& command) {
     for (const auto& run : command.runs) {
         if (run.isSprite) {
             Piece p;
-            p.sprite = TextureFor(run.sprite);
+            // An inline sprite shows its sprite's texture (an icon at the text's height).
+            const Engine::Sprite* sprite = Engine::SpriteRegistry::Find(run.sprite);
             p.width = p.height = TTF_FontHeight(font);
+            p.sprite = SpriteTexture(sprite && !sprite->texture.empty() ? sprite->texture : run.sprite,
+                                     static_cast<float>(p.height));
             lines.back().push_back(p);
             continue;
         }
@@ -357,7 +402,7 @@ void DrawListRenderer::DrawText(const Engine::DrawCommand& command) {
             std::string part = run.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!part.empty()) {
                 Piece p;
-                p.text = TextTexture(part, size, run.color);
+                p.text = TextTexture(part, command.material, size, run.color);
                 if (p.text) {
                     p.width = p.text->width;
                     p.height = p.text->height;

@@ -112,7 +112,10 @@ void RocketRaidBomb::Start() {
     if (!m_isTraveling) DelayedDestroy::Start();
 }
 
-void RocketRaidBomb::OnDisable() { m_isTraveling = false; }
+void RocketRaidBomb::OnDisable() {
+    m_isTraveling = false;
+    DelayedDestroy::OnDisable();
+}
 
 // ---- AbilityBomblinSpecial ----
 

@@ -33,6 +33,7 @@ StalwartParticleSystem* MakeBlast(const char* name, float seconds, float size, b
 BombProjectile* MakeBomb() {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate("BomblinBomb");
     KitContent::DrawBox(t, {0.5f, 0.5f, 0.7f}, Engine::Color(0.15f, 0.15f, 0.18f, 1.0f));
+    KitContent::AddTrail(t, Engine::Color(0.55f, 0.55f, 0.55f, 0.6f), 0.45f, 0.5f, true);
     auto* bomb = t->AddComponent<BombProjectile>();
     bomb->m_primaryBombExplosion = MakeBlast("BomblinBombBlast", 0.8f, 1.2f, false);
     bomb->m_secondaryBombExplosion = MakeBlast("BomblinBombSplash", 0.6f, 0.7f, false);

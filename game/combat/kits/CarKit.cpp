@@ -18,6 +18,64 @@
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/HudPictures.h"
 #include "game/combat/CarAbilityAutoCaster.h"
+#include "game/effects/CarFXManager.h"
+#include "game/combat/kits/KitSupport.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace {
+
+// One emitter of pale dust blown back along the road from under a wheel.
+Engine::Transform* SmokeEmitter(const char* name, Engine::Transform* parent, float size) {
+    Engine::GameObject* object = Engine::GameObject::Create(name, parent);
+    // The cone opens backwards (-z of the car).
+    object->GetTransform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    auto* particles = object->AddComponent<Engine::ParticleSystem>();
+    particles->SetLoop(true);
+    particles->SetDuration(1.0f);
+    particles->SetRateOverTime(14.0f);
+    particles->SetStartLifetime(0.7f);
+    particles->SetStartSize(size);
+    particles->SetStartSpeed(4.0f);
+    particles->SetStartColor(Engine::Color(0.78f, 0.75f, 0.7f, 0.45f));
+    particles->SetShapeType(Engine::ParticleSystemShapeType::Cone);
+    particles->SetShapeAngle(20.0f);
+    particles->SetShapeRadius(0.2f);
+    particles->SetSimulationSpace(Engine::ParticleSystemSimulationSpace::World);
+    particles->SetPlayOnAwake(true);
+    KitContent::DrawParticles(object);
+    return object->GetTransform();
+}
+
+// The tire smoke every car shares, made once per engine: a template outside the scenes.
+class TireSmokeTemplate : public Engine::RuntimeService {
+public:
+    TireSmokeFX* Get() {
+        if (!m_template) {
+            Engine::GameObject* root = Engine::GameObject::CreateTemplate("TireSmokeFX");
+            auto* smoke = root->AddComponent<TireSmokeFX>();
+            smoke->m_leftWheelSmoke = SmokeEmitter("LeftWheelSmoke", root->GetTransform(), 0.7f);
+            smoke->m_rightWheelSmoke = SmokeEmitter("RightWheelSmoke", root->GetTransform(), 0.7f);
+            smoke->m_middleSmoke = SmokeEmitter("MiddleSmoke", root->GetTransform(), 1.0f);
+            m_template = smoke;
+        }
+        return m_template.Get();
+    }
+
+private:
+    Engine::Handle<TireSmokeFX> m_template;
+};
+
+// The reference points of the tire smoke on the model: the rear wheels and the middle behind.
+Engine::Transform* Marker(const char* name, Engine::Transform* parent, Engine::Vector3 at) {
+    Engine::GameObject* object = Engine::GameObject::Create(name, parent);
+    object->GetTransform()->SetLocalPosition(at);
+    return object->GetTransform();
+}
+
+}  // namespace
+
+TireSmokeFX* CarTireSmokeTemplate() { return Engine::Runtime::Current()->GetService<TireSmokeTemplate>().Get(); }
 
 CarBodyParts BuildCarBody(const CarBody& body) {
     CarBodyParts parts;
@@ -52,5 +110,10 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     auto* collider = modelNode->AddComponent<Engine::BoxCollider>();
     collider->SetSize(body.colliderSize);
     collider->SetCenter({0.0f, body.colliderSize.y * 0.5f, 0.0f});
+    auto* fx = parts.scripts->AddComponent<CarFXManager>();
+    fx->m_tireSmokeFX = CarTireSmokeTemplate();
+    fx->m_leftRearWheel = Marker("LeftRearWheel", modelNode->GetTransform(), {-1.1f, 0.15f, -1.5f});
+    fx->m_rightRearWheel = Marker("RightRearWheel", modelNode->GetTransform(), {1.1f, 0.15f, -1.5f});
+    fx->m_root = Marker("SmokeRoot", modelNode->GetTransform(), {0.0f, 0.2f, -1.9f});
     return parts;
 }

@@ -51,3 +51,6 @@ struct CarBodyParts {
 };
 
 CarBodyParts BuildCarBody(const CarBody& body);
+// The tire smoke every car template's CarFXManager shows: a template made once per engine.
+class TireSmokeFX;
+TireSmokeFX* CarTireSmokeTemplate();

@@ -84,6 +84,7 @@ Engine::GameObject* BuildCatapult() {
 
     Engine::GameObject* rockTemplate = Engine::GameObject::CreateTemplate("CatapultRock");
     KitContent::DrawBox(rockTemplate, {0.9f, 0.9f, 0.9f}, Engine::Color(0.45f, 0.42f, 0.4f, 1.0f));
+    KitContent::AddTrail(rockTemplate, Engine::Color(0.8f, 0.75f, 0.65f, 0.6f), 0.6f, 0.5f, true);
     auto* rock = rockTemplate->AddComponent<CatapultProjectile>();
     rock->m_reachSFX = TurretKit::ImpactSound();
     rock->m_spawnOnReach = KitContent::Effect("CatapultImpact", 0.6f);

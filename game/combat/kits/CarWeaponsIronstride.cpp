@@ -157,6 +157,7 @@ Engine::GameObject* BuildIronstrideCar() {
 
     Engine::GameObject* shot = Engine::GameObject::CreateTemplate("IronstrideBullet");
     KitContent::DrawBox(shot, {0.2f, 0.2f, 0.7f}, Engine::Color(1.0f, 0.9f, 0.5f, 1.0f));
+    KitContent::AddTrail(shot, Engine::Color(1.0f, 0.85f, 0.4f, 0.8f), 0.25f, 0.15f, false);
     weapons->m_bullet = ConfigureShot(shot->AddComponent<Bullet>(), 45.0f,
                                       KitContent::Burst("IronstrideBulletHit", 0.4f, Engine::Color(1.0f, 0.6f, 0.2f, 1.0f), 10));
 

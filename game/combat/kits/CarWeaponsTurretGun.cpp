@@ -66,6 +66,7 @@ template TurretCatapult* MountTurret<TurretCatapult>(const CarBodyParts&, Engine
 Bullet* MakeBullet(const std::string& name, Engine::Color color, float length, float speed) {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
     KitContent::DrawBox(t, {0.25f, 0.25f, length}, color);
+    KitContent::AddTrail(t, color.WithAlpha(0.7f), 0.25f, 0.15f, false);
     auto* bullet = t->AddComponent<Bullet>();
     bullet->m_bulletSpeed = speed;
     bullet->m_lockYAxis = false;

@@ -1,6 +1,16 @@
 #include "game/combat/kits/KitSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextureImages.h"
+#include "framework/trails/SimpleTrail.h"
+#include "framework/trails/SmoothTrail.h"
+
+#include <algorithm>
 
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
@@ -43,9 +53,51 @@ std::vector<Car*> SideOf(const Car* car) {
 
 namespace KitContent {
 
+namespace {
+
+// The soft round puff every particle of the battle is drawn with, and its material: made once
+// per engine.
+class ParticleLook : public Engine::RuntimeService {
+public:
+    static constexpr const char* kTexture = "SoftPuff";
+    Engine::Material* Get() {
+        if (!m_material) {
+            constexpr int kSize = 32;
+            Engine::TextureImage image;
+            image.width = image.height = kSize;
+            image.rgba.resize(kSize * kSize * 4);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const float dx = (x + 0.5f) / kSize * 2.0f - 1.0f, dy = (y + 0.5f) / kSize * 2.0f - 1.0f;
+                    const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                    uint8_t* px = &image.rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
+                    px[0] = px[1] = px[2] = 255;
+                    px[3] = static_cast<uint8_t>(std::lround(255.0f * (1.0f - d * d)));
+                }
+            Engine::TextureImages::Register(kTexture, std::move(image));
+            m_material = Engine::Material::Create("Particles", "Particles/Alpha Blended");
+            m_material->SetMainColor(Engine::Color::White());
+            m_material->SetMainTexture(kTexture);
+            m_material->SetRenderQueue(Engine::Material::kTransparentQueue);
+        }
+        return m_material.Get();
+    }
+
+private:
+    Engine::Handle<Engine::Material> m_material;
+};
+
+}  // namespace
+
+void DrawParticles(Engine::GameObject* object) {
+    object->AddComponent<Engine::ParticleSystemRenderer>()->SetSharedMaterial(
+        Engine::Runtime::Current()->GetService<ParticleLook>().Get());
+}
+
 StalwartParticleSystem* Effect(const std::string& name, float seconds, bool activateOnEnable) {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
     t->AddComponent<Engine::ParticleSystem>();
+    DrawParticles(t);
     auto* effect = t->AddComponent<StalwartParticleSystem>();
     effect->m_disableDelayTime = seconds;
     effect->m_onEnableActivateDelayedDestroy = activateOnEnable;
@@ -94,6 +146,24 @@ void DrawBox(Engine::GameObject* object, Engine::Vector3 size, Engine::Color col
     builder.SetColor(color);
     builder.AddBox(Engine::Vector3::Zero(), size);
     Draw(object, builder.Build(object->Name() + " Mesh"));
+}
+
+VL::Trails::TrailBase* AddTrail(Engine::GameObject* object, Engine::Color color, float width, float lifetime, bool smooth) {
+    VL::Trails::TrailBase* trail = nullptr;
+    if (smooth)
+        trail = object->AddComponent<VL::Trails::SmoothTrail>();
+    else
+        trail = object->AddComponent<VL::Trails::SimpleTrail>();
+    trail->Reset();
+    Engine::Material* material = Engine::Material::Create(object->Name() + " Trail", "Standard");
+    material->SetMainColor(Engine::Color::White());
+    material->SetRenderQueue(Engine::Material::kTransparentQueue);
+    trail->TrailData.TrailMaterial = material;
+    trail->TrailData.Lifetime = lifetime;
+    trail->TrailData.SizeOverLife = [width](float t) { return width * 0.5f * (1.0f - t); };
+    trail->TrailData.ColorOverLife = [color](float t) { return color.WithAlpha(color.a * (1.0f - t)); };
+    trail->Emit = true;
+    return trail;
 }
 
 SoundSample Sound(const char* path) {

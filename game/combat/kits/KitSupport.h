@@ -9,6 +9,9 @@
 
 class Car;
 class StalwartParticleSystem;
+namespace VL::Trails {
+class TrailBase;
+}
 namespace Engine {
 class GameObject;
 class Mesh;
@@ -31,6 +34,8 @@ namespace KitContent {
 // and goes back to its pool `seconds` after Activate (or, with activateOnEnable, after it is
 // enabled, for effects a kit only places).
 StalwartParticleSystem* Effect(const std::string& name, float seconds, bool activateOnEnable = false);
+// Draws the particle system on `object` (a ParticleSystemRenderer) as soft round puffs.
+void DrawParticles(Engine::GameObject* object);
 // An Effect whose particles are one burst of `count` particles of one colour, each living
 // `lifetime` seconds, the time the effect stays out of its pool.
 StalwartParticleSystem* Burst(const std::string& name, float lifetime, Engine::Color color, int count);
@@ -43,6 +48,10 @@ CarBodyParts CarWithSpecial(const CarBody& body, int range, const std::string& s
 void Draw(Engine::GameObject* object, Engine::Mesh* mesh);
 // A box of `size` in one colour about the object's origin, drawn on it (shots, bombs, glyphs).
 void DrawBox(Engine::GameObject* object, Engine::Vector3 size, Engine::Color color);
+// A ribbon trail on a projectile template, of `color` fading out over `lifetime` seconds and
+// `width` across at its head: a SmoothTrail for shots on curved paths, else a SimpleTrail.
+// Its own material (transparent, white, so the strip's vertex colours show).
+VL::Trails::TrailBase* AddTrail(Engine::GameObject* object, Engine::Color color, float width, float lifetime, bool smooth);
 // A sound of the game loaded through the battle's audio; none without it.
 SoundSample Sound(const char* path);
 }  // namespace KitContent

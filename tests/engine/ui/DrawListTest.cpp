@@ -2,6 +2,7 @@
 
 #include "engine/ui/Mask.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "UiTestSupport.h"
 
@@ -115,6 +116,60 @@ TEST_F(DrawListTest, SpritesAndTextCarryWhatTheBackendNeeds) {
     EXPECT_EQ(cmds[2].runs[0].text, "Hi ");
     EXPECT_EQ(cmds[2].runs[1].text, "th");
     EXPECT_EQ(cmds[2].runs[1].color, Color::Red());
+}
+
+TEST_F(DrawListTest, ACanvasScalingWithTheScreenScalesWhatItDrawsTextIncluded) {
+    struct Case {
+        ScreenMatchMode mode;
+        float match;
+        int width, height;
+        float factor;
+    };
+    // Against a 1280 x 720 reference.
+    const Case cases[] = {
+        {ScreenMatchMode::Expand, 0.0f, 1920, 1080, 1.5f},   {ScreenMatchMode::Expand, 0.0f, 1280, 1024, 1.0f},
+        {ScreenMatchMode::Expand, 0.0f, 1024, 576, 0.8f},    {ScreenMatchMode::Shrink, 0.0f, 1280, 1024, 1024.0f / 720.0f},
+        {ScreenMatchMode::MatchWidthOrHeight, 0.0f, 2560, 720, 2.0f}, {ScreenMatchMode::MatchWidthOrHeight, 1.0f, 2560, 720, 1.0f},
+        {ScreenMatchMode::MatchWidthOrHeight, 0.5f, 2560, 720, 1.41421356f},
+    };
+    Canvas* root = MakeCanvas("Root");
+    auto* label = RectTransform::Create("Label", root->GetTransform())->GetGameObject()->AddComponent<RichTextLabel>();
+    label->SetText("Hi");
+    label->SetFontSize(20.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        CanvasScaling scaling;
+        scaling.mode = CanvasScaleMode::ScaleWithScreenSize;
+        scaling.referenceResolution = {1280.0f, 720.0f};
+        scaling.screenMatchMode = c.mode;
+        scaling.matchWidthOrHeight = c.match;
+        root->SetScaling(scaling);
+        Screen::SetSize(c.width, c.height);
+        Step();
+        EXPECT_NEAR(root->ScaleFactor(), c.factor, 1e-4f);
+        EXPECT_NEAR(root->GetRectTransform()->GetRect().width * c.factor, static_cast<float>(c.width), 0.01f);
+        const auto& cmds = DrawList::Current().Commands();
+        ASSERT_EQ(cmds.size(), 1u);
+        EXPECT_NEAR(cmds[0].fontSize, 20.0f * c.factor, 1e-3f) << "the text is drawn at the canvas's scale";
+    }
+    // The interface's default reaches a canvas without scaling of its own; setting a factor
+    // gives constant pixel size again.
+    Canvas* other = MakeCanvas("Other");
+    CanvasScaling everywhere;
+    everywhere.mode = CanvasScaleMode::ScaleWithScreenSize;
+    everywhere.referenceResolution = {640.0f, 360.0f};
+    everywhere.screenMatchMode = ScreenMatchMode::Expand;
+    UiSystem::Current()->SetDefaultCanvasScaling(everywhere);
+    Screen::SetSize(1280, 720);
+    Step();
+    EXPECT_FLOAT_EQ(other->ScaleFactor(), 2.0f);
+    other->SetScaleFactor(1.0f);
+    Step();
+    EXPECT_FLOAT_EQ(other->ScaleFactor(), 1.0f);
+    // A label shrunk to nothing draws nothing.
+    label->GetTransform()->SetLocalScale(Vector3::Zero());
+    Step();
+    for (const auto& cmd : DrawList::Current().Commands()) EXPECT_NE(cmd.sourceName, "Label");
 }
 
 TEST_F(DrawListTest, OverlayIsDrawnAfterTheWorldWhateverTheOrderOfEmission) {

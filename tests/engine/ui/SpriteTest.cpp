@@ -50,6 +50,18 @@ TEST_F(SpriteTest, LoadsDescriptionsByNameAndRejectsDamagedOnes) {
     EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+TEST_F(SpriteTest, ADescriptionMayNameAnIconOfAnIconSetAsItsTexture) {
+    Write("SpriteTest_Icon", R"({"size": [64, 64], "icon": "game-icons:two-coins"})");
+    Write("SpriteTest_NoSet", R"({"size": [64, 64], "icon": "two-coins"})");
+    Write("SpriteTest_NotText", R"({"size": [64, 64], "icon": 3})");
+    const Sprite* icon = SpriteRegistry::Load("SpriteTest_Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->texture, "game-icons:two-coins");
+    EXPECT_EQ(SpriteRegistry::Load("SpriteTest_NoSet"), nullptr) << "an icon is named with its set";
+    EXPECT_EQ(SpriteRegistry::Load("SpriteTest_NotText"), nullptr);
+    EXPECT_EQ(log.Errors().size(), 2u);
+}
+
 TEST_F(SpriteTest, RegisteringANameAgainUpdatesTheSpriteInPlace) {
     Sprite s;
     s.name = "SpriteTest_Reg";

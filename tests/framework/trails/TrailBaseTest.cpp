@@ -252,3 +252,27 @@ TEST_F(TrailBaseTest, AZeroCapacityFailsWhenEmissionStartsWithoutHarmingOthers) 
 }
 
 }  // namespace
+
+namespace {
+
+// A pooled object's trail: switched off at one place and on again far away, it starts afresh
+// there; nothing joins the two places.
+TEST_F(TrailBaseTest, ATrailSwitchedOffAndOnAgainStartsAFreshStripWhereItIs) {
+    SimpleTrail* trail = MakeTrail("Shot", material);
+    Feed(trail, 3);
+    ASSERT_EQ(PointCount(trail->ActiveTrail()), 3);
+    trail->GetGameObject()->SetActive(false);
+    EXPECT_EQ(trail->ActiveTrail(), nullptr);
+    EXPECT_EQ(trail->NumSegments(), 0);
+    trail->GetTransform()->SetPosition({100.0f, 0.0f, 0.0f});
+    trail->GetGameObject()->SetActive(true);
+    Step(kDt);
+    ASSERT_NE(trail->ActiveTrail(), nullptr);
+    EXPECT_EQ(PointCount(trail->ActiveTrail()), 0) << "no point for the jump";
+    MoveTo(trail, 101.0f);
+    MoveTo(trail, 102.0f);
+    ASSERT_EQ(PointCount(trail->ActiveTrail()), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_GE((*trail->ActiveTrail()->Points)[i].Position.x, 100.0f);
+}
+
+}  // namespace

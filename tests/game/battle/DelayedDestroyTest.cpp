@@ -73,15 +73,24 @@ TEST_F(DelayedDestroyTest, NotPooledOrInactiveOrAskedNotToReturnItIsDestroyedAft
     }
 }
 
-TEST_F(DelayedDestroyTest, SwitchedOffBeforeItsTimeItStillReturnsToItsPool) {
-    Engine::GameObject* chunk = Engine::GameObject::Create("Chunk");
+// Switching the effect off stops its timer: it stays out of its pool until it is activated
+// again, and then returns after a full delay from that activation.
+TEST_F(DelayedDestroyTest, SwitchedOffBeforeItsTimeItStaysOutOfItsPoolUntilActivatedAgain) {
     DelayedDestroy* d = Take();
     d->Activate(true);
-    d->GetTransform()->SetParent(chunk->GetTransform(), true);
-    chunk->SetActive(false);
+    StepSeconds(1.0f);
+    d->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(d->HasPendingReturn());
     StepSeconds(2.1f);
+    EXPECT_EQ(PoolCount(effect), 0u);
+    d->GetGameObject()->SetActive(true);
+    StepSeconds(2.1f);
+    EXPECT_EQ(PoolCount(effect), 0u) << "switching it on again does not restart the timer";
+    d->Activate(true);
+    StepSeconds(1.9f);
+    EXPECT_EQ(PoolCount(effect), 0u);
+    StepSeconds(0.2f);
     EXPECT_EQ(PoolCount(effect), 1u);
-    EXPECT_NE(d->GetTransform()->Parent(), chunk->GetTransform());
 }
 
 TEST_F(DelayedDestroyTest, HiddenMeshesShowAgainOnReuseExceptThoseAlreadyOff) {

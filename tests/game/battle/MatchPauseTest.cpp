@@ -113,12 +113,13 @@ const LevelCase kLevelCases[] = {
      2,
      {"pause mover complete", "pause anim complete", "paused true", "unpause mover", "unpause anim", "unpaused true"},
      kNoErrors},
-    {"UnpauseWhileRunningOnlyLogs", {"unpause"}, 0, 0, {}, kUnpauseError},
-    {"UnpauseAfterTheEndOnlyLogs",
+    // A resume of a running match is logged and completes as a resume of nothing.
+    {"UnpauseWhileRunningLogsAndReportsAnOrdinaryResume", {"unpause"}, 0, 0, {"unpaused false"}, kUnpauseError},
+    {"UnpauseAfterTheEndLogsAndReportsAnOrdinaryResume",
      {"soft", "unpause", "unpause"},
      0,
      0,
-     {"pause mover soft", "paused false", "unpause mover", "unpaused false"},
+     {"pause mover soft", "paused false", "unpause mover", "unpaused false", "unpaused false"},
      kUnpauseError},
 };
 

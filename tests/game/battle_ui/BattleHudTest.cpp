@@ -193,5 +193,22 @@ TEST_F(BattleHudTest, TheTargetingCircleLiesOnTheRoadInItsOwnPicture) {
     EXPECT_NE(Engine::TextureImages::Find(BattleHud::TargetingArrowTexture), nullptr);
 }
 
+// A car's portrait template draws no picture: the picture comes with the first portrait made
+// of that car, once, so that a battle draws the pictures of its allies only.
+TEST_F(BattleHudTest, ThePortraitPictureIsDrawnForTheFirstPortraitOfItsCarOnly) {
+    CarHUDPortrait* first = BattleHud::MakePortraitTemplate("Tanking");
+    CarHUDPortrait* second = BattleHud::MakePortraitTemplate("Tanking");
+    EXPECT_EQ(first->CarPortrait()->GetSprite(), nullptr) << "the template holds no picture";
+    first->DrawCarPicture();
+    EXPECT_FALSE(second->DrawCarPicture()) << "a picture is drawn once per car";
+    const Engine::Sprite* picture = Engine::SpriteRegistry::Find("CarPortrait_Tanking");
+    ASSERT_NE(picture, nullptr);
+    CarHUDPortrait* portrait = Engine::GameObject::Instantiate(second, nullptr);
+    EXPECT_EQ(portrait->CarPortrait()->GetSprite(), picture);
+    EXPECT_EQ(second->CarPortrait()->GetSprite(), nullptr);
+    // A name no car model has keeps the image as it is.
+    EXPECT_FALSE(BattleHud::MakePortraitTemplate("NoSuchCar")->DrawCarPicture());
+}
+
 }  // namespace
 }  // namespace HudTests

@@ -6,8 +6,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/utils/GraphicMaterials.h"
@@ -42,16 +44,16 @@ protected:
     }
 
     // An ally with a special and a portrait template, at a lane position.
-    Car* PlaceAlly(int lanePosition, bool withSpecial = true, bool ally = true) {
+    Car* PlaceAlly(int lanePosition, bool withSpecial = true, bool ally = true, std::string portraitOf = "Test") {
         CombatCar c;
         c.setup.ally = ally;
         c.setup.lanePosition = lanePosition;
         if (withSpecial) c.setup.abilities = {MakeSpecial("Skill", {})};
         c.weapons = false;
-        c.customize = [](CarContainer* templ) {
+        c.customize = [portraitOf](CarContainer* templ) {
             Engine::GameObject* scripts = templ->GetCar()->GetGameObject();
             Engine::Object::DestroyImmediate(scripts->GetComponent<ArenaTest::FakeHUD>());
-            scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate("Test");
+            scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate(portraitOf);
         };
         return PlaceCombatCar(c);
     }
@@ -179,6 +181,53 @@ TEST_F(CarHUDPortraitTest, GreyingIsImmediateAndColourComesBackOverTheTransition
     EXPECT_LT(during, 1.0f);
     StepSeconds(0.2f);
     EXPECT_FLOAT_EQ(material->GetFloat(CarHUDPortrait::kGrayscaleProperty), 0.0f);
+}
+
+// The frame's draw commands of the objects of that name.
+std::vector<Engine::DrawCommand> Drawn(const std::string& name) {
+    std::vector<Engine::DrawCommand> out;
+    for (const Engine::DrawCommand& c : Engine::DrawList::Current().Commands())
+        if (c.sourceName == name) out.push_back(c);
+    return out;
+}
+
+TEST_F(CarHUDPortraitTest, APortraitIsDrawnGreyOnlyWhileItsSpecialCannotBeCast) {
+    BuildBar();
+    container->GetGameObject()->AddComponent<Engine::Canvas>();
+    Car* car = PlaceAlly(0, true, true, "Tanking");
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    ASSERT_NE(portrait, nullptr);
+    Step();
+    // Not castable: the car's picture is drawn in grey, darkened by the disabled colour.
+    std::vector<Engine::DrawCommand> picture = Drawn("CarPortrait");
+    ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(picture.back().texture.ends_with(" (Grayscale)")) << picture.back().texture;
+    EXPECT_FLOAT_EQ(picture.back().color.r, portrait->m_disabledColor.r);
+    EXPECT_FLOAT_EQ(picture.back().color.a, portrait->m_disabledColor.a);
+    EXPECT_TRUE(Drawn("Edge").empty()) << "no ready frame";
+
+    // Castable: the picture in its own colours, nothing laid over it, and the ready frame
+    // drawn round the edge.
+    car->SetEnergy(100.0f);
+    StepSeconds(0.3f);
+    ASSERT_EQ(portrait->IsClickable(), std::optional<bool>(true));
+    picture = Drawn("CarPortrait");
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_FALSE(picture[0].texture.ends_with(" (Grayscale)"));
+    EXPECT_EQ(picture[0].color, Engine::Color::White());
+    const Engine::Rect area = picture[0].Bounds();
+    const std::vector<Engine::DrawCommand> frame = Drawn("Edge");
+    EXPECT_EQ(frame.size(), 4u);
+    bool after = false;
+    for (const Engine::DrawCommand& c : Engine::DrawList::Current().Commands()) {
+        if (c.sourceName == "CarPortrait") {
+            after = true;
+            continue;
+        }
+        if (!after || c.color.a <= 0.0f) continue;
+        EXPECT_FALSE(c.Bounds().Contains(area.Center())) << c.sourceName << " covers the car's picture";
+    }
 }
 
 TEST_F(CarHUDPortraitTest, TwoTapsInOneFrameCastOnce) {

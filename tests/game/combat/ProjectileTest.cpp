@@ -118,6 +118,28 @@ TEST_F(ProjectileTest, AKillingHitEndsTheBulletOnceWithOneEffect) {
     EXPECT_NE(first, second);
 }
 
+// The hit of a basic shot charges the shooter's special by its ability's energy; the car hit
+// gains nothing.
+TEST_F(ProjectileTest, AHitGivesItsShooterTheEnergyOfItsAbility) {
+    MetaAbilityData basic;
+    basic.abilityType = MetaAbilityType::Basic;
+    basic.unavoidable = true;
+    basic.energyOnHit = 7.0f;
+    Bullet* t = NewBulletTemplate();
+    t->m_bulletSpeed = 100.0f;
+    target->SetHitPoints(100.0f);
+    target->SetPositionWorld({0, 0, 1});
+    source->SetEnergy(0.0f);
+    target->SetEnergy(0.0f);
+    Bullet* b = t->GetPooledInstance<Bullet>();
+    b->Initialize(source, target, {0, 0, 0}, {}, &basic);
+    StepFrames(3, kDt);
+    ASSERT_LT(target->HitPoints(), 100.0f);
+    ASSERT_FALSE(target->IsDead());
+    EXPECT_FLOAT_EQ(source->Energy(), 7.0f);
+    EXPECT_FLOAT_EQ(target->Energy(), 0.0f);
+}
+
 TEST_F(ProjectileTest, ATargetKilledInFlightEndsTheBulletWhereItIsWithoutDamage) {
     Bullet* t = NewBulletTemplate();
     t->m_bulletSpeed = 1.0f;

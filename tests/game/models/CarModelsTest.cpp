@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 
@@ -103,10 +105,22 @@ TEST_F(CarModelsTest, RoadChunksHaveASurfaceLaneMarksAndTheirOwnRoadside) {
     Mesh* road = RoadChunkModel::Build(style);
     ASSERT_EQ(road->SubMeshCount(), 3);
     const Bounds b = road->GetBounds();
-    EXPECT_FLOAT_EQ(b.Size().z, style.length);
+    EXPECT_FLOAT_EQ(b.Size().z, style.length + 2.0f * RoadChunkModel::kSeamOverlap);
     EXPECT_NEAR(b.Size().x, style.width + 2.0f * RoadChunkModel::kVerge, 1e-3f);
-    // The road and its verges: three quads.
-    EXPECT_EQ(road->GetTriangles(RoadChunkModel::kSurfaceSubMesh).size(), 3u * 6u);
+    // The road and its verges: three quads, each reaching past both ends of the chunk's length
+    // (the road lays chunks that far apart), so that two chunks end to end leave no crack.
+    const auto& surface = road->GetTriangles(RoadChunkModel::kSurfaceSubMesh);
+    EXPECT_EQ(surface.size(), 3u * 6u);
+    for (std::size_t q = 0; q < surface.size(); q += 6) {
+        float lo = 1e9f, hi = -1e9f;
+        for (std::size_t k = q; k < q + 6; ++k) {
+            const float z = road->Vertices()[static_cast<std::size_t>(surface[k])].z;
+            lo = std::min(lo, z);
+            hi = std::max(hi, z);
+        }
+        EXPECT_GT(hi, style.length * 0.5f) << "quad " << q / 6;
+        EXPECT_LT(lo, -style.length * 0.5f) << "quad " << q / 6;
+    }
     // Two edge lines and the dashes, every one lying just above the surface within the road.
     const auto& marks = road->GetTriangles(RoadChunkModel::kMarksSubMesh);
     EXPECT_EQ(marks.size() / 6, 2u + 12u);

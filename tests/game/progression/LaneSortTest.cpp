@@ -55,6 +55,9 @@ TEST_P(BattleSortTest, PlacesEachCarByItsLaneType) {
 const SortCase kSortCases[] = {
     {"ThreeBackCarsLeft", true, {{"a", B, 0, -1}, {"b", B, 1, -1}, {"c", B, 2, -1}}, {"a", "b", "c"}, {0, 1, 3}},
     {"ThreeBackCarsRight", false, {{"a", B, 0, -1}, {"b", B, 1, -1}, {"c", B, 2, -1}}, {"a", "b", "c"}, {0, 1, 2}},
+    // The sides' front tables differ in their third entry only.
+    {"ThreeFrontCarsLeft", true, {{"a", F, 0, -1}, {"b", F, 1, -1}, {"c", F, 2, -1}}, {"a", "b", "c"}, {5, 4, 2}},
+    {"ThreeFrontCarsRight", false, {{"a", F, 0, -1}, {"b", F, 1, -1}, {"c", F, 2, -1}}, {"a", "b", "c"}, {5, 4, 3}},
     {"BackPlacedBeforeFront", true, {{"front", F, 0, -1}, {"back", B, 0, -1}}, {"back", "front"}, {0, 5}},
     {"GroupsBackFrontMiddle", true, {{"m", M, 0, -1}, {"f", F, 0, -1}, {"b", B, 0, -1}}, {"b", "f", "m"}, {0, 5, 2}},
     {"PriorityThenDistanceFromCentre", true, {{"far", B, 1, 0}, {"near", B, 1, 4}, {"first", B, 0, -1}},

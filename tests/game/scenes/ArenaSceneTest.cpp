@@ -46,60 +46,10 @@
 #include "game/scenes/ArenaInterface.h"
 #include "game/scenes/SyncScene.h"
 #include "support/FakeDevice.h"
-#include "FightShellSupport.h"
+#include "ArenaSceneSupport.h"
 
 namespace ShellTests {
 namespace {
-
-// The game over the shipped assets plus a stage of two waves of one enemy each, fought by one car
-// whose battle template the test builds.
-class ArenaSceneTest : public FightShellTest {
-protected:
-    void SetUp() override {
-        FightShellTest::SetUp();
-        WriteMeta("Wave_A", "MetaWave", {{"enemies", {"Car_Scout"}}, {"enemyLevels", {2}}});
-        WriteMeta("Wave_B", "MetaWave", {{"approach", "Front"}, {"enemies", {"Car_Scout"}}});
-        WriteMeta("Stage_Forest1", "MetaStage",
-                  {{"chapter", "Chapter_Forest"}, {"stageNumber", 1}, {"goldReward", 50}, {"waves", {"Wave_A", "Wave_B"}}});
-    }
-
-    // A car template (outside every scene, so it outlives the switches): the container, the car
-    // with its movement, and a model with its collider.
-    Engine::GameObject* BuildTemplate() {
-        Engine::GameObject* root = Engine::GameObject::CreateTemplate("Scout");
-        Engine::GameObject* scripts = Engine::GameObject::Create("Scripts", root->GetTransform());
-        Engine::GameObject* model = Engine::GameObject::Create("Model", root->GetTransform());
-        root->AddComponent<CarContainer>();
-        scripts->AddComponent<Car>();
-        scripts->AddComponent<CarAnimation>();
-        scripts->AddComponent<CarAudio>();
-        scripts->AddComponent<CarMovement>();
-        model->AddComponent<CarAnimationEvents>();
-        model->AddComponent<Engine::BoxCollider>();
-        return root;
-    }
-
-    // Starts the game, and from the meta scene the stage with the car of BuildTemplate.
-    void FightWithTheScout() {
-        ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
-        Scout()->template_ = BuildTemplate();
-        Fight()->Run(Stage(), {Scout()}, true);
-        Settle();
-        ASSERT_EQ(ActiveScene(), "Arena");
-    }
-    void StartInTheMetaScene() {
-        RegisterScenes();
-        Boot();
-        Settle();
-        ASSERT_EQ(ActiveScene(), "Meta");
-    }
-
-    // Steps until the director has released its current wave.
-    bool RunUntilReleased(MatchManager* match, int frames = 1500) {
-        for (int i = 0; i < frames && (!match->HasMatchStarted() || match->IsBetweenWaves()); ++i) Step();
-        return match->HasMatchStarted() && !match->IsBetweenWaves();
-    }
-};
 
 TEST_F(ArenaSceneTest, AFightPlaysTheStageToAResultAndReturnsToTheMetaScene) {
     ASSERT_NO_FATAL_FAILURE(FightWithTheScout());

@@ -67,4 +67,17 @@ protected:
     WindowHooks windows;
 };
 
+// The game booted into the meta scene with the sync scene's own result windows.
+class GameInMetaTest : public FightShellTest {
+protected:
+    void SetUp() override {
+        FightShellTest::SetUp();
+        afterSync = nullptr;
+        RegisterScenes();
+        Boot();
+        Settle();
+        ASSERT_EQ(ActiveScene(), "Meta");
+    }
+};
+
 }  // namespace ShellTests

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
@@ -102,9 +104,18 @@ TEST_F(StartSceneTest, DecisionAtStart) {
 
 TEST_F(StartSceneTest, DownloadedAndMountedGoesStraightToTheSyncScene) {
     android->fileDownloaded = android->fileMounted = true;
+    // Nothing of the panel, the quit button included, is shown on the way through, not even in
+    // the frame the scene is built in.
+    bool quitShown = false;
+    Engine::ScopedConnection watch(Engine::SceneManager::SceneLoaded(),
+                                   std::function<void(Engine::Scene*, Engine::LoadSceneMode)>(
+                                       [&](Engine::Scene*, Engine::LoadSceneMode) {
+                                           quitShown = quitShown || Shown(StartScene::QuitButtonName);
+                                       }));
     Boot();
     EXPECT_EQ(GetInit()->CurrentMessage(), Message::None);
     EXPECT_FALSE(Shown(StartScene::MessageRootName));
+    EXPECT_FALSE(quitShown || Shown(StartScene::QuitButtonName));
     Step();
     EXPECT_TRUE(InSync());
     EXPECT_TRUE(android->requested.empty());

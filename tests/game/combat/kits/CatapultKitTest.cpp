@@ -96,8 +96,13 @@ TEST_F(CatapultKitTest, AnAttackPlaysTheThrowAndTheClipReleasesTheRock) {
     // its travel time.
     StepSeconds(0.2f);
     EXPECT_FLOAT_EQ(100.0f, first->HitPoints());
-    StepSeconds(weapons->m_projectileTravelTime + 1.0f);
+    // The cycle's random addends (drawn from the source the cars' dust also draws from) decide
+    // how soon after that; one throw's travel time and a few seconds more is ample.
+    for (int i = 0; i < 600 && first->HitPoints() >= 100.0f; ++i) Step();
     EXPECT_LT(first->HitPoints(), 100.0f);
+    // No further throw: the rock goes back to its pool once it has landed.
+    catapult->RemoveStatus(CarStatus::CAN_ATTACK);
+    StepSeconds(weapons->m_projectileTravelTime + 0.5f);
     const std::size_t rocks = PoolCount(rock);
     EXPECT_GE(rocks, 1u);
     EXPECT_EQ(rocks, DistinctIdle<CatapultProjectile>(rock, rocks));

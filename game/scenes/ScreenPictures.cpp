@@ -1,0 +1,102 @@
+#include "game/scenes/ScreenPictures.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Scene.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/battle_ui/GameplayLoseWindow.h"
+#include "game/battle_ui/GameplayWinWindow.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/models/ChestModel.h"
+#include "game/progression/MetaCar.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/MetaShowroom.h"
+#include "game/ui_kit/KitSheet.h"
+
+namespace {
+
+MetaShowroom* Showroom() {
+    Engine::GameObject* object = Engine::GameObject::Find(MetaShowroom::ObjectName);
+    return object ? object->GetComponent<MetaShowroom>() : nullptr;
+}
+
+// The meta scene's battle panel makes way for what the entry shows.
+void HideBattlePanel() {
+    if (Engine::GameObject* canvas = Engine::GameObject::Find("MetaBattleCanvas")) canvas->SetActive(false);
+}
+
+template <class W>
+void OpenWindow() {
+    if (VL::WindowSystem::WindowManager::Initialized())
+        VL::WindowSystem::WindowManager::Instance()->OpenWindow<W>({}, {}, {}, false);
+}
+
+void ShowLockedCar() {
+    HideBattlePanel();
+    MetaShowroom* room = Showroom();
+    if (!room || !VL::MetaSystem::Meta::Initialized()) return;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (!car->unlocked()) return room->ShowCar(car);
+}
+
+// Three chests, the last one open, so that both poses show.
+void ShowChests() {
+    HideBattlePanel();
+    MetaShowroom* room = Showroom();
+    if (!room) return;
+    room->ShowChests(3);
+    Engine::GameObject* stage = room->Stage();
+    Engine::Transform* last = stage ? stage->GetTransform()->GetChild(stage->GetTransform()->ChildCount() - 1) : nullptr;
+    if (auto* animator = last ? last->GetGameObject()->GetComponent<Engine::Animator>() : nullptr)
+        animator->SetTrigger(ChestModel::OpenInstantlyTrigger);
+}
+
+void ShowKitSheet() {
+    HideBattlePanel();
+    KitSheet::Build();
+}
+
+}  // namespace
+
+const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
+    static const std::vector<Entry> entries{
+        {"Meta", "the meta scene: the showroom under the battle panel", [] {}},
+        {"LockedCar", "the showroom with a locked car's crate", &ShowLockedCar},
+        {"Chests", "the showroom with a row of three chests, the last one open", &ShowChests},
+        {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},
+        {"GameplayWinWindow", "the battle's win window without its context", &OpenWindow<GameplayWinWindow>},
+        {"GameplayLoseWindow", "the battle's loss window without its context", &OpenWindow<GameplayLoseWindow>},
+        {"PauseGameplayWindow", "the battle's pause window", &OpenWindow<PauseGameplayWindow>},
+    };
+    return entries;
+}
+
+const ScreenPictures::Entry* ScreenPictures::Find(const std::string& name) {
+    for (const Entry& entry : Entries())
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+bool ScreenPictures::OpenWhenReady(const std::string& name) {
+    if (!Find(name)) return false;
+    Engine::GameObject* object = Engine::GameObject::Create("ScreenPictureOpener");
+    Engine::SceneManager::DontDestroyOnLoad(object);
+    object->AddComponent<ScreenPictureOpener>()->m_name = name;
+    return true;
+}
+
+void ScreenPictureOpener::Update() {
+    const Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+    if (!scene || scene->Name() != GameScenes::MetaScene || !VL::MetaSystem::Meta::Initialized() ||
+        !VL::WindowSystem::WindowManager::Initialized())
+        return;
+    // The scene's own objects take their first step before the entry changes them.
+    if (!m_waited) {
+        m_waited = true;
+        return;
+    }
+    if (const ScreenPictures::Entry* entry = ScreenPictures::Find(m_name)) entry->open();
+    Engine::Object::Destroy(GetGameObject());
+}

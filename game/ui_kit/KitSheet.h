@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Engine {
+class RectTransform;
+}
+
+// A sheet showing every part of the interface kit at once (panels, the four kinds of button and
+// a pressed one, tabs, a progress bar, a star row, the five rarity frames, the lock badge, the
+// notification dot, the type styles and every icon), for pictures of the kit and for checking it.
+namespace KitSheet {
+
+// A full-screen canvas holding the sheet, in the scene being built or the active one.
+Engine::RectTransform* Build();
+
+}  // namespace KitSheet

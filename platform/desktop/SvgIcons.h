@@ -1,0 +1,60 @@
+#pragma once
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/TextureImages.h"
+
+namespace Desktop {
+
+// The interface's icons: named "<set>:<icon>" ("game-icons:two-coins"), read from the icon set
+// the build fetched (an Iconify JSON file of SVG bodies) and rasterised with SDL2_image's SVG
+// loader at the size they are drawn, white with their coverage as alpha, so that an image's
+// colour tints them. The set is read at the first icon asked for. A missing set, or an icon
+// the set does not have, gives no picture and one warning naming it; the caller draws a
+// placeholder. Main thread only.
+class SvgIcons {
+public:
+    // Whether a texture name names an icon ("<set>:<icon>"); sprite descriptions give one as
+    // their "icon".
+    static bool IsIconName(const std::string& texture) { return texture.find(':') != std::string::npos; }
+    // The one set of the program.
+    static SvgIcons& Shared();
+    // Where the set is read from: the environment's AL_ICON_SET when set, else the file the build
+    // fetched.
+    static std::string DefaultSetPath();
+    // The size a picture is made at for an icon drawn `pixels` wide: rounded up to a step of 8
+    // (of 32 above 128), between 8 and 512, so that one picture serves nearby sizes.
+    static int SizeFor(float pixels);
+
+    explicit SvgIcons(std::string setPath);
+
+    // The icon as size x size pixels; an invalid picture when the set or the icon is missing
+    // or the SVG cannot be read.
+    Engine::TextureImage Rasterise(const std::string& icon, int size);
+    // Whether the set was found and read (reads it when not tried yet).
+    bool SetLoaded();
+
+private:
+    bool Load();
+    // The icon's SVG document, or empty when the set has no such icon.
+    std::string Document(const std::string& name) const;
+    void WarnOnce(const std::string& key, const std::string& message);
+
+    std::string m_path;
+    std::string m_prefix;
+    bool m_tried = false;
+    bool m_loaded = false;
+    int m_width = 16;
+    int m_height = 16;
+    struct Body {
+        std::string svg;
+        int width = 0;
+        int height = 0;
+    };
+    std::unordered_map<std::string, Body> m_icons;
+    std::unordered_map<std::string, std::string> m_aliases;
+    std::set<std::string> m_warned;
+};
+
+}  // namespace Desktop

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/battle_ui/BattleWindowTemplates.h"
+#include "game/battle_ui/GameplayLoseWindow.h"
+#include "game/battle_ui/GameplayWinWindow.h"
+#include "FightShellSupport.h"
+
+namespace ShellTests {
+namespace {
+
+using VL::WindowSystem::WindowManager;
+
+// The game booted into the meta scene with its own result windows, opened as the fight record
+// opens them.
+class ResultWindowsLookTest : public GameInMetaTest {
+protected:
+
+    // The frame's draw commands of the window's objects named `name`, in drawing order.
+    static std::vector<Engine::DrawCommand> Drawn(const std::string& name) {
+        std::vector<Engine::DrawCommand> out;
+        for (const Engine::DrawCommand& c : Engine::DrawList::Current().Commands())
+            if (c.sourceName == name) out.push_back(c);
+        return out;
+    }
+    static Engine::Rect Area(const Engine::GameObject* object) {
+        const auto corners = static_cast<const Engine::RectTransform*>(object->GetTransform())->GetWorldCorners();
+        return Engine::Rect(corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y);
+    }
+    // Every label under `root` whose text is wider or taller than its rect, or whose rect
+    // leaves `panel`.
+    static std::vector<std::string> Overflowing(const Engine::GameObject* root, const Engine::GameObject* panel) {
+        std::vector<std::string> out;
+        const Engine::Rect bounds = Area(panel);
+        for (Engine::RichTextLabel* label : root->GetComponentsInChildren<Engine::RichTextLabel>(false)) {
+            if (label->Text().empty()) continue;
+            const Engine::Vector2 text = Engine::RichTextLabel::Measure(*label);
+            const Engine::Rect area = Area(label->GetGameObject());
+            if (text.x > area.width + 0.5f || text.y > area.height + 0.5f || area.x < bounds.x - 0.5f ||
+                area.x + area.width > bounds.x + bounds.width + 0.5f)
+                out.push_back(label->GetGameObject()->Name() + ": " + label->Text());
+        }
+        return out;
+    }
+};
+
+TEST_F(ResultWindowsLookTest, TheWinWindowShowsEveryStarsPlaceAndSaysThatATapGoesOn) {
+    FightWinContext context;
+    context.Stars = 1;
+    auto* window = WindowManager::Instance()->OpenWindow<GameplayWinWindow>(std::any(context));
+    ASSERT_NE(window, nullptr);
+    // While the panel pops in, its texts grow with it: a text whose rect is still shrunk to
+    // nothing is not drawn, and every text drawn is as large as its label's scale makes it.
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        for (Engine::RichTextLabel* label : window->GetGameObject()->GetComponentsInChildren<Engine::RichTextLabel>(false)) {
+            const float scale = label->GetTransform()->LossyScale().y;
+            for (const Engine::DrawCommand& c : Drawn(label->GetGameObject()->Name())) {
+                if (c.sourceId != label->GetGameObject()->InstanceId()) continue;
+                EXPECT_GT(scale, 0.0f) << label->GetGameObject()->Name() << " drawn while shrunk away, frame " << frame;
+                EXPECT_NEAR(c.fontSize, label->FontSize() * scale, 0.01f) << label->GetGameObject()->Name();
+            }
+        }
+    }
+    StepSeconds(3.0f);
+    // Three empty slots, each drawn under its star at the star's place; only the earned star
+    // shows over its slot.
+    const std::vector<Engine::DrawCommand> slots = Drawn("StarSlot");
+    ASSERT_EQ(slots.size(), 3u);
+    ASSERT_EQ(window->m_Stars.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(slots[i].color.a, 0.0f);
+        const Engine::Rect star = Area(window->m_Stars[i]->GetGameObject());
+        EXPECT_NEAR(slots[i].Bounds().Center().x, star.Center().x, 0.5f);
+        EXPECT_NEAR(slots[i].Bounds().Center().y, star.Center().y, 0.5f);
+        EXPECT_FLOAT_EQ(window->m_Stars[i]->GetColor().a, i == 0 ? 1.0f : 0.0f);
+    }
+    const std::vector<Engine::DrawCommand> hint = Drawn(BattleWindowTemplates::TapHintName);
+    ASSERT_EQ(hint.size(), 1u);
+    ASSERT_FALSE(hint[0].runs.empty());
+    EXPECT_EQ(hint[0].runs[0].text, "Tap anywhere to continue");
+    EXPECT_EQ(Overflowing(window->GetGameObject(), window->m_BaseElement.Get()), std::vector<std::string>{});
+}
+
+TEST_F(ResultWindowsLookTest, TheLossWindowsMessageStaysInsideItsPanel) {
+    auto* window = WindowManager::Instance()->OpenWindow<GameplayLoseWindow>(std::any());
+    ASSERT_NE(window, nullptr);
+    StepSeconds(3.0f);
+    EXPECT_EQ(Overflowing(window->GetGameObject(), window->m_BaseElement.Get()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace ShellTests

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/io/DataFolder.h"
+#include "engine/render/TextureImages.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Sprite.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitPictures.h"
+#include "game/ui_kit/PictureCanvas.h"
+#include "game/ui_kit/TextFit.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Theme::ButtonKind;
+
+void ExpectColor(Engine::Color actual, Engine::Color expected, const std::string& what, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+    EXPECT_NEAR(actual.a, expected.a, tolerance) << what;
+}
+
+// The colour of a pixel (x from the left, y from the top) of a registered picture.
+Engine::Color Pixel(const std::string& name, int x, int y) {
+    const Engine::TextureImage* image = Engine::TextureImages::Find(name);
+    if (!image) return Engine::Color::Clear();
+    const uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4];
+    return Engine::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
+
+class KitTest : public TestSupport::EngineTest {
+protected:
+    Engine::RectTransform* Root() {
+        Engine::RectTransform* root = Engine::RectTransform::Create("Canvas");
+        root->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        root->GetGameObject()->AddComponent<Engine::Canvas>();
+        return root;
+    }
+};
+
+TEST_F(KitTest, TheBuildersTakeTheirColoursFacesAndSizesFromTheTheme) {
+    Engine::RectTransform* root = Root();
+    for (ButtonKind kind : Theme::kAllButtonKinds) {
+        Engine::Button* button = Kit::Button("Button", root, {240.0f, 84.0f}, {0.0f, 0.0f}, kind);
+        auto* image = button->GetGameObject()->GetComponent<Engine::Image>();
+        ASSERT_NE(image->GetSprite(), nullptr);
+        EXPECT_EQ(image->GetSprite()->name, KitPictures::Button(kind, false));
+        EXPECT_TRUE(image->GetSprite()->HasBorder()) << "sliced, so it stretches";
+        // The middle of the face, below its shine, is the kind's colour.
+        ExpectColor(Pixel(image->GetSprite()->texture, 48, 66), Theme::ButtonColor(kind), Theme::ButtonKindName(kind), 1.0f / 255.0f);
+    }
+    ExpectColor(Pixel(KitPictures::Panel, 48, 60), Theme::Colors().panel.WithAlpha(1.0f), "the panel's body", 1.0f / 255.0f);
+
+    const struct {
+        Kit::TextStyle style;
+        const char* face;
+        float size;
+        Engine::Color color;
+    } labels[] = {
+        {Kit::TextStyle::Title, Theme::DisplayFont, Theme::Fonts().title, Theme::Colors().text},
+        {Kit::TextStyle::Number, Theme::DisplayFont, Theme::Fonts().number, Theme::Colors().text},
+        {Kit::TextStyle::Body, Theme::TextFont, Theme::Fonts().body, Theme::Colors().text},
+        {Kit::TextStyle::Small, Theme::TextFont, Theme::Fonts().small, Theme::Colors().textMuted},
+    };
+    for (const auto& c : labels) {
+        Engine::RichTextLabel* label = Kit::Label("Label", root, {200.0f, 80.0f}, {0.0f, 0.0f}, c.style);
+        EXPECT_EQ(label->MaterialName(), c.face);
+        EXPECT_EQ(label->FontSize(), c.size);
+        ExpectColor(label->GetColor(), c.color, c.face);
+    }
+
+    for (int rarity = 0; rarity < 5; ++rarity)
+        ExpectColor(Kit::RarityFrame("Frame", root, {96.0f, 96.0f}, {0.0f, 0.0f}, rarity)->GetColor(), Theme::RarityColor(rarity),
+                    "rarity " + std::to_string(rarity));
+    Kit::KitProgressBar* bar = Kit::ProgressBar("Bar", root, {300.0f, 28.0f}, {0.0f, 0.0f});
+    auto* fill = bar->GetTransform()->Find("FillArea/Fill")->GetGameObject()->GetComponent<Engine::Image>();
+    ExpectColor(fill->GetColor(), Theme::Colors().barFill, "the bar's fill");
+    Kit::KitStarRow* stars = Kit::StarRow("Stars", root, {0.0f, 0.0f}, 3, 2);
+    auto images = stars->GetGameObject()->GetComponentsInChildren<Engine::Image>();
+    ASSERT_EQ(images.size(), 3u);
+    ExpectColor(images[1]->GetColor(), Theme::Colors().starFull, "a lit star");
+    ExpectColor(images[2]->GetColor(), Theme::Colors().starEmpty, "an empty star");
+}
+
+TEST_F(KitTest, AProgressBarFillsToItsValueAndAStarRowLightsItsFirstStars) {
+    Engine::RectTransform* root = Root();
+    Kit::KitProgressBar* bar = Kit::ProgressBar("Bar", root, {300.0f, 28.0f}, {0.0f, 0.0f});
+    Engine::Transform* fill = bar->GetTransform()->Find("FillArea/Fill");
+    EXPECT_FALSE(fill->GetGameObject()->ActiveSelf()) << "empty at first";
+    bar->SetValue(1.7f);
+    EXPECT_EQ(bar->Value(), 1.0f);
+    bar->SetValue(0.25f);
+    EXPECT_TRUE(fill->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(Engine::RectTransform::Of(fill->GetGameObject())->AnchorMax().x, 0.25f);
+
+    Kit::KitStarRow* stars = Kit::StarRow("Stars", root, {0.0f, 0.0f}, 6, 0);
+    stars->SetFilled(4);
+    int lit = 0;
+    for (Engine::Image* star : stars->GetGameObject()->GetComponentsInChildren<Engine::Image>())
+        lit += star->GetColor().a == Theme::Colors().starFull.a && star->GetColor().r == Theme::Colors().starFull.r;
+    EXPECT_EQ(lit, 4);
+}
+
+TEST_F(KitTest, AButtonShowsItsPressedPictureWhileHeldAndTheDisabledOneWhenItCannotBePressed) {
+    Engine::RectTransform* root = Root();
+    Engine::Button* button = Kit::Button("Go", root, {240.0f, 84.0f}, {0.0f, 0.0f}, ButtonKind::Desired);
+    auto* image = button->GetGameObject()->GetComponent<Engine::Image>();
+    auto* look = button->GetGameObject()->GetComponent<KitButtonLook>();
+    ASSERT_NE(look, nullptr);
+    Engine::PointerEventData press;
+    button->OnPointerDown(press);
+    look->Refresh();
+    EXPECT_EQ(image->GetSprite()->name, KitPictures::Button(ButtonKind::Desired, true));
+    button->OnPointerUp(press);
+    look->Refresh();
+    EXPECT_EQ(image->GetSprite()->name, KitPictures::Button(ButtonKind::Desired, false));
+    button->SetInteractable(false);
+    Step();
+    EXPECT_EQ(image->GetSprite()->name, KitPictures::Button(ButtonKind::Disabled, false)) << "after the late update";
+    ExpectColor(image->GetColor(), Engine::Color::White(), "no tint over the picture");
+
+    Engine::Button* off = Kit::Button("Off", root, {240.0f, 84.0f}, {0.0f, 0.0f}, ButtonKind::Disabled);
+    EXPECT_TRUE(off->Interactable()) << "a disabled-looking button still takes taps";
+    off->OnPointerDown(press);
+    Step();
+    EXPECT_EQ(off->GetGameObject()->GetComponent<Engine::Image>()->GetSprite()->name,
+              KitPictures::Button(ButtonKind::Disabled, true));
+}
+
+TEST_F(KitTest, AShippedTextureOfTheSameNameIsShownInPlaceOfTheMadePicture) {
+    TestSupport::TempDir assets;
+    std::filesystem::create_directories(assets.Path() / "Resources" / "Textures" / "Test");
+    std::ofstream(assets.Path() / "Resources" / "Textures" / "Test" / "Shipped.png") << "picture";
+    Engine::DataFolder::SetAssetsPath(assets.Path());
+    PictureCanvas canvas(16, 8);
+    canvas.Paint(Engine::Color::White(), [](float, float) { return 1.0f; });
+    const Engine::Sprite* shipped = EnsurePictureSprite("Test/Shipped", canvas.Take(), {4.0f, 4.0f, 4.0f, 4.0f});
+    PictureCanvas other(16, 8);
+    const Engine::Sprite* made = EnsurePictureSprite("Test/Made", other.Take(), {4.0f, 4.0f, 4.0f, 4.0f});
+    Engine::DataFolder::SetAssetsPath({});
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(Engine::TextureImages::Find("Test/Shipped"), nullptr) << "the data's texture is drawn";
+    EXPECT_EQ(shipped->texture, "Test/Shipped");
+    EXPECT_EQ(shipped->size.x, 16.0f);
+    EXPECT_EQ(shipped->border.x, 4.0f) << "cut as the made picture would be";
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(Engine::TextureImages::Find("Test/Made"), nullptr);
+}
+
+TEST_F(KitTest, TheTextFitCheckFindsALabelMadeTooSmallForItsText) {
+    Engine::RectTransform* root = Root();
+    Engine::RichTextLabel* fits = Kit::Label("Fits", root, {400.0f, 60.0f}, {0.0f, 100.0f}, Kit::TextStyle::Body);
+    fits->SetText("Fits");
+    Engine::RichTextLabel* narrow = Kit::Label("Narrow", root, {60.0f, 60.0f}, {0.0f, 0.0f}, Kit::TextStyle::Body);
+    narrow->SetText("A text far too long for it");
+    Engine::RichTextLabel* low = Kit::Label("Low", root, {400.0f, 10.0f}, {0.0f, -100.0f}, Kit::TextStyle::Body);
+    low->SetText("<color=#FF0000FF>Low</color>");
+    Kit::Label("Empty", root, {1.0f, 1.0f}, {0.0f, 0.0f}, Kit::TextStyle::Body);
+    Step();
+    const std::vector<TextFit::Overflow> found = TextFit::FindOverflows(runtime);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, "Canvas/Narrow");
+    EXPECT_EQ(found[0].rectWidth, 60.0f);
+    EXPECT_GT(found[0].textWidth, 60.0f);
+    EXPECT_EQ(found[1].path, "Canvas/Low");
+    EXPECT_EQ(found[1].text, "Low") << "measured without its markup";
+    EXPECT_NE(found[0].Describe().find("Canvas/Narrow: 'A text far too long for it' is "), std::string::npos) << found[0].Describe();
+}
+
+}  // namespace
