@@ -5,6 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/UiTweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle/GameplayConsts.h"
@@ -58,12 +60,25 @@ void DialogueWindow::OnDestroy() {
     WindowScreen::OnDestroy();
 }
 
+namespace {
+
+float CanvasHeight(const Engine::RectTransform* rect) {
+    const Engine::Canvas* canvas = Engine::Canvas::NearestOf(rect->GetGameObject());
+    const Engine::Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
+    const Engine::RectTransform* rootRect = root ? root->GetRectTransform() : nullptr;
+    return rootRect ? rootRect->SizeDelta().y : static_cast<float>(Engine::Screen::Height());
+}
+
+}  // namespace
+
 void DialogueWindow::OnWindowOpening() {
     // The base hook is left out on purpose: the back key goes to the battle while a dialogue shows.
     // Windows are laid out from the screen's centre: the box keeps to the bottom of the screen.
+    // The canvas is scaled with the window, so the screen's height is taken in the canvas's own
+    // units (its root rect), not in pixels: at 1920x1080 pixels would put the box off the screen.
     if (Engine::CanvasGroup* group = m_dialoguePanelGroup.Get())
         if (auto* box = dynamic_cast<Engine::RectTransform*>(group->GetTransform()))
-            box->SetAnchoredPosition({0.0f, BoxBottomMargin - static_cast<float>(Engine::Screen::Height()) * 0.5f});
+            box->SetAnchoredPosition({0.0f, BoxBottomMargin - CanvasHeight(box) * 0.5f});
     if (Engine::CanvasGroup* group = m_dialoguePanelGroup.Get()) group->SetAlpha(0.0f);
     m_currentDialogueIndex = -1;
     if (m_hideHUDPortraits) TogglePortraitHUDVisibility();

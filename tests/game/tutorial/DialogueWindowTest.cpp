@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/battle/EventDispatcher.h"
 #include "game/battle_ui/CarHUDPortrait.h"
@@ -176,6 +178,34 @@ TEST_F(DialogueWindowTest, OpeningSlidesThePortraitBarDownByItsHeightAndClosingB
     window->AdvanceDialogue();
     StepSeconds(1.0f);
     EXPECT_NEAR(bar->AnchoredPosition().y, y, 1e-3f);
+}
+
+TEST_F(DialogueWindowTest, TheBoxKeepsToTheBottomOfTheScreenAtEveryWindowSize) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Engine::Screen::SetSize(size.width, size.height);
+        Step();
+        DialogueWindow* window = Open({Line(a, "A1")});
+        Engine::Handle<DialogueWindow> handle(window);
+        StepSeconds(0.8f);
+        auto* box = dynamic_cast<Engine::RectTransform*>(window->m_dialoguePanelGroup->GetTransform());
+        ASSERT_NE(box, nullptr);
+        const auto corners = box->GetWorldCorners();
+        const float scale = static_cast<float>(size.height) / GameScenes::InterfaceHeight;
+        const float bottom = std::min(corners[0].y, corners[2].y), top = std::max(corners[0].y, corners[2].y);
+        // In screen pixels: the box stands its margin, scaled with the canvas, above the bottom edge.
+        EXPECT_NEAR(bottom, std::min(scale, static_cast<float>(size.width) / GameScenes::InterfaceWidth) *
+                                DialogueWindow::BoxBottomMargin,
+                    1.0f);
+        EXPECT_LE(top, static_cast<float>(size.height));
+        window->AdvanceDialogue();
+        StepSeconds(1.0f);
+        EXPECT_FALSE(handle);
+    }
+    Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
 }
 
 TEST_F(DialogueWindowTest, OverlayInputNeedsAnOpenedWindowWithADialogue) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Runtime.h"
+#include "engine/ui/Screen.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/meta_system/Meta.h"
 #include "game/progression/MetaFight.h"
@@ -38,7 +42,18 @@ protected:
     }
 };
 
-TEST_F(TutorialRunTest, AFreshInstallationPlaysTheWholeTutorialIntoTheMetaSceneAndRemembersIt) {
+class TutorialRunAtScreenSizeTest : public TutorialRunTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void TearDown() override {
+        Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
+        TutorialRunTest::TearDown();
+    }
+};
+
+// The window's size changes how much of the road the camera shows, and so where the waves come
+// in: the tutorial must play through at every common size.
+TEST_P(TutorialRunAtScreenSizeTest, AFreshInstallationPlaysTheWholeTutorialIntoTheMetaSceneAndRemembersIt) {
+    Engine::Screen::SetSize(GetParam().first, GetParam().second);
     int dialogueTaps = 0, portraitTaps = 0;
     bool completed = false;
     Session([&](Engine::Runtime& session) {
@@ -65,6 +80,12 @@ TEST_F(TutorialRunTest, AFreshInstallationPlaysTheWholeTutorialIntoTheMetaSceneA
     EXPECT_EQ(ActiveScene(), GameScenes::MetaScene);
     EXPECT_TRUE(MetaFight::Instance()->IsGameplayTutorialCompleted());
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TutorialRunAtScreenSizeTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 TEST_F(TutorialRunTest, ARestartDuringTheTutorialStartsItAgain) {
     Session([&](Engine::Runtime& session) {
