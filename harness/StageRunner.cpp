@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -83,7 +84,15 @@ bool StageRunner::InMetaAndIdle() const {
 }
 
 bool StageRunner::Boot(int maxFrames) {
-    GameScenes::Register();
+    // The stages are played from the meta scene: a run starts past the battle tutorial.
+    auto list = GameScenes::BuildList();
+    auto& sync = list[GameScenes::SyncSceneIndex].build;
+    sync = [build = sync](Engine::Scene& scene) {
+        build(scene);
+        if (Engine::GameObject* meta = Engine::GameObject::Find("Meta"))
+            if (auto* fight = meta->GetComponent<MetaFight>()) fight->m_skipGameplayTutorial = true;
+    };
+    Engine::SceneManager::SetBuildList(std::move(list));
     Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
     for (int i = 0; i < maxFrames; ++i) {
         m_runtime.Step(frameSeconds);

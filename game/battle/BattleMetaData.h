@@ -12,6 +12,7 @@
 
 class CarContainer;
 class MetaAbility;
+struct MetaAbilityParams;
 
 // The side of the road a wave comes from.
 enum class ApproachDirection : int32_t { Back = 0, Front = 1 };
@@ -51,4 +52,6 @@ struct MetaAbilityData {
     // The progression record the copy was made from, for its parameters (GetParam); may be
     // absent. Read only.
     const MetaAbility* record = nullptr;
+    // Parameters this copy uses in place of the record's (a script's override); none: the record's.
+    std::shared_ptr<const MetaAbilityParams> parameters;
 };

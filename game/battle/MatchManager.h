@@ -91,8 +91,9 @@ public:
     void ApplyArenaContext(const ArenaContext& context);
     // The number of allies the first wave spawned.
     int AlliesSpawned() const { return m_alliesSpawned; }
-    // The first car whose name matches `pattern`, ignoring case: every "*" stands for any run of
-    // characters, everything else for itself, and the match may lie anywhere in the name.
+    // The first car whose container name matches `pattern`: a regular expression, ignoring case,
+    // in which every "*" stands for any run of characters, matched anywhere in the name. A
+    // malformed pattern matches no car.
     Car* FindCar(const std::string& pattern) const;
     static bool NameMatches(const std::string& name, const std::string& pattern);
     // Shows the wave message (the object named WaveMessageName): a non-empty text replaces its

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -42,11 +42,6 @@ IWaveWeapons* WaveWeaponsOf(const Car* car) {
 int MoveLaneOffset() {
     GameSettingsData* data = GameSettingsManager::Initialized() ? GameSettingsManager::Instance()->Data() : nullptr;
     return data ? data->moveLaneOffset : GameSettingsData().moveLaneOffset;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -361,19 +356,13 @@ void MatchManager::HandOffResult(bool allyWin) {
 }
 
 bool MatchManager::NameMatches(const std::string& name, const std::string& pattern) {
-    const std::string text = Lower(name);
-    const std::string wanted = Lower(pattern);
-    // The pieces between the stars must appear in order; the first may start anywhere.
-    std::size_t at = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t star = wanted.find('*', start);
-        const std::string piece = wanted.substr(start, star == std::string::npos ? std::string::npos : star - start);
-        const std::size_t found = text.find(piece, at);
-        if (found == std::string::npos) return false;
-        at = found + piece.size();
-        if (star == std::string::npos) return true;
-        start = star + 1;
+    std::string expression;
+    for (char c : pattern) expression += c == '*' ? std::string("(.)*") : std::string(1, c);
+    // Patterns are scene data; one that is not a valid expression finds nothing.
+    try {
+        return std::regex_search(name, std::regex(expression, std::regex::ECMAScript | std::regex::icase));
+    } catch (const std::regex_error&) {
+        return false;
     }
 }
 

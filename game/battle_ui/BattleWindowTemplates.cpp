@@ -23,6 +23,7 @@ using UiBlocks::Button;
 using UiBlocks::Label;
 using UiBlocks::Panel;
 using UiBlocks::Rect;
+using UiBlocks::WindowObject;
 
 const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 1.0f);
 const Engine::Color StarColor(1.0f, 0.82f, 0.2f, 1.0f);
@@ -31,17 +32,6 @@ const Engine::Color HintColor(0.75f, 0.78f, 0.85f, 1.0f);
 const Engine::Color BlockColor(0.2f, 0.23f, 0.3f, 1.0f);
 const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
 const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
-
-// The window's own object: a full-screen rect with a canvas, and its main panel.
-Engine::GameObject* WindowObject(const char* name) {
-    Engine::GameObject* object = Engine::GameObject::CreateTemplate(name);
-    auto* rect = object->AddComponent<Engine::RectTransform>();
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    object->AddComponent<Engine::Canvas>();
-    object->AddComponent<Engine::GraphicRaycaster>();
-    return object;
-}
 
 }  // namespace
 

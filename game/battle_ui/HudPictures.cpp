@@ -43,4 +43,16 @@ void EnsureArrow(const std::string& name) {
     });
 }
 
+void EnsureTriangle(const std::string& name, bool pointingDown) {
+    const float size = TriangleSize, mid = TriangleSize * 0.5f;
+    Ensure(name, TriangleSize, TriangleSize, [=](float px, float py) {
+        // Pointing down, the picture's rows (top first) run along the tip's direction.
+        const float x = pointingDown ? py : px;
+        const float y = pointingDown ? px : py;
+        // Half its height shrinks from the left edge to the tip at the right edge.
+        const float half = mid * (1.0f - x / size);
+        return Clamp01(half - std::fabs(y - mid) + 0.5f) * Clamp01(x + 0.5f);
+    });
+}
+
 }  // namespace HudPictures

@@ -15,5 +15,8 @@ inline constexpr int ArrowHeight = 32;
 void EnsureRing(const std::string& name);
 // An arrow pointing right along the picture's length: a shaft and a head at the right end.
 void EnsureArrow(const std::string& name);
+inline constexpr int TriangleSize = 64;
+// A solid triangle pointing right, or down, soft at its edges (continue and tap arrows, tails).
+void EnsureTriangle(const std::string& name, bool pointingDown = false);
 
 }  // namespace HudPictures

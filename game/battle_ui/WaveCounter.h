@@ -11,11 +11,11 @@
 
 // The battle's wave counter, the scene's single instance: "2/5" while the second of five waves
 // runs, empty (and its background off) before the first. In the tutorial scene it counts the
-// spawned waves itself against the tutorial's three. Every spawned wave pulses the label.
+// spawned waves itself against the tutorial's two. Every spawned wave pulses the label.
 class WaveCounter : public VL::Utils::SceneSingleton<WaveCounter> {
 public:
     // The battle tutorial's number of waves.
-    static constexpr const char* TutorialWaveTotal = "/3";
+    static constexpr const char* TutorialWaveTotal = "/2";
     static constexpr float PulseScale = 1.3f;
     static constexpr float PulseTime = 0.4f;
 

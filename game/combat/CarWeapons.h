@@ -84,6 +84,8 @@ public:
     AttackSequence& GetAttackSequence() { return m_attackSequence; }
     // This car's own copy of its basic ability; null without meta data or a basic ability.
     const MetaAbilityData* BasicAttackAbility() const { return m_basicAttackAbility.get(); }
+    // This car's own copy of the record, which a script may change (energy gain, parameters).
+    MetaAbilityData* BasicAttackAbility() { return m_basicAttackAbility.get(); }
     int32_t BasicAttackAbilityLevel() const { return m_basicAttackLevel; }
     void SetBasicAttackAbilityLevel(int32_t level) { m_basicAttackLevel = level; }
     bool ForceTargetSwitch() const { return m_forceTargetSwitch; }

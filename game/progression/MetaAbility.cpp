@@ -13,6 +13,17 @@
 
 using namespace VL::MetaSystem;
 
+namespace {
+
+// The four values at `abilityLevel`: base + (level - 1) x increment.
+std::array<float, 4> Calculated(const MetaAbilityParams& p, int32_t abilityLevel) {
+    const float steps = static_cast<float>(abilityLevel - 1);
+    return {p.param1 + steps * p.param1LevelUpAdd, p.param2 + steps * p.param2LevelUpAdd,
+            p.param3 + steps * p.param3LevelUpAdd, p.param4 + steps * p.param4LevelUpAdd};
+}
+
+}  // namespace
+
 void MetaAbility::Describe(MetaClassBuilder<MetaAbility>& c) {
     c.PublicField("owner", &MetaAbility::owner)
         .PublicField("abilityType", &MetaAbility::abilityType)
@@ -46,19 +57,17 @@ void MetaAbility::Describe(MetaClassBuilder<MetaAbility>& c) {
 }
 
 std::array<float, 4> MetaAbility::GetCalculatedParameters(int32_t abilityLevel) const {
-    const float steps = static_cast<float>(abilityLevel - 1);
-    return {param1 + steps * param1LevelUpAdd, param2 + steps * param2LevelUpAdd, param3 + steps * param3LevelUpAdd,
-            param4 + steps * param4LevelUpAdd};
+    return Calculated(*this, abilityLevel);
 }
 
 std::array<float, 4> MetaAbility::GetParamaterIncrease() const {
     return {param1LevelUpAdd, param2LevelUpAdd, param3LevelUpAdd, param4LevelUpAdd};
 }
 
-float MetaAbility::GetParam(int32_t paramNumber, int32_t abilityLevel) const {
+float MetaAbility::ParamAt(const MetaAbilityParams& params, int32_t paramNumber, int32_t abilityLevel) {
     if (paramNumber == 0) paramNumber = 1;
     if (paramNumber < 1 || paramNumber > 4) throw InvalidParamNumberError();
-    return GetCalculatedParameters(std::max(abilityLevel, 1))[static_cast<std::size_t>(paramNumber - 1)];
+    return Calculated(params, std::max(abilityLevel, 1))[static_cast<std::size_t>(paramNumber - 1)];
 }
 
 bool MetaAbility::unlocked() const {

@@ -74,7 +74,9 @@ public:
 
     // Base + (level - 1) x increment of parameter `paramNumber` (0 is taken as 1), a level
     // below 1 taken as 1. InvalidParamNumberError for a number outside 0..4.
-    float GetParam(int32_t paramNumber, int32_t abilityLevel) const;
+    float GetParam(int32_t paramNumber, int32_t abilityLevel) const { return ParamAt(*this, paramNumber, abilityLevel); }
+    // GetParam's formula over any set of parameters.
+    static float ParamAt(const MetaAbilityParams& params, int32_t paramNumber, int32_t abilityLevel);
     // The four values at `abilityLevel` by the same formula, without raising a level below 1.
     std::array<float, 4> GetCalculatedParameters(int32_t abilityLevel) const;
     // The four per-level increments.

@@ -10,6 +10,7 @@
 #include "game/scenes/MetaShowroom.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
+#include "game/scenes/TutorialScene.h"
 #include "game/ui_kit/KitPictures.h"
 
 namespace {
@@ -67,4 +68,7 @@ void GameScenes::BuildArenaScene(Engine::Scene& scene) {
     ArenaScene::Build(scene);
 }
 
-void GameScenes::BuildTutorialScene(Engine::Scene&) { AddSceneMusic(BattleMusic); }
+void GameScenes::BuildTutorialScene(Engine::Scene& scene) {
+    AddSceneMusic(BattleMusic);
+    TutorialScene::Build(scene);
+}

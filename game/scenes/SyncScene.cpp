@@ -146,7 +146,6 @@ void SyncScene::Build(Engine::Scene&) {
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
     // The meta components sit on the hub's object and come before the hub, which collects them.
     // The fight record holds the sync scene's pass until the hub has loaded the saved progress.
-    // The battle tutorial's scene holds no tutorial yet, so start-up does not divert into it.
     Engine::GameObject* meta = Engine::GameObject::Create("Meta");
     meta->AddComponent<MetaAnalytics>();
     meta->AddComponent<MetaTimeManager>();

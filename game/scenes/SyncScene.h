@@ -23,8 +23,9 @@ public:
     static constexpr const char* FadeClickSample = "Audio/Samples/FadeClick";
 
     static constexpr const char* WindowManagerObjectName = "WindowManager";
-    // The fight record's setting: start-up skips the battle tutorial, whose scene is still empty.
-    static constexpr bool SkipGameplayTutorial = true;
+    // The fight record's setting: start-up does not skip the battle tutorial, so a fresh
+    // installation (and a restart before the tutorial was completed) starts in it.
+    static constexpr bool SkipGameplayTutorial = false;
 
     static void Build(Engine::Scene& scene);
     // The window manager's object: the root canvas of the windows, carrying the manager, its

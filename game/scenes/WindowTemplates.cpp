@@ -1,12 +1,15 @@
 #include "game/scenes/WindowTemplates.h"
 
 #include "game/battle_ui/BattleWindowTemplates.h"
+#include "game/tutorial/TutorialTemplates.h"
 
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
     static const std::vector<Builder> builders{
         &BattleWindowTemplates::BuildWinWindow,
         &BattleWindowTemplates::BuildLoseWindow,
         &BattleWindowTemplates::BuildPauseWindow,
+        &TutorialTemplates::BuildDialogueWindow,
+        &TutorialTemplates::BuildTapSkillWindow,
     };
     return builders;
 }

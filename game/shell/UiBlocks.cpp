@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
@@ -15,6 +16,16 @@ Engine::GameObject* Rect(const char* name, Engine::Transform* parent, Engine::Ve
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
     return rect->GetGameObject();
+}
+
+Engine::GameObject* WindowObject(const char* name) {
+    Engine::GameObject* object = Engine::GameObject::CreateTemplate(name);
+    auto* rect = object->AddComponent<Engine::RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    object->AddComponent<Engine::Canvas>();
+    object->AddComponent<Engine::GraphicRaycaster>();
+    return object;
 }
 
 Engine::Image* Panel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,

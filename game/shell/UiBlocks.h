@@ -23,6 +23,9 @@ Engine::Image* Panel(const char* name, Engine::Transform* parent, Engine::Vector
 // A centred label whose text follows a locale key (no key: the caller sets the text).
 Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                              float fontSize, const std::string& key);
+// A window template's own object (made with Engine::GameObject::CreateTemplate): a full-screen
+// rect with a canvas and a raycaster.
+Engine::GameObject* WindowObject(const char* name);
 // A 300 by 80 button of `color` with a label following `key`.
 Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* key,
                        Engine::Color color);

@@ -279,7 +279,7 @@ TEST_F(MatchWavesTest, ABackWaveStartsItsSidesALaneOffsetApart) {
     }
 }
 
-TEST_F(MatchWavesTest, CarPatternsMatchLiterallyWithStarsForAnyRun) {
+TEST_F(MatchWavesTest, CarPatternsAreCaseInsensitiveExpressionsWithStarsForAnyRun) {
     struct Case {
         const char* name;
         const char* pattern;
@@ -289,8 +289,9 @@ TEST_F(MatchWavesTest, CarPatternsMatchLiterallyWithStarsForAnyRun) {
         {"Enemy_12_Scout", "enemy_*", true},     {"Enemy_12_Scout", "12_sc", true},
         {"Enemy_12_Scout", "*_scout", true},     {"Enemy_12_Scout", "ally_*", false},
         {"Enemy_12_Scout", "enemy*scout", true}, {"Enemy_12_Scout", "scout*enemy", false},
-        {"Enemy_(12)_Scout", "(12)", true},      {"Enemy_12_Scout", "(12", false},
-        {"Enemy_12_Scout", "[a-z]", false},      {"Enemy_12_Scout", "e.emy", false},
+        {"Enemy_12_Scout", "(12)", true},        {"Enemy_12_Scout", "(12", false},
+        {"Enemy_12_Scout", "[", false},          {"Enemy_12_Scout", "e.emy", true},
+        {"Enemy_12_Scout", "^scout", false},     {"Enemy_12_Scout", "SCOUT$", true},
         {"Enemy_12_Scout", "", true},            {"Enemy_12_Scout", "*", true},
     };
     for (const Case& c : cases) EXPECT_EQ(MatchManager::NameMatches(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
@@ -300,6 +301,7 @@ TEST_F(MatchWavesTest, CarPatternsMatchLiterallyWithStarsForAnyRun) {
     EXPECT_EQ(match->FindCar("ENEMY_*"), enemy);
     EXPECT_EQ(match->FindCar("scout"), ally);
     EXPECT_EQ(match->FindCar("(["), nullptr);
+    EXPECT_EQ(match->FindCar("Enemy_" + std::to_string(enemy->CarID()) + "_*"), enemy);
 }
 
 // The line-up and waves from an arena context.

@@ -367,15 +367,15 @@ TEST_F(WaveCounterTest, EmptyBeforeTheFirstWaveThenCurrentOverTotal) {
     EXPECT_TRUE(background->Enabled());
 }
 
-TEST_F(WaveCounterTest, TheTutorialCountsItsOwnWavesOutOfThree) {
+TEST_F(WaveCounterTest, TheTutorialCountsItsOwnWavesOutOfTwo) {
     Build(5, true);
     WaveCounter* counter = MakeCounter();
     EXPECT_EQ(label->Text(), "");
     EventDispatcher::Instance()->EmitOnWaveSpawned();
-    EXPECT_EQ(label->Text(), "1/3");
+    EXPECT_EQ(label->Text(), "1/2");
     EXPECT_TRUE(background->Enabled());
     EventDispatcher::Instance()->EmitOnWaveSpawned();
-    EXPECT_EQ(label->Text(), "2/3");
+    EXPECT_EQ(label->Text(), "2/2");
     EXPECT_EQ(counter->CurrentWaveNumber(), 2);
 }
 

@@ -21,6 +21,8 @@
 #include "game/progression/MetaResource.h"
 #include "game/progression/MetaStage.h"
 #include "game/scenes/WindowTemplates.h"
+#include "game/tutorial/DialogueWindow.h"
+#include "game/tutorial/TutorialTapSkillWindow.h"
 #include "support/FakeDevice.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
@@ -72,10 +74,12 @@ protected:
 
 TEST_F(BattleWindowsInGameTest, TheGameRegistersTheBattleWindowsAndInstallsTheResultWindows) {
     const std::vector<VL::WindowSystem::Window*> templates = WindowTemplates::Build();
-    ASSERT_EQ(templates.size(), 3u);
+    ASSERT_EQ(templates.size(), 5u);
     EXPECT_NE(dynamic_cast<GameplayWinWindow*>(templates[0]), nullptr);
     EXPECT_NE(dynamic_cast<GameplayLoseWindow*>(templates[1]), nullptr);
     EXPECT_NE(dynamic_cast<PauseGameplayWindow*>(templates[2]), nullptr);
+    EXPECT_NE(dynamic_cast<DialogueWindow*>(templates[3]), nullptr);
+    EXPECT_NE(dynamic_cast<TutorialTapSkillWindow*>(templates[4]), nullptr);
     for (VL::WindowSystem::Window* window : templates) Engine::Object::DestroyImmediate(window->GetGameObject());
     StartFight();
     // The analytics figures come first and hand the window calls on to the result windows.

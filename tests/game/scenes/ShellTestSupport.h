@@ -11,6 +11,7 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/scene_system/SceneInterfaces.h"
 #include "framework/utils/Singleton.h"
+#include "game/progression/MetaFight.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/ShellServices.h"
@@ -42,6 +43,9 @@ protected:
         list[GameScenes::SyncSceneIndex].build = [this](Engine::Scene& scene) {
             if (beforeSync) beforeSync(scene);
             GameScenes::BuildList()[GameScenes::SyncSceneIndex].build(scene);
+            if (skipTutorial)
+                if (Engine::GameObject* meta = Engine::GameObject::Find("Meta"))
+                    if (auto* fight = meta->GetComponent<MetaFight>()) fight->m_skipGameplayTutorial = true;
             if (afterSync) afterSync(scene);
         };
         for (auto& entry : extra) list.push_back(std::move(entry));
@@ -68,6 +72,9 @@ protected:
     SceneLoader* Loader() { return SceneLoader::Instantiated() ? SceneLoader::EarlyInstance() : nullptr; }
     std::string ActiveScene() { return Engine::SceneManager::GetActiveScene()->Name(); }
 
+    // The game as shipped starts a fresh installation in the battle tutorial; the tests of the
+    // other scenes skip it unless they turn this off (afterSync may still set the fight record).
+    bool skipTutorial = true;
     std::function<void(Engine::Scene&)> beforeSync;
     std::function<void(Engine::Scene&)> afterSync;
 };

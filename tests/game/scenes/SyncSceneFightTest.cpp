@@ -54,10 +54,10 @@ protected:
         MetaResource::ClearWellKnown();
     }
 
-    // Starts the game (the fight record as shipped, or with the battle tutorial not skipped).
-    void Start(bool skipTutorial = SyncScene::SkipGameplayTutorial) {
-        afterSync = [this, skipTutorial](Engine::Scene&) {
-            Engine::GameObject::Find("Meta")->GetComponent<MetaFight>()->m_skipGameplayTutorial = skipTutorial;
+    // Starts the game with the battle tutorial skipped, or as shipped (not skipped).
+    void Start(bool skip = true) {
+        afterSync = [this, skip](Engine::Scene&) {
+            Engine::GameObject::Find("Meta")->GetComponent<MetaFight>()->m_skipGameplayTutorial = skip;
             IFightHooks::Install(&windows);
         };
         RegisterScenes();
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"TutorialPendingWinsOverAnInterruptedFight", false, true, false, "Tutorial"},
                       RestartCase{"InterruptedFight", true, true, false, "Arena"},
                       RestartCase{"NothingPending", true, false, false, "Meta"},
-                      RestartCase{"TutorialSkippedAsShipped", false, false, true, "Meta"},
-                      RestartCase{"InterruptedFightAsShipped", false, true, true, "Arena"}),
+                      RestartCase{"TutorialSkipped", false, false, true, "Meta"},
+                      RestartCase{"InterruptedFightWithTheTutorialSkipped", false, true, true, "Arena"}),
     [](const ::testing::TestParamInfo<RestartCase>& c) { return std::string(c.param.name); });
 
 TEST_F(SyncSceneFightTest, AFreshInstallationStartsInTheBattleTutorialUnlessItIsSkipped) {

@@ -61,6 +61,8 @@ TEST(BattleWindowTest, AScreenshotMidBattleShowsCarsOfBothTeamsAndTheirHealthBar
         auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts1"));
         ASSERT_NE(stage, nullptr);
         MetaFight::Instance()->Run(stage, StageRunner::LineUp(), true);
+        // A player past the battle tutorial, whose start would go into it first.
+        MetaFight::Instance()->SetGameplayTutorialCompleted(true);
         VL::MetaSystem::Meta::Instance()->ForceSave();
     }
     const std::string shot = (dir.Path() / "battle.png").string();

@@ -1,0 +1,55 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichTextLabel.h"
+
+class Car;
+
+// A speech bubble that follows a battle car on screen, kept inside its parent's rectangle, with
+// a tail stretched and turned towards the car. Show grows it (over m_duration of real time, on
+// m_animationCurve) and hides it again once the show time has passed; it stops following when
+// the hide has ended.
+class SpeechBubble : public Engine::Component {
+public:
+    static constexpr const char* HudCanvasName = "HUDCanvas";
+
+    Engine::Handle<Engine::Image> m_background;
+    Engine::Handle<Engine::Image> m_foreground;
+    Engine::Handle<Engine::RichTextLabel> m_speechText;
+    Engine::Handle<Engine::Image> m_textBackground;
+    Engine::Handle<Engine::Image> m_bubbleTail;
+    Engine::Vector3 m_startScale{0.0f, 0.0f, 0.0f};
+    Engine::Vector3 m_endScale{0.0f, 0.0f, 0.0f};
+    float m_duration = 0.0f;
+    Engine::AnimationCurve m_animationCurve = Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    bool m_keepWithinParentBounds = true;
+    Engine::Handle<Engine::Canvas> m_hudCanvas;
+
+    Car* Following() const;
+
+    // Follows the car and shows the bubble for showDuration real seconds (0 or less: hides as
+    // soon as it has grown). Nothing without a car.
+    void Show(Car* car, float showDuration);
+    void Hide();
+    void SetVisibility(bool visible);
+
+    // The tail's turn, in degrees about z, for a direction from the tail towards the car: the
+    // signed angle from (1, 0), so that the tail points at cars above and below alike.
+    static float TailAngle(Engine::Vector2 direction);
+
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void Follow();
+
+    Engine::Handle<Car> m_car;
+    Engine::TweenHandle m_scaleTween;
+    Engine::TweenHandle m_hideCall;
+};
