@@ -1,8 +1,6 @@
 #include "game/scenes/WindowTemplates.h"
 
 #include "game/battle_ui/BattleWindowTemplates.h"
-#include "game/meta_ui/MissingResourcesWindow.h"
-#include "game/meta_ui/QuestionWindow.h"
 #include "game/tutorial/TutorialTemplates.h"
 
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
@@ -12,8 +10,6 @@ const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
         &BattleWindowTemplates::BuildPauseWindow,
         &TutorialTemplates::BuildDialogueWindow,
         &TutorialTemplates::BuildTapSkillWindow,
-        [] { return static_cast<VL::WindowSystem::Window*>(QuestionWindow::BuildTemplate()); },
-        [] { return static_cast<VL::WindowSystem::Window*>(MissingResourcesWindow::BuildTemplate()); },
     };
     return builders;
 }
