@@ -1,5 +1,6 @@
 #include "game/progression/CampaignClasses.h"
 
+#include "game/progression/MetaData.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaLocation.h"
 #include "game/progression/MetaLoot.h"
@@ -7,7 +8,10 @@
 #include "game/progression/MetaStage.h"
 #include "game/progression/MetaWave.h"
 
-void AddCampaignComponents(VL::MetaSystem::MetaReflection::TypeTable& table) { table.AddComponent<MetaFight>(); }
+void AddCampaignComponents(VL::MetaSystem::MetaReflection::TypeTable& table) {
+    table.AddComponent<MetaData>();
+    table.AddComponent<MetaFight>();
+}
 
 void AddCampaignObjects(VL::MetaSystem::MetaReflection::TypeTable& table) {
     table.AddObject<MetaWave>();

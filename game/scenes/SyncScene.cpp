@@ -31,6 +31,7 @@
 #include "game/progression/MetaBalance.h"
 #include "game/progression/CampaignClasses.h"
 #include "game/progression/MetaConsts.h"
+#include "game/progression/MetaData.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaTimeManager.h"
 #include "game/progression/ProgressionClasses.h"
@@ -151,6 +152,7 @@ void SyncScene::Build(Engine::Scene&) {
     meta->AddComponent<MetaTimeManager>();
     meta->AddComponent<MetaBalance>();
     meta->AddComponent<MetaConsts>();
+    meta->AddComponent<MetaData>();
     meta->AddComponent<MetaFight>()->m_skipGameplayTutorial = SkipGameplayTutorial;
     meta->AddComponent<VL::MetaSystem::Meta>();
     Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();

@@ -7,6 +7,7 @@
 #include "framework/utils/Rand.h"
 #include "game/progression/CampaignClasses.h"
 #include "game/progression/FightHooks.h"
+#include "game/progression/MetaData.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaLocation.h"
 #include "game/progression/MetaLoot.h"
@@ -146,6 +147,7 @@ protected:
         clock->SetDeviceClock([this] { return now; });
         balance = object->AddComponent<MetaBalance>();
         consts = object->AddComponent<MetaConsts>();
+        object->AddComponent<MetaData>();
         fight = object->AddComponent<MetaFight>();
         hub = object->AddComponent<Hub>();
         StepFrames(8);

@@ -1,0 +1,73 @@
+#include <string>
+
+#include "engine/ui/Sprite.h"
+#include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaEnemyView.h"
+#include "game/meta_views/MetaRewardView.h"
+#include "game/progression/MetaConsts.h"
+
+namespace {
+
+// The picture an object names in its "icon" property, or null.
+const Engine::Sprite* IconOf(const VL::MetaSystem::MetaObject* object) {
+    if (!object) return nullptr;
+    const std::string path = object->GetProperty<std::string>("icon");
+    return path.empty() ? nullptr : Engine::SpriteRegistry::Load(path);
+}
+
+void SetShown(const Engine::Handle<Engine::RectTransform>& rect, bool shown) {
+    if (Engine::RectTransform* present = rect.Get()) present->GetGameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+void MetaRewardView::Show(Variant variant) {
+    SetShown(m_itemView, variant == Variant::Item);
+    SetShown(m_xpView, variant == Variant::Xp);
+    SetShown(m_goldView, variant == Variant::Gold);
+    SetShown(m_tokenView, variant == Variant::Token);
+}
+
+void MetaRewardView::OnObjectChanged() {
+    MetaView::OnObjectChanged();
+    Show(Variant::Item);
+    const MetaItem* item = GetObject();
+    if (!item) return;
+    Utils::Helpers::SetText(m_itemName, item->displayName);
+    Utils::Helpers::SetImage(m_itemIcon, IconOf(item));
+    Utils::Helpers::SetImageColor(m_frame, item->RarityColor());
+}
+
+void MetaRewardView::SetObjectGold(int32_t amount) {
+    Show(Variant::Gold);
+    Utils::Helpers::SetText(m_goldAmount, std::to_string(amount));
+}
+
+void MetaRewardView::SetObjectXP(int32_t amount) {
+    Show(Variant::Xp);
+    Utils::Helpers::SetText(m_xpAmount, std::to_string(amount));
+}
+
+void MetaRewardView::SetObjectToken(const MetaCar* car) {
+    Show(Variant::Token);
+    Utils::Helpers::SetImage(m_tokenPortrait, IconOf(car));
+}
+
+void MetaEnemyView::SetObject(VL::MetaSystem::MetaObject* object, int32_t carLevel, int32_t starLevel,
+                              int32_t tierLevel) {
+    MetaView::SetObject(object);
+    const MetaCar* car = GetObject();
+    if (!car) return;
+    Utils::Helpers::SetImage(m_enemyIcon, IconOf(car));
+    const Engine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    Utils::Helpers::SetImageColor(m_enemyFrame, MetaConsts::Initialized() ? MetaConsts::Instance()->CarTierColor(tierLevel) : white);
+    Utils::Helpers::SetText(m_enemyLevel, std::to_string(carLevel < 0 ? -1 : carLevel));
+    if (!MetaConsts::Initialized() || m_enemyStars.empty()) return;
+    int32_t stars = starLevel < 0 ? car->starLevel() : starLevel;
+    for (const Engine::Handle<Engine::Image>& star : m_enemyStars) {
+        Engine::Image* image = star.Get();
+        if (!image) continue;
+        image->GetGameObject()->SetActive(stars > 0);
+        if (stars > 0) --stars;
+    }
+}
