@@ -1,6 +1,8 @@
 #include "game/scenes/WindowTemplates.h"
 
 #include "game/battle_ui/BattleWindowTemplates.h"
+#include "game/meta_ui/MissingResourcesWindow.h"
+#include "game/meta_ui/QuestionWindow.h"
 #include "game/tutorial/TutorialTemplates.h"
 
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
@@ -10,6 +12,8 @@ const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
         &BattleWindowTemplates::BuildPauseWindow,
         &TutorialTemplates::BuildDialogueWindow,
         &TutorialTemplates::BuildTapSkillWindow,
+        [] { return static_cast<VL::WindowSystem::Window*>(QuestionWindow::BuildTemplate()); },
+        [] { return static_cast<VL::WindowSystem::Window*>(MissingResourcesWindow::BuildTemplate()); },
     };
     return builders;
 }

@@ -1,0 +1,134 @@
+#include "game/meta_ui/CanvasScreenHUD.h"
+
+#include "framework/utils/Helpers.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/CanvasScreen.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+
+using CanvasScreenHUDModes::HasFlag;
+using Utils::Helpers;
+
+namespace {
+
+Engine::GameObject* ObjectOf(Engine::Component* component) { return component ? component->GetGameObject() : nullptr; }
+
+void SwitchFromBar(CanvasScreenManager::ScreenRole role) {
+    if (CanvasScreenManager::Initialized()) CanvasScreenManager::Instance()->SwitchScreen(role, {}, true);
+}
+
+}  // namespace
+
+void CanvasScreenHUD::Start() {
+    Engine::Handle<CanvasScreenHUD> self(this);
+    if (Engine::Button* settings = m_ButtonSettings.Get())
+        settings->OnClick().Add([self] {
+            CanvasScreenHUD* hud = self.Get();
+            if (!hud || !hud->m_SettingsWindowType || !VL::WindowSystem::WindowManager::Initialized()) return;
+            VL::WindowSystem::WindowManager::Instance()->OpenWindow(*hud->m_SettingsWindowType, {}, {}, {}, true);
+        });
+    if (Engine::Button* hub = m_ButtonHub.Get())
+        hub->OnClick().Add([] { SwitchFromBar(CanvasScreenManager::ScreenRole::Hub); });
+    if (Engine::Button* cheats = m_ButtonCheats.Get())
+        cheats->OnClick().Add([] { SwitchFromBar(CanvasScreenManager::ScreenRole::Cheats); });
+    PreparePanels();
+}
+
+void CanvasScreenHUD::PreparePanels() {
+    if (m_panelsPrepared) return;
+    m_panelsPrepared = true;
+    Engine::Handle<CanvasScreenHUD> self(this);
+    // Each panel's hidden callback rearranges it; the instant hide runs it for mode 0.
+    const std::pair<SlidePanel*, void (CanvasScreenHUD::*)()> panels[] = {
+        {m_BackPanel.Get(), &CanvasScreenHUD::AdjustBack},
+        {m_LeftPanel.Get(), &CanvasScreenHUD::AdjustLeft},
+        {m_RightPanel.Get(), &CanvasScreenHUD::AdjustRight},
+        {m_ResourcesPanel.Get(), &CanvasScreenHUD::AdjustResources},
+    };
+    for (const auto& [panel, adjust] : panels) {
+        if (!panel) continue;
+        panel->OnHide = [self, adjust = adjust] {
+            if (CanvasScreenHUD* hud = self.Get()) (hud->*adjust)();
+        };
+        panel->SetVisible(false, false);
+    }
+}
+
+void CanvasScreenHUD::OnScreenChanged(VL::ScreenSystem::Screen* screen) {
+    // The first refresh may come in the frame the bar was made, before it has started.
+    PreparePanels();
+    if (auto* canvasScreen = dynamic_cast<CanvasScreen*>(screen)) UpdateView(*canvasScreen);
+}
+
+void CanvasScreenHUD::UpdateView(CanvasScreen& screen) {
+    SetBackMode(screen.HUDBackPanelMode());
+    SetLeftMode(screen.HUDLeftPanelMode());
+    SetRightMode(screen.HUDRightPanelMode());
+    SetResourcesMode(screen.HUDResourcesPanelMode());
+    Helpers::SetText(m_DescriptionHeader, screen.HUDHeader().value_or(std::string()));
+    Helpers::SetText(m_DescriptionText, screen.HUDDescription().value_or(std::string()));
+}
+
+void CanvasScreenHUD::ChangeMode(SlidePanel* panel, void (CanvasScreenHUD::*adjust)(), CanvasScreenHUD& hud) {
+    if (!panel || (!panel->Visible() && !panel->Animating())) {
+        (hud.*adjust)();
+        return;
+    }
+    // Out of sight the hidden callback rearranges it for the mode stored by then. A panel
+    // already sliding out goes on; one sliding in turns back at once.
+    panel->SetVisible(false, true);
+}
+
+void CanvasScreenHUD::SetBackMode(BackPanelMode mode) {
+    if (mode == m_BackPanelMode) return;
+    m_BackPanelMode = mode;
+    ChangeMode(m_BackPanel.Get(), &CanvasScreenHUD::AdjustBack, *this);
+}
+
+void CanvasScreenHUD::SetLeftMode(LeftPanelMode mode) {
+    if (mode == m_LeftPanelMode) return;
+    m_LeftPanelMode = mode;
+    ChangeMode(m_LeftPanel.Get(), &CanvasScreenHUD::AdjustLeft, *this);
+}
+
+void CanvasScreenHUD::SetRightMode(RightPanelMode mode) {
+    if (mode == m_RightPanelMode) return;
+    m_RightPanelMode = mode;
+    ChangeMode(m_RightPanel.Get(), &CanvasScreenHUD::AdjustRight, *this);
+}
+
+void CanvasScreenHUD::SetResourcesMode(ResourcesPanelMode mode) {
+    if (mode == m_ResourcesPanelMode) return;
+    m_ResourcesPanelMode = mode;
+    ChangeMode(m_ResourcesPanel.Get(), &CanvasScreenHUD::AdjustResources, *this);
+}
+
+void CanvasScreenHUD::SlideIn(SlidePanel* panel, bool show) {
+    if (panel && show) panel->SetVisible(true, true);
+}
+
+void CanvasScreenHUD::AdjustBack() { SlideIn(m_BackPanel.Get(), m_BackPanelMode != BackPanelMode::Hidden); }
+
+void CanvasScreenHUD::AdjustLeft() {
+    const LeftPanelMode mode = m_LeftPanelMode;
+    Helpers::SetActive(ObjectOf(m_Profile.Get()), mode == LeftPanelMode::Profile || mode == LeftPanelMode::ProfileInactive);
+    Helpers::SetInteractable(m_ProfileButton, mode != LeftPanelMode::ProfileInactive, true);
+    Helpers::SetActive(ObjectOf(m_ButtonBack.Get()), mode == LeftPanelMode::Back || mode == LeftPanelMode::BackWithDescription);
+    Helpers::SetActive(ObjectOf(m_Description.Get()), mode == LeftPanelMode::BackWithDescription);
+    SlideIn(m_LeftPanel.Get(), mode != LeftPanelMode::Hidden);
+}
+
+void CanvasScreenHUD::AdjustRight() {
+    const RightPanelMode mode = m_RightPanelMode;
+    Helpers::SetActive(ObjectOf(m_ButtonSettings.Get()), HasFlag(mode, RightPanelMode::Settings));
+    Helpers::SetActive(ObjectOf(m_ButtonHub.Get()), HasFlag(mode, RightPanelMode::BackToHub));
+    SlideIn(m_RightPanel.Get(), mode != RightPanelMode::Hidden);
+}
+
+void CanvasScreenHUD::AdjustResources() {
+    const ResourcesPanelMode mode = m_ResourcesPanelMode;
+    Helpers::SetActive(ObjectOf(m_ResGold.Get()), HasFlag(mode, ResourcesPanelMode::Gold));
+    Helpers::SetActive(ObjectOf(m_ResGems.Get()), HasFlag(mode, ResourcesPanelMode::Gems));
+    Helpers::SetActive(ObjectOf(m_ResKeys.Get()), HasFlag(mode, ResourcesPanelMode::Keys));
+    Helpers::SetActive(ObjectOf(m_ResBoost.Get()), HasFlag(mode, ResourcesPanelMode::Boost));
+    SlideIn(m_ResourcesPanel.Get(), mode != ResourcesPanelMode::None);
+}

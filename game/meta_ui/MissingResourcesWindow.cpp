@@ -1,0 +1,127 @@
+#include "game/meta_ui/MissingResourcesWindow.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Log.h"
+#include "framework/utils/Extensions.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/utils/Helpers.h"
+#include "framework/utils/RoutineHelper.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/IShopScreen.h"
+#include "game/progression/MetaResource.h"
+#include "game/shell/UiBlocks.h"
+#include "game/ui_kit/Kit.h"
+
+using Utils::Helpers;
+using VL::MetaSystem::Meta;
+
+void MissingResourcesWindow::Start() {
+    WindowScreen::Start();
+    Engine::Handle<MissingResourcesWindow> self(this);
+    Helpers::AddListenerOnClick(m_GoToShopButton, [self] {
+        if (MissingResourcesWindow* window = self.Get()) window->OnGoToShopClick();
+    });
+}
+
+bool MissingResourcesWindow::RefreshCountUI() {
+    const Context* context = GetContext();
+    MetaResource* resource = context ? context->Resource.Get() : nullptr;
+    if (!resource) return false;
+    const int32_t missing = context->RequiredCount - resource->count();
+    if (missing <= 0) return false;
+    if (m_MessageText) {
+        if (VL::LocaleSystem::LocaleString::IsNullOrEmpty(m_MessageFormat)) {
+            Helpers::SetText(m_MessageText, std::to_string(missing));
+        } else {
+            Engine::Handle<MetaResource> owner(resource);
+            Helpers::SetText(m_MessageText, m_MessageFormat.Resolve([owner, missing](const std::string& key) -> std::optional<std::string> {
+                if (VL::Utils::Extensions::EqualsIgnoreCase(key, MissingCountKey)) return std::to_string(missing);
+                if (MetaResource* r = owner.Get()) return r->ResolveKey(key);
+                return std::nullopt;
+            }));
+        }
+    }
+    return true;
+}
+
+void MissingResourcesWindow::OnWindowOpening() {
+    WindowScreen::OnWindowOpening();
+    RefreshCountUI();
+}
+
+void MissingResourcesWindow::OnWindowOpened() {
+    WindowScreen::OnWindowOpened();
+    const Context* context = GetContext();
+    if (MetaResource* resource = context ? context->Resource.Get() : nullptr) {
+        Meta::AddObjectPropertyListener(*resource, MetaResource::countProperty,
+                                        VL::MetaSystem::MetaAction(this, &MissingResourcesWindow::OnResourceCountChanged));
+        m_listened = resource;
+    }
+    HandleCount();
+}
+
+void MissingResourcesWindow::OnWindowClosing() {
+    WindowScreen::OnWindowClosing();
+    StopListening();
+}
+
+void MissingResourcesWindow::StopListening() {
+    if (MetaResource* resource = m_listened.Get())
+        Meta::RemObjectPropertyListener(*resource, MetaResource::countProperty,
+                                        VL::MetaSystem::MetaAction(this, &MissingResourcesWindow::OnResourceCountChanged));
+    m_listened = nullptr;
+}
+
+void MissingResourcesWindow::HandleCount() {
+    if (RefreshCountUI() || state() != State::Opened) return;
+    const Context* context = GetContext();
+    // Without a currency nothing was bought: the window reports no success.
+    CloseWindow(std::any(context && context->Resource));
+}
+
+void MissingResourcesWindow::OnResourceCountChanged(VL::MetaSystem::MetaObject&, const std::string&) { HandleCount(); }
+
+void MissingResourcesWindow::OnGoToShopClick() {
+    if (CanvasScreenManager::Initialized()) {
+        using Role = CanvasScreenManager::ScreenRole;
+        CanvasScreenManager* manager = CanvasScreenManager::Instance();
+        if (!manager->IsScreenCurrent(Role::Shop)) manager->SwitchScreen(Role::Shop, {}, true);
+        VL::ScreenSystem::Screen* current = manager->IsScreenCurrent(Role::Shop) ? manager->Current() : nullptr;
+        if (dynamic_cast<IShopScreen*>(current)) {
+            const Context* context = GetContext();
+            MetaResource* resource = context ? context->Resource.Get() : nullptr;
+            const MetaProductCategory category =
+                resource && resource == MetaResource::gems() ? MetaProductCategory::Gems : MetaProductCategory::Supplies;
+            Engine::Handle<VL::ScreenSystem::Screen> shown(current);
+            manager->StartRoutine(VL::Utils::RoutineHelper::DelayedAction(
+                [shown, category] {
+                    if (auto* target = dynamic_cast<IShopScreen*>(shown.Get())) target->SetCategory(category);
+                },
+                [shown] {
+                    // A shop that went away meanwhile ends the wait without a category.
+                    return !shown || shown->state() == VL::ScreenSystem::Screen::State::Shown;
+                }));
+        } else {
+            // The switch was refused (no shop screen): the windows still close.
+            Engine::Log::Warning("MissingResourcesWindow: no shop screen to go to.", GetGameObject());
+        }
+    }
+    if (VL::WindowSystem::WindowManager::Initialized()) VL::WindowSystem::WindowManager::Instance()->CloseAllWindows(true);
+}
+
+MissingResourcesWindow* MissingResourcesWindow::BuildTemplate() {
+    Engine::GameObject* object = UiBlocks::WindowObject("MissingResourcesWindow");
+    const Engine::Vector2 size{680.0f, 400.0f};
+    Engine::RectTransform* panel = Kit::Panel("Panel", object->GetTransform(), size, {0.0f, 0.0f});
+    auto* window = object->AddComponent<MissingResourcesWindow>();
+    Kit::Label("Title", panel, {size.x - 80.0f, 64.0f}, {0.0f, 130.0f}, Kit::TextStyle::Title, TitleKey);
+    window->m_MessageFormat.SetKey(MessageKey);
+    window->m_MessageText = Kit::Label("Message", panel, {size.x - 80.0f, 120.0f}, {0.0f, 20.0f}, Kit::TextStyle::Body);
+    const Engine::Vector2 buttonSize{260.0f, Theme::Sizes().buttonHeight};
+    const float y = -size.y * 0.5f + Theme::Space().large + buttonSize.y * 0.5f;
+    window->m_GoToShopButton = Kit::Button("GoToShop", panel, buttonSize, {160.0f, y}, Theme::ButtonKind::Desired, ShopKey);
+    window->SetCloseButtons({Kit::Button("Close", panel, buttonSize, {-160.0f, y}, Theme::ButtonKind::Default, CloseKey)});
+    return window;
+}
