@@ -39,8 +39,12 @@ void MetaCarLazyView::Acquire() {
 void MetaCarLazyView::Release() {
     if (m_LoadRoutine) StopRoutine(m_LoadRoutine);
     m_LoadRoutine = {};
-    if (m_SequenceRoutine) StopRoutine(m_SequenceRoutine);
-    m_SequenceRoutine = {};
+    // A reveal asked for before its car was placed waits for that placing, which comes through
+    // here; any other reveal ends with the model it was playing on.
+    if (m_SequenceRoutine && !m_RevealAwaitsBinding) {
+        StopRoutine(m_SequenceRoutine);
+        m_SequenceRoutine = {};
+    }
     DestroyRevealCrate();
     if (Engine::GameObject* model = m_CurrentCar.Get()) Engine::Object::Destroy(model);
     m_CurrentCar = {};
@@ -96,6 +100,16 @@ Engine::RoutineHandle MetaCarLazyView::InvokeSequence() {
 
 Engine::Routine MetaCarLazyView::SequenceRoutine() {
     if (!GetObject()) co_return;
+    // A car bound in this frame is placed in the context's late step: the reveal waits for that
+    // placing, then for the load it started.
+    const Engine::Handle<MetaCarLazyView> view(this);
+    Engine::WaitWhile binding([view] {
+        const VL::MetaSystem::MetaContext* context = view ? view->Context() : nullptr;
+        return context && context->DirtyLevel() == VL::MetaSystem::MetaContext::LateUpdateDirty::ObjectChanged;
+    });
+    m_RevealAwaitsBinding = true;
+    co_await binding;
+    m_RevealAwaitsBinding = false;
     co_await m_LoadRoutine;
     Engine::GameObject* crate = m_CurrentCar.Get();
     auto* animator = crate ? crate->GetComponent<MetaCarLazyViewAnimator>() : nullptr;
@@ -112,7 +126,7 @@ Engine::Routine MetaCarLazyView::SequenceRoutine() {
             model->SetActive(false);
         }
     }
-    const Engine::Handle<MetaCarLazyView> self(this);
+    const Engine::Handle<MetaCarLazyView> self = view;
     animator->OnShowCar.Add([self] {
         if (MetaCarLazyView* view = self.Get())
             if (Engine::GameObject* model = view->m_CurrentCar.Get()) model->SetActive(true);

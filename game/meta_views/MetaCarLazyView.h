@@ -63,4 +63,5 @@ private:
     Engine::RoutineHandle m_SequenceRoutine;
     Engine::Handle<Engine::GameObject> m_CurrentCar;
     Engine::Handle<Engine::GameObject> m_RevealCrate;
+    bool m_RevealAwaitsBinding = false;
 };

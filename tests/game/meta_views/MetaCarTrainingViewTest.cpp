@@ -23,12 +23,12 @@ protected:
         WriteMeta("Xp_Medium", "MetaXpItem", {{"Gain", 100}});
         WriteMeta("Xp_Small", "MetaXpItem", {{"Gain", 50}});
         const std::filesystem::path file = dir.Path() / "assets" / "Resources" / "Balance" / "MetaBalance.json";
-        nlohmann::json balance = nlohmann::json::parse(std::ifstream(file));
-        balance["carLevelUpData"] = nlohmann::json::array();
+        nlohmann::json table = nlohmann::json::parse(std::ifstream(file));
+        table["carLevelUpData"] = nlohmann::json::array();
         const int xp[] = {10, 20, 100, 100, 1000};
         for (int level = 1; level <= 5; ++level)
-            balance["carLevelUpData"].push_back({{"level", level}, {"xpToNextLvl", xp[level - 1]}});
-        WriteAsset("Balance/MetaBalance", balance);
+            table["carLevelUpData"].push_back({{"level", level}, {"xpToNextLvl", xp[level - 1]}});
+        WriteAsset("Balance/MetaBalance", table);
     }
 
     void SetUp() override {
