@@ -6,7 +6,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/meta_ui/CanvasScreenHUD.h"
 #include "game/scenes/MetaBattlePanel.h"
-#include "game/scenes/VehicleScreenTemplate.h"
 #include "game/ui_kit/Theme.h"
 
 namespace {
@@ -28,7 +27,6 @@ const std::vector<ScreenTemplates::Entry>& ScreenTemplates::Entries() {
     static const std::vector<Entry> entries{
         // Until the hub lands, the battle panel is the meta scene's first screen.
         {&BuildBattleScreen, Role::Hub},
-        {&VehicleScreenTemplate::Build, Role::Vehicle},
     };
     return entries;
 }
