@@ -15,6 +15,7 @@
 #include "game/progression/MetaResource.h"
 #include "game/progression/MetaWave.h"
 #include "game/progression/ProgressionHooks.h"
+#include "game/progression/RewardChests.h"
 
 using namespace VL::MetaSystem;
 using VL::Analytics::AnalyticsMilestone;
@@ -91,6 +92,12 @@ std::vector<std::string> MetaStage::CheckData(const std::vector<MetaStage*>& sta
         };
         tooLarge("expReward", stage->expReward, "expToPick", stage->expToPick);
         tooLarge("goldReward", stage->goldReward, "goldToPick", stage->goldToPick);
+        // More chests than the rewards screen shows could never be opened, fewer would leave
+        // its slots empty: either way the screen cannot show the win as it is.
+        const auto chests = static_cast<int32_t>(stage->slotLoots.size());
+        if (chests != 0 && chests != RewardChestSlots)
+            problems.push_back(stage->metaID() + ": slotLoots: must hold 0 or " + std::to_string(RewardChestSlots) +
+                               " chests, holds " + std::to_string(chests));
     }
     return problems;
 }

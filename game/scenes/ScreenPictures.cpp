@@ -1,5 +1,8 @@
 #include "game/scenes/ScreenPictures.h"
 
+#include <any>
+#include <vector>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -9,7 +12,10 @@
 #include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/meta_ui/CarPromotedWindow.h"
+#include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/models/ChestModel.h"
+#include "game/progression/CarStat.h"
 #include "game/progression/MetaCar.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MetaShowroom.h"
@@ -53,6 +59,38 @@ void ShowChests() {
         animator->SetTrigger(ChestModel::OpenInstantlyTrigger);
 }
 
+// A rise from level 4 to 6 that unlocks two features and raises the key limit and count.
+void OpenPlayerLevelUp() {
+    HideBattlePanel();
+    PlayerLevelUpContext context;
+    context.PrevLevel = 4;
+    context.CurrLevel = 6;
+    context.PrevKeyLimit = 20;
+    context.CurrKeyLimit = 25;
+    context.PrevKeyCount = 12;
+    context.CurrKeyCount = 18;
+    context.Unlocked = {"Raids", "Shop"};
+    if (VL::WindowSystem::WindowManager::Initialized())
+        VL::WindowSystem::WindowManager::Instance()->OpenWindow<PlayerLevelUpWindow>(std::any(context), {}, {}, false);
+}
+
+// The first car promoted one star, its health and damage growing.
+void OpenCarPromoted() {
+    HideBattlePanel();
+    if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
+    const std::vector<MetaCar*> cars = VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>();
+    if (cars.empty()) return;
+    CarPromotedWindow::Context context;
+    context.Car = cars.front();
+    context.PrevGrowth.Set(CarStat::Health, 12.0f);
+    context.CurrGrowth.Set(CarStat::Health, 14.5f);
+    context.Increase.Set(CarStat::Health, 1234.0f);
+    context.PrevGrowth.Set(CarStat::PhysDmg, 3.0f);
+    context.CurrGrowth.Set(CarStat::PhysDmg, 3.25f);
+    context.Increase.Set(CarStat::PhysDmg, 12.05f);
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<CarPromotedWindow>(std::any(context), {}, {}, false);
+}
+
 void ShowKitSheet() {
     HideBattlePanel();
     KitSheet::Build();
@@ -69,6 +107,8 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"GameplayWinWindow", "the battle's win window without its context", &OpenWindow<GameplayWinWindow>},
         {"GameplayLoseWindow", "the battle's loss window without its context", &OpenWindow<GameplayLoseWindow>},
         {"PauseGameplayWindow", "the battle's pause window", &OpenWindow<PauseGameplayWindow>},
+        {"PlayerLevelUpWindow", "the level-up window from level 4 to 6", &OpenPlayerLevelUp},
+        {"CarPromotedWindow", "the promotion window of the first car", &OpenCarPromoted},
     };
     return entries;
 }

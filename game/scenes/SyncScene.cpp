@@ -27,6 +27,7 @@
 #include "framework/utils/ProjectPrefs.h"
 #include "game/battle_ui/ResultWindowHooks.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
+#include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/CampaignClasses.h"
@@ -144,6 +145,8 @@ void SyncScene::Build(Engine::Scene&) {
     BuildWindowManager(WindowTemplates::Build());
     // The fight record opens the battle's result windows through these.
     IFightHooks::Install(&ResultWindowHooks::Shared());
+    // The level-up rewards open their window through these.
+    PlayerLevelUpWindowHooks::Shared().Install();
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
     // The meta components sit on the hub's object and come before the hub, which collects them.
     // The fight record holds the sync scene's pass until the hub has loaded the saved progress.

@@ -1,6 +1,7 @@
 #include "game/scenes/WindowTemplates.h"
 
 #include "game/battle_ui/BattleWindowTemplates.h"
+#include "game/meta_ui/CelebrationWindowTemplates.h"
 #include "game/tutorial/TutorialTemplates.h"
 
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
@@ -10,6 +11,8 @@ const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
         &BattleWindowTemplates::BuildPauseWindow,
         &TutorialTemplates::BuildDialogueWindow,
         &TutorialTemplates::BuildTapSkillWindow,
+        &CelebrationWindowTemplates::BuildPlayerLevelUpWindow,
+        &CelebrationWindowTemplates::BuildCarPromotedWindow,
     };
     return builders;
 }

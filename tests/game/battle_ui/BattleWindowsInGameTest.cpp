@@ -15,6 +15,8 @@
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/battle_ui/ResultWindowHooks.h"
+#include "game/meta_ui/CarPromotedWindow.h"
+#include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
@@ -74,12 +76,14 @@ protected:
 
 TEST_F(BattleWindowsInGameTest, TheGameRegistersTheBattleWindowsAndInstallsTheResultWindows) {
     const std::vector<VL::WindowSystem::Window*> templates = WindowTemplates::Build();
-    ASSERT_EQ(templates.size(), 5u);
+    ASSERT_EQ(templates.size(), 7u);
     EXPECT_NE(dynamic_cast<GameplayWinWindow*>(templates[0]), nullptr);
     EXPECT_NE(dynamic_cast<GameplayLoseWindow*>(templates[1]), nullptr);
     EXPECT_NE(dynamic_cast<PauseGameplayWindow*>(templates[2]), nullptr);
     EXPECT_NE(dynamic_cast<DialogueWindow*>(templates[3]), nullptr);
     EXPECT_NE(dynamic_cast<TutorialTapSkillWindow*>(templates[4]), nullptr);
+    EXPECT_NE(dynamic_cast<PlayerLevelUpWindow*>(templates[5]), nullptr);
+    EXPECT_NE(dynamic_cast<CarPromotedWindow*>(templates[6]), nullptr);
     for (VL::WindowSystem::Window* window : templates) Engine::Object::DestroyImmediate(window->GetGameObject());
     StartFight();
     // The analytics figures come first and hand the window calls on to the result windows.

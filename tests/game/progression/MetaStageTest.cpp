@@ -350,6 +350,16 @@ TEST_F(CampaignTest, TheDataCheckRefusesNegativeRewardsAndTotalsBeyondAWholeNumb
     EXPECT_EQ(runtime.ExitStatus(), 1);
 }
 
+// The rewards screen has a slot per chest: a stage with another number of chests could not be
+// shown after a win, so the game refuses to start with it.
+TEST_F(CampaignTest, TheDataCheckRefusesAChestCountTheRewardsScreenCannotShow) {
+    WriteStage("Stage_TwoChests", "Chapter_Forest", 9, "Normal", {{"slotLoots", {"Loot_Gold", "Loot_Gold"}}});
+    LoadCampaign();
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"Stage_TwoChests: slotLoots: must hold 0 or 3 chests, holds 2"}));
+    EXPECT_EQ(runtime.ExitStatus(), 1);
+}
+
 TEST_F(CampaignTest, ThePossibleTotalsStopAtTheLargestWholeNumber) {
     LoadCampaign();
     MetaStage* stage = Stage("Stage_Forest1");

@@ -1,0 +1,130 @@
+#include "game/meta_ui/CelebrationWindowTemplates.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/meta_system/MetaContext.h"
+#include "game/meta_ui/CarPromotedWindow.h"
+#include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_views/MetaCarWinView.h"
+#include "game/shell/UiBlocks.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/Theme.h"
+
+namespace {
+
+using Kit::TextStyle;
+constexpr float RowWidth = 620.0f;
+constexpr float RowHeight = 56.0f;
+
+// A row template of the level-up list: a card in the raised colour (even rows a shade darker),
+// with a title on the left and "before -> after" on the right when `values`.
+void Shade(Engine::Image* card) {
+    const Engine::Color c = card->GetColor();
+    card->SetColor(Engine::Color(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, c.a));
+}
+
+PlayerLevelUpWindowBar* RowTemplate(const char* name, Engine::Transform* root, bool even, bool values) {
+    Engine::Image* card = Kit::Card(name, root, {RowWidth, RowHeight}, {0.0f, 0.0f});
+    if (even) Shade(card);
+    Engine::Transform* body = card->GetTransform();
+    auto* row = card->GetGameObject()->AddComponent<PlayerLevelUpWindowBar>();
+    const float titleWidth = values ? 300.0f : RowWidth - 40.0f;
+    const float titleX = values ? -RowWidth * 0.5f + 20.0f + titleWidth * 0.5f : 0.0f;
+    row->m_TitleText = Kit::Label("Title", body, {titleWidth, 40.0f}, {titleX, 0.0f}, TextStyle::Body);
+    if (!values) return row;
+    Engine::RectTransform* value = Kit::Rect("Value", body, {260.0f, 40.0f}, {160.0f, 0.0f});
+    Engine::RichTextLabel* before = Kit::Label("Prev", value, {100.0f, 40.0f}, {-80.0f, 0.0f}, TextStyle::Number);
+    Kit::Label("Arrow", value, {40.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Number)->SetText(">");
+    Engine::RichTextLabel* after = Kit::Label("Curr", value, {100.0f, 40.0f}, {80.0f, 0.0f}, TextStyle::Number);
+    after->SetColor(Theme::Colors().positive);
+    row->m_ValueElement = value->GetGameObject();
+    row->m_PrevValueText = before;
+    row->m_CurrValueText = after;
+    return row;
+}
+
+// The list the rows stack in, from its top down.
+Engine::GameObject* BarsRoot(Engine::Transform* panel, Engine::Vector2 size, Engine::Vector2 position) {
+    Engine::RectTransform* root = Kit::Rect("Bars", panel, size, position);
+    auto* layout = root->GetGameObject()->AddComponent<Engine::VerticalLayoutGroup>();
+    layout->SetSpacing(8.0f);
+    layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
+    layout->SetChildControlHeight(false);
+    layout->SetChildControlWidth(false);
+    return root->GetGameObject();
+}
+
+}  // namespace
+
+VL::WindowSystem::Window* CelebrationWindowTemplates::BuildPlayerLevelUpWindow() {
+    Engine::GameObject* object = UiBlocks::WindowObject("PlayerLevelUpWindow");
+    Engine::RectTransform* panel = Kit::Panel("Panel", object->GetTransform(), {700.0f, 640.0f}, {0.0f, 0.0f});
+    auto* window = object->AddComponent<PlayerLevelUpWindow>();
+    window->m_ReachedElement = Kit::Label("Reached", panel, {640.0f, 70.0f}, {0.0f, 250.0f}, TextStyle::Title, LevelReachedKey)
+                                   ->GetGameObject();
+    window->m_LevelText = Kit::Label("Level", panel, {640.0f, 90.0f}, {0.0f, 160.0f}, TextStyle::Heading);
+    window->m_LevelTextFormat.SetKey(LevelFormatKey);
+    Engine::GameObject* bars = BarsRoot(panel, {RowWidth, 300.0f}, {0.0f, -40.0f});
+    window->m_BarsRoot = bars;
+    window->m_UnlockedOddBar = RowTemplate("UnlockedOdd", bars->GetTransform(), false, false);
+    window->m_UnlockedEvenBar = RowTemplate("UnlockedEven", bars->GetTransform(), true, false);
+    window->m_ChangeOddBar = RowTemplate("ChangeOdd", bars->GetTransform(), false, true);
+    window->m_ChangeEvenBar = RowTemplate("ChangeEven", bars->GetTransform(), true, true);
+    window->m_UnitLevelName.SetKey(UnitLevelKey);
+    window->m_KeyLimitName.SetKey(KeyLimitKey);
+    window->m_KeyCountName.SetKey(KeyCountKey);
+    Engine::RichTextLabel* tap = Kit::Label("TapToContinue", panel, {640.0f, 40.0f}, {0.0f, -280.0f}, TextStyle::Small,
+                                            TapToContinueKey);
+    tap->GetGameObject()->SetActive(false);
+    window->m_tapToContinueText = tap;
+    return window;
+}
+
+VL::WindowSystem::Window* CelebrationWindowTemplates::BuildCarPromotedWindow() {
+    Engine::GameObject* object = UiBlocks::WindowObject("CarPromotedWindow");
+    Engine::RectTransform* panel = Kit::Panel("Panel", object->GetTransform(), {760.0f, 660.0f}, {0.0f, 0.0f});
+    auto* window = object->AddComponent<CarPromotedWindow>();
+    window->m_TitleElement =
+        Kit::Label("Title", panel, {700.0f, 70.0f}, {0.0f, 270.0f}, TextStyle::Title, PromotedTitleKey)->GetGameObject();
+    Engine::Image* card = Kit::Card("Card", panel, {300.0f, 120.0f}, {0.0f, 170.0f});
+    window->m_CardElement = card->GetGameObject();
+    card->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>();
+    auto* cardView = card->GetGameObject()->AddComponent<MetaCarWinView>();
+    cardView->m_portrait = Kit::Icon("Portrait", card->GetTransform(), "", 96.0f, {-90.0f, 0.0f});
+    cardView->m_carLevelText = Kit::Label("Level", card->GetTransform(), {140.0f, 50.0f}, {60.0f, 0.0f}, TextStyle::Number);
+    window->m_Contexts.emplace_back(card->GetGameObject()->GetComponent<VL::MetaSystem::MetaContext>());
+    window->m_StatTitle = Kit::Label("StatTitle", panel, {260.0f, 36.0f}, {-200.0f, 80.0f}, TextStyle::Small, StatKey)
+                              ->GetGameObject();
+    window->m_GrowthTitle = Kit::Label("GrowthTitle", panel, {200.0f, 36.0f}, {60.0f, 80.0f}, TextStyle::Small, GrowthKey)
+                                ->GetGameObject();
+    window->m_IncreaseTitle =
+        Kit::Label("IncreaseTitle", panel, {160.0f, 36.0f}, {260.0f, 80.0f}, TextStyle::Small, IncreaseKey)->GetGameObject();
+    Engine::GameObject* bars = BarsRoot(panel, {RowWidth + 80.0f, 330.0f}, {0.0f, -110.0f});
+    window->m_BarsRoot = bars;
+    for (int i = 0; i < 2; ++i) {
+        const bool even = i == 1;
+        Engine::Image* rowCard = Kit::Card(even ? "ChangeEven" : "ChangeOdd", bars->GetTransform(), {RowWidth + 80.0f, RowHeight}, {});
+        if (even) Shade(rowCard);
+        Engine::Transform* body = rowCard->GetTransform();
+        auto* row = rowCard->GetGameObject()->AddComponent<CarPromotedWindowBar>();
+        row->m_TitleText = Kit::Label("Title", body, {240.0f, 40.0f}, {-220.0f, 0.0f}, TextStyle::Body);
+        Engine::RectTransform* growth = Kit::Rect("Growth", body, {240.0f, 40.0f}, {60.0f, 0.0f});
+        row->m_PrevGrowthText = Kit::Label("Prev", growth, {100.0f, 40.0f}, {-70.0f, 0.0f}, TextStyle::Number);
+        Kit::Label("Arrow", growth, {40.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Number)->SetText(">");
+        row->m_CurrGrowthText = Kit::Label("Curr", growth, {100.0f, 40.0f}, {70.0f, 0.0f}, TextStyle::Number);
+        row->m_GrowthElement = growth->GetGameObject();
+        Engine::RectTransform* increase = Kit::Rect("Increase", body, {140.0f, 40.0f}, {260.0f, 0.0f});
+        row->m_IncreaseText = Kit::Label("Value", increase, {140.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Number);
+        row->m_IncreaseText->SetColor(Theme::Colors().positive);
+        row->m_IncreaseElement = increase->GetGameObject();
+        (even ? window->m_ChangeEvenBar : window->m_ChangeOddBar) = row;
+    }
+    window->m_MightTitleElement =
+        Kit::Label("MightTitle", panel, {200.0f, 36.0f}, {-120.0f, -295.0f}, TextStyle::Small, MightKey)->GetGameObject();
+    window->m_MightValueElement = Kit::Label("MightValue", panel, {200.0f, 40.0f}, {80.0f, -295.0f}, TextStyle::Number)
+                                      ->GetGameObject();
+    return window;
+}

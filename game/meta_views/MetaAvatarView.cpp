@@ -1,0 +1,44 @@
+#include "game/meta_views/MetaAvatarView.h"
+
+#include "framework/utils/Helpers.h"
+#include "game/progression/MetaPlayer.h"
+
+using Utils::Helpers;
+
+const Engine::Sprite* MetaAvatarView::SpriteOf(const MetaAvatar& avatar) {
+    return Engine::SpriteRegistry::Find(avatar.metaID());
+}
+
+MetaAvatar* MetaAvatarView::GetObject() const { return dynamic_cast<MetaAvatar*>(MetaView::GetObject()); }
+
+bool MetaAvatarView::AcceptsObject(VL::MetaSystem::MetaObject* value) {
+    return MetaView::AcceptsObject(value) && dynamic_cast<MetaAvatar*>(value) != nullptr;
+}
+
+void MetaAvatarView::OnEnable() {
+    // The tile greys its own copy, so that one locked tile does not grey the others.
+    Helpers::SetImageMaterialInstance(m_AvatarImage);
+}
+
+void MetaAvatarView::OnDisable() { Helpers::DestroyImageMaterialInstance(m_AvatarImage, "Instance"); }
+
+void MetaAvatarView::OnInitialize() {
+    if (Engine::Button* button = m_InteractButton.Get()) button->OnClick().Add(this, &MetaAvatarView::Click);
+}
+
+void MetaAvatarView::OnObjectChanged() {
+    const MetaAvatar* avatar = GetObject();
+    if (!avatar || !m_EffectOnLocked) return;
+    // Also when the image was set after the tile was enabled: never grey a shared material.
+    Helpers::SetImageMaterialInstance(m_AvatarImage);
+    Helpers::SetImageMaterialFloat(m_AvatarImage, EffectAmountProperty, avatar->unlocked() ? 0.0f : 1.0f);
+}
+
+void MetaAvatarView::OnObjectReset() {
+    Helpers::SetImage(m_AvatarImage, nullptr);
+    OnClick.RemoveAll();
+}
+
+void MetaAvatarView::OnChanged() {
+    if (const MetaAvatar* avatar = GetObject()) Helpers::SetImage(m_AvatarImage, SpriteOf(*avatar));
+}
