@@ -12,7 +12,7 @@ void PauseGameplayWindow::Start() {
     Utils::Helpers::AddListenerOnClick(continueButton, [self] {
         if (PauseGameplayWindow* window = self.Get()) window->CloseWindow();
     });
-    // Until the game has a settings window, its button is not shown.
+    // Without a settings window to open, its button is not shown.
     if (!settingsWindow)
         if (Engine::Button* settings = settingsButton.Get()) settings->GetGameObject()->SetActive(false);
     Utils::Helpers::AddListenerOnClick(settingsButton, [self] {

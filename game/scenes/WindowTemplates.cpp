@@ -1,18 +1,45 @@
 #include "game/scenes/WindowTemplates.h"
 
+#include <memory>
+
 #include "game/battle_ui/BattleWindowTemplates.h"
 #include "game/meta_ui/CelebrationWindowTemplates.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/meta_ui/ChangeNameWindow.h"
+#include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_ui/PlayerInfoWindow.h"
+#include "game/meta_ui/SettingsWindow.h"
 #include "game/tutorial/TutorialTemplates.h"
+
+namespace {
+
+// The battle's pause window, whose settings button opens the settings window.
+VL::WindowSystem::Window* BuildPauseWindow() {
+    VL::WindowSystem::Window* window = BattleWindowTemplates::BuildPauseWindow();
+    if (auto* pause = dynamic_cast<PauseGameplayWindow*>(window)) pause->settingsWindow = std::make_shared<SettingsWindowOpener>();
+    return window;
+}
+
+VL::WindowSystem::Window* BuildSettingsWindow() { return SettingsWindow::BuildTemplate(); }
+VL::WindowSystem::Window* BuildPlayerInfoWindow() { return PlayerInfoWindow::BuildTemplate(); }
+VL::WindowSystem::Window* BuildChangeNameWindow() { return ChangeNameWindow::BuildTemplate(); }
+VL::WindowSystem::Window* BuildChooseAvatarWindow() { return ChooseAvatarWindow::BuildTemplate(); }
+
+}  // namespace
 
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
     static const std::vector<Builder> builders{
         &BattleWindowTemplates::BuildWinWindow,
         &BattleWindowTemplates::BuildLoseWindow,
-        &BattleWindowTemplates::BuildPauseWindow,
+        &BuildPauseWindow,
         &TutorialTemplates::BuildDialogueWindow,
         &TutorialTemplates::BuildTapSkillWindow,
         &CelebrationWindowTemplates::BuildPlayerLevelUpWindow,
         &CelebrationWindowTemplates::BuildCarPromotedWindow,
+        &BuildSettingsWindow,
+        &BuildPlayerInfoWindow,
+        &BuildChangeNameWindow,
+        &BuildChooseAvatarWindow,
     };
     return builders;
 }

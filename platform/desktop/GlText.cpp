@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/ui/GlyphCoverage.h"
 #include "engine/ui/RichTextLabel.h"
 
 namespace Desktop {
@@ -21,7 +22,10 @@ constexpr const char* kDebianTextFont = "/usr/share/fonts/truetype/roboto/unhint
 }  // namespace
 
 GlText::~GlText() {
-    if (m_measurerSet) Engine::RichTextLabel::SetTextMeasurer(nullptr);
+    if (m_measurerSet) {
+        Engine::RichTextLabel::SetTextMeasurer(nullptr);
+        Engine::GlyphCoverage::SetChecker(nullptr);
+    }
     for (auto& [size, font] : m_fonts) TTF_CloseFont(font);
     if (m_ttfStarted) TTF_Quit();
 }
@@ -100,6 +104,16 @@ bool GlText::Initialise(std::string& error) {
             start = end + 1;
         }
         return Engine::Vector2(static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(font)));
+    });
+    // A character counts as drawn when the label's own face has it (line breaks always do).
+    Engine::GlyphCoverage::SetChecker([this](const Engine::RichTextLabel& label, std::string_view text) {
+        TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
+        if (!font) return false;
+        for (std::size_t at = 0; at < text.size();) {
+            const uint32_t codePoint = NextCodePoint(text, at);
+            if (codePoint != '\n' && !TTF_GlyphIsProvided32(font, codePoint)) return false;
+        }
+        return true;
     });
     m_measurerSet = true;
     return true;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/GlyphCoverage.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/RichTextParser.h"
 #include "UiTestSupport.h"
@@ -78,6 +83,22 @@ TEST_F(RichTextLabelTest, TaggedColoursFadeWithTheLabelAndRichTextCanBeOff) {
     label->SetRichText(false);
     EXPECT_EQ(label->CharacterCount(), 27);
     EXPECT_EQ(label->PlainText(), "a<color=#00FF00FF>b</color>");
+}
+
+TEST_F(RichTextLabelTest, GlyphCoverageIsTheInstalledCheckAndEverythingWithoutOne) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    auto* label = RectTransform::Create("Label", canvas->GetTransform())->GetGameObject()->AddComponent<RichTextLabel>();
+    EXPECT_TRUE(GlyphCoverage::HasGlyphs(*label, "\xE2\x82\xAC 1.99"));
+    std::vector<std::string> asked;
+    GlyphCoverage::SetChecker([&asked](const RichTextLabel&, std::string_view text) {
+        asked.emplace_back(text);
+        return text.find('\xE2') == std::string_view::npos;
+    });
+    EXPECT_FALSE(GlyphCoverage::HasGlyphs(*label, "\xE2\x82\xAC 1.99"));
+    EXPECT_TRUE(GlyphCoverage::HasGlyphs(*label, "EUR 1.99"));
+    GlyphCoverage::SetChecker(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"\xE2\x82\xAC 1.99", "EUR 1.99"}));
+    EXPECT_TRUE(GlyphCoverage::HasGlyphs(*label, "\xE2\x82\xAC 1.99"));
 }
 
 }  // namespace

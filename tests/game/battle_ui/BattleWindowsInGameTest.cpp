@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,10 @@
 #include "game/battle_ui/ResultWindowHooks.h"
 #include "game/meta_ui/CarPromotedWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_ui/ChangeNameWindow.h"
+#include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_ui/PlayerInfoWindow.h"
+#include "game/meta_ui/SettingsWindow.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
@@ -76,14 +82,24 @@ protected:
 
 TEST_F(BattleWindowsInGameTest, TheGameRegistersTheBattleWindowsAndInstallsTheResultWindows) {
     const std::vector<VL::WindowSystem::Window*> templates = WindowTemplates::Build();
-    ASSERT_EQ(templates.size(), 7u);
+    ASSERT_GE(templates.size(), 5u);
     EXPECT_NE(dynamic_cast<GameplayWinWindow*>(templates[0]), nullptr);
     EXPECT_NE(dynamic_cast<GameplayLoseWindow*>(templates[1]), nullptr);
     EXPECT_NE(dynamic_cast<PauseGameplayWindow*>(templates[2]), nullptr);
     EXPECT_NE(dynamic_cast<DialogueWindow*>(templates[3]), nullptr);
     EXPECT_NE(dynamic_cast<TutorialTapSkillWindow*>(templates[4]), nullptr);
-    EXPECT_NE(dynamic_cast<PlayerLevelUpWindow*>(templates[5]), nullptr);
-    EXPECT_NE(dynamic_cast<CarPromotedWindow*>(templates[6]), nullptr);
+    // The pause window's settings button opens the settings window, which is registered too.
+    if (auto* pause = dynamic_cast<PauseGameplayWindow*>(templates[2])) EXPECT_NE(pause->settingsWindow, nullptr);
+    const auto registered = [&templates](const std::type_info& type) {
+        return std::count_if(templates.begin(), templates.end(),
+                             [&type](VL::WindowSystem::Window* window) { return typeid(*window) == type; });
+    };
+    EXPECT_EQ(registered(typeid(SettingsWindow)), 1);
+    EXPECT_EQ(registered(typeid(PlayerInfoWindow)), 1);
+    EXPECT_EQ(registered(typeid(ChangeNameWindow)), 1);
+    EXPECT_EQ(registered(typeid(ChooseAvatarWindow)), 1);
+    EXPECT_EQ(registered(typeid(PlayerLevelUpWindow)), 1);
+    EXPECT_EQ(registered(typeid(CarPromotedWindow)), 1);
     for (VL::WindowSystem::Window* window : templates) Engine::Object::DestroyImmediate(window->GetGameObject());
     StartFight();
     // The analytics figures come first and hand the window calls on to the result windows.

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/utils/InputManager.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/ChangeNameWindow.h"
+#include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_ui/PlayerInfoWindow.h"
+#include "game/meta_views/IAvatarTile.h"
+#include "game/progression/MetaPlayer.h"
+#include "../battle_ui/BattleUiTestSupport.h"
+#include "../progression/ProgressionTestSupport.h"
+
+namespace MetaUiTests {
+namespace {
+
+using VL::WindowSystem::WindowManager;
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(PlayerNameCleaning, KeepsPlainTextOfAtMostTwentyCharacters) {
+    struct Case {
+        const char* description;
+        std::string typed;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a plain name", "Ace", "Ace"},
+        {"blanks at both ends", "  Ace Pilot  ", "Ace Pilot"},
+        {"only blanks", "    ", ""},
+        {"empty", "", ""},
+        {"control characters", "A\x01" "c\te\nR\x7F", "AceR"},
+        {"a C1 control character", "A\xC2\x85" "ce", "Ace"},
+        {"bytes that are not UTF-8", "A\xFF\xC3" "ce", "Ace"},
+        {"markup is kept as text", "<color=red>Ace</color>", "<color=red>Ace</colo"},
+        {"a long name is cut", std::string(30, 'x'), std::string(20, 'x')},
+        {"the limit counts characters, not bytes", Repeat("\xC3\xA9", 25), Repeat("\xC3\xA9", 20)},
+        {"a cut that ends in a blank is trimmed", std::string(19, 'x') + "  yz", std::string(19, 'x')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChangeNameWindow::CleanName(c.typed), c.kept) << c.description;
+}
+
+TEST(PlayerInfoExperience, ShowsMaxAtTheCap) {
+    EXPECT_EQ(PlayerInfoWindow::ExperienceText(3, 40, 120, 10), "40 / 120");
+    EXPECT_EQ(PlayerInfoWindow::ExperienceText(10, 0, 0, 10), "MAX");
+    EXPECT_EQ(PlayerInfoWindow::ExperienceText(12, 5, 9, 10), "MAX");
+}
+
+// A tile that shows which avatar it carries and can be tapped.
+class FakeTile : public VL::MetaSystem::MetaView, public IAvatarTile {
+public:
+    FakeTile() = default;
+    FakeTile(const FakeTile&) = default;
+    Engine::Event<>& TileClicked() override { return clicked; }
+    Engine::Event<> clicked;
+
+protected:
+    void OnObjectReset() override { clicked.RemoveAll(); }
+};
+
+// The progression's player and avatars with the window manager holding the three profile
+// windows (the avatar window with a fake tile), and the back key's manager.
+class ProfileWindowsTest : public ProgressionTests::ProgressionTest {
+protected:
+    void SetUp() override {
+        ProgressionTest::SetUp();
+        // Avatar_Basic (order 0) and Avatar_Tank (locked: its car is below tier 4) come with the
+        // fixture.
+        WriteMeta("Avatar_BasicFirst", "MetaAvatar", {{"order", -1}});
+        WriteMeta("Avatar_UnitOpen", "MetaAvatar", {{"unlockCar", "Car_Test"}, {"unlockTier", 0}, {"order", -5}});
+        WriteMeta("Avatar_UnitLater", "MetaAvatar", {{"unlockCar", "Car_Test"}, {"unlockTier", 9}, {"order", 3}});
+        LoadHub();
+        player = MetaPlayer::local();
+        ASSERT_NE(player, nullptr);
+
+        Engine::DeferActivation defer;
+        Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
+        ChooseAvatarWindow* avatars = ChooseAvatarWindow::BuildTemplate();
+        Engine::GameObject* tile = Engine::GameObject::CreateTemplate("Tile");
+        tile->AddComponent<Engine::RectTransform>();
+        tile->AddComponent<VL::MetaSystem::MetaContext>();
+        avatars->m_ViewTemplate = tile->AddComponent<FakeTile>();
+        windows = BattleUiTests::MakeWindowManager(
+            {PlayerInfoWindow::BuildTemplate(), ChangeNameWindow::BuildTemplate(), avatars});
+    }
+
+    PlayerInfoWindow* OpenInfo() {
+        auto* window = windows->OpenWindow<PlayerInfoWindow>(Engine::Handle<MetaPlayer>(player));
+        StepFrames(30);
+        return window;
+    }
+    ChangeNameWindow* OpenRename(PlayerInfoWindow* info) {
+        info->m_ChangeNameButtons[0]->OnClick().Invoke();
+        StepFrames(30);
+        return windows->GetOpenWindow<ChangeNameWindow>();
+    }
+    ChooseAvatarWindow* OpenAvatars(PlayerInfoWindow* info) {
+        info->m_SwitchAvatarButton->OnClick().Invoke();
+        StepFrames(30);
+        return windows->GetOpenWindow<ChooseAvatarWindow>();
+    }
+    static std::vector<std::string> Names(VL::MetaSystem::MetaContainer* container) {
+        std::vector<std::string> names;
+        for (const auto& view : container->contents()) names.push_back(view->GetObject()->Name());
+        return names;
+    }
+    void Press(Engine::KeyCode key) {
+        Engine::Input::PressKey(key);
+        StepFrames(30);
+    }
+
+    MetaPlayer* player = nullptr;
+    WindowManager* windows = nullptr;
+};
+
+TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
+    player->SetPlayerName("<color=red>Ace</color>");
+    PlayerInfoWindow* info = OpenInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_NameText->Text(), "<color=red>Ace</color>");
+    EXPECT_FALSE(info->m_NameText->RichText());
+    EXPECT_EQ(info->m_LevelText->Text(), std::to_string(player->level()));
+    EXPECT_EQ(info->m_XPText->Text(), PlayerInfoWindow::ExperienceText(player->level(), player->levelExp(),
+                                                                       player->levelExpLimit(), MetaPlayer::MaxLevel()));
+    EXPECT_EQ(info->m_ServerText->Text(), "Europe#11");
+    EXPECT_EQ(info->m_IDText->Text(), MetaPlayer::id());
+    EXPECT_TRUE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
+}
+
+TEST_F(ProfileWindowsTest, SaveAndEnterKeepTheCleanedNameAndBlanksAreRefused) {
+    struct Case {
+        const char* description;
+        std::string typed;
+        // "" when the name is refused and the window stays open.
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"blanks around", "  Ace  ", "Ace"},
+        {"markup", "<b>Ace</b>", "<b>Ace</b>"},
+        {"control characters", "A\x02" "c\ne", "Ace"},
+        {"a long name", std::string(40, 'z'), std::string(20, 'z')},
+        {"only blanks", "     ", ""},
+        {"empty", "", ""},
+    };
+    for (bool enter : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(enter ? "Enter: " : "save: ") + c.description);
+            player->SetPlayerName("Before");
+            PlayerInfoWindow* info = OpenInfo();
+            ChangeNameWindow* rename = OpenRename(info);
+            ASSERT_NE(rename, nullptr);
+            EXPECT_EQ(rename->m_inputField->Text(), "Before");
+            // The typed text goes in whole: the field's own limit is not what is tested here.
+            rename->m_inputField->SetCharacterLimit(0);
+            rename->m_inputField->SetText(c.typed);
+            EXPECT_EQ(rename->m_saveButton->IsInteractable(), !c.kept.empty());
+            if (enter) {
+                ASSERT_TRUE(rename->m_inputField->IsFocused());
+                Press(Engine::KeyCode::Return);
+            } else {
+                rename->m_saveButton->OnClick().Invoke();
+                StepFrames(30);
+            }
+            EXPECT_EQ(player->playerName(), c.kept.empty() ? "Before" : c.kept);
+            EXPECT_EQ(windows->GetOpenWindow<ChangeNameWindow>() != nullptr, c.kept.empty());
+            // The info window shows the new name once the rename window has closed.
+            if (!c.kept.empty()) {
+                EXPECT_EQ(info->m_NameText->Text(), c.kept);
+            }
+            windows->CloseAllWindows(false);
+            StepFrames(5);
+        }
+    }
+}
+
+TEST_F(ProfileWindowsTest, EscapeFirstRevertsTheFieldThenClosesTheRenameWindowOnly) {
+    player->SetPlayerName("Before");
+    PlayerInfoWindow* info = OpenInfo();
+    ChangeNameWindow* rename = OpenRename(info);
+    ASSERT_TRUE(rename->m_inputField->IsFocused());
+    Engine::Input::TypeText("XY");
+    StepFrames(2);
+    EXPECT_EQ(rename->m_inputField->Text(), "BeforeXY");
+
+    Press(Engine::KeyCode::Escape);
+    EXPECT_EQ(windows->GetOpenWindow<ChangeNameWindow>(), rename);
+    EXPECT_EQ(rename->m_inputField->Text(), "Before");
+    EXPECT_FALSE(rename->m_inputField->IsFocused());
+
+    Press(Engine::KeyCode::Escape);
+    EXPECT_EQ(windows->GetOpenWindow<ChangeNameWindow>(), nullptr);
+    EXPECT_EQ(windows->GetTopWindow(), info);
+    EXPECT_EQ(player->playerName(), "Before");
+}
+
+TEST_F(ProfileWindowsTest, AvatarsAreListedLockedFirstThenByOrder) {
+    ChooseAvatarWindow* avatars = OpenAvatars(OpenInfo());
+    ASSERT_NE(avatars, nullptr);
+    EXPECT_EQ(Names(avatars->m_BasicContainer.Get()), (std::vector<std::string>{"Avatar_BasicFirst", "Avatar_Basic"}));
+    EXPECT_EQ(Names(avatars->m_UnitContainer.Get()),
+              (std::vector<std::string>{"Avatar_Tank", "Avatar_UnitLater", "Avatar_UnitOpen"}));
+}
+
+TEST_F(ProfileWindowsTest, ALockedAvatarIgnoresTheTapAnUnlockedOneBecomesThePlayers) {
+    PlayerInfoWindow* info = OpenInfo();
+    ChooseAvatarWindow* avatars = OpenAvatars(info);
+    const auto tileOf = [&](const std::string& name) -> FakeTile* {
+        for (auto* container : {avatars->m_BasicContainer.Get(), avatars->m_UnitContainer.Get()})
+            for (const auto& view : container->contents())
+                if (view->GetObject()->Name() == name) return dynamic_cast<FakeTile*>(view.Get());
+        return nullptr;
+    };
+    ASSERT_NE(tileOf("Avatar_Tank"), nullptr);
+    tileOf("Avatar_Tank")->clicked.Invoke();
+    StepFrames(30);
+    EXPECT_EQ(windows->GetOpenWindow<ChooseAvatarWindow>(), avatars);
+    EXPECT_FALSE(player->avatar());
+
+    auto* open = Object<MetaAvatar>("Avatar_UnitOpen");
+    tileOf("Avatar_UnitOpen")->clicked.Invoke();
+    StepFrames(30);
+    EXPECT_EQ(windows->GetOpenWindow<ChooseAvatarWindow>(), nullptr);
+    EXPECT_EQ(player->avatar().Get(), open);
+    EXPECT_EQ(windows->GetTopWindow(), info);
+}
+
+TEST_F(ProfileWindowsTest, TheAvatarWindowDismissedLeavesTheAvatar) {
+    ChooseAvatarWindow* avatars = OpenAvatars(OpenInfo());
+    avatars->CloseWindow();
+    StepFrames(30);
+    EXPECT_FALSE(player->avatar());
+}
+
+}  // namespace
+}  // namespace MetaUiTests
