@@ -27,6 +27,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.headless = true;
         } else if (arg == "--real-time") {
             options.realTime = true;
+        } else if (arg == "--dev") {
+            options.dev = true;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
@@ -81,6 +83,7 @@ std::string UsageText() {
            "  --scene NAME      start in the named scene\n"
            "  --screen NAME     open a screen or window once the meta scene shows (--screen list names them)\n"
            "  --screenshot FILE write frame N (of --frames N) to a PNG file and quit\n"
+           "  --dev             a development run: the battle's debug panel and the cheat screen show\n"
            "  --data-dir DIR    keep the save file and preferences in DIR\n"
            "  --assets DIR      read the game data from DIR (default: the installed assets)\n"
            "  --help            show this text\n";

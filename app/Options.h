@@ -11,6 +11,8 @@ struct Options {
     long frames = -1;
     // Headless runs as fast as they can unless --real-time paces them at the frame rate.
     bool realTime = false;
+    // A development run: the battle's debug panel and the meta header bar's cheats button show.
+    bool dev = false;
     // Start in this scene of the build list instead of the first.
     std::string scene;
     // Opens this screen or window of the picture list (ScreenPictures) once the meta scene shows.

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
+#include "framework/utils/Development.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/ScreenPictures.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     // the orderly way, so that its progress and preferences are kept.
     Engine::QuitSignals::Install();
     App::ApplyPaths(options);
+    // Before any service reads it: analytics targets and the developer tools follow it.
+    if (options.dev) VL::Utils::Development::SetDevelopmentMode(true);
     // Playing an evening without being able to save it would lose it all: refuse to start.
     if (!App::PrepareDataFolder(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());

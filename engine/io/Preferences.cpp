@@ -214,8 +214,29 @@ bool PreferenceStore::KeepDamagedCopy(std::string& error) {
     return true;
 }
 
+bool PreferenceStore::DeleteAllAndStopWriting() {
+    std::lock_guard lock(m_mutex);
+    EnsureLoaded();
+    m_values.clear();
+    m_writingStopped = true;
+    m_damaged = false;
+    m_damagedBytes.clear();
+    std::string error;
+    if (!RemoveFile(FilePath(), &error)) {
+        Log::Error("Preferences: the file could not be deleted: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool PreferenceStore::WritingStopped() {
+    std::lock_guard lock(m_mutex);
+    return m_writingStopped;
+}
+
 bool PreferenceStore::Save() {
     std::lock_guard lock(m_mutex);
+    if (m_writingStopped) return false;
     EnsureLoaded();
     std::string error;
     if (!EnsureDirectory(m_folder, &error)) {

@@ -46,7 +46,14 @@ public:
     // Forgets every key; the file keeps them until the next Save.
     void DeleteAll();
 
-    // Writes every key to the file atomically. On failure the error is logged, the old file is
+    // Forgets every key, deletes the file, and writes nothing more for the store's life: later
+    // values stay in memory and Save writes none of them. For a reset of the player's data that
+    // the program's last save must not undo. False, with the error logged, when the file could
+    // not be deleted.
+    bool DeleteAllAndStopWriting();
+    bool WritingStopped();
+
+    // Writes every key to the file atomically; false, writing nothing, once writing stopped. On failure the error is logged, the old file is
     // left whole and the values stay in memory for a later attempt.
     bool Save();
 
@@ -62,6 +69,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Value, std::less<>> m_values;
     bool m_loaded = false;
+    bool m_writingStopped = false;
     // The file on disk was damaged and no copy of it has been kept yet.
     bool m_damaged = false;
     // The damaged file's bytes as read; empty when it could not be read at all.
@@ -88,6 +96,7 @@ public:
     static bool HasKey(std::string_view key) { return Instance().HasKey(key); }
     static void DeleteKey(std::string_view key) { Instance().DeleteKey(key); }
     static void DeleteAll() { Instance().DeleteAll(); }
+    static bool DeleteAllAndStopWriting() { return Instance().DeleteAllAndStopWriting(); }
     static bool Save() { return Instance().Save(); }
 };
 

@@ -323,7 +323,15 @@ std::string Meta::SaveDocument() const {
     return xml.TakeDocument();
 }
 
+void Meta::StopSaving() {
+    m_savingStopped = true;
+    m_saveWorker.Wait();
+    (void)m_saveWorker.TakeOutcome();
+    m_saveNeeded = false;
+}
+
 bool Meta::SaveInBackground() {
+    if (m_savingStopped) return false;
     try {
         std::string document = SaveDocument();
         m_lastDocumentSize = document.size();
@@ -336,6 +344,7 @@ bool Meta::SaveInBackground() {
 }
 
 bool Meta::Save() {
+    if (m_savingStopped) return false;
     FinishSaves();
     if (!SaveInBackground()) return false;
     m_saveWorker.Wait();

@@ -117,6 +117,11 @@ public:
     // it is gone (or there was none); leaves the objects and the save mark as they are.
     static bool RemoveSave();
     bool SaveNeeded() const { return m_saveNeeded; }
+    // Ends saving for the rest of the hub's life: waits for a write in flight, drops a pending
+    // save, and from then on Save and the update step write nothing (Save returns false), the
+    // one at quitting included. For a reset of the saved state that must not be undone.
+    void StopSaving();
+    bool SavingStopped() const { return m_savingStopped; }
     // The change events of the registered hub are on; false when there is no hub.
     static bool AreEventsEnabled();
     // The persistent data folder followed by "/meta.save".
@@ -229,6 +234,7 @@ private:
     bool m_loaded = false;
     bool m_eventsEnabled = false;
     bool m_saveNeeded = false;
+    bool m_savingStopped = false;
     bool m_writeFailureLogged = false;
     std::size_t m_lastDocumentSize = 0;
     MetaListeners m_listeners;

@@ -103,6 +103,11 @@ std::string NumberFormat::D(int64_t value, int digits) {
     return fmt::format("{}{:0{}}", value < 0 ? "-" : "", magnitude, digits);
 }
 
+std::string NumberFormat::Signed(int64_t value) {
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    return fmt::format("{}{}", value < 0 ? "-" : "+", magnitude);
+}
+
 std::string NumberFormat::Format(double value, std::string_view format) {
     const FormatCode code = ParseSpec(format);
     if (code.kind == 'D') {
@@ -114,6 +119,7 @@ std::string NumberFormat::Format(double value, std::string_view format) {
 }
 
 std::string NumberFormat::Format(int64_t value, std::string_view format) {
+    if (format == SignedFormat) return Signed(value);
     const FormatCode code = ParseSpec(format);
     if (code.kind == 'D') return D(value, code.precision);
     // Integers beyond 2^53 would lose digits through a double; write them exactly.

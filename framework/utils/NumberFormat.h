@@ -21,8 +21,14 @@ public:
     // gives "-007").
     static std::string D(int64_t value, int digits);
 
+    // "+0;-#": a signed whole amount, a plus sign before zero and positive amounts, a minus sign
+    // before negative ones (100 gives "+100", 0 "+0", -50 "-50"), without groups.
+    static std::string Signed(int64_t value);
+    static constexpr const char* SignedFormat = "+0;-#";
+
     // The same by a format text: "N", "N0".."N15", "F", "F0".."F15" ("N" and "F" alone mean two
-    // decimals), and for integers also "D", "D0".."D15". Letters may be lower case.
+    // decimals), and for integers also "D", "D0".."D15" and SignedFormat. Letters may be lower
+    // case.
     // std::invalid_argument for any other text ("D" with a fractional value included).
     static std::string Format(double value, std::string_view format);
     static std::string Format(int64_t value, std::string_view format);

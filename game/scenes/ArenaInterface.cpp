@@ -77,6 +77,9 @@ void Name(Engine::GameObject* object, const char* globalName) {
 
 Engine::GameObject* ArenaInterface::Canvas() {
     if (Engine::GameObject* existing = NamedObject::Find(MatchManager::InterfaceObjectName)) return existing;
+    // While the scene is being built the canvas's name is not registered yet: find it by its
+    // object's name rather than make a second one.
+    if (Engine::GameObject* existing = Engine::GameObject::Find(MatchManager::InterfaceObjectName)) return existing;
     Engine::GameObject* object = Engine::RectTransform::Create(MatchManager::InterfaceObjectName)->GetGameObject();
     object->AddComponent<Engine::Canvas>();
     object->AddComponent<Engine::GraphicRaycaster>();

@@ -18,7 +18,8 @@ public:
     static constexpr const char* AutoPlayOnSprite = "AutoPlayOn";
     static constexpr const char* AutoPlayOffSprite = "AutoPlayOff";
 
-    // The scene's interface canvas, made when the scene has none yet.
+    // The scene's interface canvas, made when the scene has none yet (also while the scene is
+    // being built and the canvas's global name is not registered yet).
     static Engine::GameObject* Canvas();
     // The controls and the wave message on the interface canvas.
     static void BuildControls();

@@ -12,6 +12,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/utils/Development.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/ChunkManager.h"
 #include "game/battle/EventDispatcher.h"
@@ -23,6 +24,7 @@
 #include "game/battle/BattleAudioService.h"
 #include "game/battle_ui/BattleHud.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/dev_tools/BattleDebugPanel.h"
 #include "game/scenes/ArenaInterface.h"
 #include "game/scenes/ArenaScenery.h"
 #include "game/effects/CameraFOWAdjuster.h"
@@ -146,4 +148,6 @@ void ArenaScene::Build(Engine::Scene&) {
     // The health bars, portraits, combat texts and targeting visuals, on the same canvas (whose
     // raycaster lets a tap on a portrait cast).
     BattleHud::Build();
+    // A development run gets the debug panel at the top left of the same canvas.
+    if (VL::Utils::Development::developmentMode()) BattleDebugPanel::Build(ArenaInterface::Canvas()->GetTransform());
 }

@@ -105,6 +105,30 @@ TEST_F(PreferencesTest, DeleteKeyAndDeleteAllReachTheFileOnlyAtSave) {
     EXPECT_FALSE(restarted.HasKey("c"));
 }
 
+TEST_F(PreferencesTest, DeleteAllAndStopWritingLeavesNoFileAndWritesNoneAfterwards) {
+    PreferenceStore store(dir.Path());
+    store.SetString("LocaleSystem.Locale", "de");
+    store.SetInt("AudioManager.MusicAllowed", 0);
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(fs::exists(File()));
+
+    EXPECT_TRUE(store.DeleteAllAndStopWriting());
+    EXPECT_TRUE(store.WritingStopped());
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_FALSE(store.HasKey("LocaleSystem.Locale"));
+    // What the rest of the run sets (a quitting program saves its preferences) stays in memory.
+    store.SetInt("AudioManager.SoundAllowed", 1);
+    EXPECT_EQ(store.GetInt("AudioManager.SoundAllowed"), 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_FALSE(PreferenceStore(dir.Path()).HasKey("AudioManager.SoundAllowed"));
+    EXPECT_TRUE(capture.Entries().empty());
+
+    // Without a file there is nothing to delete, and that is no failure.
+    PreferenceStore fresh(dir.Path());
+    EXPECT_TRUE(fresh.DeleteAllAndStopWriting());
+}
+
 TEST_F(PreferencesTest, FloatsRoundTripBitForBit) {
     const std::vector<uint32_t> patterns = {
         std::bit_cast<uint32_t>(0.1f),

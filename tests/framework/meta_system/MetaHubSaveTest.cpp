@@ -107,6 +107,26 @@ TEST_F(MetaHubTest, RemoveSaveDeletesTheFileUntilTheNextWrite) {
     EXPECT_TRUE(Engine::FileExists(Meta::SaveFilePath()));
 }
 
+TEST_F(MetaHubTest, AfterStopSavingNeitherFramesNorSavesNorQuittingWriteAgain) {
+    LoadHub();
+    hub->ForceSave();
+    ASSERT_EQ(hub->writes, 1);
+    Object<SaveCar>("CarA")->SetCarLevel(4);
+    ASSERT_TRUE(hub->SaveNeeded());
+
+    hub->StopSaving();
+    EXPECT_TRUE(hub->SavingStopped());
+    EXPECT_FALSE(hub->SaveNeeded()) << "the pending save is dropped";
+    EXPECT_TRUE(Meta::RemoveSave());
+    Object<SaveCar>("CarA")->SetCarLevel(5);
+    StepFrames(3);
+    EXPECT_FALSE(hub->Save());
+    hub->ForceSave();
+    runtime.Quit();
+    EXPECT_EQ(TestHub::writesOfAllHubs, 1);
+    EXPECT_FALSE(Engine::FileExists(Meta::SaveFilePath()));
+}
+
 TEST_F(MetaHubTest, ListenersRunInTheirGroupsAndRegistrationOrder) {
     LoadHub();
     SaveCar& car = *Object<SaveCar>("CarA");

@@ -83,6 +83,20 @@ TEST(NumberFormatTest, IntegersFormatExactlyBeyondDoublePrecision) {
     EXPECT_EQ(NumberFormat::Format(int64_t{42}, "D5"), "00042");
 }
 
+TEST(NumberFormatTest, SignedAmountsCarryASignBeforeZeroAndPositiveOnes) {
+    const struct {
+        int64_t value;
+        const char* expected;
+    } cases[] = {{100, "+100"}, {0, "+0"}, {-50, "-50"}, {12345, "+12345"},
+                 {std::numeric_limits<int64_t>::min(), "-9223372036854775808"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberFormat::Signed(c.value), c.expected) << c.value;
+        EXPECT_EQ(NumberFormat::Format(c.value, NumberFormat::SignedFormat), c.expected) << c.value;
+    }
+    EXPECT_THROW(NumberFormat::Format(1.0, NumberFormat::SignedFormat), std::invalid_argument)
+        << "the signed form is one of whole amounts";
+}
+
 TEST(NumberFormatTest, UnknownOrBadFormatsAreRefused) {
     for (const char* bad : {"", "X2", "N-1", "N16", "Nx", "N1234", "G"})
         EXPECT_THROW(NumberFormat::Format(1.0, bad), std::invalid_argument) << bad;

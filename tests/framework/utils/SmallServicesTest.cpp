@@ -37,12 +37,19 @@ TEST(MailHelperTest, OpensAMailtoLinkWithEscapedSubjectAndBody) {
     }
 }
 
-TEST(DevelopmentTest, FlagIsTakenOnceFromTheBuild) {
+TEST(DevelopmentTest, FlagIsTakenFromTheBuildUntilTheRunSetsIt) {
     EXPECT_EQ(Development::developmentMode(), Development::IsDevelopmentMode());
     EXPECT_EQ(Development::developmentMode(), Development::developmentMode());
 #ifndef NDEBUG
     EXPECT_TRUE(Development::developmentMode());
 #endif
+    const bool build = Development::IsDevelopmentMode();
+    for (bool value : {true, false}) {
+        Development::SetDevelopmentMode(value);
+        EXPECT_EQ(Development::developmentMode(), value);
+        EXPECT_EQ(Development::IsDevelopmentMode(), build) << "the build's own flag stays";
+    }
+    Development::SetDevelopmentMode(build);
 }
 
 // A gradient of the shape the engine's colour gradients have.
