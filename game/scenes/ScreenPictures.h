@@ -26,8 +26,7 @@ public:
 };
 
 // Waits, across scene loads, for the meta scene and the window manager, then opens its entry
-// once and removes itself. The battle tutorial of a fresh data folder gives way to the meta
-// scene without being counted as played.
+// once and removes itself.
 class ScreenPictureOpener : public Engine::Component {
 public:
     std::string m_name;
