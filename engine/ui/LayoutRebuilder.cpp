@@ -113,7 +113,8 @@ void Control(Transform* t, int axis, Partial* partial = nullptr, bool whole = tr
         }
         const RectTransform* childRect = AsRectTransform(child);
         const Vector2 now = childRect ? childRect->GetRect().Size() : Vector2(0.0f, 0.0f);
-        if (now.x != sizes[i].x || now.y != sizes[i].y) {
+        // A child the controllers added has no size from before: it is laid out whole.
+        if (i >= sizes.size() || now.x != sizes[i].x || now.y != sizes[i].y) {
             partial->whole.insert(child);
             Control(child, axis, partial, true);
         } else if (partial->Visits(child)) {

@@ -493,7 +493,8 @@ TEST_F(UiReuseTest, OnlyTheSubtreeAboveAChangeIsLaidOutAgain) {
             {"row element", [](UiReuseTest& t) { t.elements[1]->SetPreferredWidth(44); }, false, false},
             {"a row grows taller", [](UiReuseTest& t) { t.elements[2]->SetPreferredHeight(31); }, false, false},
             {"the list narrows", [](UiReuseTest& t) { t.list->SetSizeDelta(Vector2(300, 600)); }, true, false},
-            {"a row joins the list", [](UiReuseTest& t) { RectTransform::Create("RowNew", t.list); }, false, false},
+            // A row joining or leaving changes what the list lays out: all of it again.
+            {"a row joins the list", [](UiReuseTest& t) { RectTransform::Create("RowNew", t.list); }, true, false},
             {"fitted label", [](UiReuseTest& t) { t.fittedLabel->SetText("Fitted again"); }, false, false},
             {"another card's label", [](UiReuseTest& t) { t.cardLabels[2]->SetText("Card two, renamed"); }, false, false},
             {"card 0's label", [](UiReuseTest& t) { t.cardLabels[0]->SetText("Card zero, renamed"); }, false, true},
