@@ -100,7 +100,6 @@ TEST_P(ArenaLookAtWindowSizeTest, TheRoadAndTheCountrysideCoverTheViewForAWholeN
             ASSERT_TRUE(p);
             EXPECT_TRUE(std::abs(p->x) < land.extents.x && std::abs(p->z - land.center.z) < land.extents.z);
         }
-    const float startZ = road->SpawnedChunks()[0]->GetTransform()->Position().z;
     int uncovered = 0, firstUncovered = -1, bareSides = 0;
     const int frames = 90 * 60;
     for (int frame = 0; frame < frames; ++frame) {
@@ -118,9 +117,13 @@ TEST_P(ArenaLookAtWindowSizeTest, TheRoadAndTheCountrysideCoverTheViewForAWholeN
     EXPECT_EQ(bareSides, 0) << "frames with a side of the road without countryside in view";
     EXPECT_FALSE(match->HasMatchEnded()) << "the cars without weapons never end the fight";
     // The road has moved on by far more than its own length, piece by piece: no piece has been
-    // left behind.
-    for (const auto& chunk : road->SpawnedChunks())
-        EXPECT_GT(chunk->GetTransform()->Position().z, startZ - 200.0f) << chunk->Name();
+    // left behind, none lies further than a piece's length behind the near edge of the view.
+    const auto view = ViewOnTheGround(*camera);
+    ASSERT_TRUE(view);
+    for (const auto& chunk : road->SpawnedChunks()) {
+        const float half = ChunkManager::ChunkLength(chunk.Get());
+        EXPECT_GT(ChunkManager::ChunkCenter(chunk.Get()).z + half, view->first - 2.0f * half) << chunk->Name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ArenaLookAtWindowSizeTest,

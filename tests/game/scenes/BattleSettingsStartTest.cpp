@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,9 +59,14 @@ TEST_P(BattleSettingsStartTest, DamagedSettingsRefuseTheStartAndLeaveTheSaveAlon
     for (int i = 0; i < 120 && !second.QuitRequested(); ++i) second.Step(1.0f / 60.0f);
     EXPECT_TRUE(second.QuitRequested());
     EXPECT_EQ(second.ExitStatus(), 1);
-    ASSERT_FALSE(log.Errors().empty());
-    EXPECT_EQ(log.Errors().front().rfind("The battle settings asset \"Game/RB_Game_Settings\" ", 0), 0u) << log.Errors().front();
-    EXPECT_NE(log.Errors().front().find("the game does not start"), std::string::npos);
+    // The refusal names the asset and says why (a file that is no JSON at all is also reported
+    // by the loader before it).
+    const std::vector<std::string> errors = log.Errors();
+    const auto refusal = std::find_if(errors.begin(), errors.end(), [](const std::string& e) {
+        return e.rfind("The battle settings asset \"Game/RB_Game_Settings\" ", 0) == 0;
+    });
+    ASSERT_NE(refusal, errors.end()) << ::testing::PrintToString(errors);
+    EXPECT_NE(refusal->find("the game does not start"), std::string::npos) << *refusal;
     second.Quit();
     EXPECT_EQ(Contents(save), saved);
 }
