@@ -1,9 +1,11 @@
 // Plays battles of the shipped campaign headless one after another in one game, as a long
-// evening of play would, and prints, every `--every` battles, the process's resident memory and
-// the number of render assets (meshes, materials, textures) alive: both stay flat when nothing
-// an arena builds outlives it. The stages come round in a fixed order over both difficulties,
+// evening of play would, and prints, every `--every` battles, the process's resident memory, the
+// memory its allocator holds handed out, the engine objects and the render assets (meshes,
+// materials, textures) alive: all stay flat when nothing an arena builds outlives it. The stages come round in a fixed order over both difficulties,
 // fought by the saved line-up, each battle with its own seed.
 //   BattleSoakRun [--battles N] [--every N] [--seed N]
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/render/AssetStore.h"
 #include "game/progression/MetaStage.h"
 #include "harness/HeadlessGame.h"
@@ -21,6 +24,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The bytes the allocator has handed out and not had back, in kilobytes: unlike the resident
+// set, not moved by how freed memory happens to be kept.
+long HeapKilobytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
 
 // The resident set of this process in kilobytes (VmRSS), or -1 where the system does not say.
 long ResidentKilobytes() {
@@ -61,9 +71,10 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             game.Runner().frameSeconds = 1.0f / 30.0f;
-            std::printf("%8s %10s %8s %9s %8s\n", "battles", "rss_kb", "assets", "unfinished", "wall_s");
-            std::printf("%8d %10ld %8zu %9d %8.1f\n", 0, ResidentKilobytes(), Engine::AssetStore::Current().AssetCount(), 0,
-                        0.0);
+            std::printf("%8s %10s %10s %8s %8s %9s %8s\n", "battles", "rss_kb", "heap_kb", "objects", "assets",
+                        "unfinished", "wall_s");
+            std::printf("%8d %10ld %10ld %8zu %8zu %9d %8.1f\n", 0, ResidentKilobytes(), HeapKilobytes(),
+                        Engine::ObjectTable::LiveCount(), Engine::AssetStore::Current().AssetCount(), 0, 0.0);
             std::fflush(stdout);
             const auto started = std::chrono::steady_clock::now();
             int unfinished = 0;
@@ -78,8 +89,9 @@ int main(int argc, char** argv) {
                 if (!r.finished) ++unfinished;
                 if ((i + 1) % every == 0 || i + 1 == battles) {
                     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                    std::printf("%8d %10ld %8zu %9d %8.1f\n", i + 1, ResidentKilobytes(),
-                                Engine::AssetStore::Current().AssetCount(), unfinished, wall);
+                    std::printf("%8d %10ld %10ld %8zu %8zu %9d %8.1f\n", i + 1, ResidentKilobytes(), HeapKilobytes(),
+                                Engine::ObjectTable::LiveCount(), Engine::AssetStore::Current().AssetCount(), unfinished,
+                                wall);
                     std::fflush(stdout);
                 }
             }

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -42,10 +43,24 @@ UiComponentInfo InfoAt(const RectTransform* rect, const GameObject* go, std::siz
     return rect ? rect->UiComponents().At(go, i) : UiComponentInfo::Of(go->ComponentAt(i));
 }
 
-void Calculate(Transform* t, int axis) {
+// What a layout after changes lays out again: the objects on the way from each change up to the
+// root, and the subtrees laid out whole (each change's own, and every rect the pass resizes).
+// Null lays out everything.
+struct Partial {
+    std::unordered_set<const Transform*> onPath;
+    std::unordered_set<const Transform*> whole;
+    bool Visits(const Transform* t) const { return onPath.count(t) != 0 || whole.count(t) != 0; }
+};
+
+void Calculate(Transform* t, int axis, const Partial* partial = nullptr, bool whole = true) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
-    for (std::size_t i = 0; i < t->ChildCount(); ++i) Calculate(t->GetChild(i), axis);
+    if (partial && !whole) whole = partial->whole.count(t) != 0;
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) {
+        Transform* child = t->GetChild(i);
+        // A subtree nothing changed in keeps the layout inputs it worked out last time.
+        if (whole || partial->Visits(child)) Calculate(child, axis, partial, whole);
+    }
     const RectTransform* rect = AsRectTransform(t);
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         UiComponentInfo info = InfoAt(rect, go, i);
@@ -57,7 +72,7 @@ void Calculate(Transform* t, int axis) {
     }
 }
 
-void Control(Transform* t, int axis) {
+void Control(Transform* t, int axis, Partial* partial = nullptr, bool whole = true) {
     GameObject* go = t->GetGameObject();
     if (!go->ActiveInHierarchy()) return;
     auto apply = [axis](ILayoutController& c) {
@@ -67,6 +82,17 @@ void Control(Transform* t, int axis) {
             c.SetLayoutVertical();
     };
     const RectTransform* rect = AsRectTransform(t);
+    if (partial && !whole) whole = partial->whole.count(t) != 0;
+    // The children's sizes before this object's controllers place them: a child they resize is
+    // laid out again whole, one they only move keeps what is inside it as it is.
+    std::vector<Vector2> sizes;
+    if (!whole) {
+        sizes.reserve(t->ChildCount());
+        for (std::size_t i = 0; i < t->ChildCount(); ++i) {
+            const RectTransform* child = AsRectTransform(t->GetChild(i));
+            sizes.push_back(child ? child->GetRect().Size() : Vector2(0.0f, 0.0f));
+        }
+    }
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         UiComponentInfo info = InfoAt(rect, go, i);
         if (!(info.roles & kRoleLayoutSelfController) || !info.component->IsActiveAndEnabled()) continue;
@@ -79,7 +105,22 @@ void Control(Transform* t, int axis) {
             continue;
         apply(*info.controller);
     }
-    for (std::size_t i = 0; i < t->ChildCount(); ++i) Control(t->GetChild(i), axis);
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) {
+        Transform* child = t->GetChild(i);
+        if (whole) {
+            Control(child, axis, partial, true);
+            continue;
+        }
+        const RectTransform* childRect = AsRectTransform(child);
+        const Vector2 now = childRect ? childRect->GetRect().Size() : Vector2(0.0f, 0.0f);
+        // A child the controllers added has no size from before: it is laid out whole.
+        if (i >= sizes.size() || now.x != sizes[i].x || now.y != sizes[i].y) {
+            partial->whole.insert(child);
+            Control(child, axis, partial, true);
+        } else if (partial->Visits(child)) {
+            Control(child, axis, partial, false);
+        }
+    }
 }
 
 }  // namespace
@@ -142,6 +183,26 @@ void LayoutRebuilder::Rebuild(Transform* root) {
     Control(root, 0);
     Calculate(root, 1);
     Control(root, 1);
+}
+
+void LayoutRebuilder::Rebuild(Transform* root, const std::vector<Change>& changes) {
+    if (!root) return;
+    Partial partial;
+    for (const Change& change : changes) {
+        Transform* place = change.at;
+        if (!place || (place != root && !place->IsChildOf(root))) {
+            // A change this subtree cannot place: all of it.
+            Rebuild(root);
+            return;
+        }
+        if (change.within) partial.whole.insert(place);
+        for (Transform* t = place; t && t != root; t = t->Parent()) partial.onPath.insert(t);
+    }
+    partial.onPath.insert(root);
+    Calculate(root, 0, &partial, false);
+    Control(root, 0, &partial, false);
+    Calculate(root, 1, &partial, false);
+    Control(root, 1, &partial, false);
 }
 
 }  // namespace Engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -24,6 +26,16 @@ public:
     static void Rebuild(RectTransform* root);
     // The same for any transform's subtree (a plain transform only passes the layout on).
     static void Rebuild(Transform* root);
+    // A change in a subtree: at an object whose own layout inputs or what is below it changed
+    // (`within`), or only where its children are (a child moved).
+    struct Change {
+        Transform* at = nullptr;
+        bool within = true;
+    };
+    // The same after the changes (at objects in the subtree): what nothing changed in and no
+    // rect of which the layout resizes keeps the layout it has, the rest is laid out again;
+    // gives what laying out the whole subtree would.
+    static void Rebuild(Transform* root, const std::vector<Change>& changes);
     // Where a change of the layout inputs at `changed` must be laid out from: the topmost of
     // the chain of enabled layout groups above it that follow their children's sizes, or
     // `changed` itself when its parent has none. Laying out that subtree gives what laying

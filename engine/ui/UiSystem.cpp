@@ -178,27 +178,40 @@ void UiSystem::UpdateLayout() {
     // The subtrees to lay out: the layout root of each place inside an enabled root canvas,
     // leaving out those inside another one.
     m_roots.clear();
+    // Where each of m_roots was changed from.
+    std::vector<LayoutRebuilder::Change> changedAt;
     for (const ChangePlaces::Place& place : m_places) {
         Transform* from = place.where;
+        bool within = true;
         if (place.kinds == ChangePlaces::kMoved) {
             // A move changes no size, so no layout below the rect reads it; only a layout group
             // of its parent does (and puts it back in its place).
             Transform* parent = from->Parent();
             if (!parent || !LayoutRebuilder::PlacesChildren(parent)) continue;
             from = parent;
+            within = false;
         }
         Transform* root = LayoutRebuilder::LayoutRootOf(from);
-        if (InLaidOutCanvas(root)) m_roots.push_back(root);
+        if (!InLaidOutCanvas(root)) continue;
+        m_roots.push_back(root);
+        changedAt.push_back({from, within});
     }
     if (m_roots.empty()) return;
     ++m_layoutPasses;
-    std::sort(m_roots.begin(), m_roots.end());
-    m_roots.erase(std::unique(m_roots.begin(), m_roots.end()), m_roots.end());
-    for (Transform* root : m_roots) {
-        bool inside = false;
-        for (Transform* other : m_roots)
-            if (other != root && root->IsChildOf(other)) inside = true;
-        if (!inside) LayoutRebuilder::Rebuild(root);
+    std::vector<Transform*> roots = m_roots;
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    for (Transform* root : roots) {
+        Transform* outer = root;
+        for (Transform* other : roots)
+            if (other != root && root->IsChildOf(other)) outer = nullptr;
+        if (!outer) continue;
+        // Each subtree is laid out from the changes inside it (those of the subtrees it holds
+        // too); the rest of it keeps its layout.
+        std::vector<LayoutRebuilder::Change> changed;
+        for (std::size_t i = 0; i < m_roots.size(); ++i)
+            if (m_roots[i] == root || m_roots[i]->IsChildOf(root)) changed.push_back(changedAt[i]);
+        LayoutRebuilder::Rebuild(root, changed);
     }
 }
 

@@ -261,6 +261,24 @@ void ChunkManager::Update() {
     for (const auto& t : m_carried) t->SetPosition(t->Position() + step);
     if (m_spawnedChunks.size() < 2) return;
     Recycle();
+    ReachTheViewsEdge();
+}
+
+void ChunkManager::ReachTheViewsEdge() {
+    Engine::Transform* container = m_chunkContainer ? m_chunkContainer->GetTransform() : nullptr;
+    if (!container || !CameraManager::Initialized()) return;
+    const CameraManager* camera = CameraManager::Instance();
+    if (!camera->MainCamera()) return;
+    const float far = camera->GetRightMaxVisiblePoint().z;
+    float reach = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < container->ChildCount(); ++i) {
+        Engine::GameObject* chunk = container->GetChild(static_cast<int>(i))->GetGameObject();
+        if (!chunk->ActiveSelf()) {
+            if (reach >= far) break;
+            chunk->SetActive(true);
+        }
+        reach = ChunkCenter(chunk).z + ChunkLength(chunk);
+    }
 }
 
 void ChunkManager::Recycle() {

@@ -28,7 +28,8 @@ struct LoadedChunk {
 // scene additively, once, taking the chunk's root object out of it as a template), places
 // copies of the templates end to end along z under the chunk container, and from then on moves
 // every copy along z each frame and moves the first copy of the row behind the last once it is
-// out of view or past the teleport marker. Three copies are active at a time. The road moves
+// out of view or past the teleport marker. Three copies are active at a time, more while the
+// battle camera sees further. The road moves
 // towards -z by default, the direction the recycling needs. A complete pause stops it.
 // Main thread only.
 class ChunkManager : public VL::Utils::SceneSingleton<ChunkManager>,
@@ -101,6 +102,10 @@ private:
     Engine::Routine UnloadChunkScene(Engine::Handle<Engine::Scene> scene);
     void SpawnChunks();
     void Recycle();
+    // A wide view (a narrow window, for which the camera widens its angle to keep the road's
+    // width) can reach past the active copies: the next copies in the road's order are switched
+    // on until the road reaches the far edge of the battle camera's view.
+    void ReachTheViewsEdge();
 
     std::vector<Engine::Handle<Engine::GameObject>> m_spawnedChunks;
     std::map<std::string, std::optional<LoadedChunk>> m_chunkCache;

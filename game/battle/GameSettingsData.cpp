@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Resources.h"
 #include "engine/physics/LayerMask.h"
 
 namespace {
@@ -147,4 +148,24 @@ std::optional<GameSettingsData> GameSettingsData::FromJson(const nlohmann::json&
         return std::nullopt;
     }
     return d;
+}
+
+std::optional<GameSettingsData> GameSettingsData::LoadShipped(std::string& problem, bool* missing) {
+    if (missing) *missing = false;
+    json document;
+    switch (Engine::Resources::TryLoadJson(DEFAULT_SETTINGS_PATH, document)) {
+        case Engine::ResourceStatus::Loaded: {
+            std::string error;
+            std::optional<GameSettingsData> data = FromJson(document, error);
+            if (!data) problem = "cannot be used: " + error;
+            return data;
+        }
+        case Engine::ResourceStatus::Missing:
+            if (missing) *missing = true;
+            problem = "is missing";
+            return std::nullopt;
+        default:
+            problem = "cannot be read";
+            return std::nullopt;
+    }
 }

@@ -70,4 +70,8 @@ public:
     // [x, y, z], the layer mask as a list of layer names, templates by name. Nullopt, with the
     // reason in `error`, when the JSON is of another type or a field has the wrong type.
     static std::optional<GameSettingsData> FromJson(const nlohmann::json& json, std::string& error);
+    // The settings of the shipped asset (DEFAULT_SETTINGS_PATH). Nullopt when it is missing, cannot
+    // be read or cannot be used, with what is wrong in `problem` ("is missing", "cannot be read",
+    // "cannot be used: <reason>") and `missing` set for the first.
+    static std::optional<GameSettingsData> LoadShipped(std::string& problem, bool* missing = nullptr);
 };

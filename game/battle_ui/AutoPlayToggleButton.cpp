@@ -26,7 +26,7 @@ Engine::Routine AutoPlayToggleButton::WaitAndShow() {
     co_await settings;
     Engine::WaitUntil director([] { return MatchManager::Initialized(); });
     co_await director;
-    m_image = GetComponent<Engine::Image>();
+    if (!m_image) m_image = GetComponent<Engine::Image>();
     SetSprite();
     if (m_deactivateIfAutoPlayDisabledInSettings && !AutoAbilitiesAllowed())
         GetGameObject()->SetActive(false);

@@ -15,7 +15,7 @@ public:
 
     const Engine::Sprite* m_activeSprite = nullptr;
     const Engine::Sprite* m_inactiveSprite = nullptr;
-    // Taken from the same object when the component starts.
+    // The image showing the picture; when unset, the image on the same object.
     Engine::Handle<Engine::Image> m_image;
     bool m_deactivateIfAutoPlayDisabledInSettings = true;
     bool m_disableInTutorial = false;

@@ -39,6 +39,7 @@ void CombatText::Awake() {
         return;
     }
     m_textStartScale = m_text->GetTransform()->LocalScale();
+    m_restScale = GetTransform()->LocalScale();
     m_layoutRect = dynamic_cast<Engine::RectTransform*>(GetTransform());
     if (CameraManager::Initialized()) m_camera = CameraManager::Instance()->MainCamera();
     if (Engine::GameObject* hud = NamedObject::Find(s_HUDCanvasNamedObject)) {
@@ -94,6 +95,9 @@ void CombatText::Initialize(Car* car, const std::any&, Engine::Transform* parent
     }
     m_owner = car;
     GetTransform()->SetParent(parent, false);
+    // Its pool keeps the size it had on the (scaled) canvas; under the canvas again it takes its
+    // own size back, so that it is not scaled by the canvas twice.
+    GetTransform()->SetLocalScale(m_restScale);
     m_spawnTime = m_lastValueChangedTime = Now();
     m_onFree = std::move(onFree);
     const float x = VL::Utils::Rand::UniformRange(-m_spawnOffset.x, m_spawnOffset.x);

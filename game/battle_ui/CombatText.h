@@ -100,6 +100,8 @@ protected:
     float m_lastValueChangedTime = 0.0f;
     float m_freeTime = 0.0f;
     Engine::Vector3 m_textStartScale{1.0f, 1.0f, 1.0f};
+    // The text's own local scale, as made.
+    Engine::Vector3 m_restScale{1.0f, 1.0f, 1.0f};
     bool m_isFree = false;
     std::function<void()> m_onFree;
     std::any m_value;

@@ -165,6 +165,13 @@ void MetaBalance::Check(AssetFields& fields) const {
         for (; expected < row.level; ++expected)
             fields.Error("playerLevelUpData", "no row for level " + std::to_string(expected));
         if (row.level >= expected) expected = row.level + 1;
+        // The keys a level holds and grants: a negative limit or reward would take keys away.
+        if (row.maxKeyLimit < 0)
+            fields.Error("playerLevelUpData.maxKeyLimit", "must not be negative, level " + std::to_string(row.level) +
+                                                              " has " + std::to_string(row.maxKeyLimit));
+        if (row.keyReward < 0)
+            fields.Error("playerLevelUpData.keyReward", "must not be negative, level " + std::to_string(row.level) +
+                                                            " has " + std::to_string(row.keyReward));
         if (i > 0 && row.totalNeededXp <= playerLevelUpData[i - 1].totalNeededXp)
             fields.Error("playerLevelUpData.totalNeededXp",
                          "must grow from level to level, level " + std::to_string(row.level) + " has " +

@@ -18,12 +18,13 @@
 #include "game/battle_ui/PauseToggleButton.h"
 #include "game/battle_ui/WaveCounter.h"
 #include "game/shell/NamedObject.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitPictures.h"
+#include "game/ui_kit/Theme.h"
 
 namespace {
 
-const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 0.95f);
 const Engine::Color BackgroundColor(0.08f, 0.09f, 0.12f, 0.75f);
-const Engine::Color TextColor(0.06f, 0.07f, 0.09f, 1.0f);
 const Engine::Color MessageColor(1.0f, 0.86f, 0.3f, 1.0f);
 
 // A rect of `size` anchored (and pivoted) at `anchor` of its parent, `position` away from it.
@@ -58,13 +59,29 @@ Engine::RichTextLabel* Caption(Engine::Transform* parent, float fontSize, Engine
     return label;
 }
 
-// A coloured button with its caption.
-Engine::Button* ButtonAt(const char* name, Engine::Transform* parent, Engine::Vector2 position, const std::string& text,
-                         const std::string& key) {
-    Engine::GameObject* object = Rect(name, parent, {1.0f, 1.0f}, {110.0f, 90.0f}, position);
-    object->AddComponent<Engine::Image>()->SetColor(ButtonColor);
-    Caption(object->GetTransform(), 30.0f, TextColor, text, key);
-    return object->AddComponent<Engine::Button>();
+// A kit button of the battle's corner, pinned to the top right `position` away from it, with its
+// icon above the label's strip (the label empty without a key).
+Engine::Button* CornerButton(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* icon,
+                             const std::string& key) {
+    const Engine::Vector2 size(110.0f, 90.0f);
+    Engine::Button* button = Kit::Button(name, parent, size, {0.0f, 0.0f}, Theme::ButtonKind::Default, key);
+    auto* rect = Engine::RectTransform::Of(button->GetGameObject());
+    rect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    rect->SetPivot({1.0f, 1.0f});
+    rect->SetAnchoredPosition(position);
+    const bool labelled = !key.empty();
+    if (Engine::Transform* text = button->GetTransform()->Find("Text")) {
+        auto* label = Engine::RectTransform::Of(text->GetGameObject());
+        // The label's strip along the bottom; the kit's look moves it with the pressed face.
+        label->SetAnchors({0.0f, 0.0f}, {1.0f, 0.36f});
+        label->SetSizeDelta({0.0f, 0.0f});
+        if (auto* caption = text->GetGameObject()->GetComponent<Engine::RichTextLabel>()) caption->SetFontSize(22.0f);
+    }
+    const float iconSize = labelled ? 44.0f : 58.0f;
+    Kit::Icon(ArenaInterface::IconName, button->GetTransform(), icon, iconSize,
+              {0.0f, KitPictures::ButtonPressDepth * 0.5f + (labelled ? 12.0f : 0.0f)},
+              Kit::ColorOf(Kit::TextStyle::Button));
+    return button;
 }
 
 // Registers the object under a global name; the name is given before the component wakes.
@@ -116,11 +133,13 @@ void ArenaInterface::BuildControls() {
 
     // The pause button (which also answers the back key) and the auto-play toggle below it, in
     // the top right corner.
-    Engine::Button* pause = ButtonAt(PauseButtonName, root, {-20.0f, -20.0f}, "II", "");
+    Engine::Button* pause = CornerButton(PauseButtonName, root, {-20.0f, -20.0f}, PauseSprite, "");
     pause->GetGameObject()->AddComponent<PauseToggleButton>()->m_target = pause;
-    Engine::Button* autoPlay = ButtonAt(AutoPlayButtonName, root, {-20.0f, -130.0f}, "AUTO", AutoPlayKey);
+    Engine::Button* autoPlay = CornerButton(AutoPlayButtonName, root, {-20.0f, -130.0f}, AutoPlayOffSprite, AutoPlayKey);
     auto* toggle = autoPlay->GetGameObject()->AddComponent<AutoPlayToggleButton>();
-    // Bright while the allies cast by themselves, dimmed otherwise.
+    // The icon tells which is on: the cycle while the allies cast by themselves, the pointing
+    // hand while the player taps their specials.
+    toggle->m_image = autoPlay->GetTransform()->Find(IconName)->GetGameObject()->GetComponent<Engine::Image>();
     toggle->m_activeSprite = Engine::SpriteRegistry::Load(AutoPlayOnSprite);
     toggle->m_inactiveSprite = Engine::SpriteRegistry::Load(AutoPlayOffSprite);
     autoPlay->OnClick().Add([toggle = Engine::Handle<AutoPlayToggleButton>(toggle)] {

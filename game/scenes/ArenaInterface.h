@@ -1,4 +1,5 @@
 #pragma once
+#include "game/ui_kit/Icons.h"
 
 namespace Engine {
 class GameObject;
@@ -15,8 +16,11 @@ public:
     static constexpr const char* WaveCounterName = "WaveCounter";
     static constexpr const char* NextWaveKey = "BattleUi.NextWave";
     static constexpr const char* AutoPlayKey = "BattleUi.AutoPlay";
-    static constexpr const char* AutoPlayOnSprite = "AutoPlayOn";
-    static constexpr const char* AutoPlayOffSprite = "AutoPlayOff";
+    // The buttons' icons (sprites of the interface's icon set), on a child of this name.
+    static constexpr const char* IconName = "Icon";
+    static constexpr const char* PauseSprite = Icons::Pause;
+    static constexpr const char* AutoPlayOnSprite = Icons::AutoPlayOn;
+    static constexpr const char* AutoPlayOffSprite = Icons::AutoPlayOff;
 
     // The scene's interface canvas, made when the scene has none yet (also while the scene is
     // being built and the canvas's global name is not registered yet).

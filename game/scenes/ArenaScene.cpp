@@ -116,8 +116,9 @@ void ArenaScene::Build(Engine::Scene&) {
     }
 
     // The road: its copies under one container (the container's order is the road's), a
-    // marker far enough behind the view that a chunk past it has left the screen, and four
-    // copies at least, so that three stay active while the fourth waits behind them.
+    // marker far enough behind the view that a chunk past it has left the screen, and five
+    // copies at least: three stay active while the others wait behind them, and a 4:3 window,
+    // whose camera sees further along the road, has four active.
     {
         Engine::DeferActivation defer;
         auto* road = Engine::GameObject::Create("ChunkManager")->AddComponent<ChunkManager>();
@@ -125,7 +126,7 @@ void ArenaScene::Build(Engine::Scene&) {
         Engine::GameObject* marker = Engine::GameObject::Create(ChunkTeleportMarkerName);
         marker->GetTransform()->SetPosition({0.0f, 0.0f, -130.0f});
         road->m_chunkTeleportPosition = marker;
-        road->m_minChunksToSpawn = 4;
+        road->m_minChunksToSpawn = 5;
         // Fields, woods and hills beyond the verges, rolling by with the road.
         ArenaScenery::Build(road->m_scrollSpeed);
     }

@@ -19,6 +19,7 @@
 #include "game/progression/MetaCar.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MetaShowroom.h"
+#include "game/shell/SceneLoader.h"
 #include "game/ui_kit/KitSheet.h"
 
 namespace {
@@ -129,6 +130,13 @@ bool ScreenPictures::OpenWhenReady(const std::string& name) {
 
 void ScreenPictureOpener::Update() {
     const Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+    // A fresh data folder starts in the battle tutorial: the picture's screen is in the meta
+    // scene, so the tutorial gives way to it, unplayed (the next ordinary start begins it).
+    if (scene && scene->Name() == GameScenes::TutorialScene && SceneLoader::Initialized() &&
+        !SceneLoader::Instance()->loading()) {
+        SceneLoader::Instance()->SwitchToMeta(SceneLoader::Priority::Tutorial);
+        return;
+    }
     if (!scene || scene->Name() != GameScenes::MetaScene || !VL::MetaSystem::Meta::Initialized() ||
         !VL::WindowSystem::WindowManager::Initialized())
         return;

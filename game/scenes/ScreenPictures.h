@@ -26,7 +26,8 @@ public:
 };
 
 // Waits, across scene loads, for the meta scene and the window manager, then opens its entry
-// once and removes itself.
+// once and removes itself. The battle tutorial of a fresh data folder gives way to the meta
+// scene without being counted as played.
 class ScreenPictureOpener : public Engine::Component {
 public:
     std::string m_name;

@@ -25,7 +25,9 @@
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
 #include "framework/utils/ProjectPrefs.h"
+#include "game/battle/GameSettingsData.h"
 #include "game/battle_ui/ResultWindowHooks.h"
+#include "game/progression/AssetFields.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/progression/MetaAnalytics.h"
@@ -127,6 +129,18 @@ void BuildAnalytics() {
     object->AddComponent<VL::Analytics::AnalyticsManager>();
 }
 
+// The battle settings are static data like the meta assets: damaged, they refuse the start, as a
+// battle on them would play without its switches. A missing asset is left to the arena's log.
+// False when the start is refused.
+bool CheckBattleSettings() {
+    std::string problem;
+    bool missing = false;
+    if (GameSettingsData::LoadShipped(problem, &missing) || missing) return true;
+    RefuseToStart({std::string("The battle settings asset \"") + GameSettingsData::DEFAULT_SETTINGS_PATH + "\" " + problem +
+                   "; the game does not start"});
+    return false;
+}
+
 }  // namespace
 
 VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector<VL::WindowSystem::Window*>& templates) {
@@ -141,6 +155,8 @@ VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector
 }
 
 void SyncScene::Build(Engine::Scene&) {
+    // Refused, nothing is built: the save is neither read nor written again.
+    if (!CheckBattleSettings()) return;
     BuildLoader();
     BuildWindowManager(WindowTemplates::Build());
     // The fight record opens the battle's result windows through these.

@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "game/battle/Car.h"
+#include "game/battle/ChunkManager.h"
+#include "game/battle/RoadChunkScenes.h"
 #include "game/battle/TimeManager.h"
 #include "game/scenes/ArenaScene.h"
 #include "game/tutorial/TutorialScript.h"
@@ -16,5 +18,16 @@ void TutorialScene::BuildStage(Engine::Scene& scene) {
     ArenaScene::Build(scene);
     if (Engine::GameObject* time = Engine::GameObject::Find("TimeManager"))
         if (auto* manager = time->GetComponent<TimeManager>()) manager->m_unpauseOnSkillCast = false;
+    // The tutorial fights without a stage, so the road is its own: the countryside's pieces.
+    if (Engine::GameObject* road = Engine::GameObject::Find("ChunkManager"))
+        if (auto* chunks = road->GetComponent<ChunkManager>()) chunks->m_overrideMetaChunks = Road();
     TutorialTemplates::BuildSceneInterface();
+}
+
+std::vector<MetaChunkData> TutorialScene::Road() {
+    std::vector<MetaChunkData> road;
+    for (int i = 0; i < RoadChunkScenes::ChunksPerScene; ++i)
+        road.push_back({std::string("Tutorial_") + RoadChunkScenes::CountrySceneName + "_" + std::to_string(i),
+                        RoadChunkScenes::CountrySceneName, i});
+    return road;
 }

@@ -31,6 +31,11 @@ inline constexpr const char* Shop = "Icons/Shop";
 inline constexpr const char* Cheats = "Icons/Cheats";
 inline constexpr const char* Back = "Icons/Back";
 
+// The battle's corner buttons: the pause, and auto-play on (the allies cast by themselves) and off.
+inline constexpr const char* Pause = "Icons/Pause";
+inline constexpr const char* AutoPlayOn = "Icons/AutoPlayOn";
+inline constexpr const char* AutoPlayOff = "Icons/AutoPlayOff";
+
 inline constexpr const char* SoundOn = "Icons/SoundOn";
 inline constexpr const char* SoundOff = "Icons/SoundOff";
 inline constexpr const char* Lock = "Icons/Lock";

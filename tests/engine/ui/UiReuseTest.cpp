@@ -482,11 +482,19 @@ TEST_F(UiReuseTest, OnlyTheSubtreeAboveAChangeIsLaidOutAgain) {
     struct Case {
         const char* name;
         std::function<void(UiReuseTest&)> change;
-        bool rows, card;  // whether the list's rows, card 0 take part in the layout after it
+        // Whether the list's row 0 and card 0 take part in the layout after it: within the
+        // subtree above a change, a row nothing changed in and that keeps its size keeps its
+        // layout too.
+        bool rows, card;
     };
     const Case cases[] = {
-            {"row label", [](UiReuseTest& t) { t.labels[2]->SetText("Row two, renamed"); }, true, false},
-            {"row element", [](UiReuseTest& t) { t.elements[1]->SetPreferredWidth(44); }, true, false},
+            {"row label", [](UiReuseTest& t) { t.labels[2]->SetText("Row two, renamed"); }, false, false},
+            {"row 0's label", [](UiReuseTest& t) { t.labels[0]->SetText("Row zero, renamed"); }, true, false},
+            {"row element", [](UiReuseTest& t) { t.elements[1]->SetPreferredWidth(44); }, false, false},
+            {"a row grows taller", [](UiReuseTest& t) { t.elements[2]->SetPreferredHeight(31); }, false, false},
+            {"the list narrows", [](UiReuseTest& t) { t.list->SetSizeDelta(Vector2(300, 600)); }, true, false},
+            // A row joining or leaving changes what the list lays out: all of it again.
+            {"a row joins the list", [](UiReuseTest& t) { RectTransform::Create("RowNew", t.list); }, true, false},
             {"fitted label", [](UiReuseTest& t) { t.fittedLabel->SetText("Fitted again"); }, false, false},
             {"another card's label", [](UiReuseTest& t) { t.cardLabels[2]->SetText("Card two, renamed"); }, false, false},
             {"card 0's label", [](UiReuseTest& t) { t.cardLabels[0]->SetText("Card zero, renamed"); }, false, true},
@@ -496,10 +504,10 @@ TEST_F(UiReuseTest, OnlyTheSubtreeAboveAChangeIsLaidOutAgain) {
             {"panel renamed", [](UiReuseTest& t) { t.panelChild->GetGameObject()->SetName("Inside again"); }, false, false},
             {"row alignment", [](UiReuseTest& t) {
                  t.rows[1]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetChildAlignment(TextAnchor::LowerRight);
-             }, true, false},
+             }, false, false},
             {"row spacing", [](UiReuseTest& t) {
                  t.rows[1]->GetGameObject()->GetComponent<HorizontalLayoutGroup>()->SetSpacing(7);
-             }, true, false},
+             }, false, false},
             {"grid cell size", [](UiReuseTest& t) { t.grid->SetCellSize(Vector2(100, 50)); }, false, true},
             {"fitter mode", [](UiReuseTest& t) { t.fitter->SetVerticalFit(ContentSizeFitter::FitMode::MinSize); }, false,
              false},

@@ -100,6 +100,19 @@ TEST_F(SavedRangesTest, TheClampedValuesAreWhatTheNextSaveHolds) {
     for (const OutOfRange& f : kOutOfRange) EXPECT_EQ(Read(f.object, f.field), f.read) << f.object << " " << f.field;
 }
 
+// The saved key limit is replaced at start by the limit of the player's level, so its range shows
+// only in the warning; what the keys end with is the level's limit either way.
+TEST_F(SavedRangesTest, ASavedKeyLimitBelowZeroIsReadAsZeroBeforeThePlayersLevelSetsIt) {
+    WriteSave({{"Resource_Keys", "_limit", "-2147483648", 0, ""}, {"Resource_Keys", "_count", "3", 3, ""}});
+    LoadCampaign();
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Meta: the saved field '_limit' of 'Resource_Keys' holds "
+                                                       "-2147483648, outside 0 to 2147483647; it is read as 0"});
+    ASSERT_NE(MetaResource::keys(), nullptr);
+    EXPECT_EQ(MetaResource::keys()->limit(), 20) << "the limit of level 1";
+    EXPECT_EQ(MetaResource::keys()->count(), 3);
+    EXPECT_TRUE(MetaResource::keys()->canGenerateKey());
+}
+
 TEST_F(SavedRangesTest, ValuesAtTheBoundsAreReadAsTheyAre) {
     const std::vector<OutOfRange> bounds = {
         {"Ability_Alpha", "_level", "5", 5, ""},        {"Car_Alpha", "_carLevel", "5", 5, ""},

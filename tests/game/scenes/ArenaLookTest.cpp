@@ -18,6 +18,7 @@
 #include "game/battle/MatchManager.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "framework/trails/SimpleTrail.h"
 #include "framework/trails/SmoothTrail.h"
@@ -35,6 +36,7 @@
 #include "game/effects/LightController.h"
 #include "game/models/CarModels.h"
 #include "ArenaSceneSupport.h"
+#include "RoadCoverage.h"
 
 namespace ShellTests {
 namespace {
@@ -50,44 +52,11 @@ protected:
                    {"waves", {"Wave_A", "Wave_B"}},
                    {"chunks", {"Chunk_Country1", "Chunk_Country2"}}});
     }
+    void TearDown() override {
+        Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
+        ArenaSceneTest::TearDown();
+    }
 };
-
-// The stretch of z that the camera's view covers on the ground: where its four corner rays
-// meet the road plane. None when a corner looks above the horizon.
-std::optional<std::pair<float, float>> ViewOnTheGround(const Engine::Camera& camera) {
-    float lo = 1e30f, hi = -1e30f;
-    for (float x : {0.0f, 1.0f})
-        for (float y : {0.0f, 1.0f}) {
-            const std::optional<Engine::Vector3> p =
-                Engine::Camera::GroundPoint(camera.ViewportPointToRay(Engine::Vector3(x, y, 0.0f)));
-            if (!p) return std::nullopt;
-            lo = std::min(lo, p->z);
-            hi = std::max(hi, p->z);
-        }
-    return std::make_pair(lo, hi);
-}
-
-// Whether the pieces, laid end to end, cover [from, to] along z without a gap.
-bool Covers(std::vector<std::pair<float, float>> pieces, float from, float to) {
-    std::sort(pieces.begin(), pieces.end());
-    float reached = from;
-    for (const auto& [start, end] : pieces) {
-        if (start > reached + 0.01f) break;
-        reached = std::max(reached, end);
-    }
-    return reached >= to;
-}
-
-// The stretches of z of the active road pieces.
-std::vector<std::pair<float, float>> RoadPieces(const ChunkManager& road) {
-    std::vector<std::pair<float, float>> pieces;
-    for (const auto& chunk : road.SpawnedChunks()) {
-        if (!chunk || !chunk->ActiveInHierarchy()) continue;
-        const float centre = ChunkManager::ChunkCenter(chunk.Get()).z, half = ChunkManager::ChunkLength(chunk.Get());
-        pieces.emplace_back(centre - half, centre + half);
-    }
-    return pieces;
-}
 
 // The stretches of z of the drawn countryside strips on one side of the road.
 std::vector<std::pair<float, float>> SceneryPieces(float side) {
@@ -105,13 +74,17 @@ std::vector<std::pair<float, float>> SceneryPieces(float side) {
     return pieces;
 }
 
-TEST_F(ArenaLookTest, TheRoadAndTheCountrysideCoverTheViewForAWholeNinetySecondBattle) {
+// The window's shape changes how far along the road the camera sees (it keeps the road's width).
+class ArenaLookAtWindowSizeTest : public ArenaLookTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ArenaLookAtWindowSizeTest, TheRoadAndTheCountrysideCoverTheViewForAWholeNinetySecondBattle) {
+    Engine::Screen::SetSize(GetParam().first, GetParam().second);
     ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
     ChunkManager* road = ChunkManager::Instance();
     ASSERT_NE(road, nullptr);
     for (int i = 0; i < 600 && road->IsLoading(); ++i) Step();
     ASSERT_FALSE(road->IsLoading());
-    EXPECT_EQ(road->SpawnedChunks().size(), 4u) << "two chunks, filled up to four copies";
+    EXPECT_EQ(road->SpawnedChunks().size(), 5u) << "two chunks, filled up to five copies";
     MatchManager* match = MatchManager::Instance();
     ASSERT_TRUE(RunUntilReleased(match));
 
@@ -127,7 +100,6 @@ TEST_F(ArenaLookTest, TheRoadAndTheCountrysideCoverTheViewForAWholeNinetySecondB
             ASSERT_TRUE(p);
             EXPECT_TRUE(std::abs(p->x) < land.extents.x && std::abs(p->z - land.center.z) < land.extents.z);
         }
-    const float startZ = road->SpawnedChunks()[0]->GetTransform()->Position().z;
     int uncovered = 0, firstUncovered = -1, bareSides = 0;
     const int frames = 90 * 60;
     for (int frame = 0; frame < frames; ++frame) {
@@ -145,10 +117,20 @@ TEST_F(ArenaLookTest, TheRoadAndTheCountrysideCoverTheViewForAWholeNinetySecondB
     EXPECT_EQ(bareSides, 0) << "frames with a side of the road without countryside in view";
     EXPECT_FALSE(match->HasMatchEnded()) << "the cars without weapons never end the fight";
     // The road has moved on by far more than its own length, piece by piece: no piece has been
-    // left behind.
-    for (const auto& chunk : road->SpawnedChunks())
-        EXPECT_GT(chunk->GetTransform()->Position().z, startZ - 200.0f) << chunk->Name();
+    // left behind, none lies further than a piece's length behind the near edge of the view.
+    const auto view = ViewOnTheGround(*camera);
+    ASSERT_TRUE(view);
+    for (const auto& chunk : road->SpawnedChunks()) {
+        const float half = ChunkManager::ChunkLength(chunk.Get());
+        EXPECT_GT(ChunkManager::ChunkCenter(chunk.Get()).z + half, view->first - 2.0f * half) << chunk->Name();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ArenaLookAtWindowSizeTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // Whether the labels of two shown texts overlap on the screen.
 bool Cover(const CombatText* a, const CombatText* b) {
@@ -189,6 +171,34 @@ TEST_F(ArenaLookTest, TextsOfDifferentKindsOverOneCarStackWithoutCoveringEachOth
     }
     texts->Heal(car, 1.0f);
     EXPECT_EQ(texts->LiveText(car, texts->Heals())->StackRow(), 0);
+}
+
+// On a window larger than the interface's reference size the canvas is scaled up; a text that
+// has been back in its pool (outside the canvas) comes back at the canvas's scale, not at the
+// scale it had on the screen multiplied by the canvas's again.
+TEST_F(ArenaLookTest, CombatTextsKeepTheirSizeOnALargeWindowEveryTimeTheyComeBackFromTheirPool) {
+    Engine::Screen::SetSize(1920, 1080);
+    ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
+    MatchManager* match = MatchManager::Instance();
+    ASSERT_TRUE(RunUntilReleased(match));
+    NotificationManager* texts = NotificationManager::Instance();
+    Car* car = match->AllyCars()[0];
+    std::vector<float> scales;
+    float canvasScale = 0.0f;
+    for (int round = 0; round < 4; ++round) {
+        texts->PhysicalDamage(car, 5.0f);
+        CombatText* text = texts->LiveText(car, texts->Physical());
+        ASSERT_NE(text, nullptr);
+        for (int i = 0; i < 3; ++i) Step();
+        const Engine::Canvas* canvas = text->GetGameObject()->GetComponentInParent<Engine::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        canvasScale = canvas->GetTransform()->LossyScale().x;
+        scales.push_back(text->GetTransform()->LossyScale().x);
+        // Faded and back in the pool before the next hit.
+        for (int i = 0; i < 200; ++i) Step();
+    }
+    EXPECT_NEAR(canvasScale, 1.5f, 0.01f) << "the canvas is scaled to the window";
+    for (float scale : scales) EXPECT_NEAR(scale, canvasScale, 0.01f) << ::testing::PrintToString(scales);
 }
 
 TEST_F(ArenaLookTest, CarsRaiseTireSmokeAtTheirRearWheelsWhileTheSettingsShowIt) {

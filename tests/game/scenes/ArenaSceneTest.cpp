@@ -45,6 +45,7 @@
 #include "game/progression/MetaStage.h"
 #include "game/scenes/ArenaInterface.h"
 #include "game/scenes/SyncScene.h"
+#include "game/ui_kit/KitPictures.h"
 #include "support/FakeDevice.h"
 #include "ArenaSceneSupport.h"
 
@@ -104,11 +105,24 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
     };
     EXPECT_EQ(textOf(MatchManager::WaveMessageName), "Next wave!");
     EXPECT_EQ(textOf(ArenaInterface::AutoPlayButtonName), "AUTO");
-    EXPECT_EQ(textOf(ArenaInterface::PauseButtonName), "II");
+    // The corner buttons are kit buttons showing icons of the interface's icon set.
+    auto iconOf = [](const char* object) -> const Engine::Sprite* {
+        Engine::Transform* icon = Engine::GameObject::Find(object)->GetTransform()->Find(ArenaInterface::IconName);
+        return icon ? icon->GetGameObject()->GetComponent<Engine::Image>()->GetSprite() : nullptr;
+    };
+    for (const char* name : {ArenaInterface::PauseButtonName, ArenaInterface::AutoPlayButtonName}) {
+        SCOPED_TRACE(name);
+        const Engine::Sprite* face = Engine::GameObject::Find(name)->GetComponent<Engine::Image>()->GetSprite();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->name, KitPictures::Button(Theme::ButtonKind::Default, false));
+        ASSERT_NE(iconOf(name), nullptr);
+        EXPECT_NE(iconOf(name)->texture.find("game-icons:"), std::string::npos) << iconOf(name)->texture;
+    }
+    EXPECT_EQ(iconOf(ArenaInterface::PauseButtonName)->name, ArenaInterface::PauseSprite);
     // The auto-play button flips the allies' automatic specials and shows which is on.
     Engine::GameObject* autoPlay = Engine::GameObject::Find(ArenaInterface::AutoPlayButtonName);
     ASSERT_NE(autoPlay, nullptr);
-    auto picture = [&] { return autoPlay->GetComponent<Engine::Image>()->GetSprite(); };
+    auto picture = [&] { return iconOf(ArenaInterface::AutoPlayButtonName); };
     ASSERT_NE(picture(), nullptr);
     EXPECT_EQ(picture()->name, ArenaInterface::AutoPlayOffSprite);
     for (bool on : {true, false}) {
