@@ -7,6 +7,7 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
 #include "game/meta_ui/CelebrationRows.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaStat.h"
 
@@ -49,7 +50,7 @@ void CarPromotedWindow::OnWindowOpening() {
         const float curr = context->CurrGrowth[stat->carStat];
         if (prev >= curr) continue;
         const float increase = context->Increase[stat->carStat];
-        AddChangeBar(stat->displayName, NumberText(prev), NumberText(curr),
+        AddChangeBar(MetaViewTexts::Display(stat->displayName), NumberText(prev), NumberText(curr),
                      increase >= 0.0f ? "+" + NumberText(increase) : NumberText(increase));
     }
     Helpers::SetActiveSceneObject(m_ChangeOddBar, false);

@@ -2,12 +2,13 @@
 
 #include "framework/utils/Extensions.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaViewTexts.h"
 
 void MetaStatValueView::OnObjectChanged() {
     MetaStatView::OnObjectChanged();
     const MetaStat* stat = GetObject();
     if (!stat) return;
-    Utils::Helpers::SetText(m_NameText, stat->displayName);
+    Utils::Helpers::SetText(m_NameText, MetaViewTexts::Display(stat->displayName));
 
     const bool hasValue = HasProperty(ValueProperty);
     if (Engine::RichTextLabel* label = m_ValueText.Get()) label->GetGameObject()->SetActive(hasValue);
