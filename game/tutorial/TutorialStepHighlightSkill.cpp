@@ -1,7 +1,5 @@
 #include "game/tutorial/TutorialStepHighlightSkill.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -21,15 +19,11 @@
 #include "game/battle/MatchManager.h"
 #include "game/battle_ui/CarHUDPortrait.h"
 #include "game/combat/CarAbility.h"
+#include "game/progression/TextKeys.h"
 #include "game/tutorial/TutorialBattle.h"
 #include "game/tutorial/TutorialErrors.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 Engine::RectTransform* RectOf(Engine::Component* component) {
     return component ? dynamic_cast<Engine::RectTransform*>(component->GetTransform()) : nullptr;
@@ -93,10 +87,10 @@ void TutorialStepHighlightSkill::OnActivate() {
     Engine::Runtime* runtime = Engine::Runtime::Current();
     const std::vector<CarHUDPortrait*> portraits =
         runtime ? runtime->FindObjectsOfType<CarHUDPortrait>() : std::vector<CarHUDPortrait*>{};
-    const std::string wanted = Lower(m_portraitName);
+    const std::string wanted = LowerAscii(m_portraitName);
     CarHUDPortrait* chosen = nullptr;
     for (CarHUDPortrait* portrait : portraits)
-        if (Lower(portrait->GetGameObject()->Name()).find(wanted) != std::string::npos) {
+        if (LowerAscii(portrait->GetGameObject()->Name()).find(wanted) != std::string::npos) {
             chosen = portrait;
             break;
         }
