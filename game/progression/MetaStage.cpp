@@ -26,11 +26,6 @@ namespace {
 
 MetaLink CountLink(MetaObject* object, int32_t count) { return MetaLink(object, MetaResource::countProperty, MetaValue(count)); }
 
-int32_t SaturatedSum(int32_t a, int32_t b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 }  // namespace
 
 void MetaStage::Describe(MetaClassBuilder<MetaStage>& c) {
@@ -68,9 +63,9 @@ const std::vector<Engine::Handle<MetaStage>>& MetaStage::globalStages(StageDiffi
     return s_globalStages[difficulty];
 }
 
-int32_t MetaStage::TotalPossibleGold() const { return SaturatedSum(goldReward, goldToPick); }
+int32_t MetaStage::TotalPossibleGold() const { return SaturatingAdd(goldReward, goldToPick); }
 
-int32_t MetaStage::TotalPossibleExp() const { return SaturatedSum(expReward, expToPick); }
+int32_t MetaStage::TotalPossibleExp() const { return SaturatingAdd(expReward, expToPick); }
 
 std::vector<std::string> MetaStage::CheckData(const std::vector<MetaStage*>& stages) {
     std::vector<std::string> problems;
