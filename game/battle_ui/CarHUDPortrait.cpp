@@ -146,6 +146,10 @@ Engine::Routine CarHUDPortrait::StartBody() {
 }
 
 void CarHUDPortrait::OnDestroy() {
+    // The transitions are kept for reuse (no auto-kill), so the manager would hold them, and
+    // everything they captured, for the rest of the program once the portrait is gone.
+    for (Engine::Sequence* tween : {&m_tintTween, &m_revertTintTween, &m_disableTween, &m_enableTween, &m_deathTween})
+        tween->Kill();
     for (Engine::Material* material : m_overrideMaterials)
         if (material) Engine::Object::Destroy(material);
     m_overrideMaterials.clear();

@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -341,6 +342,31 @@ TEST_F(CarHUDPortraitTest, TheMaterialsTheDeathGreyingCopiedGoWithThePortrait) {
     Engine::Object::Destroy(portrait->GetGameObject());
     StepFrames(2);  // the portrait goes at the end of a frame, what it frees at the end of the next
     for (const auto& copy : copies) EXPECT_FALSE(copy) << copy->Name();
+}
+
+// The transitions a portrait keeps for reuse go with it: the bar is built again for every
+// battle, and a manager holding them would grow with each one.
+TEST_F(CarHUDPortraitTest, TheTransitionsAPortraitKeepsGoWithIt) {
+    BuildBar();
+    Engine::TweenManager* tweens = Engine::TweenManager::Get();
+    const int before = tweens->ActiveCount();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    ASSERT_NE(portrait, nullptr);
+    Engine::PointerEventData pointer;
+    car->SetEnergy(100.0f);
+    StepFrames(2);
+    portrait->OnPointerDown(pointer);
+    portrait->OnPointerUp(pointer);
+    portrait->OnPointerClick(pointer);  // casts and greys the portrait again
+    StepSeconds(0.5f);
+    bus->EmitOnCarDestroyed(car);
+    StepSeconds(0.5f);
+    ASSERT_GT(tweens->ActiveCount(), before) << "the portrait kept its transitions while it lived";
+    Engine::Object::Destroy(portrait->GetGameObject());
+    StepFrames(2);
+    EXPECT_EQ(tweens->ActiveCount(), before);
 }
 
 TEST_F(CarHUDPortraitTest, EachCompletePauseSwitchesTheParticlesToBattleTime) {
