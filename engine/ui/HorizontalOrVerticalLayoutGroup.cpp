@@ -21,9 +21,10 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
         preferred = min;
         flexible = 0.0f;
     } else {
-        min = LayoutUtility::GetMinSize(*child, axis);
-        preferred = LayoutUtility::GetPreferredSize(*child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(*child, axis);
+        const LayoutUtility::Sizes sizes = LayoutUtility::GetSizes(*child, axis);
+        min = sizes.min;
+        preferred = sizes.preferred;
+        flexible = sizes.flexible;
     }
     if (forceExpand) flexible = std::max(flexible, 1.0f);
 }

@@ -1,6 +1,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -16,27 +16,31 @@ float ValueOf(const ILayoutElement& e, int axis, int which) {
     return which == 0 ? e.MinHeight() : which == 1 ? e.PreferredHeight() : e.FlexibleHeight();
 }
 
-// which: 0 min, 1 preferred, 2 flexible. Unset everywhere gives the fallback.
-float GetLayoutProperty(const RectTransform& rect, int axis, int which, float fallback) {
+// The min, preferred and flexible values the object's layout elements give on one axis: for
+// each, the value of the highest priority that sets it (the largest among equals); unset
+// everywhere gives 0.
+LayoutUtility::Sizes GetLayoutProperties(const RectTransform& rect, int axis) {
     const GameObject* go = rect.GetGameObject();
     UiComponentCache& cache = rect.UiComponents();
-    float best = fallback;
-    int bestPriority = -2147483647;
+    float best[3] = {0.0f, 0.0f, 0.0f};
+    int bestPriority[3] = {-2147483647, -2147483647, -2147483647};
     for (std::size_t i = 0; i < go->ComponentCount(); ++i) {
         UiComponentInfo info = cache.At(go, i);
         if (!(info.roles & kRoleLayoutElement) || !info.component->IsActiveAndEnabled()) continue;
-        ILayoutElement* e = info.element;
-        float v = ValueOf(*e, axis, which);
-        if (v < 0.0f) continue;
-        int priority = e->LayoutPriority();
-        if (priority > bestPriority) {
-            best = v;
-            bestPriority = priority;
-        } else if (priority == bestPriority && v > best) {
-            best = v;
+        const ILayoutElement* e = info.element;
+        const int priority = e->LayoutPriority();
+        for (int which = 0; which < 3; ++which) {
+            const float v = ValueOf(*e, axis, which);
+            if (v < 0.0f) continue;
+            if (priority > bestPriority[which]) {
+                best[which] = v;
+                bestPriority[which] = priority;
+            } else if (priority == bestPriority[which] && v > best[which]) {
+                best[which] = v;
+            }
         }
     }
-    return best;
+    return {best[0], best[1], best[2]};
 }
 
 UiComponentInfo InfoAt(const RectTransform* rect, const GameObject* go, std::size_t i) {
@@ -46,9 +50,23 @@ UiComponentInfo InfoAt(const RectTransform* rect, const GameObject* go, std::siz
 // What a layout after changes lays out again: the objects on the way from each change up to the
 // root, and the subtrees laid out whole (each change's own, and every rect the pass resizes).
 // Null lays out everything.
+// A few transforms, kept sorted: a change touches a handful of objects, and the passes ask
+// about every child they meet, so a short binary search beats hashing each one.
+class TransformSet {
+public:
+    void insert(const Transform* t) {
+        auto at = std::lower_bound(m_items.begin(), m_items.end(), t, std::less<const Transform*>());
+        if (at == m_items.end() || *at != t) m_items.insert(at, t);
+    }
+    std::size_t count(const Transform* t) const { return std::binary_search(m_items.begin(), m_items.end(), t, std::less<const Transform*>()) ? 1 : 0; }
+
+private:
+    std::vector<const Transform*> m_items;
+};
+
 struct Partial {
-    std::unordered_set<const Transform*> onPath;
-    std::unordered_set<const Transform*> whole;
+    TransformSet onPath;
+    TransformSet whole;
     bool Visits(const Transform* t) const { return onPath.count(t) != 0 || whole.count(t) != 0; }
 };
 
@@ -125,14 +143,18 @@ void Control(Transform* t, int axis, Partial* partial = nullptr, bool whole = tr
 
 }  // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) { return GetLayoutProperty(rect, axis, 0, 0.0f); }
-
-float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    return std::max(GetLayoutProperty(rect, axis, 0, 0.0f), GetLayoutProperty(rect, axis, 1, 0.0f));
+LayoutUtility::Sizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
+    Sizes sizes = GetLayoutProperties(rect, axis);
+    sizes.preferred = std::max(sizes.min, sizes.preferred);
+    return sizes;
 }
 
+float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) { return GetLayoutProperties(rect, axis).min; }
+
+float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) { return GetSizes(rect, axis).preferred; }
+
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return GetLayoutProperty(rect, axis, 2, 0.0f);
+    return GetLayoutProperties(rect, axis).flexible;
 }
 
 namespace {

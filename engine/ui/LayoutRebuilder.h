@@ -12,6 +12,13 @@ public:
     // At least the minimum size.
     static float GetPreferredSize(const RectTransform& rect, int axis);
     static float GetFlexibleSize(const RectTransform& rect, int axis);
+    // The three sizes above at once, from one look at the object's components.
+    struct Sizes {
+        float min = 0.0f;
+        float preferred = 0.0f;
+        float flexible = 0.0f;
+    };
+    static Sizes GetSizes(const RectTransform& rect, int axis);
     static float GetMinWidth(const RectTransform& rect) { return GetMinSize(rect, 0); }
     static float GetPreferredWidth(const RectTransform& rect) { return GetPreferredSize(rect, 0); }
     static float GetMinHeight(const RectTransform& rect) { return GetMinSize(rect, 1); }

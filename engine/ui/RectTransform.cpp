@@ -97,14 +97,25 @@ void RectTransform::SetAnchoredPosition3D(Vector3 value) {
 
 template <class F>
 void RectTransform::ChangeSettings(F&& mutate) {
-    Rect parent = ParentRect();
-    Vector2 anchored = AnchoredPosition();
-    Rect before = RectIn(parent);
-    Settings old{m_anchorMin, m_anchorMax, m_pivot, m_sizeDelta};
+    const Settings old{m_anchorMin, m_anchorMax, m_pivot, m_sizeDelta};
     mutate();
+    // Layouts set every child's settings each pass, mostly to what they were: that costs no
+    // look at the parent's rectangle.
     if (Same(old.anchorMin, m_anchorMin) && Same(old.anchorMax, m_anchorMax) &&
         Same(old.pivot, m_pivot) && Same(old.sizeDelta, m_sizeDelta))
         return;
+    const Settings changed{m_anchorMin, m_anchorMax, m_pivot, m_sizeDelta};
+    auto apply = [this](const Settings& s) {
+        m_anchorMin = s.anchorMin;
+        m_anchorMax = s.anchorMax;
+        m_pivot = s.pivot;
+        m_sizeDelta = s.sizeDelta;
+    };
+    apply(old);
+    Rect parent = ParentRect();
+    Vector2 anchored = AnchoredPosition();
+    Rect before = RectIn(parent);
+    apply(changed);
     ++s_rectEpoch;
     SetLocalXY(AnchorReferenceIn(parent) + anchored);
     ChangePlaces::MarkResize(this);
