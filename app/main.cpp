@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     Engine::Runtime runtime;
     App::PlatformServices services(runtime);
     RegisterScenes();
-    int first = options.scene.empty() ? GameScenes::StartSceneIndex : Engine::SceneManager::BuildIndexOf(options.scene);
+    const int first = GameScenes::FirstSceneIndex(options.scene);
     if (first < 0) {
         std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;

@@ -11,6 +11,7 @@
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 #include "game/scenes/TutorialScene.h"
+#include "game/shell/Sync.h"
 #include "game/ui_kit/KitPictures.h"
 
 namespace {
@@ -71,4 +72,14 @@ void GameScenes::BuildArenaScene(Engine::Scene& scene) {
 void GameScenes::BuildTutorialScene(Engine::Scene& scene) {
     AddSceneMusic(BattleMusic);
     TutorialScene::Build(scene);
+}
+
+int GameScenes::FirstSceneIndex(const std::string& scene) {
+    if (scene.empty()) return StartSceneIndex;
+    for (const char* needsTheShell : {MetaScene, ArenaScene, TutorialScene})
+        if (scene == needsTheShell) {
+            Sync::FirstScene = scene;
+            return StartSceneIndex;
+        }
+    return Engine::SceneManager::BuildIndexOf(scene);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -23,6 +24,12 @@ public:
     static constexpr float InterfaceWidth = 1280.0f;
     static constexpr float InterfaceHeight = 720.0f;
     static Engine::CanvasScaling InterfaceScaling();
+
+    // The build index a run asked to start in `scene` begins with (empty: the game's own start).
+    // The meta, arena and tutorial scenes stand on the managers the start and sync scenes make,
+    // so those begin at the start scene and the sync scene sends the game on to the one asked
+    // for; any other scene begins itself. -1 when no scene has that name.
+    static int FirstSceneIndex(const std::string& scene);
 
     // Start, Sync, Meta, Arena, Tutorial, in that order. Each builder first makes the
     // interface scaling the default of every canvas.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "framework/scene_system/SceneInterfaces.h"
 
@@ -8,6 +10,10 @@
 // wins over this one.
 class Sync : public Engine::Component, public VL::SceneSystem::ISceneLoadedHandler {
 public:
-    // Requests the meta scene at Default priority, without a context.
+    // Requests the meta scene at Default priority, without a context; or, once, the scene set
+    // in FirstScene, at Forced priority, so that it wins over the tutorial or a resumed fight.
     void OnSceneLoaded() override;
+
+    // The scene a run asked to start in (empty: the meta scene); taken by the first pass.
+    static inline std::string FirstScene;
 };

@@ -18,6 +18,7 @@
 #include "game/progression/MetaResource.h"
 #include "game/progression/MetaStage.h"
 #include "game/scenes/SyncScene.h"
+#include "game/shell/Sync.h"
 #include "support/FakeDevice.h"
 #include "FightShellSupport.h"
 
@@ -115,6 +116,44 @@ TEST_F(SyncSceneFightTest, AFreshInstallationStartsInTheBattleTutorialUnlessItIs
     Start(false);
     EXPECT_EQ(ActiveScene(), "Tutorial");
 }
+
+// A run asked to start in one of the game's scenes still goes through the start and sync
+// scenes, whose managers that scene stands on; other scenes begin themselves.
+TEST_F(SyncSceneFightTest, OnlyTheGameScenesAskedForBeginAtTheStartScene) {
+    RegisterScenes();
+    EXPECT_EQ(GameScenes::FirstSceneIndex(""), GameScenes::StartSceneIndex);
+    EXPECT_EQ(GameScenes::FirstSceneIndex(GameScenes::SyncScene), GameScenes::SyncSceneIndex);
+    EXPECT_EQ(GameScenes::FirstSceneIndex("NoSuchScene"), -1);
+    EXPECT_TRUE(Sync::FirstScene.empty());
+    EXPECT_EQ(GameScenes::FirstSceneIndex(GameScenes::ArenaScene), GameScenes::StartSceneIndex);
+    EXPECT_EQ(Sync::FirstScene, GameScenes::ArenaScene);
+    Sync::FirstScene.clear();
+}
+
+struct AskedSceneCase {
+    const char* asked;
+    bool tutorialCompleted;
+};
+
+class AskedSceneTest : public SyncSceneFightTest, public ::testing::WithParamInterface<AskedSceneCase> {};
+
+// The scene asked for wins over what the record would choose, and is asked for once.
+TEST_P(AskedSceneTest, TheSyncSceneSendsTheGameOnToTheSceneAskedFor) {
+    const AskedSceneCase& c = GetParam();
+    PlayEarlierSession([&](Engine::Runtime&, MetaFight& fight) { fight.SetGameplayTutorialCompleted(c.tutorialCompleted); });
+    ASSERT_EQ(GameScenes::FirstSceneIndex(c.asked), GameScenes::StartSceneIndex);
+    Start(false);
+    Settle();
+    EXPECT_EQ(ActiveScene(), c.asked);
+    EXPECT_TRUE(Sync::FirstScene.empty()) << "the request is taken once";
+    ASSERT_NE(Fight(), nullptr) << "the sync scene's managers stand";
+    EXPECT_NE(Stage(), nullptr) << "the game data were read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AskedSceneTest,
+                         ::testing::Values(AskedSceneCase{GameScenes::TutorialScene, true},
+                                           AskedSceneCase{GameScenes::MetaScene, false}),
+                         [](const ::testing::TestParamInfo<AskedSceneCase>& c) { return std::string(c.param.asked); });
 
 TEST_F(SyncSceneFightTest, AFightRunsFromTheMetaSceneToTheArenaAndBackWithThePlayersChoice) {
     Start();
