@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -355,21 +356,35 @@ void MatchManager::HandOffResult(bool allyWin) {
     }
 }
 
-bool MatchManager::NameMatches(const std::string& name, const std::string& pattern) {
+namespace {
+
+// A car name pattern as the expression it stands for: case-insensitive, each '*' any run of
+// characters. Patterns are scene data; one that is not a valid expression gives none, and
+// then finds nothing.
+std::optional<std::regex> PatternExpression(const std::string& pattern) {
     std::string expression;
     for (char c : pattern) expression += c == '*' ? std::string("(.)*") : std::string(1, c);
-    // Patterns are scene data; one that is not a valid expression finds nothing.
     try {
-        return std::regex_search(name, std::regex(expression, std::regex::ECMAScript | std::regex::icase));
+        return std::regex(expression, std::regex::ECMAScript | std::regex::icase);
     } catch (const std::regex_error&) {
-        return false;
+        return std::nullopt;
     }
 }
 
+}  // namespace
+
+bool MatchManager::NameMatches(const std::string& name, const std::string& pattern) {
+    const std::optional<std::regex> expression = PatternExpression(pattern);
+    return expression && std::regex_search(name, *expression);
+}
+
 Car* MatchManager::FindCar(const std::string& pattern) const {
+    // One expression for the whole search: building it is what costs.
+    const std::optional<std::regex> expression = PatternExpression(pattern);
+    if (!expression) return nullptr;
     for (Car* car : m_allCars) {
         CarContainer* container = car->Container();
-        if (container && NameMatches(container->GetGameObject()->Name(), pattern)) return car;
+        if (container && std::regex_search(container->GetGameObject()->Name(), *expression)) return car;
     }
     return nullptr;
 }
