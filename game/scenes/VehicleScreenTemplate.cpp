@@ -1,0 +1,317 @@
+#include "game/scenes/VehicleScreenTemplate.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/AssetStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/audio_system/AudioSample.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaContainer.h"
+#include "framework/meta_system/MetaContext.h"
+#include "framework/utils/RotateAroundAxis.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/meta_ui/BackButton.h"
+#include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/CanvasScreenVehicle.h"
+#include "game/meta_ui/SlidePanel.h"
+#include "game/meta_views/MetaCarAbilitiesView.h"
+#include "game/meta_views/MetaCarLazyView.h"
+#include "game/meta_views/MetaCarLazyViewAnimator.h"
+#include "game/meta_views/MetaCarStatsView.h"
+#include "game/meta_views/MetaCarTrainingView.h"
+#include "game/meta_views/MetaInteractiveView.h"
+#include "game/models/LockedCrateModel.h"
+#include "game/progression/MetaCar.h"
+#include "game/scenes/MetaShowroom.h"
+#include "game/ui_kit/Icons.h"
+#include "game/ui_kit/Kit.h"
+
+namespace {
+
+using Engine::Vector2;
+using Kit::TextStyle;
+using Theme::ButtonKind;
+
+// The side columns: a short back block at the top (shown in Info and Train) over a tall block
+// that changes with the mode, between the header bar and the navigation row.
+constexpr float kSideWidth = 330.0f;
+constexpr float kTopHeight = 150.0f;
+constexpr float kTopY = 175.0f;
+constexpr float kLowHeight = 330.0f;
+constexpr float kLowY = -75.0f;
+// From the screen's left and right edges to the columns' centres.
+constexpr float kSideInset = kSideWidth * 0.5f + 24.0f;
+constexpr float kBottomY = -360.0f + 56.0f;
+// How far a side panel slides out past its edge.
+constexpr float kSideOut = kSideWidth + 80.0f;
+constexpr float kContentWidth = kSideWidth - 40.0f;
+
+enum class Side { Left, Right, Centre };
+
+// A rect that slides between its place and `away` from it, anchored on the screen's left or
+// right edge (or its centre) so that wider screens keep the panels at their edges.
+SlidePanel* Sliding(const char* name, Engine::Transform* parent, Side side, Vector2 size, Vector2 position, Vector2 away) {
+    Engine::RectTransform* rect = Kit::Rect(name, parent, size, {0.0f, 0.0f});
+    const float x = side == Side::Left ? 0.0f : side == Side::Right ? 1.0f : 0.5f;
+    rect->SetAnchors({x, 0.5f}, {x, 0.5f});
+    rect->SetAnchoredPosition(position);
+    // The panel takes its shown place as it is created.
+    auto* panel = rect->GetGameObject()->AddComponent<SlidePanel>();
+    panel->m_HidePosition = position + away;
+    return panel;
+}
+
+// A side panel with its body, `height` tall at `y`.
+SlidePanel* SidePanel(const char* name, Engine::Transform* root, Side side, float height, float y) {
+    const float x = side == Side::Left ? kSideInset : -kSideInset;
+    const float out = side == Side::Left ? -kSideOut : kSideOut;
+    SlidePanel* panel = Sliding(name, root, side, {kSideWidth, height}, {x, y}, {out, 0.0f});
+    Kit::Panel("Body", panel->GetTransform(), {kSideWidth, height}, {0.0f, 0.0f});
+    return panel;
+}
+
+SlidePanel* LowPanel(const char* name, Engine::Transform* root, Side side, const char* heading) {
+    SlidePanel* panel = SidePanel(name, root, side, kLowHeight, kLowY);
+    Kit::Label("Heading", panel->GetTransform(), {kContentWidth, 44.0f}, {0.0f, kLowHeight * 0.5f - 32.0f}, TextStyle::Heading, heading);
+    return panel;
+}
+
+// An empty place another view fills.
+void Place(const char* name, Engine::Transform* parent, Vector2 size, Vector2 position) { Kit::Rect(name, parent, size, position); }
+
+// Four ability slots in a row, each an icon on a button with its level below and its markers.
+void BuildAbilities(MetaCarAbilitiesView& view, Engine::Transform* body) {
+    const float size = 64.0f, gap = 10.0f, y = 70.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float x = (static_cast<float>(i) - 1.5f) * (size + gap);
+        Engine::Button* button = Kit::Button("Slot", body, {size, size}, {x, y}, ButtonKind::Default);
+        view.m_AbilitiesButton.emplace_back(button);
+        view.m_Abilities.emplace_back(Kit::Icon("Icon", button->GetTransform(), "", size - 14.0f, {0.0f, 0.0f}));
+        view.m_AbilitiesLocked.emplace_back(Kit::LockBadge(button->GetTransform(), {size * 0.3f, size * 0.3f})->GetGameObject());
+        view.m_AbilitiesUnlocked.emplace_back(
+            Kit::Icon("Unlocked", button->GetTransform(), Icons::Star, 18.0f, {-size * 0.32f, size * 0.32f})->GetGameObject());
+        view.m_AbilitiesLevel.emplace_back(Kit::Label("Level", body, {size, 26.0f}, {x, y - size * 0.5f - 15.0f}, TextStyle::Small));
+    }
+}
+
+// The five main stats, a row each: the name, the value and what a level adds.
+void BuildStats(MetaCarStatsView& view, Engine::Transform* body) {
+    struct Row {
+        const char* key;
+        MetaCarStatsView::Label MetaCarStatsView::*value;
+        MetaCarStatsView::Label MetaCarStatsView::*growth;
+    };
+    const Row rows[] = {
+        {"Stat.Health", &MetaCarStatsView::m_Health, &MetaCarStatsView::m_HealthGrowth},
+        {"Stat.PhysDmg", &MetaCarStatsView::m_PhysDmg, &MetaCarStatsView::m_PhysDmgGrowth},
+        {"Stat.SpecDmg", &MetaCarStatsView::m_SpecDmg, &MetaCarStatsView::m_SpecDmgGrowth},
+        {"Stat.Armor", &MetaCarStatsView::m_Armor, &MetaCarStatsView::m_ArmorGrowth},
+        {"Stat.Resistance", &MetaCarStatsView::m_Resistance, &MetaCarStatsView::m_ResistanceGrowth},
+    };
+    const float rowHeight = 40.0f, w = kContentWidth;
+    float y = 80.0f;
+    for (const Row& row : rows) {
+        Engine::RichTextLabel* name = Kit::Label("Name", body, {w * 0.45f, rowHeight}, {-w * 0.275f, y}, TextStyle::Small, row.key);
+        name->SetAlignment(Engine::TextAlignment::Left);
+        Engine::RichTextLabel* value = Kit::Label("Value", body, {w * 0.3f, rowHeight}, {w * 0.1f, y}, TextStyle::Body);
+        value->SetAlignment(Engine::TextAlignment::Right);
+        view.*row.value = value;
+        Engine::RichTextLabel* growth = Kit::Label("Growth", body, {w * 0.25f, rowHeight}, {w * 0.375f, y}, TextStyle::Small);
+        growth->SetAlignment(Engine::TextAlignment::Right);
+        view.*row.growth = growth;
+        y -= rowHeight;
+    }
+}
+
+// The training tiles: one per experience item, tapped to feed it to the car.
+void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body) {
+    Engine::RectTransform* grid = Kit::Rect("Tiles", body, {kContentWidth, 200.0f}, {0.0f, -10.0f});
+    auto* layout = grid->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
+    layout->SetCellSize({90.0f, 90.0f});
+    layout->SetSpacing({10.0f, 10.0f});
+    view.m_ItemContainer = grid->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
+    Engine::GameObject* tile = Engine::GameObject::CreateTemplate("TrainingTile");
+    tile->AddComponent<Engine::RectTransform>()->SetSizeDelta({90.0f, 90.0f});
+    Engine::Button* button = Kit::Button("Feed", tile->GetTransform(), {90.0f, 90.0f}, {0.0f, 0.0f}, ButtonKind::Default);
+    Kit::Icon("Icon", button->GetTransform(), Icons::Experience, 48.0f, {0.0f, 6.0f});
+    tile->AddComponent<VL::MetaSystem::MetaContext>();
+    auto* interactive = tile->AddComponent<MetaInteractiveView>();
+    interactive->m_InteractButton = button;
+    view.m_ItemTemplate = interactive;
+}
+
+// The crate a locked car waits in, as a template for the showcase, with its reveal.
+Engine::GameObject* CrateTemplate() {
+    Engine::GameObject* holder = Engine::GameObject::CreateTemplate("LockedCarTemplates");
+    Engine::GameObject* crate = LockedCrateModel::Create(holder->GetTransform());
+    auto* reveal = crate->AddComponent<MetaCarLazyViewAnimator>();
+    reveal->m_SequenceTrigger = LockedCrateModel::ExplodeTrigger;
+    reveal->m_StateLayer = LockedCrateModel::ExplosionLayer;
+    reveal->m_StateName = LockedCrateModel::ExplosionState;
+    reveal->m_explosionSFX = VL::AudioSystem::AudioSample::Load("Audio/Samples/Explosion");
+    return crate;
+}
+
+template <class View>
+View* ViewOn(const char* name, Engine::Transform* parent) {
+    Engine::GameObject* object = Engine::GameObject::Create(name, parent);
+    object->AddComponent<VL::MetaSystem::MetaContext>();
+    return object->AddComponent<View>();
+}
+
+Engine::Button* WideButton(const char* name, Engine::Transform* panel, ButtonKind kind, const char* key) {
+    return Kit::Button(name, panel, {kContentWidth, Theme::Sizes().buttonHeight}, {0.0f, -kLowHeight * 0.5f + 62.0f}, kind, key);
+}
+
+}  // namespace
+
+void VehicleTemplateKeeper::OnDestroy() {
+    for (const auto& asset : m_Assets)
+        if (asset) Engine::Object::Destroy(asset.Get());
+    for (const auto& object : m_Templates)
+        if (object) Engine::Object::Destroy(object.Get());
+    m_Assets.clear();
+    m_Templates.clear();
+}
+
+void VehicleShowroomStage::OnEnable() {
+    if (Engine::GameObject* stage = m_Stage.Get()) stage->SetActive(false);
+}
+
+void VehicleShowroomStage::OnDisable() {
+    if (Engine::GameObject* stage = m_Stage.Get()) stage->SetActive(true);
+}
+
+CanvasScreen* VehicleScreenTemplate::Build() {
+    const std::size_t mark = Engine::AssetStore::Current().AssetCount();
+    // The cars' own models come from their battle templates.
+    if (VL::MetaSystem::Meta::Initialized()) CarTemplateLibrary::BindMeta(*VL::MetaSystem::Meta::Instance());
+    Engine::GameObject* room = Engine::GameObject::Find(MetaShowroom::ObjectName);
+    MetaShowroom* showroom = room ? room->GetComponent<MetaShowroom>() : nullptr;
+    Engine::GameObject* carRoot = Engine::GameObject::Create(CarRootName, room ? room->GetTransform() : nullptr);
+    auto* keeper = carRoot->AddComponent<VehicleTemplateKeeper>();
+
+    Engine::GameObject* object = Engine::GameObject::CreateTemplate("CanvasScreenVehicle");
+    keeper->m_Templates.emplace_back(object);
+    auto* rect = object->AddComponent<Engine::RectTransform>();
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    object->AddComponent<Engine::Canvas>();
+    object->AddComponent<Engine::GraphicRaycaster>();
+    object->AddComponent<CanvasScreenHUDConfig>();
+    auto* screen = object->AddComponent<CanvasScreenVehicle>();
+    if (showroom) object->AddComponent<VehicleShowroomStage>()->m_Stage = showroom->Stage();
+    Engine::Transform* root = object->GetTransform();
+    screen->m_TrainHUDHeader.SetKey(TrainHeaderKey);
+    screen->m_TrainHUDDesc.SetKey(TrainDescKey);
+
+    // Dragging anywhere that no panel covers turns the car.
+    Engine::RectTransform* drag = Kit::Rect("TurnArea", root, {0.0f, 0.0f}, {0.0f, 0.0f});
+    drag->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    drag->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    auto* rotator = drag->GetGameObject()->AddComponent<VL::Utils::RotateAroundAxis>();
+    rotator->m_target = carRoot->GetTransform();
+    screen->m_CarRotator = rotator;
+
+    auto* showcase = ViewOn<MetaCarLazyView>("Showcase", root);
+    showcase->m_CarRoot = carRoot->GetTransform();
+    Engine::GameObject* crate = CrateTemplate();
+    keeper->m_Templates.emplace_back(crate->GetTransform()->Parent()->GetGameObject());
+    showcase->m_LockedCarTemplate = crate;
+    screen->m_CarViews.emplace_back(showcase);
+
+    // The back blocks hold the car's card (left) and its level and experience (right).
+    screen->m_LeftBackPanel = SidePanel("LeftBackPanel", root, Side::Left, kTopHeight, kTopY);
+    Place(CardPlace, screen->m_LeftBackPanel->GetTransform(), {kContentWidth, kTopHeight - 20.0f}, {0.0f, 0.0f});
+    screen->m_RightBackPanel = SidePanel("RightBackPanel", root, Side::Right, kTopHeight, kTopY);
+    Place(ExperiencePlace, screen->m_RightBackPanel->GetTransform(), {kContentWidth, kTopHeight - 20.0f}, {0.0f, 0.0f});
+
+    SlidePanel* leftInfo = LowPanel("LeftInfoPanel", root, Side::Left, "Vehicle.Abilities");
+    screen->m_LeftInfoPanel = leftInfo;
+    auto* abilities = ViewOn<MetaCarAbilitiesView>("Abilities", leftInfo->GetTransform());
+    BuildAbilities(*abilities, leftInfo->GetTransform());
+    screen->m_CarViews.emplace_back(abilities);
+    screen->m_InfoButton = WideButton("Info", leftInfo->GetTransform(), ButtonKind::Default, "Vehicle.Info");
+
+    SlidePanel* rightInfo = LowPanel("RightInfoPanel", root, Side::Right, "Vehicle.Parts");
+    screen->m_RightInfoPanel = rightInfo;
+    Place(PartsPlace, rightInfo->GetTransform(), {kContentWidth, 150.0f}, {0.0f, 40.0f});
+    screen->m_TrainButton = WideButton("Train", rightInfo->GetTransform(), ButtonKind::Desired, "Vehicle.Train");
+
+    SlidePanel* leftTrain = LowPanel("LeftTrainPanel", root, Side::Left, "Vehicle.Training");
+    screen->m_LeftTrainPanel = leftTrain;
+    auto* training = ViewOn<MetaCarTrainingView>("Training", leftTrain->GetTransform());
+    BuildTraining(*training, leftTrain->GetTransform());
+    screen->m_CarViews.emplace_back(training);
+
+    SlidePanel* rightTrain = LowPanel("RightTrainPanel", root, Side::Right, "Vehicle.Stats");
+    screen->m_RightTrainPanel = rightTrain;
+    auto* stats = ViewOn<MetaCarStatsView>("Stats", rightTrain->GetTransform());
+    BuildStats(*stats, rightTrain->GetTransform());
+    screen->m_CarViews.emplace_back(stats);
+
+    const float buttonHeight = Theme::Sizes().buttonHeight;
+    const Vector2 down{0.0f, -160.0f};
+    SlidePanel* navigation = Sliding("NavigationPanel", root, Side::Centre, {600.0f, buttonHeight}, {0.0f, kBottomY}, down);
+    screen->m_NavigationPanel = navigation;
+    screen->m_LeftButton = Kit::Button("Previous", navigation->GetTransform(), {buttonHeight * 1.6f, buttonHeight},
+                                       {-240.0f, 0.0f}, ButtonKind::Default, "Vehicle.Previous");
+    screen->m_RightButton = Kit::Button("Next", navigation->GetTransform(), {buttonHeight * 1.6f, buttonHeight},
+                                        {240.0f, 0.0f}, ButtonKind::Default, "Vehicle.Next");
+
+    SlidePanel* unlock = Sliding("UnlockPanel", root, Side::Centre, {360.0f, buttonHeight}, {0.0f, kBottomY}, down);
+    screen->m_UnlockPanel = unlock;
+    Place(TokensPlace, unlock->GetTransform(), {340.0f, 40.0f}, {0.0f, buttonHeight * 0.5f + 26.0f});
+    screen->m_UnlockButton = Kit::Button("Unlock", unlock->GetTransform(), {200.0f, buttonHeight}, {0.0f, 0.0f},
+                                         ButtonKind::Desired, "Vehicle.Unlock");
+
+    SlidePanel* top = Sliding("UnlockTopPanel", root, Side::Centre, {520.0f, 90.0f}, {0.0f, 230.0f}, {0.0f, 250.0f});
+    screen->m_UnlockTopPanel = top;
+    Kit::Panel("Banner", top->GetTransform(), {520.0f, 90.0f}, {0.0f, 0.0f});
+    Kit::Label("Title", top->GetTransform(), {480.0f, 70.0f}, {0.0f, 0.0f}, TextStyle::Title, "Vehicle.Unlocked");
+
+    SlidePanel* bottom = Sliding("UnlockBottomPanel", root, Side::Centre, {260.0f, buttonHeight}, {0.0f, kBottomY}, down);
+    screen->m_UnlockBottomPanel = bottom;
+    Engine::Button* proceed = Kit::Button("Continue", bottom->GetTransform(), {260.0f, buttonHeight}, {0.0f, 0.0f},
+                                          ButtonKind::Desired, "Vehicle.Continue");
+    // Back to the car's information, as the header bar's back button goes.
+    proceed->GetGameObject()->AddComponent<BackButton>();
+
+    for (Engine::RenderAsset* asset : Engine::AssetStore::Current().AdoptedSince(mark)) keeper->m_Assets.emplace_back(asset);
+    return screen;
+}
+
+namespace {
+
+MetaCar* FirstCar(bool unlocked) {
+    if (!VL::MetaSystem::Meta::Initialized()) return nullptr;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (car->unlocked() == unlocked) return car;
+    return nullptr;
+}
+
+CanvasScreenVehicle* OpenOn(MetaCar* car) {
+    if (!CanvasScreenManager::Initialized() || !car) return nullptr;
+    return CanvasScreenManager::Instance()->SwitchScreen<CanvasScreenVehicle>(Engine::Handle<MetaCar>(car), false);
+}
+
+}  // namespace
+
+void VehicleScreenTemplate::OpenInfo() { OpenOn(FirstCar(true)); }
+
+void VehicleScreenTemplate::OpenTrain() {
+    if (CanvasScreenVehicle* screen = OpenOn(FirstCar(true))) screen->OnTrainClick();
+}
+
+void VehicleScreenTemplate::OpenLocked() { OpenOn(FirstCar(false)); }
+
+void VehicleScreenTemplate::OpenReveal() {
+    MetaCar* car = FirstCar(false);
+    if (!car || !CanvasScreenManager::Initialized()) return;
+    CanvasScreenManager::Instance()->StartRoutine(CanvasScreenVehicle::ShowUnlockSequence(Engine::Handle<MetaCar>(car)));
+}
