@@ -30,6 +30,9 @@ public:
     // The bar's fill for a car: its experience over what the next level needs, as a fraction
     // within 0 and 1; a full bar when the car needs nothing more (at its cap).
     static float ExpFill(const MetaCar& car);
+    // The car's picture: the sprite its icon names when there is one, else the picture drawn
+    // from its own model (a car "Car_<Model>"); null when it has neither.
+    static const Engine::Sprite* PortraitOf(const MetaCar& car);
 
     void OnDestroy() override;
 

@@ -9,6 +9,7 @@
 #include "game/meta_ui/ChooseAvatarWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/SettingsWindow.h"
+#include "game/meta_ui/WinWindowCards.h"
 #include "game/tutorial/TutorialTemplates.h"
 
 namespace {
@@ -29,7 +30,7 @@ VL::WindowSystem::Window* BuildChooseAvatarWindow() { return ChooseAvatarWindow:
 
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
     static const std::vector<Builder> builders{
-        &BattleWindowTemplates::BuildWinWindow,
+        &WinWindowCards::BuildWinWindow,
         &BattleWindowTemplates::BuildLoseWindow,
         &BuildPauseWindow,
         &TutorialTemplates::BuildDialogueWindow,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "game/meta_views/MetaCarWinView.h"
 #include "RewardViewsTestSupport.h"
 
@@ -41,6 +42,26 @@ TEST_F(MetaCarWinViewTest, TheWinCardFillsByFractionFullAtTheCapAndTurnsGreenOnA
 
     car->xpToNextLevel = 0;
     EXPECT_FLOAT_EQ(MetaCarWinView::ExpFill(*car), 1.0f);
+}
+
+// A car without an icon of its own shows the picture drawn from its model, not a blank image;
+// a car of no known model leaves the image as it was.
+TEST_F(MetaCarWinViewTest, ThePortraitIsTheCarsModelPictureWhenItHasNoIcon) {
+    WriteMeta("Car_Ballista", "MetaCar", {{"firstStarLevel", 1}});
+    LoadHub();
+    auto* card = MakeView<MetaCarWinView>("WinCard");
+    card->m_portrait = Child<Engine::Image>(card, "Portrait");
+    StepFrames(2);
+    ASSERT_TRUE(ContextOf(card)->SetObject(Object<MetaCar>("Car_Ballista")));
+    Step();
+    const Engine::Sprite* picture = card->m_portrait->GetSprite();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture, Engine::SpriteRegistry::Find("CarPortrait_Ballista"));
+
+    ASSERT_TRUE(ContextOf(card)->SetObject(Car()));
+    Step();
+    EXPECT_EQ(card->m_portrait->GetSprite(), picture);
+    EXPECT_EQ(MetaCarWinView::PortraitOf(*Car()), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "game/meta_ui/HeaderBarViews.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "framework/meta_system/MetaContext.h"
+#include "game/meta_ui/CanvasScreenHUD.h"
+#include "game/meta_views/MetaFlight.h"
+#include "game/meta_views/MetaKeyTimerView.h"
+#include "game/meta_views/MetaPlayerView.h"
+#include "game/meta_views/MetaResourceBasicView.h"
+#include "game/meta_views/MetaResourceHUDView.h"
+#include "game/progression/MetaKey.h"
+#include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaResource.h"
+#include "game/ui_kit/Icons.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/Theme.h"
+
+namespace {
+
+using Kit::TextStyle;
+
+VL::MetaSystem::MetaContext* ContextOn(Engine::RectTransform* place, VL::MetaSystem::MetaObject* object) {
+    auto* context = place->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>();
+    context->m_InitialObject = object;
+    return context;
+}
+
+void AddCounter(Engine::RectTransform* place, MetaResource* resource, MetaFlight* flight) {
+    if (!place) return;
+    const float width = place->SizeDelta().x;
+    ContextOn(place, resource);
+    auto* counter = place->GetGameObject()->AddComponent<MetaResourceHUDView>();
+    counter->m_CountText = Kit::Label("Count", place, {width - 56.0f, 44.0f}, {24.0f, 0.0f}, TextStyle::Number);
+    counter->m_ChangeAnimTransform = place;
+    counter->m_FlightTemplate = flight;
+    counter->m_FlightTarget = place;
+}
+
+}  // namespace
+
+MetaFlight* HeaderBarViews::BuildFlightTemplate() {
+    Engine::GameObject* object = Engine::GameObject::CreateTemplate("RewardFlight");
+    auto* rect = object->AddComponent<Engine::RectTransform>();
+    rect->SetSizeDelta({64.0f, 64.0f});
+    object->AddComponent<VL::MetaSystem::MetaContext>();
+    auto* flight = object->AddComponent<MetaFlight>();
+    for (int i = 0; i < 4; ++i)
+        flight->m_Fragments.emplace_back(
+            Engine::RectTransform::Of(Kit::Icon("Spark", rect, Icons::Star, 22.0f, {0.0f, 0.0f}, Theme::Colors().positive)
+                                          ->GetGameObject()));
+    auto* icon = object->AddComponent<MetaResourceBasicView>();
+    icon->m_IconImage = Kit::Icon("Icon", rect, Icons::Gold, 56.0f, {0.0f, 0.0f});
+    return flight;
+}
+
+CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
+    if (!hud) return hud;
+    MetaFlight* flight = BuildFlightTemplate();
+    AddCounter(hud->m_ResGold.Get(), MetaResource::gold(), flight);
+    AddCounter(hud->m_ResGems.Get(), MetaResource::gems(), flight);
+    AddCounter(hud->m_ResKeys.Get(), MetaResource::keys(), flight);
+    AddCounter(hud->m_ResBoost.Get(), MetaResource::boost(), flight);
+    if (Engine::RectTransform* keys = hud->m_ResKeys.Get()) {
+        auto* timer = keys->GetGameObject()->AddComponent<MetaKeyTimerView>();
+        Engine::RectTransform* rect = Kit::Rect("KeyTimer", keys, {110.0f, 28.0f}, {0.0f, -44.0f});
+        timer->m_timerRect = rect;
+        timer->m_timerText = Kit::Label("Time", rect, {110.0f, 28.0f}, {0.0f, 0.0f}, TextStyle::Small);
+    }
+    if (Engine::RectTransform* profile = hud->m_Profile.Get()) {
+        ContextOn(profile, MetaPlayer::local());
+        auto* badge = profile->GetGameObject()->AddComponent<MetaPlayerView>();
+        badge->m_InteractButton = hud->m_ProfileButton;
+        if (Engine::Transform* avatar = profile->Find("Avatar"))
+            badge->m_AvatarImage = avatar->GetGameObject()->GetComponent<Engine::Image>();
+        badge->m_nameText = Kit::Label("Name", profile, {180.0f, 34.0f}, {30.0f, 14.0f}, TextStyle::Body);
+        badge->m_levelText = Kit::Label("Level", profile, {44.0f, 30.0f}, {-80.0f, -24.0f}, TextStyle::Number);
+        Engine::Image* track = Kit::Card("ExpTrack", profile, {180.0f, 12.0f}, {30.0f, -22.0f});
+        track->SetColor(Theme::Colors().barTrack);
+        Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {180.0f, 12.0f}, {-90.0f, 0.0f});
+        bar->SetPivot({0.0f, 0.5f});
+        bar->SetAnchoredPosition({-90.0f, 0.0f});
+        bar->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Theme::Colors().barFill);
+        badge->m_ExpBarTransform = bar;
+        badge->m_ChangeAnimTransform = profile;
+        badge->m_FlightTemplate = flight;
+        badge->m_FlightTarget = profile;
+    }
+    return hud;
+}

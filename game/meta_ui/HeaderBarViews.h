@@ -1,0 +1,16 @@
+#pragma once
+
+class CanvasScreenHUD;
+class MetaFlight;
+
+// Puts the meta game's views into the header bar's places: the player badge (name, level, the
+// experience bar) and a counter per currency, the keys counter with its regeneration timer.
+// Counters and badge receive the reward flights of their rewards. Each place binds its object
+// when the bar starts.
+class HeaderBarViews {
+public:
+    // Adds the views to the header bar's template `hud` and returns it.
+    static CanvasScreenHUD* Add(CanvasScreenHUD* hud);
+    // The flight template: the reward's icon with a few sparks around it.
+    static MetaFlight* BuildFlightTemplate();
+};
