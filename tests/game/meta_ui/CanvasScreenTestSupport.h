@@ -26,9 +26,10 @@ public:
     std::vector<MetaProductCategory> categories;
     // The screen's state at each request.
     std::vector<VL::ScreenSystem::Screen::State> statesAtRequest;
-    void SetCategory(MetaProductCategory category) override {
+    bool SetCategory(MetaProductCategory category) override {
         categories.push_back(category);
         statesAtRequest.push_back(state());
+        return true;
     }
 };
 class FakeVehicle : public CanvasScreen {
