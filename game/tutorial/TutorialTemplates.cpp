@@ -18,35 +18,16 @@
 #include "game/tutorial/TutorialStepAction.h"
 #include "game/tutorial/TutorialStepHighlightSkill.h"
 #include "game/tutorial/TutorialTapSkillWindow.h"
+#include "game/tutorial/TutorialUi.h"
 
 namespace {
 
 using Engine::Vector2;
 
-Engine::RectTransform* Stretched(const char* name, Engine::Transform* parent) {
-    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    return rect;
-}
-
-// A rect of `size` whose pivot sits on the parent's point `anchor`, `position` away from it.
-Engine::RectTransform* Placed(const char* name, Engine::Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 size,
-                              Vector2 position) {
-    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot(pivot);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-Engine::Image* Fill(Engine::RectTransform* rect, Engine::Color colour, bool takesTaps = false) {
-    auto* image = rect->GetGameObject()->AddComponent<Engine::Image>();
-    image->SetColor(colour);
-    image->SetRaycastTarget(takesTaps);
-    return image;
-}
+using TutorialUi::Fill;
+using TutorialUi::Placed;
+using TutorialUi::Stretched;
+using TutorialUi::Text;
 
 Engine::Image* Triangle(Engine::RectTransform* rect, Engine::Color colour, bool pointingDown = false) {
     const char* name = pointingDown ? TutorialLook::TriangleDownSprite : TutorialLook::TriangleSprite;
@@ -54,15 +35,6 @@ Engine::Image* Triangle(Engine::RectTransform* rect, Engine::Color colour, bool 
     Engine::Image* image = Fill(rect, colour);
     image->SetSprite(std::string(name));
     return image;
-}
-
-Engine::RichTextLabel* Text(Engine::RectTransform* rect, float fontSize, Engine::Color colour, Engine::TextAlignment alignment) {
-    auto* label = rect->GetGameObject()->AddComponent<Engine::RichTextLabel>();
-    label->SetFontSize(fontSize);
-    label->SetColor(colour);
-    label->SetAlignment(alignment);
-    label->SetRaycastTarget(false);
-    return label;
 }
 
 // A canvas of the scene at its own sorting order, registered under its name.
