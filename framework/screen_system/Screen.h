@@ -13,12 +13,14 @@ class ScreenManagerBase;
 // The base of every full-screen page. The screen manager creates each screen once, inactive,
 // from its template, and keeps it for the life of its scene; showing and hiding change only the
 // screen object's active flag, its canvas and its state. The manager alone writes the context
-// and the state.
+// and the state; a screen only clears its context.
 //
 // Hooks run in this order while a screen is shown: activation, ScreenBeforeShow (the routine
 // runs with the screen's canvas disabled), OnScreenWillShow, the show animations, then
 // OnScreenDidShow; while it is hidden: OnScreenWillHide, the hide animations, OnScreenDidHide,
-// deactivation. The animations run only for animated switches.
+// deactivation. The animations run only for animated switches. A screen may drop its own
+// context once it has used it (ClearContext), so that its next showing without one does not
+// read it again.
 class Screen : public Engine::Component {
 public:
     enum class State : int32_t { Hidden = 0, BeforeShow = 1, Showing = 2, Shown = 3, Hiding = 4 };
@@ -61,6 +63,8 @@ public:
 protected:
     Screen() = default;
     Screen(const Screen&) = default;
+
+    void ClearContext() { m_context.reset(); }
 
 private:
     friend class ScreenManagerBase;

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_views/MetaTypedViews.h"
+
+// Building blocks shared by the templates of the meta scene's screens.
+namespace MetaScreenTemplateParts {
+
+// The height of the header bar the screens lay their content under.
+inline constexpr float HeaderBarHeight = 104.0f;
+
+// Stretches the rect over its parent.
+Engine::RectTransform* Stretch(Engine::RectTransform* rect);
+
+// A screen's template object (outside every scene): full screen, its own canvas and raycaster,
+// and the header bar's configuration with the default back panel.
+Engine::GameObject* ScreenObject(const char* name, CanvasScreenHUDConfig::LeftPanelMode left,
+                                 CanvasScreenHUDConfig::RightPanelMode right,
+                                 CanvasScreenHUDConfig::ResourcesPanelMode resources);
+
+}  // namespace MetaScreenTemplateParts
+
+// A car's tile: its name and level ("Level 5"); cleared, it shows nothing.
+class MetaCarTileView : public MetaCarView {
+public:
+    static constexpr const char* LevelKey = "$(Profile.Level)";
+
+    MetaCarTileView() = default;
+    MetaCarTileView(const MetaCarTileView&) = default;
+
+    Engine::Handle<Engine::RichTextLabel> m_NameText;
+    Engine::Handle<Engine::RichTextLabel> m_LevelText;
+
+protected:
+    void OnChanged() override;
+    void OnObjectReset() override;
+
+private:
+    void Show(const MetaCar* car);
+};
