@@ -20,6 +20,8 @@ namespace VL::ScreenSystem {
 //
 // A template is a screen (or HUD) component on an object made with
 // Engine::GameObject::CreateTemplate; its object tree is copied once under the manager's object.
+// A template root stretched over its parent (a full page) is laid out without one; in the copy,
+// which has the manager's rectangle, its parts are placed where their anchors put them there.
 // A template object left inactive wakes its copy only when the copy is first shown. An object
 // with a canvas gets an overriding sorting order: the HUD's (100 by default) and the screens'
 // (0 by default).

@@ -4,9 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeName.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace VL::ScreenSystem {
 
@@ -19,6 +21,37 @@ void PrepareCanvas(Engine::Component& part, int32_t sortingOrder) {
         canvas->SetSortingOrder(sortingOrder);
         canvas->SetEnabled(true);
     }
+}
+
+// A template has no parent, so its tree was laid out in the rectangle its root has without
+// one (none at all for a page stretched over its parent); the copy under the manager has the
+// manager's rectangle. The copy's parts are moved to where their anchors put them in the
+// copy's rectangle, as though the tree had been laid out there: a bar anchored to the top edge
+// lies along the canvas's top edge. Later changes of the canvas move them on their own.
+void FollowCopiedRect(Engine::Component& part) {
+    Engine::RectTransform* root = Engine::RectTransform::Of(part.GetGameObject());
+    if (!root || root->ChildCount() == 0) return;
+    const Engine::Vector2 pivot = root->Pivot();
+    const Engine::Vector2 laidOutSize = root->SizeDelta();
+    const Engine::Rect copied = root->GetRect();
+    if (copied.width == laidOutSize.x && copied.height == laidOutSize.y) return;
+
+    // A rectangle of the laid-out size at the root's pivot takes the parts over (keeping their
+    // local placement), grows to the copy's rectangle, which moves them with their anchors,
+    // and hands them back in their order.
+    Engine::RectTransform* holder = Engine::RectTransform::Create("Layout", root);
+    holder->SetAnchors(pivot, pivot);
+    holder->SetPivot(pivot);
+    holder->SetSizeDelta(laidOutSize);
+    holder->SetAnchoredPosition({0.0f, 0.0f});
+    std::vector<Engine::Transform*> parts;
+    for (std::size_t i = 0; i < root->ChildCount(); ++i)
+        if (Engine::Transform* child = root->GetChild(i); child != holder) parts.push_back(child);
+    for (Engine::Transform* child : parts) child->SetParent(holder, false);
+    holder->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    holder->SetSizeDelta({0.0f, 0.0f});
+    for (Engine::Transform* child : parts) child->SetParent(root, false);
+    Engine::Object::DestroyImmediate(holder->GetGameObject());
 }
 
 void SetCanvasEnabled(Screen& screen, bool enabled) {
@@ -187,14 +220,21 @@ Engine::Routine ScreenManagerBase::ShowScreenRoutine(Engine::Handle<Screen> from
 void ScreenManagerBase::CreateScreens() {
     if (m_ScreenTemplates.empty()) return;
     Engine::Transform* parent = Host().GetTransform();
+    // A copy wakes once its parts are in place (a part may take its place as it wakes).
+    auto copy = [parent](const auto* original) {
+        Engine::DeferActivation defer;
+        auto* made = Engine::GameObject::Instantiate(original, parent);
+        if (made) FollowCopiedRect(*made);
+        return made;
+    };
     if (ScreenHUD* hudTemplate = m_HUDTemplate.Get()) {
-        m_HUD = Engine::GameObject::Instantiate(hudTemplate, parent);
+        m_HUD = copy(hudTemplate);
         if (ScreenHUD* hud = m_HUD.Get()) PrepareCanvas(*hud, m_HUDSortingOrder);
     }
     for (const auto& handle : m_ScreenTemplates) {
         const Screen* screenTemplate = handle.Get();
         if (!screenTemplate) continue;
-        Screen* screen = Engine::GameObject::Instantiate(screenTemplate, parent);
+        Screen* screen = copy(screenTemplate);
         if (!screen) continue;
         PrepareCanvas(*screen, m_ScreenSortingOrder);
         screen->GetGameObject()->SetActive(false);

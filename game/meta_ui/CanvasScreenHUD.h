@@ -19,8 +19,8 @@ class CanvasScreen;
 // is rearranged for the mode it has when it is out of sight, and slides back in (mode 0 stays
 // out). Changes that arrive while a panel slides collapse into the last one.
 //
-// The badge and the counters are laid out in their places (m_Profile, m_ResGold, ...); what
-// they show is the content put there.
+// The badge, the counters and the key timer are laid out in their places (m_Profile, m_ResGold,
+// ..., m_KeyTimer); what they show is the content put there.
 class CanvasScreenHUD : public VL::ScreenSystem::ScreenHUD {
 public:
     using BackPanelMode = CanvasScreenHUDModes::BackPanelMode;
@@ -47,6 +47,8 @@ public:
     Engine::Handle<Engine::RectTransform> m_ResGems;
     Engine::Handle<Engine::RectTransform> m_ResKeys;
     Engine::Handle<Engine::RectTransform> m_ResBoost;
+    // The key timer's place, under the keys counter (it shows and hides with the counter).
+    Engine::Handle<Engine::RectTransform> m_KeyTimer;
     // The window class the settings button opens; none leaves the button without effect.
     const std::type_info* m_SettingsWindowType = nullptr;
 

@@ -121,6 +121,13 @@ CanvasScreenHUD* CanvasScreenHUD::BuildTemplate() {
         hud->m_ResGold = CounterPlace("Gold", row, Icons::Gold, colors.gold);
         hud->m_ResGems = CounterPlace("Gems", row, Icons::Gems, colors.gem);
         hud->m_ResKeys = CounterPlace("Keys", row, Icons::Keys, colors.key);
+        // The time to the next key, just under the keys card.
+        Engine::RectTransform* timer = Engine::RectTransform::Create("KeyTimer", hud->m_ResKeys.Get());
+        timer->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        timer->SetPivot({0.5f, 1.0f});
+        timer->SetSizeDelta({CounterWidth, 22.0f});
+        timer->SetAnchoredPosition({0.0f, -2.0f});
+        hud->m_KeyTimer = timer;
         hud->m_ResBoost = CounterPlace("Boost", row, Icons::Boost, colors.boost);
         hud->m_ResourcesPanel = panel;
     }

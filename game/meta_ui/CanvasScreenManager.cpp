@@ -83,9 +83,10 @@ std::optional<CanvasScreenManager::ScreenStackEntry> CanvasScreenManager::RoleEn
 
 Engine::Routine CanvasScreenManager::OnInitialize() {
     // The screens are created first; the first one is chosen only once the saved progress (and
-    // with it the fight record) has been read.
+    // with it the fight record) has been read. A scene run without the meta hub (a development
+    // shell) does not wait for one that never comes: asking for it would make an empty one.
     ScreenManager<CanvasScreenManager>::OnInitialize();
-    co_await VL::MetaSystem::Meta::WaitUntilInitialized();
+    if (VL::MetaSystem::Meta::Instantiated()) co_await VL::MetaSystem::Meta::WaitUntilInitialized();
 }
 
 void CanvasScreenManager::OnAfterInitialize() {

@@ -1,13 +1,10 @@
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 
-#include <typeinfo>
-
 #include "engine/tween/Tween.h"
 #include "engine/tween/UiTweens.h"
 #include "framework/audio_system/AudioManager.h"
 #include "framework/utils/Extensions.h"
 #include "framework/utils/Helpers.h"
-#include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/CelebrationRows.h"
 
 using Utils::Helpers;
@@ -127,44 +124,4 @@ void PlayerLevelUpWindow::OnWindowClosing() {
 void PlayerLevelUpWindow::OnDestroy() {
     Engine::Tween::Kill(Engine::TweenId(std::string(s_playerLevelupTweenID)));
     CelebrationWindow::OnDestroy();
-}
-
-void PlayerLevelUpWindowHooks::Install() {
-    if (&IProgressionHooks::Current() == this) return;
-    m_next = &IProgressionHooks::Current();
-    IProgressionHooks::Install(this);
-}
-
-void PlayerLevelUpWindowHooks::ResourceSource(const std::string& resource, float amount, const std::string& itemType,
-                                              const std::string& itemId) {
-    if (m_next) m_next->ResourceSource(resource, amount, itemType, itemId);
-}
-
-void PlayerLevelUpWindowHooks::ResourceSink(const std::string& resource, float amount, const std::string& itemType,
-                                            const std::string& itemId) {
-    if (m_next) m_next->ResourceSink(resource, amount, itemType, itemId);
-}
-
-void PlayerLevelUpWindowHooks::Design(const std::vector<std::string>& parts, const std::vector<std::string>& figures) {
-    if (m_next) m_next->Design(parts, figures);
-}
-
-void PlayerLevelUpWindowHooks::LevelUp(int32_t level) {
-    if (m_next) m_next->LevelUp(level);
-}
-
-void PlayerLevelUpWindowHooks::OpenMissingResources(MetaResource& resource, int32_t requiredCount) {
-    if (m_next) m_next->OpenMissingResources(resource, requiredCount);
-}
-
-void PlayerLevelUpWindowHooks::OpenPlayerLevelUp(const PlayerLevelUpContext& context) {
-    using VL::WindowSystem::WindowManager;
-    if (WindowManager::Initialized())
-        WindowManager::Instance()->OpenWindow(typeid(PlayerLevelUpWindow), std::any(context), {}, {}, true);
-    if (m_next) m_next->OpenPlayerLevelUp(context);
-}
-
-PlayerLevelUpWindowHooks& PlayerLevelUpWindowHooks::Shared() {
-    static PlayerLevelUpWindowHooks hooks;
-    return hooks;
 }

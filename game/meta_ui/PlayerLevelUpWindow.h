@@ -83,25 +83,3 @@ private:
 
     std::vector<Engine::Handle<PlayerLevelUpWindowBar>> m_Bars;
 };
-
-// Opens the level-up window, animated, when the level-up rewards ask for it; every other call
-// goes on to the hooks installed before it.
-class PlayerLevelUpWindowHooks : public IProgressionHooks {
-public:
-    // Installs this set in front of the current hooks (once).
-    void Install();
-
-    void ResourceSource(const std::string& resource, float amount, const std::string& itemType,
-                        const std::string& itemId) override;
-    void ResourceSink(const std::string& resource, float amount, const std::string& itemType,
-                      const std::string& itemId) override;
-    void Design(const std::vector<std::string>& parts, const std::vector<std::string>& figures) override;
-    void LevelUp(int32_t level) override;
-    void OpenMissingResources(MetaResource& resource, int32_t requiredCount) override;
-    void OpenPlayerLevelUp(const PlayerLevelUpContext& context) override;
-
-    static PlayerLevelUpWindowHooks& Shared();
-
-private:
-    IProgressionHooks* m_next = nullptr;
-};

@@ -6,8 +6,8 @@
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/scenes/ArenaScene.h"
-#include "game/scenes/MetaBattlePanel.h"
 #include "game/scenes/MetaShowroom.h"
+#include "game/scenes/ScreenTemplates.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
 #include "game/scenes/TutorialScene.h"
@@ -61,7 +61,7 @@ void GameScenes::BuildStartScene(Engine::Scene& scene) {
 void GameScenes::BuildMetaScene(Engine::Scene&) {
     AddSceneMusic(MetaMusic);
     MetaShowroom::Build();
-    MetaBattlePanel::Build();
+    ScreenTemplates::BuildManager();
 }
 
 void GameScenes::BuildArenaScene(Engine::Scene& scene) {

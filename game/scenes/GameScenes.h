@@ -45,7 +45,7 @@ public:
     static constexpr const char* BattleMusic = "Audio/Samples/MusicBattle";
 
     // The arena holds the battle (ArenaScene), the tutorial scene the battle with the battle
-    // tutorial (TutorialScene); the meta scene its showroom (MetaShowroom) under the battle panel.
+    // tutorial (TutorialScene); the meta scene its showroom (MetaShowroom) under the screens (ScreenTemplates).
     static void BuildMetaScene(Engine::Scene& scene);
     static void BuildArenaScene(Engine::Scene& scene);
     static void BuildTutorialScene(Engine::Scene& scene);

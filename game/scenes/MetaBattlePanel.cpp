@@ -4,8 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/locale_system/LocaleSystem.h"
@@ -14,6 +12,7 @@
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaStage.h"
 #include "game/scenes/MetaShowroom.h"
+#include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Kit.h"
 
 using VL::MetaSystem::Meta;
@@ -32,12 +31,24 @@ std::string Substitute(std::string text, const std::string& value) {
 
 }  // namespace
 
-MetaBattlePanel* MetaBattlePanel::Build() {
-    Engine::RectTransform* root = Engine::RectTransform::Create("MetaBattleCanvas");
+MetaBattleScreen* MetaBattleScreen::BuildTemplate() {
+    Engine::GameObject* object = UiBlocks::WindowObject("MetaBattleScreen");
+    auto* root = Engine::RectTransform::Of(object);
+    auto* config = object->AddComponent<CanvasScreenHUDConfig>();
+    using Modes = CanvasScreenHUDModes::ResourcesPanelMode;
+    config->m_BackPanelMode = CanvasScreenHUDConfig::BackPanelMode::Default;
+    config->m_LeftPanelMode = CanvasScreenHUDConfig::LeftPanelMode::Profile;
+    // No settings or hub button yet: there is nothing for them to open.
+    config->m_RightPanelMode = CanvasScreenHUDConfig::RightPanelMode::Hidden;
+    config->m_ResourcesPanelMode = Modes::Gold | Modes::Gems | Modes::Keys;
+    MetaBattlePanel::Build(root);
+    return object->AddComponent<MetaBattleScreen>();
+}
+
+MetaBattlePanel* MetaBattlePanel::Build(Engine::Transform* parent) {
+    Engine::RectTransform* root = Engine::RectTransform::Create(CanvasName, parent);
     root->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     root->SetSizeDelta({0.0f, 0.0f});
-    root->GetGameObject()->AddComponent<Engine::Canvas>();
-    root->GetGameObject()->AddComponent<Engine::GraphicRaycaster>();
     auto* panel = root->GetGameObject()->AddComponent<MetaBattlePanel>();
 
     using Kit::TextStyle;
@@ -59,17 +70,10 @@ MetaBattlePanel* MetaBattlePanel::Build() {
     panel->m_title = Kit::Label("Stage", base, {760.0f, 72.0f}, next(72.0f), TextStyle::Title);
     panel->m_stars = Kit::Label("Stars", base, {760.0f, 40.0f}, next(40.0f), TextStyle::Body);
     panel->m_team = Kit::Label("Team", base, {760.0f, 34.0f}, next(34.0f), TextStyle::Small);
-    Engine::Handle<MetaBattlePanel> self(panel);
     const float y = -size.y * 0.5f + space.large + buttonHeight * 0.5f;
-    Kit::Button("Previous", base, {220.0f, buttonHeight}, {-250.0f, y}, ButtonKind::Default, PreviousKey)->OnClick().Add([self] {
-        if (self) self->Move(-1);
-    });
-    Kit::Button("Next", base, {220.0f, buttonHeight}, {250.0f, y}, ButtonKind::Default, NextKey)->OnClick().Add([self] {
-        if (self) self->Move(1);
-    });
-    Kit::Button("Fight", base, {220.0f, buttonHeight}, {0.0f, y}, ButtonKind::Desired, FightKey)->OnClick().Add([self] {
-        if (self) self->Fight();
-    });
+    panel->m_previous = Kit::Button("Previous", base, {220.0f, buttonHeight}, {-250.0f, y}, ButtonKind::Default, PreviousKey);
+    panel->m_next = Kit::Button("Next", base, {220.0f, buttonHeight}, {250.0f, y}, ButtonKind::Default, NextKey);
+    panel->m_fight = Kit::Button("Fight", base, {220.0f, buttonHeight}, {0.0f, y}, ButtonKind::Desired, FightKey);
     return panel;
 }
 
@@ -87,6 +91,20 @@ std::vector<MetaCar*> MetaBattlePanel::Team() {
     for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
         if (car->inLastTeam() && team.size() < static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.push_back(car);
     return team;
+}
+
+void MetaBattlePanel::Start() {
+    // Wired here, not where the panel is laid out: a screen's copy of the panel has buttons of its own.
+    Engine::Handle<MetaBattlePanel> self(this);
+    if (Engine::Button* previous = m_previous.Get()) previous->OnClick().Add([self] {
+        if (self) self->Move(-1);
+    });
+    if (Engine::Button* next = m_next.Get()) next->OnClick().Add([self] {
+        if (self) self->Move(1);
+    });
+    if (Engine::Button* fight = m_fight.Get()) fight->OnClick().Add([self] {
+        if (self) self->Fight();
+    });
 }
 
 void MetaBattlePanel::Update() {
@@ -123,16 +141,16 @@ bool MetaBattlePanel::Fight() {
 
 void MetaBattlePanel::Refresh() {
     MetaStage* stage = m_current.Get();
-    if (m_title) {
-        std::string title = stage ? Resolve(stage->displayName) : std::string();
-        if (stage && stage->difficulty == StageDifficulty::Hard) title += " " + Resolve("$(" + std::string(HardKey) + ")");
-        m_title->SetText(title);
+    if (Engine::RichTextLabel* title = m_title.Get()) {
+        std::string text = stage ? Resolve(stage->displayName) : std::string();
+        if (stage && stage->difficulty == StageDifficulty::Hard) text += " " + Resolve("$(" + std::string(HardKey) + ")");
+        title->SetText(text);
     }
-    if (m_stars)
-        m_stars->SetText(stage ? Substitute(Resolve("$(" + std::string(StarsKey) + ")"), std::to_string(stage->stars())) : "");
-    if (m_team) {
+    if (Engine::RichTextLabel* stars = m_stars.Get())
+        stars->SetText(stage ? Substitute(Resolve("$(" + std::string(StarsKey) + ")"), std::to_string(stage->stars())) : "");
+    if (Engine::RichTextLabel* team = m_team.Get()) {
         std::string names;
         for (MetaCar* car : Team()) names += (names.empty() ? "" : ", ") + Resolve(car->displayName);
-        m_team->SetText(Substitute(Resolve("$(" + std::string(TeamKey) + ")"), names));
+        team->SetText(Substitute(Resolve("$(" + std::string(TeamKey) + ")"), names));
     }
 }

@@ -4,12 +4,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RichTextLabel.h"
+#include "game/meta_ui/CanvasScreen.h"
 #include "game/progression/MetaStage.h"
 
 class MetaCar;
-namespace Engine {
-class RichTextLabel;
-}
 
 // The meta scene's way into battle while the meta game has no screens of its own: one open stage
 // at a time (at first the first open stage without three stars), with its best stars and the team
@@ -24,8 +24,11 @@ public:
     static constexpr const char* TeamKey = "MetaPanel.Team";
     static constexpr const char* HardKey = "MetaPanel.Hard";
 
-    // A full-screen canvas in the scene being built, holding the panel.
-    static MetaBattlePanel* Build();
+    // The name of the full-screen rect that holds the panel.
+    static constexpr const char* CanvasName = "MetaBattleCanvas";
+
+    // The panel on a full-screen rect under `parent`.
+    static MetaBattlePanel* Build(Engine::Transform* parent);
 
     // The open stages in chain order: the normal chain, then the hard one.
     static std::vector<MetaStage*> OpenStages();
@@ -38,9 +41,14 @@ public:
     // Runs the current stage with the team; false when there is no stage or no car.
     bool Fight();
 
-    Engine::RichTextLabel* m_title = nullptr;
-    Engine::RichTextLabel* m_stars = nullptr;
-    Engine::RichTextLabel* m_team = nullptr;
+    Engine::Handle<Engine::RichTextLabel> m_title;
+    Engine::Handle<Engine::RichTextLabel> m_stars;
+    Engine::Handle<Engine::RichTextLabel> m_team;
+    Engine::Handle<Engine::Button> m_previous;
+    Engine::Handle<Engine::Button> m_next;
+    Engine::Handle<Engine::Button> m_fight;
+
+    void Start() override;
 
     void Update() override;
 
@@ -49,4 +57,11 @@ private:
     Engine::Handle<MetaStage> m_current;
     bool m_shown = false;
     bool m_fighting = false;
+};
+
+// The meta scene's first screen while the meta game has no hub of its own: the battle panel
+// under the header bar with the player's badge and currencies.
+class MetaBattleScreen : public CanvasScreen {
+public:
+    static MetaBattleScreen* BuildTemplate();
 };

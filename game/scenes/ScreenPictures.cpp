@@ -14,10 +14,14 @@
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/meta_ui/CarPromotedWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/MissingResourcesWindow.h"
 #include "game/models/ChestModel.h"
 #include "game/progression/CarStat.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaResource.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/MetaBattlePanel.h"
 #include "game/scenes/MetaShowroom.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui_kit/KitSheet.h"
@@ -31,7 +35,7 @@ MetaShowroom* Showroom() {
 
 // The meta scene's battle panel makes way for what the entry shows.
 void HideBattlePanel() {
-    if (Engine::GameObject* canvas = Engine::GameObject::Find("MetaBattleCanvas")) canvas->SetActive(false);
+    if (Engine::GameObject* canvas = Engine::GameObject::Find(MetaBattlePanel::CanvasName)) canvas->SetActive(false);
 }
 
 template <class W>
@@ -92,6 +96,19 @@ void OpenCarPromoted() {
     VL::WindowSystem::WindowManager::Instance()->OpenWindow<CarPromotedWindow>(std::any(context), {}, {}, false);
 }
 
+void AskExitQuestion() {
+    if (CanvasScreenManager::Initialized()) CanvasScreenManager::Instance()->OnCancel();
+}
+
+void ShowMissingGems() {
+    MetaResource* gems = MetaResource::gems();
+    if (!gems || !VL::WindowSystem::WindowManager::Initialized()) return;
+    MissingResourcesWindow::Context context;
+    context.Resource = gems;
+    context.RequiredCount = gems->count() + 120;
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<MissingResourcesWindow>(context, {}, {}, false);
+}
+
 void ShowKitSheet() {
     HideBattlePanel();
     KitSheet::Build();
@@ -101,7 +118,9 @@ void ShowKitSheet() {
 
 const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
     static const std::vector<Entry> entries{
-        {"Meta", "the meta scene: the showroom under the battle panel", [] {}},
+        {"Meta", "the meta scene: the showroom under the header bar and the battle panel", [] {}},
+        {"QuestionWindow", "the quit question of the back key", &AskExitQuestion},
+        {"MissingResourcesWindow", "the missing-resources window short of 120 gems", &ShowMissingGems},
         {"LockedCar", "the showroom with a locked car's crate", &ShowLockedCar},
         {"Chests", "the showroom with a row of three chests, the last one open", &ShowChests},
         {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},

@@ -29,7 +29,7 @@
 #include "game/battle_ui/ResultWindowHooks.h"
 #include "game/progression/AssetFields.h"
 #include "game/effects/ShaderUnscaledTimeSetter.h"
-#include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_ui/MetaWindowHooks.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/CampaignClasses.h"
@@ -161,8 +161,9 @@ void SyncScene::Build(Engine::Scene&) {
     BuildWindowManager(WindowTemplates::Build());
     // The fight record opens the battle's result windows through these.
     IFightHooks::Install(&ResultWindowHooks::Shared());
-    // The level-up rewards open their window through these.
-    PlayerLevelUpWindowHooks::Shared().Install();
+    // The progression opens the meta game's windows through these (the analytics layer, made
+    // below, passes them on).
+    IProgressionHooks::Install(&MetaWindowHooks::Shared());
     VL::MetaSystem::MetaReflection::SetRegistration(RegisterMetaClasses);
     // The meta components sit on the hub's object and come before the hub, which collects them.
     // The fight record holds the sync scene's pass until the hub has loaded the saved progress.

@@ -9,6 +9,8 @@
 #include "game/meta_ui/ChooseAvatarWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/SettingsWindow.h"
+#include "game/meta_ui/MissingResourcesWindow.h"
+#include "game/meta_ui/QuestionWindow.h"
 #include "game/meta_ui/WinWindowCards.h"
 #include "game/tutorial/TutorialTemplates.h"
 
@@ -41,6 +43,8 @@ const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
         &BuildPlayerInfoWindow,
         &BuildChangeNameWindow,
         &BuildChooseAvatarWindow,
+        [] { return static_cast<VL::WindowSystem::Window*>(QuestionWindow::BuildTemplate()); },
+        [] { return static_cast<VL::WindowSystem::Window*>(MissingResourcesWindow::BuildTemplate()); },
     };
     return builders;
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/ui/Screen.h"
 #include "ScreenTestSupport.h"
 
 using ::testing::ElementsAre;
@@ -57,6 +59,97 @@ TEST_F(ScreenSwitchTest, CreationSortsTheCanvasesAndShowsTheFirstScreen) {
     EXPECT_FALSE(manager->Current()->context().has_value());
     Step();
     EXPECT_THAT(trace.Take(), ElementsAre("HUD:A"));
+}
+
+// Notes where its rect is placed relative to its anchors as it wakes.
+class PlaceOnWaking : public Engine::Component {
+public:
+    Engine::Vector2 seen{-1.0f, -1.0f};
+    void Awake() override { seen = Engine::RectTransform::Of(GetGameObject())->AnchoredPosition(); }
+};
+
+// A page and a HUD laid out in their templates (which have no parent, so no rectangle to
+// follow) are copied under the manager's canvas: they stretch over it, their parts anchored to
+// an edge, a corner and the centre sit there, in their order, and follow the canvas when it
+// changes size.
+TEST_F(ScreenSwitchTest, PagesAndTheHUDStretchOverTheManagersCanvasWithTheirPartsAtTheirAnchors) {
+    struct Part {
+        const char* name;
+        Engine::Vector2 anchorMin, anchorMax, pivot, size, position;
+    };
+    const Part parts[] = {
+        {"TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0}},
+        {"Corner", {1, 0}, {1, 0}, {1, 0}, {50, 40}, {-10, 5}},
+        {"Middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 60}, {20, 0}},
+    };
+    auto page = [&](const char* name, auto* component) {
+        Engine::GameObject* object = Engine::GameObject::CreateTemplate(name);
+        auto* root = object->AddComponent<Engine::RectTransform>();
+        root->SetAnchors({0, 0}, {1, 1});
+        root->SetSizeDelta({0, 0});
+        object->AddComponent<Engine::Canvas>();
+        for (const Part& part : parts) {
+            auto* rect = Engine::RectTransform::Create(part.name, root);
+            rect->SetAnchors(part.anchorMin, part.anchorMax);
+            rect->SetPivot(part.pivot);
+            rect->SetSizeDelta(part.size);
+            rect->SetAnchoredPosition(part.position);
+            rect->GetGameObject()->AddComponent<PlaceOnWaking>();
+        }
+        return object->AddComponent<std::remove_pointer_t<decltype(component)>>();
+    };
+    ScreenA* screenTemplate = page("A", static_cast<ScreenA*>(nullptr));
+    screenTemplate->trace = &trace;
+    RecordingHUD* hudTemplate = page("HUD", static_cast<RecordingHUD*>(nullptr));
+    {
+        Engine::DeferActivation defer;
+        Engine::RectTransform* root = Engine::RectTransform::Create("Screens");
+        root->GetGameObject()->AddComponent<Engine::Canvas>();
+        manager = root->GetGameObject()->AddComponent<TestScreens>();
+        managerHandle = manager;
+        manager->SetHUDTemplate(hudTemplate);
+        manager->SetScreenTemplates({screenTemplate});
+    }
+    Settle();
+    ASSERT_NE(manager->HUD(), nullptr);
+    ASSERT_EQ(manager->Screens().size(), 1u);
+
+    auto check = [&](Engine::Component& copy) {
+        auto* canvas = Engine::RectTransform::Of(manager->GetGameObject());
+        const Engine::Rect area = canvas->GetRect();
+        auto* root = Engine::RectTransform::Of(copy.GetGameObject());
+        SCOPED_TRACE(copy.GetGameObject()->Name() + " in " + std::to_string(area.width) + "x" + std::to_string(area.height));
+        EXPECT_EQ(root->GetRect(), area);
+        ASSERT_EQ(root->ChildCount(), 3u);
+        // Local corners of each part in the root, whose origin is the canvas's centre.
+        auto box = [&](std::size_t i) {
+            auto* rect = static_cast<Engine::RectTransform*>(root->GetChild(i));
+            const Engine::Vector3 at = rect->LocalPosition();
+            const Engine::Rect r = rect->GetRect();
+            return Engine::Rect(at.x + r.x, at.y + r.y, r.width, r.height);
+        };
+        EXPECT_EQ(root->GetChild(0)->GetGameObject()->Name(), "TopBar");
+        EXPECT_EQ(root->GetChild(2)->GetGameObject()->Name(), "Middle");
+        const Engine::Rect bar = box(0), corner = box(1), middle = box(2);
+        EXPECT_FLOAT_EQ(bar.YMax(), area.YMax());
+        EXPECT_FLOAT_EQ(bar.height, 100.0f);
+        EXPECT_FLOAT_EQ(bar.width, area.width);
+        EXPECT_FLOAT_EQ(corner.XMax(), area.XMax() - 10.0f);
+        EXPECT_FLOAT_EQ(corner.YMin(), area.YMin() + 5.0f);
+        EXPECT_FLOAT_EQ(middle.x + middle.width * 0.5f, 20.0f);
+        EXPECT_FLOAT_EQ(middle.y + middle.height * 0.5f, 0.0f);
+        // The parts were in place when they woke.
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(root->GetChild(i)->GetGameObject()->GetComponent<PlaceOnWaking>()->seen, parts[i].position) << i;
+    };
+    check(*manager->HUD());
+    check(*manager->Screens().front().Get());
+
+    Engine::Screen::SetSize(1000, 900);
+    Step();
+    check(*manager->HUD());
+    check(*manager->Screens().front().Get());
+    Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
 }
 
 TEST_F(ScreenSwitchTest, TheConcreteManagerMayChooseTheFirstScreen) {

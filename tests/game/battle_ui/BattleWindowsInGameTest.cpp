@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,7 @@
 #include "game/tutorial/DialogueWindow.h"
 #include "game/tutorial/TutorialTapSkillWindow.h"
 #include "support/FakeDevice.h"
+#include "support/LogCapture.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
 #include "../scenes/ShellTestSupport.h"
@@ -117,11 +119,18 @@ TEST_F(BattleWindowsInGameTest, ALostFightOpensTheLossWindowAndItsChoiceReachesT
     ASSERT_NE(window, nullptr);
     StepSeconds(2.0f);
     EXPECT_EQ(ActiveScene(), "Arena") << "the window is up";
+    TestSupport::LogCapture log;
     window->m_UpgradeUnitsButton->OnClick().Invoke();
     StepSeconds(0.5f);
     Settle();
     EXPECT_EQ(ActiveScene(), "Meta");
-    EXPECT_EQ(fight->UserAction(), MetaFight::Action::Upgrade);
+    // The meta scene opens where the choice leads (the collection; while there is none, the hub
+    // with a warning naming it) and clears the lost fight's record.
+    const std::vector<std::string> warnings = log.Warnings();
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "CanvasScreenManager: no Collection screen; the meta scene opens on the hub."),
+              warnings.end());
+    EXPECT_EQ(fight->CurrentState(), MetaFight::State::Empty);
 }
 
 TEST_F(BattleWindowsInGameTest, AWonFightGrantsOnceThroughTheWinWindow) {

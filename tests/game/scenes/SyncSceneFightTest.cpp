@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "game/scenes/SyncScene.h"
 #include "game/shell/Sync.h"
 #include "support/FakeDevice.h"
+#include "support/LogCapture.h"
 #include "FightShellSupport.h"
 
 namespace ShellTests {
@@ -168,14 +170,19 @@ TEST_F(SyncSceneFightTest, AFightRunsFromTheMetaSceneToTheArenaAndBackWithThePla
     Fight()->Finish(false, 1, 1);
     ASSERT_EQ(windows.opened, 1);
     EXPECT_EQ(ActiveScene(), "Arena") << "the window is up";
+    TestSupport::LogCapture log;
     windows.closed(std::any(MetaFight::Action::PlayAgain));
     Engine::Time::SetTimeScale(0.25f);
     Settle();
 
     EXPECT_EQ(ActiveScene(), "Meta");
-    EXPECT_EQ(Fight()->CurrentState(), State::Lose);
-    EXPECT_EQ(Fight()->UserAction(), MetaFight::Action::PlayAgain);
-    EXPECT_EQ(Fight()->Stage(), Stage());
+    // The meta scene opens where the choice leads (the stage screen; while there is none, the
+    // hub with a warning naming what is missing) and clears the lost fight's record.
+    EXPECT_EQ(Fight()->CurrentState(), State::Empty);
+    const std::vector<std::string> warnings = log.Warnings();
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "CanvasScreenManager: no Stage, MetaMap screen; the meta scene opens on the hub."),
+              warnings.end());
     EXPECT_EQ(device.ScreenSwitches(), (std::vector<bool>{true, false}));
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the meta scene runs at full speed";
 }

@@ -1,0 +1,57 @@
+#include "game/scenes/ScreenTemplates.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/meta_ui/CanvasScreenHUD.h"
+#include "game/scenes/MetaBattlePanel.h"
+#include "game/ui_kit/Theme.h"
+
+namespace {
+
+using Role = CanvasScreenManager::ScreenRole;
+
+CanvasScreen* BuildBattleScreen() { return MetaBattleScreen::BuildTemplate(); }
+
+Engine::RectTransform* FullScreen(const char* name, Engine::Transform* parent) {
+    Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    return rect;
+}
+
+}  // namespace
+
+const std::vector<ScreenTemplates::Entry>& ScreenTemplates::Entries() {
+    static const std::vector<Entry> entries{
+        // Until the hub lands, the battle panel is the meta scene's first screen.
+        {&BuildBattleScreen, Role::Hub},
+    };
+    return entries;
+}
+
+CanvasScreenManager* ScreenTemplates::BuildManager() {
+    // Given its templates before it wakes.
+    Engine::DeferActivation defer;
+    Engine::RectTransform* root = FullScreen(ObjectName, nullptr);
+    Engine::GameObject* object = root->GetGameObject();
+    object->AddComponent<Engine::Canvas>();
+    object->AddComponent<Engine::GraphicRaycaster>();
+    auto* manager = object->AddComponent<CanvasScreenManager>();
+    manager->m_ExitQuestion.SetKey(ExitQuestionKey);
+    manager->SetHUDTemplate(CanvasScreenHUD::BuildTemplate());
+    for (const Entry& entry : Entries())
+        if (CanvasScreen* screenTemplate = entry.build()) manager->AddScreenTemplate(screenTemplate, entry.role);
+
+    // The switch fade: it takes the taps while it shows, so nothing is pressed mid-switch.
+    Engine::RectTransform* fade = FullScreen("ScreenFade", root);
+    auto* canvas = fade->GetGameObject()->AddComponent<Engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(FadeSortingOrder);
+    fade->GetGameObject()->AddComponent<Engine::GraphicRaycaster>();
+    fade->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Theme::Colors().background);
+    manager->m_FadeGroup = fade->GetGameObject()->AddComponent<Engine::CanvasGroup>();
+    fade->GetGameObject()->SetActive(false);
+    return manager;
+}

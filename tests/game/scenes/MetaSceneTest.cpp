@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/CanvasScreenHUD.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/MissingResourcesWindow.h"
+#include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaResource.h"
+#include "game/scenes/MetaBattlePanel.h"
+#include "harness/HeadlessGame.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A new game booted through the game's own scenes into the meta scene.
+class MetaSceneTest : public testing::Test {
+protected:
+    TestSupport::LogCapture quiet;
+    TestSupport::TempDir data;
+    HeadlessGame game{data.Path()};
+
+    void SetUp() override {
+        ASSERT_TRUE(game.Runner().Boot());
+        Settle();
+        ASSERT_TRUE(CanvasScreenManager::Initialized());
+    }
+    void TearDown() override { Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight); }
+
+    void Settle() { game.Runtime().StepSeconds(1.0f, 1.0f / 60.0f); }
+
+    static CanvasScreenHUD* HUD() { return dynamic_cast<CanvasScreenHUD*>(CanvasScreenManager::Instance()->HUD()); }
+    static VL::WindowSystem::WindowManager* Windows() { return VL::WindowSystem::WindowManager::Instance(); }
+
+    // The world rectangle of a layout rect: x, y of the lower-left corner, then the upper-right.
+    struct Box {
+        float left, bottom, right, top;
+    };
+    static Box BoxOf(const Engine::RectTransform* rect) {
+        const auto c = rect->GetWorldCorners();
+        return {c[0].x, c[0].y, c[2].x, c[2].y};
+    }
+};
+
+// The pages and the header bar stretch over the whole window at every size: the bar along the
+// top edge, its counters at the top right, the battle panel along the bottom edge.
+TEST_F(MetaSceneTest, ThePagesAndTheHeaderBarStretchOverTheWindowAtEverySize) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{1920, 1080}, Size{1280, 800}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Engine::Screen::SetSize(size.width, size.height);
+        Settle();
+        const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+        const float tolerance = 1.0f;
+
+        CanvasScreen* hub = CanvasScreenManager::Instance()->GetScreen(CanvasScreenManager::ScreenRole::Hub);
+        ASSERT_NE(hub, nullptr);
+        const Box page = BoxOf(Engine::RectTransform::Of(hub->GetGameObject()));
+        EXPECT_NEAR(page.left, 0.0f, tolerance);
+        EXPECT_NEAR(page.bottom, 0.0f, tolerance);
+        EXPECT_NEAR(page.right, w, tolerance);
+        EXPECT_NEAR(page.top, h, tolerance);
+
+        CanvasScreenHUD* hud = HUD();
+        ASSERT_NE(hud, nullptr);
+        const Box bar = BoxOf(Engine::RectTransform::Of(hud->m_BackPanel->GetGameObject()));
+        EXPECT_NEAR(bar.top, h, tolerance) << "the bar lies along the top edge";
+        EXPECT_NEAR(bar.left, 0.0f, tolerance);
+        EXPECT_NEAR(bar.right, w, tolerance);
+        for (Engine::RectTransform* counter : {hud->m_ResGold.Get(), hud->m_ResGems.Get(), hud->m_ResKeys.Get()}) {
+            ASSERT_NE(counter, nullptr);
+            SCOPED_TRACE(counter->GetGameObject()->Name());
+            const Box box = BoxOf(counter);
+            EXPECT_GT(box.left, w * 0.4f) << "the counters sit at the top right";
+            EXPECT_LE(box.right, w + tolerance);
+            EXPECT_GT(box.bottom, bar.bottom - tolerance);
+            EXPECT_LE(box.top, h + tolerance);
+        }
+        const Box badge = BoxOf(hud->m_Profile.Get());
+        EXPECT_GE(badge.left, -tolerance) << "the badge sits at the top left";
+        EXPECT_LT(badge.right, w * 0.5f);
+        EXPECT_GT(badge.bottom, bar.bottom - tolerance);
+
+        auto* panel = hub->GetGameObject()->GetComponentInChildren<MetaBattlePanel>();
+        ASSERT_NE(panel, nullptr);
+        const Engine::Transform* base = panel->GetTransform()->Find("Panel");
+        ASSERT_NE(base, nullptr);
+        const Box fight = BoxOf(static_cast<const Engine::RectTransform*>(base));
+        EXPECT_GT(fight.bottom, 0.0f) << "the battle panel sits on the bottom edge";
+        EXPECT_LT(fight.bottom, h * 0.1f);
+        EXPECT_NEAR((fight.left + fight.right) * 0.5f, w * 0.5f, tolerance);
+    }
+}
+
+// The progression's calls for a window reach the window manager through the hooks the sync
+// scene installs.
+TEST_F(MetaSceneTest, AShortfallOfGemsOpensTheMissingResourcesWindow) {
+    MetaResource* gems = MetaResource::gems();
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(gems->HandleMissingResource(gems->count() + 50));
+    Settle();
+    auto* window = Windows()->GetOpenWindow<MissingResourcesWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetContext()->Resource.Get(), gems);
+    EXPECT_EQ(window->GetContext()->RequiredCount, gems->count() + 50);
+}
+
+TEST_F(MetaSceneTest, ALevelRiseOpensTheLevelUpWindowWithItsRewards) {
+    MetaPlayer* player = MetaPlayer::local();
+    MetaResource* exp = MetaResource::exp();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(exp, nullptr);
+    const int32_t before = player->level();
+    exp->SetCount(exp->count() + 100000);
+    player->AdjustLevelToExp();
+    ASSERT_GT(player->level(), before);
+    player->ApplyRewards(true);
+    Settle();
+    auto* window = Windows()->GetOpenWindow<PlayerLevelUpWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetContext(), nullptr);
+    EXPECT_EQ(window->GetContext()->PrevLevel, before);
+    EXPECT_EQ(window->GetContext()->CurrLevel, player->level());
+}
+
+}  // namespace
