@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "game/battle_ui/BattleWindowTemplates.h"
-#include "game/meta_ui/CelebrationWindowTemplates.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/meta_ui/CelebrationWindowTemplates.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_ui/ItemWindowTemplates.h"
+#include "game/meta_ui/MetaViewWindowOpener.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/SettingsWindow.h"
 #include "game/tutorial/TutorialTemplates.h"
@@ -40,11 +42,18 @@ const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
         &BuildPlayerInfoWindow,
         &BuildChangeNameWindow,
         &BuildChooseAvatarWindow,
+        &ItemWindowTemplates::BuildPartItemWindow,
+        &ItemWindowTemplates::BuildCarTokenWindow,
+        &ItemWindowTemplates::BuildCarInfoWindow,
+        &ItemWindowTemplates::BuildRewardCollectWindow,
+        &ItemWindowTemplates::BuildAbilityWindow,
     };
     return builders;
 }
 
 std::vector<VL::WindowSystem::Window*> WindowTemplates::Build() {
+    // The car and item views open their windows through the window set.
+    MetaViewWindowOpener::InstallShared();
     std::vector<VL::WindowSystem::Window*> templates;
     for (Builder build : Builders())
         if (VL::WindowSystem::Window* window = build()) templates.push_back(window);
