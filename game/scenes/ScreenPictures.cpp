@@ -5,25 +5,32 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "framework/meta_system/Meta.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/meta_ui/AbilityWindow.h"
+#include "game/meta_ui/CarInfoWindow.h"
 #include "game/meta_ui/CarPromotedWindow.h"
+#include "game/meta_ui/CarTokenWindow.h"
+#include "game/meta_ui/PartItemWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
+#include "game/meta_ui/RewardCollectWindow.h"
 #include "game/models/ChestModel.h"
 #include "game/progression/CarStat.h"
+#include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaResource.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MetaBattlePanel.h"
 #include "game/scenes/MetaShowroom.h"
 #include "game/shell/SceneLoader.h"
+#include "game/ui_kit/Icons.h"
 #include "game/ui_kit/KitSheet.h"
 
 namespace {
@@ -114,6 +121,55 @@ void ShowKitSheet() {
     KitSheet::Build();
 }
 
+// The first unlocked car, or null.
+MetaCar* FirstUnlockedCar() {
+    if (!VL::MetaSystem::Meta::Initialized()) return nullptr;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (car->unlocked()) return car;
+    return nullptr;
+}
+
+template <class W>
+W* OpenCarWindow() {
+    HideBattlePanel();
+    MetaCar* car = FirstUnlockedCar();
+    if (!car || !VL::WindowSystem::WindowManager::Initialized()) return nullptr;
+    return VL::WindowSystem::WindowManager::Instance()->OpenWindow<W>(Engine::Handle<MetaCar>(car), {}, {}, false);
+}
+
+// The part window of the first unlocked car's first slot, its obtain panel out when `expanded`.
+void OpenPartWindow(bool expanded) {
+    HideBattlePanel();
+    MetaCar* car = FirstUnlockedCar();
+    if (!car || !car->requiredItems || !VL::WindowSystem::WindowManager::Initialized()) return;
+    PartItemWindow::Context context;
+    context.Item = (*car->requiredItems)[0];
+    context.UnitLevel = car->carLevel();
+    context.AllowInstall = !car->installedItems()[0];
+    auto* window = VL::WindowSystem::WindowManager::Instance()->OpenWindow<PartItemWindow>(context, {}, {}, false);
+    if (window && expanded) window->SetExpanded(true);
+}
+
+// The ability window of the first unlocked car's last ability (locked on a young car).
+void OpenAbility() {
+    HideBattlePanel();
+    MetaCar* car = FirstUnlockedCar();
+    if (!car || !VL::WindowSystem::WindowManager::Initialized()) return;
+    const std::vector<Engine::Handle<MetaAbility>> abilities = car->AbilityList();
+    if (abilities.empty()) return;
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<AbilityWindow>(abilities.back(), {}, {}, false);
+}
+
+void OpenReward() {
+    HideBattlePanel();
+    if (!VL::WindowSystem::WindowManager::Initialized()) return;
+    RewardCollectWindow::Context context;
+    context.rewardSprite = Engine::SpriteRegistry::Load(Icons::Gold);
+    context.reward = VL::MetaSystem::MetaLink(MetaResource::gold(), "count", 50);
+    context.rewardCount = 50;
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<RewardCollectWindow>(context, {}, {}, false);
+}
+
 }  // namespace
 
 const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
@@ -129,6 +185,16 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"PauseGameplayWindow", "the battle's pause window", &OpenWindow<PauseGameplayWindow>},
         {"PlayerLevelUpWindow", "the level-up window from level 4 to 6", &OpenPlayerLevelUp},
         {"CarPromotedWindow", "the promotion window of the first car", &OpenCarPromoted},
+        {"CarInfoWindow", "the first unlocked car's card with its part slots", [] { OpenCarWindow<CarInfoWindow>(); }},
+        {"CarTokenWindow", "the first unlocked car's tokens and promotion", [] { OpenCarWindow<CarTokenWindow>(); }},
+        {"CarTokenWindowFind", "the same tokens with the stages that drop them",
+         [] {
+             if (CarTokenWindow* window = OpenCarWindow<CarTokenWindow>()) window->SetExpanded(true);
+         }},
+        {"PartItemWindow", "the part of the first unlocked car's first slot", [] { OpenPartWindow(false); }},
+        {"PartItemWindowObtain", "the same part with the way to obtain it", [] { OpenPartWindow(true); }},
+        {"RewardCollectWindow", "a reward of 50 gold to claim", &OpenReward},
+        {"AbilityWindow", "the first unlocked car's last ability", &OpenAbility},
     };
     return entries;
 }

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "game/battle_ui/BattleWindowTemplates.h"
-#include "game/meta_ui/CelebrationWindowTemplates.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/meta_ui/CelebrationWindowTemplates.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_ui/ItemWindowTemplates.h"
+#include "game/meta_ui/MetaViewWindowOpener.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/SettingsWindow.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
@@ -45,11 +47,18 @@ const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
         &BuildChooseAvatarWindow,
         [] { return static_cast<VL::WindowSystem::Window*>(QuestionWindow::BuildTemplate()); },
         [] { return static_cast<VL::WindowSystem::Window*>(MissingResourcesWindow::BuildTemplate()); },
+        &ItemWindowTemplates::BuildPartItemWindow,
+        &ItemWindowTemplates::BuildCarTokenWindow,
+        &ItemWindowTemplates::BuildCarInfoWindow,
+        &ItemWindowTemplates::BuildRewardCollectWindow,
+        &ItemWindowTemplates::BuildAbilityWindow,
     };
     return builders;
 }
 
 std::vector<VL::WindowSystem::Window*> WindowTemplates::Build() {
+    // The car and item views open their windows through the window set.
+    MetaViewWindowOpener::InstallShared();
     std::vector<VL::WindowSystem::Window*> templates;
     for (Builder build : Builders())
         if (VL::WindowSystem::Window* window = build()) templates.push_back(window);

@@ -18,11 +18,15 @@
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/battle_ui/ResultWindowHooks.h"
+#include "game/meta_ui/CarInfoWindow.h"
 #include "game/meta_ui/CarPromotedWindow.h"
-#include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_ui/CarTokenWindow.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_ui/PartItemWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
+#include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_ui/RewardCollectWindow.h"
 #include "game/meta_ui/SettingsWindow.h"
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaCar.h"
@@ -102,6 +106,10 @@ TEST_F(BattleWindowsInGameTest, TheGameRegistersTheBattleWindowsAndInstallsTheRe
     EXPECT_EQ(registered(typeid(ChooseAvatarWindow)), 1);
     EXPECT_EQ(registered(typeid(PlayerLevelUpWindow)), 1);
     EXPECT_EQ(registered(typeid(CarPromotedWindow)), 1);
+    EXPECT_EQ(registered(typeid(PartItemWindow)), 1);
+    EXPECT_EQ(registered(typeid(CarTokenWindow)), 1);
+    EXPECT_EQ(registered(typeid(CarInfoWindow)), 1);
+    EXPECT_EQ(registered(typeid(RewardCollectWindow)), 1);
     for (VL::WindowSystem::Window* window : templates) Engine::Object::DestroyImmediate(window->GetGameObject());
     StartFight();
     // The analytics figures come first and hand the window calls on to the result windows.

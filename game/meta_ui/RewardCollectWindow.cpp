@@ -1,0 +1,68 @@
+#include "game/meta_ui/RewardCollectWindow.h"
+
+#include "engine/core/Log.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/utils/Helpers.h"
+#include "game/progression/MetaResource.h"
+
+using Utils::Helpers;
+using VL::MetaSystem::Meta;
+using VL::MetaSystem::MetaActionType;
+
+void RewardCollectWindow::Start() {
+    WindowScreen::Start();
+    Helpers::AddListenerOnClick(claimButton, [this] { OnClaim(); });
+}
+
+void RewardCollectWindow::OnWindowOpening() {
+    WindowScreen::OnWindowOpening();
+    const Context* context = GetContext();
+    if (!context) {
+        Engine::Log::Error("RewardCollectWindow was opened without a reward");
+        return;
+    }
+    Helpers::SetImage(rewardImage, context->rewardSprite);
+    Helpers::SetText(countText, "x" + std::to_string(context->rewardCount));
+}
+
+void RewardCollectWindow::OnWindowOpened() {
+    WindowScreen::OnWindowOpened();
+    // Nothing to grant: the window closes again at once, so that no one waits on it for ever.
+    if (!GetContext()) CloseWindowInstant();
+}
+
+bool RewardCollectWindow::OnCancel() {
+    if (state() == State::Opened && GetContext()) {
+        OnClaim();
+        return true;
+    }
+    return WindowScreen::OnCancel();
+}
+
+void RewardCollectWindow::OnFadeClicked() {
+    if (state() == State::Opened && GetContext()) {
+        OnClaim();
+        return;
+    }
+    WindowScreen::OnFadeClicked();
+}
+
+void RewardCollectWindow::OnClaim() {
+    const Context* context = GetContext();
+    if (m_claimed || !context) return;
+    m_claimed = true;
+    Helpers::SetInteractable(claimButton, false, true);
+    if (context->reward) context->reward->Invoke(MetaActionType::Inc);
+    if (context->onRewardClaimedCallback) context->onRewardClaimedCallback();
+    Meta::RequestSaveIfHasInstance();
+    if (context->reward) {
+        auto* resource = dynamic_cast<MetaResource*>(context->reward->GetMetaObject());
+        const VL::MetaSystem::MetaValue* value = context->reward->Find("count");
+        const int32_t count = value && value->Int32() ? *value->Int32() : 0;
+        if (resource && count > 0)
+            VL::Analytics::AnalyticsManager::ResourceSource(resource->analyticsID(), static_cast<float>(count),
+                                                            context->analyticsSourceType, context->analyticsSourceID);
+    }
+    CloseWindow();
+}

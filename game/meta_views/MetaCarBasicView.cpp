@@ -1,0 +1,61 @@
+#include "game/meta_views/MetaCarBasicView.h"
+
+#include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaViewText.h"
+#include "game/progression/MetaConsts.h"
+
+using Utils::Helpers;
+
+void MetaCarBasicView::OnInitialize() {
+    MetaCarView::OnInitialize();
+    Helpers::AddListenerOnClick(m_UnlockButton, [this] { OnUnlockClick(); });
+}
+
+void MetaCarBasicView::OnUnlockClick() {
+    if (MetaCar* car = GetObject()) car->Unlock();
+}
+
+void MetaCarBasicView::OnObjectChanged() {
+    MetaCarView::OnObjectChanged();
+    const MetaCar* car = GetObject();
+    if (!car) return;
+    Helpers::SetImage(m_IconImage, MetaViewText::Icon(car->icon));
+    Helpers::SetImage(m_TokenImage, MetaViewText::Icon(car->token));
+    Helpers::SetImage(m_DriverPortraitImage, MetaViewText::Icon(car->driverPortrait));
+    Helpers::SetText(m_NameText, car->displayName);
+    Helpers::SetText(m_BioText, car->bio);
+    Helpers::SetText(m_TagsText, car->FullTagText());
+}
+
+void MetaCarBasicView::OnChanged() {
+    MetaCarView::OnChanged();
+    const MetaCar* car = GetObject();
+    if (!car) return;
+    const bool locked = !car->unlocked();
+    const bool unlockable = locked && car->tokens() >= car->tokensToUnlock;
+    Helpers::SetText(m_MightText, std::to_string(car->might()));
+    Helpers::SetActive(m_UnlockPossibleGroup, unlockable);
+    Helpers::SetActive(m_UnlockImpossibleGroup, !unlockable);
+    Helpers::SetActive(m_UnlockedGroup, !locked);
+    Helpers::SetActive(m_LockedGroup, locked);
+    SetLockEffect(locked);
+}
+
+void MetaCarBasicView::OnObjectReset() {
+    MetaCarView::OnObjectReset();
+    SetLockEffect(false);
+}
+
+void MetaCarBasicView::OnDestroy() {
+    SetLockEffect(false);
+    MetaCarView::OnDestroy();
+}
+
+void MetaCarCardView::OnChanged() {
+    MetaCarBasicView::OnChanged();
+    if (!GetObject()) return;
+    Helpers::SetActiveRange(m_Stars, true, GetProperty<int32_t>(MetaCar::starLevelProperty), MetaConsts::StarsCount);
+    Helpers::SetActiveIndex(m_Tiers, true, MetaConsts::CarRarityFromTier(GetProperty<int32_t>(MetaCar::tierProperty)),
+                            MetaConsts::RarityCount);
+    Helpers::SetText(m_LevelText, std::to_string(GetProperty<int32_t>(MetaCar::carLevelProperty)));
+}

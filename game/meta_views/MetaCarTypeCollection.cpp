@@ -1,0 +1,71 @@
+#include "game/meta_views/MetaCarTypeCollection.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/meta_system/Meta.h"
+#include "framework/utils/Helpers.h"
+#include "game/progression/MetaCar.h"
+
+using Utils::Helpers;
+using VL::MetaSystem::Meta;
+using VL::MetaSystem::MetaAction;
+using VL::MetaSystem::MetaObject;
+
+namespace {
+MetaAction Listener(MetaCarTypeCollection* collection) { return MetaAction(collection, &MetaCarTypeCollection::OnCarChanged); }
+}  // namespace
+
+void MetaCarTypeCollection::OnEnable() {
+    Meta::AddTypePropertyListener(typeid(MetaCar), MetaCar::unlockedProperty, Listener(this));
+    RefreshUI();
+    RefreshContainer();
+}
+
+void MetaCarTypeCollection::OnDisable() {
+    Meta::RemTypePropertyListener(typeid(MetaCar), MetaCar::unlockedProperty, Listener(this));
+}
+
+void MetaCarTypeCollection::Start() {
+    Helpers::AddListenerOnClick(m_AnySelectButton, [this] { OnAnyClick(); });
+    Helpers::AddListenerOnClick(m_DefenderSelectButton, [this] { OnDefenderClick(); });
+    Helpers::AddListenerOnClick(m_AttackerSelectButton, [this] { OnAttackerClick(); });
+    Helpers::AddListenerOnClick(m_SupportSelectButton, [this] { OnSupportClick(); });
+    RefreshUI();
+    RefreshContainer();
+}
+
+void MetaCarTypeCollection::OnCarChanged(MetaObject&, const std::string&) { RefreshContainer(); }
+
+void MetaCarTypeCollection::SetFilter(std::optional<CarType> filter) {
+    if (filter == m_CurrentFilter) return;
+    m_CurrentFilter = filter;
+    RefreshUI();
+    RefreshContainer();
+}
+
+void MetaCarTypeCollection::RefreshUI() {
+    Helpers::SetActiveSceneObject(m_AnySelectButton, m_CurrentFilter.has_value());
+    Helpers::SetActive(m_AnySelectedElement, !m_CurrentFilter.has_value());
+    const auto mark = [this](const Engine::Handle<Engine::Button>& button, const Engine::Handle<Engine::GameObject>& element,
+                             CarType type) {
+        const bool on = m_CurrentFilter == type;
+        Helpers::SetActiveSceneObject(button, !on);
+        Helpers::SetActive(element, on);
+    };
+    mark(m_DefenderSelectButton, m_DefenderSelectedElement, CarType::Defender);
+    mark(m_AttackerSelectButton, m_AttackerSelectedElement, CarType::Attacker);
+    mark(m_SupportSelectButton, m_SupportSelectedElement, CarType::Support);
+}
+
+void MetaCarTypeCollection::RefreshContainer() {
+    if (!m_Container || !m_Template) return;
+    std::vector<MetaCar*> cars;
+    if (Meta::Initialized())
+        for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
+            if (car->unlocked() && (!m_CurrentFilter || car->carType == *m_CurrentFilter)) cars.push_back(car);
+    std::stable_sort(cars.begin(), cars.end(), [](const MetaCar* a, const MetaCar* b) {
+        return MetaObject::CompareNames(a->displayName, b->displayName) < 0;
+    });
+    m_Container->Assign(cars, m_Template.Get());
+}

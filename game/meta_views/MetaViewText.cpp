@@ -1,0 +1,52 @@
+#include "game/meta_views/MetaViewText.h"
+
+#include "framework/utils/Extensions.h"
+#include "framework/utils/Helpers.h"
+#include "game/progression/MetaItem.h"
+#include "game/ui_kit/Icons.h"
+
+using Utils::Helpers;
+
+namespace MetaViewText {
+
+std::string Colored(Engine::Color color, std::string_view text) {
+    return Helpers::ColorTag(color) + std::string(text) + std::string(Helpers::ColorCloseTag);
+}
+
+std::string Colored(Engine::Color color, int64_t number) { return Colored(color, std::to_string(number)); }
+
+std::string Tagged(const std::string& colorTag, int64_t number) {
+    return colorTag + std::to_string(number) + std::string(Helpers::ColorCloseTag);
+}
+
+const Engine::Sprite* Icon(const std::string& name) { return name.empty() ? nullptr : Engine::SpriteRegistry::Load(name); }
+
+const Engine::Sprite* ItemIcon(const MetaItem* item) {
+    if (!item) return nullptr;
+    if (dynamic_cast<const MetaXpItem*>(item)) return Icon(Icons::Experience);
+    if (!dynamic_cast<const MetaPartItem*>(item)) return nullptr;
+    const std::string& id = item->metaID();
+    for (const char* icon : Icons::Parts) {
+        // "Icons/PartEngine" stands for the ids "Part_Engine...".
+        const std::string_view kind = std::string_view(icon).substr(std::string_view("Icons/Part").size());
+        if (id.rfind("Part_", 0) == 0 && id.compare(5, kind.size(), kind) == 0) return Icon(icon);
+    }
+    return nullptr;
+}
+
+std::string ResolveWith(const VL::LocaleSystem::LocaleString& format, const VL::MetaSystem::MetaView& view,
+                        std::string_view key, const std::string& value) {
+    // The resolver is only called inside Resolve, while the view is alive.
+    const VL::MetaSystem::MetaView* bound = &view;
+    return format.Resolve([bound, key, &value](const std::string& asked) -> std::optional<std::string> {
+        if (VL::Utils::Extensions::EqualsIgnoreCase(asked, key)) return value;
+        return bound->ResolveKey(asked);
+    });
+}
+
+std::string ResolveWithObject(const VL::LocaleSystem::LocaleString& format, const VL::MetaSystem::MetaObject& object) {
+    const VL::MetaSystem::MetaObject* bound = &object;
+    return format.Resolve([bound](const std::string& key) { return bound->ResolveKey(key); });
+}
+
+}  // namespace MetaViewText
