@@ -83,7 +83,8 @@ std::string UsageText() {
            "  --scene NAME      start in the named scene\n"
            "  --screen NAME     open a screen or window once the meta scene shows (--screen list names them)\n"
            "  --screenshot FILE write frame N (of --frames N) to a PNG file and quit\n"
-           "  --dev             a development run: the battle's debug panel shows\n"
+           "  --dev             a development run: the battle's debug panel and the header bar's\n"
+           "                    cheats button (the cheat screen) show\n"
            "  --data-dir DIR    keep the save file and preferences in DIR\n"
            "  --assets DIR      read the game data from DIR (default: the installed assets)\n"
            "  --help            show this text\n";

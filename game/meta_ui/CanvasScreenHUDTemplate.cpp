@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/utils/Development.h"
 #include "game/meta_ui/BackButton.h"
 #include "game/meta_ui/CanvasScreenHUD.h"
 #include "game/ui_kit/Icons.h"
@@ -95,19 +96,23 @@ CanvasScreenHUD* CanvasScreenHUD::BuildTemplate() {
         hud->m_LeftPanel = panel;
     }
 
-    // The right panel: settings and hub, from the right edge inwards.
+    // The right panel: hub and settings from the right edge inwards, and in a development run
+    // the cheats button inside them.
+    const int rightButtons = VL::Utils::Development::developmentMode() ? 3 : 2;
+    const float rightPanelWidth = static_cast<float>(rightButtons) * (ButtonSize + Margin) - Margin;
     {
-        SlidePanel* panel = Panel("RightPanel", root, 1.0f, {2.0f * ButtonSize + Margin, ButtonSize}, -Margin);
+        SlidePanel* panel = Panel("RightPanel", root, 1.0f, {rightPanelWidth, ButtonSize}, -Margin);
         Engine::Transform* right = panel->GetTransform();
-        const float half = (ButtonSize + Margin) * 0.5f;
-        hud->m_ButtonSettings = IconButton("Settings", right, {-half, 0.0f}, Icons::Settings);
-        hud->m_ButtonHub = IconButton("Hub", right, {half, 0.0f}, Icons::Hub);
+        const float step = ButtonSize + Margin;
+        const float hub = (rightPanelWidth - ButtonSize) * 0.5f;
+        hud->m_ButtonSettings = IconButton("Settings", right, {hub - step, 0.0f}, Icons::Settings);
+        hud->m_ButtonHub = IconButton("Hub", right, {hub, 0.0f}, Icons::Hub);
+        if (rightButtons == 3) hud->m_ButtonCheats = IconButton("Cheats", right, {hub - 2.0f * step, 0.0f}, Icons::Cheats);
         hud->m_RightPanel = panel;
     }
 
     // The resources panel: the counters shown, in a row ending beside the right panel.
     {
-        const float rightPanelWidth = 2.0f * ButtonSize + Margin;
         SlidePanel* panel = Panel("ResourcesPanel", root, 1.0f, {4.0f * CounterWidth + 3.0f * Margin * 0.5f, ButtonSize},
                                   -(2.0f * Margin + rightPanelWidth));
         Engine::Transform* row = panel->GetTransform();
