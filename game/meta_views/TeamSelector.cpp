@@ -8,6 +8,7 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaContext.h"
 #include "framework/screen_system/Screen.h"
+#include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaCarRosterView.h"
 #include "game/meta_views/MetaCarSlotView.h"
 #include "game/progression/MetaCar.h"
@@ -29,6 +30,9 @@ std::string WithName(std::string text, const std::string& name) {
 
 void TeamSelector::Awake() {
     RepairSetUp();
+    Utils::Helpers::AddListenerOnClick(playButton, [self = Engine::Handle<TeamSelector>(this)] {
+        if (TeamSelector* selector = self.Get()) selector->Fight();
+    });
     Meta::AddTypeListener(typeid(MetaCar), MetaAction(this, &TeamSelector::OnCarChange));
     m_listening = true;
     BuildRoster();

@@ -61,15 +61,16 @@ public:
     std::vector<MetaCar*> Team() const;
     // The present slot views other than `except` whose slot holds `car`.
     std::vector<MetaCarSlotView*> SlotsHolding(const MetaCar* car, const MetaCarSlotView* except) const;
-    // The play button's action: fights Stage() with Team(), once, while the button is
-    // interactable and no fight runs. False when nothing started.
+    // The play button's click (wired when the selector is created): fights Stage() with Team(),
+    // once, while the button is interactable and no fight runs. False when nothing started.
     bool Fight();
 
     // Empties the roster and fills it with one entry per unlocked car. Needs the template and
     // the roster.
     void BuildRoster();
 
-    // Repairs the set-up, listens to the cars, builds the roster and checks the play condition.
+    // Repairs the set-up, listens to the play button and the cars, builds the roster and checks
+    // the play condition.
     void Awake() override;
     // Asks for a check of the play condition in the next update: the screen shown may show
     // another stage, and the slots are bound by then.

@@ -105,9 +105,6 @@ CanvasScreen* StageScreenTemplates::BuildSelectTeamScreen() {
     Engine::Button* play = Kit::Button("Play", lineUp, {250.0f, 96.0f}, {470.0f, SlotsY}, Theme::ButtonKind::Desired,
                                        "SelectTeam.Play");
     selector->playButton = play;
-    play->OnClick().Add([self = Engine::Handle<TeamSelector>(selector)] {
-        if (TeamSelector* present = self.Get()) present->Fight();
-    });
 
     // The roster of the unlocked cars, in rows below.
     Engine::RectTransform* rosterPanel = Kit::Panel("RosterPanel", lineUp, {1180.0f, 300.0f}, {0.0f, -196.0f});

@@ -409,7 +409,8 @@ TEST_F(TeamSelectorTest, TheTeamFoughtIsTheTeamShownOnTheStageShown) {
     Fill({"Car_Gamma", "-", "Car_Alpha"});
     Show(Stage("Stage_Ready"));
     ASSERT_TRUE(PlayOn());
-    EXPECT_TRUE(selector->Fight());
+    MetaViewsTest::Tap(selector->playButton.Get());
+    EXPECT_EQ(fight->CurrentState(), MetaFight::State::Running);
     EXPECT_EQ(fight->Stage(), Stage("Stage_Ready"));
     ASSERT_EQ(fight->Team().size(), 2u);
     EXPECT_EQ(fight->Team()[0].Get(), Car("Car_Gamma"));
