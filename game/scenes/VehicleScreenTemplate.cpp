@@ -113,15 +113,20 @@ void BuildStats(MetaCarStatsView& view, Engine::Transform* body) {
         {"Stat.Armor", &MetaCarStatsView::m_Armor, &MetaCarStatsView::m_ArmorGrowth},
         {"Stat.Resistance", &MetaCarStatsView::m_Resistance, &MetaCarStatsView::m_ResistanceGrowth},
     };
-    const float rowHeight = 40.0f, w = kContentWidth;
+    const float rowHeight = 40.0f, w = kSideWidth - 20.0f;
+    // Name, value and growth take 52, 25 and 23 hundredths of the row, from the left.
+    const float nameWidth = w * 0.52f, valueWidth = w * 0.25f, growthWidth = w * 0.23f;
     float y = 80.0f;
     for (const Row& row : rows) {
-        Engine::RichTextLabel* name = Kit::Label("Name", body, {w * 0.45f, rowHeight}, {-w * 0.275f, y}, TextStyle::Small, row.key);
+        Engine::RichTextLabel* name =
+            Kit::Label("Name", body, {nameWidth, rowHeight}, {-w * 0.5f + nameWidth * 0.5f, y}, TextStyle::Small, row.key);
         name->SetAlignment(Engine::TextAlignment::Left);
-        Engine::RichTextLabel* value = Kit::Label("Value", body, {w * 0.3f, rowHeight}, {w * 0.1f, y}, TextStyle::Body);
+        Engine::RichTextLabel* value = Kit::Label("Value", body, {valueWidth, rowHeight},
+                                                  {-w * 0.5f + nameWidth + valueWidth * 0.5f, y}, TextStyle::Body);
         value->SetAlignment(Engine::TextAlignment::Right);
         view.*row.value = value;
-        Engine::RichTextLabel* growth = Kit::Label("Growth", body, {w * 0.25f, rowHeight}, {w * 0.375f, y}, TextStyle::Small);
+        Engine::RichTextLabel* growth =
+            Kit::Label("Growth", body, {growthWidth, rowHeight}, {w * 0.5f - growthWidth * 0.5f, y}, TextStyle::Small);
         growth->SetAlignment(Engine::TextAlignment::Right);
         view.*row.growth = growth;
         y -= rowHeight;
