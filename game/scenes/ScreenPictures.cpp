@@ -28,7 +28,9 @@
 #include "game/progression/MetaResource.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MetaBattlePanel.h"
+#include "game/scenes/CheatsScreenTemplate.h"
 #include "game/scenes/MetaShowroom.h"
+#include "game/scenes/VehicleScreenTemplate.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/KitSheet.h"
@@ -179,6 +181,11 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"MissingResourcesWindow", "the missing-resources window short of 120 gems", &ShowMissingGems},
         {"LockedCar", "the showroom with a locked car's crate", &ShowLockedCar},
         {"Chests", "the showroom with a row of three chests, the last one open", &ShowChests},
+        {"Vehicle", "the vehicle screen on the first unlocked car", &VehicleScreenTemplate::OpenInfo},
+        {"VehicleTrain", "the vehicle screen's training", &VehicleScreenTemplate::OpenTrain},
+        {"VehicleLocked", "the vehicle screen on the first locked car, in its crate", &VehicleScreenTemplate::OpenLocked},
+        {"VehicleReveal", "the first locked car's unlock reveal, as the tutorial plays it", &VehicleScreenTemplate::OpenReveal},
+        {"Cheats", "the cheat screen (a --dev run only)", &CheatsScreenTemplate::Open},
         {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},
         {"GameplayWinWindow", "the battle's win window without its context", &OpenWindow<GameplayWinWindow>},
         {"GameplayLoseWindow", "the battle's loss window without its context", &OpenWindow<GameplayLoseWindow>},

@@ -5,14 +5,24 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/meta_ui/CanvasScreenHUD.h"
-#include "game/scenes/MetaBattlePanel.h"
+#include "game/meta_ui/CanvasScreenRewards.h"
+#include "game/meta_ui/CanvasScreenRewardsTemplate.h"
+#include "game/meta_ui/CanvasScreenShop.h"
+#include "game/meta_ui/MetaScreenSwitchOverManager.h"
+#include "game/scenes/CheatsScreenTemplate.h"
+#include "game/scenes/HubScreenTemplate.h"
+#include "game/scenes/MetaMapScreenTemplate.h"
+#include "game/scenes/StageScreenTemplates.h"
+#include "game/scenes/VehicleScreenTemplate.h"
 #include "game/ui_kit/Theme.h"
 
 namespace {
 
 using Role = CanvasScreenManager::ScreenRole;
 
-CanvasScreen* BuildBattleScreen() { return MetaBattleScreen::BuildTemplate(); }
+CanvasScreen* BuildMapScreen() { return MetaMapScreenTemplate::Build(true); }
+CanvasScreen* BuildShopScreen() { return CanvasScreenShop::BuildTemplate(); }
+CanvasScreen* BuildRewardsScreen() { return CanvasScreenRewardsTemplate::Build(); }
 
 Engine::RectTransform* FullScreen(const char* name, Engine::Transform* parent) {
     Engine::RectTransform* rect = Engine::RectTransform::Create(name, parent);
@@ -25,8 +35,15 @@ Engine::RectTransform* FullScreen(const char* name, Engine::Transform* parent) {
 
 const std::vector<ScreenTemplates::Entry>& ScreenTemplates::Entries() {
     static const std::vector<Entry> entries{
-        // Until the hub lands, the battle panel is the meta scene's first screen.
-        {&BuildBattleScreen, Role::Hub},
+        {&HubScreenTemplate::Build, Role::Hub},
+        {&BuildMapScreen, Role::MetaMap},
+        {&StageScreenTemplates::BuildStageScreen, Role::Stage},
+        {&StageScreenTemplates::BuildSelectTeamScreen, Role::SelectTeam},
+        {&VehicleScreenTemplate::Build, Role::Vehicle},
+        {&BuildShopScreen, Role::Shop},
+        {&BuildRewardsScreen, Role::Rewards},
+        // A development run's only.
+        {&CheatsScreenTemplate::Build, Role::Cheats},
     };
     return entries;
 }
@@ -39,6 +56,8 @@ CanvasScreenManager* ScreenTemplates::BuildManager() {
     object->AddComponent<Engine::Canvas>();
     object->AddComponent<Engine::GraphicRaycaster>();
     auto* manager = object->AddComponent<CanvasScreenManager>();
+    // The views' screen switches (a stage card's show-screen button) go through the manager.
+    object->AddComponent<MetaScreenSwitchOverManager>();
     manager->m_ExitQuestion.SetKey(ExitQuestionKey);
     manager->SetHUDTemplate(CanvasScreenHUD::BuildTemplate());
     for (const Entry& entry : Entries())
