@@ -25,7 +25,7 @@ namespace {
 
 using Kit::TextStyle;
 
-constexpr Engine::Vector2 CardSize{270.0f, 400.0f};
+constexpr Engine::Vector2 CardSize{290.0f, 400.0f};
 constexpr Engine::Vector2 ListSize{1180.0f, 430.0f};
 constexpr float ListY = -70.0f;
 constexpr float TabsY = 200.0f;
@@ -53,7 +53,7 @@ MetaProductBasicView* BuildCard() {
     Kit::Card("Body", rect, {CardSize.x - 12.0f, CardSize.y - 12.0f}, {0.0f, 0.0f});
 
     auto* card = object->AddComponent<MetaProductBasicView>();
-    card->m_NameText = Kit::Label("Name", rect, {CardSize.x - 24.0f, 48.0f}, {0.0f, 160.0f}, TextStyle::Heading);
+    card->m_NameText = Kit::Label("Name", rect, {CardSize.x - 24.0f, 48.0f}, {0.0f, 160.0f}, TextStyle::Button);
 
     auto* icons = object->AddComponent<MetaProductIconView>();
     icons->m_PackageGroup = {IconGroup(rect, Icons::Chest, 120.0f, Engine::Color::White())};
@@ -72,7 +72,7 @@ MetaProductBasicView* BuildCard() {
         ->SetColor(colors.textOnButton);
     quantity->m_MegaGroup = {mega->GetGameObject()};
 
-    card->m_DescText = Kit::Label("Description", rect, {CardSize.x - 32.0f, 84.0f}, {0.0f, -52.0f}, TextStyle::Small);
+    card->m_DescText = Kit::Label("Description", rect, {CardSize.x - 24.0f, 84.0f}, {0.0f, -52.0f}, TextStyle::Small);
 
     Engine::Button* buy = Kit::Button("Buy", rect, {CardSize.x - 50.0f, 64.0f}, {0.0f, -150.0f}, Theme::ButtonKind::Desired);
     card->m_PurchaseButton = buy;

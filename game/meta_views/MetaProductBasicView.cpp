@@ -7,6 +7,7 @@
 #include "framework/audio_system/AudioManager.h"
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/IPurchaseQuestion.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaResource.h"
 
 namespace {
@@ -25,8 +26,8 @@ void MetaProductBasicView::OnInitialize() {
 void MetaProductBasicView::OnObjectChanged() {
     MetaProduct* product = GetObject();
     if (!product) return;
-    Helpers::SetText(m_NameText, product->displayName);
-    Helpers::SetText(m_DescText, product->description);
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(product->displayName));
+    Helpers::SetText(m_DescText, MetaViewTexts::Display(product->description));
 }
 
 void MetaProductBasicView::OnChanged() {
