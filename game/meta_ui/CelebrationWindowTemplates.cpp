@@ -1,14 +1,18 @@
 #include "game/meta_ui/CelebrationWindowTemplates.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/meta_system/MetaContext.h"
+#include "framework/utils/Helpers.h"
 #include "game/meta_ui/CarPromotedWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/meta_views/MetaCarWinView.h"
+#include "game/meta_views/MetaTypedViews.h"
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Kit.h"
 #include "game/ui_kit/Theme.h"
@@ -54,8 +58,25 @@ Engine::GameObject* BarsRoot(Engine::Transform* panel, Engine::Vector2 size, Eng
     layout->SetChildAlignment(Engine::TextAnchor::UpperCenter);
     layout->SetChildControlHeight(false);
     layout->SetChildControlWidth(false);
+    // Rows keep their own height and stack from the top, however few there are.
+    layout->SetChildForceExpandHeight(false);
+    layout->SetChildForceExpandWidth(false);
     return root->GetGameObject();
 }
+
+// The might of the car the promotion window binds to its might value.
+class CarMightText : public MetaCarView {
+public:
+    CarMightText() = default;
+    CarMightText(const CarMightText&) = default;
+
+    Engine::Handle<Engine::RichTextLabel> m_Text;
+
+protected:
+    void OnChanged() override {
+        if (const MetaCar* car = GetObject()) Utils::Helpers::SetText(m_Text, std::to_string(car->might()));
+    }
+};
 
 }  // namespace
 
@@ -124,7 +145,9 @@ VL::WindowSystem::Window* CelebrationWindowTemplates::BuildCarPromotedWindow() {
     }
     window->m_MightTitleElement =
         Kit::Label("MightTitle", panel, {200.0f, 36.0f}, {-120.0f, -295.0f}, TextStyle::Small, MightKey)->GetGameObject();
-    window->m_MightValueElement = Kit::Label("MightValue", panel, {200.0f, 40.0f}, {80.0f, -295.0f}, TextStyle::Number)
-                                      ->GetGameObject();
+    Engine::RichTextLabel* might = Kit::Label("MightValue", panel, {200.0f, 40.0f}, {80.0f, -295.0f}, TextStyle::Number);
+    window->m_MightValueElement = might->GetGameObject();
+    window->m_Contexts.emplace_back(might->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>());
+    might->GetGameObject()->AddComponent<CarMightText>()->m_Text = might;
     return window;
 }

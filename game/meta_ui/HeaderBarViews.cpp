@@ -1,11 +1,20 @@
 #include "game/meta_ui/HeaderBarViews.h"
 
+#include <any>
+
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaContext.h"
+#include "framework/utils/RoutineHelper.h"
+#include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/CanvasScreenHUD.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/IShopScreen.h"
+#include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_views/MetaFlight.h"
 #include "game/meta_views/MetaKeyTimerView.h"
 #include "game/meta_views/MetaPlayerView.h"
@@ -13,6 +22,7 @@
 #include "game/meta_views/MetaResourceHUDView.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaProduct.h"
 #include "game/progression/MetaResource.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
@@ -33,6 +43,7 @@ void AddCounter(Engine::RectTransform* place, MetaResource* resource, MetaFlight
     const float width = place->SizeDelta().x;
     ContextOn(place, resource);
     auto* counter = place->GetGameObject()->AddComponent<MetaResourceHUDView>();
+    counter->m_InteractButton = place->GetGameObject()->AddComponent<Engine::Button>();
     counter->m_CountText = Kit::Label("Count", place, {width - 56.0f, 44.0f}, {24.0f, 0.0f}, TextStyle::Number);
     counter->m_ChangeAnimTransform = place;
     counter->m_FlightTemplate = flight;
@@ -40,6 +51,36 @@ void AddCounter(Engine::RectTransform* place, MetaResource* resource, MetaFlight
 }
 
 }  // namespace
+
+void HeaderBarViews::OpenShop(MetaResource& resource) {
+    if (!CanvasScreenManager::Initialized()) return;
+    using Role = CanvasScreenManager::ScreenRole;
+    CanvasScreenManager* manager = CanvasScreenManager::Instance();
+    if (!manager->IsScreenCurrent(Role::Shop)) manager->SwitchScreen(Role::Shop, {}, true);
+    VL::ScreenSystem::Screen* current = manager->IsScreenCurrent(Role::Shop) ? manager->Current() : nullptr;
+    if (!dynamic_cast<IShopScreen*>(current) || !VL::MetaSystem::Meta::Initialized()) return;
+    const MetaProduct* product = nullptr;
+    for (const MetaProduct* candidate : VL::MetaSystem::Meta::Instance()->FindObjects<MetaProduct>())
+        if (candidate->Contains(&resource)) {
+            product = candidate;
+            break;
+        }
+    if (!product) return;
+    const MetaProductCategory category = product->category;
+    const Engine::Handle<VL::ScreenSystem::Screen> shop(current);
+    // The shop takes its category once it shows (a switch fades in first).
+    manager->StartRoutine(VL::Utils::RoutineHelper::DelayedAction(
+        [shop, category] {
+            if (auto* target = dynamic_cast<IShopScreen*>(shop.Get())) target->SetCategory(category);
+        },
+        [shop] { return !shop || shop->state() == VL::ScreenSystem::Screen::State::Shown; }));
+}
+
+void HeaderBarViews::OpenProfile(MetaPlayer& player) {
+    if (!VL::WindowSystem::WindowManager::Initialized()) return;
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<PlayerInfoWindow>(
+        std::any(Engine::Handle<MetaPlayer>(&player)), {}, {}, true);
+}
 
 MetaFlight* HeaderBarViews::BuildFlightTemplate() {
     Engine::GameObject* object = Engine::GameObject::CreateTemplate("RewardFlight");
@@ -58,6 +99,8 @@ MetaFlight* HeaderBarViews::BuildFlightTemplate() {
 
 CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
     if (!hud) return hud;
+    MetaResourceHUDView::s_OpenShop = &HeaderBarViews::OpenShop;
+    MetaPlayerView::s_OpenProfile = &HeaderBarViews::OpenProfile;
     MetaFlight* flight = BuildFlightTemplate();
     AddCounter(hud->m_ResGold.Get(), MetaResource::gold(), flight);
     AddCounter(hud->m_ResGems.Get(), MetaResource::gems(), flight);

@@ -185,4 +185,24 @@ TEST_F(CelebrationWindowTest, APromotionWithoutRisenGrowthPopsTheMightValueAtTwo
     EXPECT_NEAR(PopStart(window->OpeningAnimation(), window->m_MightValueElement), 2.45f, 1e-3f);
 }
 
+// The might value reads the promoted car's might, and the rows stack one under the other
+// however few there are.
+TEST_F(CelebrationWindowTest, ThePromotionShowsTheCarsMightAndStacksItsRowsWithoutGaps) {
+    CarPromotedWindow::Context context;
+    context.Car = Object<MetaCar>("Car_Test");
+    context.CurrGrowth.Set(CarStat::Armor, 2.0f);
+    context.CurrGrowth.Set(CarStat::Health, 3.0f);
+    CarPromotedWindow* window = Open<CarPromotedWindow>(context);
+    StepSeconds(3.5f);
+    const auto* might = window->m_MightValueElement->GetComponent<Engine::RichTextLabel>();
+    ASSERT_NE(might, nullptr);
+    EXPECT_EQ(might->Text(), std::to_string(context.Car->might()));
+    const auto& bars = window->Bars();
+    ASSERT_EQ(bars.size(), 2u);
+    const float first = Engine::RectTransform::Of(bars[0]->GetGameObject())->AnchoredPosition().y;
+    const float second = Engine::RectTransform::Of(bars[1]->GetGameObject())->AnchoredPosition().y;
+    const float height = Engine::RectTransform::Of(bars[0]->GetGameObject())->GetRect().height;
+    EXPECT_NEAR(first - second, height + 8.0f, 0.5f);
+}
+
 }  // namespace
