@@ -8,8 +8,8 @@
 #include "game/meta_ui/CanvasScreenRewards.h"
 #include "game/meta_ui/CanvasScreenRewardsTemplate.h"
 #include "game/meta_ui/CanvasScreenShop.h"
+#include "game/meta_ui/HeaderBarViews.h"
 #include "game/meta_ui/MetaScreenSwitchOverManager.h"
-#include "game/meta_views/MetaResourceHUDView.h"
 #include "game/scenes/CheatsScreenTemplate.h"
 #include "game/scenes/HubScreenTemplate.h"
 #include "game/scenes/MetaMapScreenTemplate.h"
@@ -59,10 +59,9 @@ CanvasScreenManager* ScreenTemplates::BuildManager() {
     auto* manager = object->AddComponent<CanvasScreenManager>();
     // The views' screen switches (a stage card's show-screen button) go through the manager.
     object->AddComponent<MetaScreenSwitchOverManager>();
-    // A tap on a currency counter of the header bar opens the shop on that currency.
-    MetaResourceHUDView::s_OpenShop = [](MetaResource& resource) { CanvasScreenShop::OpenForResource(resource); };
     manager->m_ExitQuestion.SetKey(ExitQuestionKey);
-    manager->SetHUDTemplate(CanvasScreenHUD::BuildTemplate());
+    // The header bar with its counters, key timer and player badge.
+    manager->SetHUDTemplate(HeaderBarViews::Add(CanvasScreenHUD::BuildTemplate()));
     for (const Entry& entry : Entries())
         if (CanvasScreen* screenTemplate = entry.build()) manager->AddScreenTemplate(screenTemplate, entry.role);
 
