@@ -20,7 +20,6 @@
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaStage.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/MetaBattlePanel.h"
 #include "game/shell/SceneLoader.h"
 
 using VL::MetaSystem::Meta;
@@ -101,7 +100,14 @@ bool StageRunner::Boot(int maxFrames) {
     return false;
 }
 
-std::vector<MetaCar*> StageRunner::LineUp() { return MetaBattlePanel::Team(); }
+std::vector<MetaCar*> StageRunner::LineUp() {
+    // The last team, as the hub shows it: the cars of the last fight, at most a full line-up.
+    std::vector<MetaCar*> team;
+    if (!Meta::Initialized()) return team;
+    for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
+        if (car->inLastTeam() && team.size() < static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.push_back(car);
+    return team;
+}
 
 std::vector<MetaStage*> StageRunner::Stages(std::string_view difficulty) {
     std::vector<MetaStage*> stages;

@@ -1,5 +1,7 @@
 #include "engine/ui/RichTextLabel.h"
 
+#include "engine/ui/Sprite.h"
+
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -45,6 +47,10 @@ void RichTextLabel::SetMaxVisibleCharacters(int32_t count) {
 void RichTextLabel::Reparse() {
     if (m_richText) {
         m_parsed = RichTextParser::Parse(m_text);
+        // The renderer finds a text's inline sprites by name only: one described in the
+        // resources is read here, once per text, rather than never.
+        for (const RichTextRun& run : m_parsed.runs)
+            if (run.isSprite) SpriteRegistry::LoadIfDescribed(run.sprite);
     } else {
         m_parsed = ParsedRichText{};
         if (!m_text.empty()) {

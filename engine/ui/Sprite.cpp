@@ -42,6 +42,13 @@ bool ReadFloats(const nlohmann::json& j, const char* key, float* out, std::size_
 }
 }  // namespace
 
+const Sprite* SpriteRegistry::LoadIfDescribed(const std::string& name) {
+    if (const Sprite* found = Find(name)) return found;
+    nlohmann::json unused;
+    if (Resources::TryLoadJson("Sprites/" + name, unused) == ResourceStatus::Missing) return nullptr;
+    return Load(name);
+}
+
 const Sprite* SpriteRegistry::Load(const std::string& name) {
     if (const Sprite* found = Find(name)) return found;
     nlohmann::json j;

@@ -35,6 +35,9 @@ public:
     // "pixelsPerUnit" (positive), "texture" and "uv" [uMin, vMin, uMax, vMax]. A missing or
     // damaged description logs an error and gives null (and is looked for again next time).
     static const Sprite* Load(const std::string& name);
+    // As Load, except that a name no description exists for is not an error: it gives null
+    // quietly (the sprite may be one drawn on demand and registered later).
+    static const Sprite* LoadIfDescribed(const std::string& name);
 
 private:
     static std::unordered_map<std::string, std::unique_ptr<Sprite>>& Table();

@@ -16,7 +16,7 @@ namespace {
 constexpr float BarHeight = 104.0f;
 constexpr float ButtonSize = 84.0f;
 constexpr float Margin = 16.0f;
-constexpr float CounterWidth = 140.0f;
+constexpr float CounterWidth = 160.0f;
 constexpr float DescriptionWidth = 340.0f;
 // How far a panel slides up to leave the screen.
 constexpr float SlideDistance = 180.0f;

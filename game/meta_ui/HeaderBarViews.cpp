@@ -119,7 +119,7 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
         if (Engine::Transform* avatar = profile->Find("Avatar"))
             badge->m_AvatarImage = avatar->GetGameObject()->GetComponent<Engine::Image>();
         badge->m_nameText = Kit::Label("Name", profile, {180.0f, 34.0f}, {30.0f, 14.0f}, TextStyle::Body);
-        badge->m_levelText = Kit::Label("Level", profile, {44.0f, 30.0f}, {-80.0f, -24.0f}, TextStyle::Number);
+        badge->m_levelText = Kit::Label("Level", profile, {44.0f, 36.0f}, {-80.0f, -24.0f}, TextStyle::Number);
         Engine::Image* track = Kit::Card("ExpTrack", profile, {180.0f, 12.0f}, {30.0f, -22.0f});
         track->SetColor(Theme::Colors().barTrack);
         Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {180.0f, 12.0f}, {-90.0f, 0.0f});

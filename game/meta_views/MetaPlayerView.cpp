@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaAvatarView.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/meta_views/MetaFlightManager.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
@@ -82,7 +83,8 @@ void MetaPlayerView::OnObjectReset() {
 void MetaPlayerView::OnChanged() {
     const MetaPlayer* player = GetObject();
     if (!player) return;
-    Helpers::SetText(m_nameText, player->playerName());
+    // A new player's name is the locale's initial name, kept as its key.
+    Helpers::SetText(m_nameText, MetaViewTexts::Display(player->playerName()));
     const MetaAvatar* avatar = player->avatar().Get();
     const Engine::Sprite* sprite = avatar ? MetaAvatarView::SpriteOf(*avatar) : nullptr;
     Helpers::SetImage(m_AvatarImage, sprite ? sprite : m_AvatarDefaultSprite);

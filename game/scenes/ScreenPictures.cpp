@@ -27,7 +27,6 @@
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaResource.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/MetaBattlePanel.h"
 #include "game/scenes/CheatsScreenTemplate.h"
 #include "game/scenes/MetaShowroom.h"
 #include "game/scenes/VehicleScreenTemplate.h"
@@ -42,11 +41,7 @@ MetaShowroom* Showroom() {
     return object ? object->GetComponent<MetaShowroom>() : nullptr;
 }
 
-// The meta scene's battle panel makes way for what the entry shows.
-void HideBattlePanel() {
-    if (Engine::GameObject* canvas = Engine::GameObject::Find(MetaBattlePanel::CanvasName)) canvas->SetActive(false);
-}
-
+// Opens the window of that type over the meta scene, without its opening animation.
 template <class W>
 void OpenWindow() {
     if (VL::WindowSystem::WindowManager::Initialized())
@@ -54,7 +49,6 @@ void OpenWindow() {
 }
 
 void ShowLockedCar() {
-    HideBattlePanel();
     MetaShowroom* room = Showroom();
     if (!room || !VL::MetaSystem::Meta::Initialized()) return;
     for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
@@ -63,7 +57,6 @@ void ShowLockedCar() {
 
 // Three chests, the last one open, so that both poses show.
 void ShowChests() {
-    HideBattlePanel();
     MetaShowroom* room = Showroom();
     if (!room) return;
     room->ShowChests(3);
@@ -75,7 +68,6 @@ void ShowChests() {
 
 // A rise from level 4 to 6 that unlocks two features and raises the key limit and count.
 void OpenPlayerLevelUp() {
-    HideBattlePanel();
     PlayerLevelUpContext context;
     context.PrevLevel = 4;
     context.CurrLevel = 6;
@@ -90,7 +82,6 @@ void OpenPlayerLevelUp() {
 
 // The first car promoted one star, its health and damage growing.
 void OpenCarPromoted() {
-    HideBattlePanel();
     if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
     const std::vector<MetaCar*> cars = VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>();
     if (cars.empty()) return;
@@ -119,7 +110,6 @@ void ShowMissingGems() {
 }
 
 void ShowKitSheet() {
-    HideBattlePanel();
     KitSheet::Build();
 }
 
@@ -133,7 +123,6 @@ MetaCar* FirstUnlockedCar() {
 
 template <class W>
 W* OpenCarWindow() {
-    HideBattlePanel();
     MetaCar* car = FirstUnlockedCar();
     if (!car || !VL::WindowSystem::WindowManager::Initialized()) return nullptr;
     return VL::WindowSystem::WindowManager::Instance()->OpenWindow<W>(Engine::Handle<MetaCar>(car), {}, {}, false);
@@ -141,7 +130,6 @@ W* OpenCarWindow() {
 
 // The part window of the first unlocked car's first slot, its obtain panel out when `expanded`.
 void OpenPartWindow(bool expanded) {
-    HideBattlePanel();
     MetaCar* car = FirstUnlockedCar();
     if (!car || !car->requiredItems || !VL::WindowSystem::WindowManager::Initialized()) return;
     PartItemWindow::Context context;
@@ -154,7 +142,6 @@ void OpenPartWindow(bool expanded) {
 
 // The ability window of the first unlocked car's last ability (locked on a young car).
 void OpenAbility() {
-    HideBattlePanel();
     MetaCar* car = FirstUnlockedCar();
     if (!car || !VL::WindowSystem::WindowManager::Initialized()) return;
     const std::vector<Engine::Handle<MetaAbility>> abilities = car->AbilityList();
@@ -163,7 +150,6 @@ void OpenAbility() {
 }
 
 void OpenReward() {
-    HideBattlePanel();
     if (!VL::WindowSystem::WindowManager::Initialized()) return;
     RewardCollectWindow::Context context;
     context.rewardSprite = Engine::SpriteRegistry::Load(Icons::Gold);
@@ -176,7 +162,7 @@ void OpenReward() {
 
 const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
     static const std::vector<Entry> entries{
-        {"Meta", "the meta scene: the showroom under the header bar and the battle panel", [] {}},
+        {"Meta", "the meta scene: the hub under the header bar", [] {}},
         {"QuestionWindow", "the quit question of the back key", &AskExitQuestion},
         {"MissingResourcesWindow", "the missing-resources window short of 120 gems", &ShowMissingGems},
         {"LockedCar", "the showroom with a locked car's crate", &ShowLockedCar},

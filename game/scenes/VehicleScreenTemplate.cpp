@@ -114,8 +114,8 @@ void BuildStats(MetaCarStatsView& view, Engine::Transform* body) {
         {"Stat.Resistance", &MetaCarStatsView::m_Resistance, &MetaCarStatsView::m_ResistanceGrowth},
     };
     const float rowHeight = 40.0f, w = kSideWidth - 20.0f;
-    // Name, value and growth take 52, 25 and 23 hundredths of the row, from the left.
-    const float nameWidth = w * 0.52f, valueWidth = w * 0.25f, growthWidth = w * 0.23f;
+    // Name, value and growth take 56, 23 and 21 hundredths of the row, from the left.
+    const float nameWidth = w * 0.56f, valueWidth = w * 0.23f, growthWidth = w * 0.21f;
     float y = 80.0f;
     for (const Row& row : rows) {
         Engine::RichTextLabel* name =

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "engine/io/DataFolder.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
@@ -60,6 +62,19 @@ TEST_F(SpriteTest, ADescriptionMayNameAnIconOfAnIconSetAsItsTexture) {
     EXPECT_EQ(SpriteRegistry::Load("SpriteTest_NoSet"), nullptr) << "an icon is named with its set";
     EXPECT_EQ(SpriteRegistry::Load("SpriteTest_NotText"), nullptr);
     EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+// A text's inline sprite is drawn from the registry: a label reads the description of each one
+// it names when its text is set, and one with no description is left for whoever draws it.
+TEST_F(SpriteTest, ALabelReadsTheDescriptionsOfTheSpritesItsTextNames) {
+    Write("SpriteTest_Inline", R"({"size": [64, 64], "icon": "game-icons:key"})");
+    auto* label = GameObject::Create("Label")->AddComponent<RichTextLabel>();
+    label->SetText("Open: <sprite name=SpriteTest_Inline>1 <sprite name=SpriteTest_Undescribed>");
+    const Sprite* inline_ = SpriteRegistry::Find("SpriteTest_Inline");
+    ASSERT_NE(inline_, nullptr);
+    EXPECT_EQ(inline_->texture, "game-icons:key");
+    EXPECT_EQ(SpriteRegistry::Find("SpriteTest_Undescribed"), nullptr);
+    EXPECT_TRUE(log.Errors().empty()) << "a sprite drawn on demand is not an error";
 }
 
 TEST_F(SpriteTest, RegisteringANameAgainUpdatesTheSpriteInPlace) {

@@ -14,7 +14,7 @@
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
-#include "game/scenes/MetaBattlePanel.h"
+#include "game/meta_ui/CanvasScreenHub.h"
 #include "harness/HeadlessGame.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -51,7 +51,7 @@ protected:
 };
 
 // The pages and the header bar stretch over the whole window at every size: the bar along the
-// top edge, its counters at the top right, the battle panel along the bottom edge.
+// top edge, its counters at the top right, the hub's battle button near the bottom edge.
 TEST_F(MetaSceneTest, ThePagesAndTheHeaderBarStretchOverTheWindowAtEverySize) {
     struct Size {
         int width, height;
@@ -91,13 +91,12 @@ TEST_F(MetaSceneTest, ThePagesAndTheHeaderBarStretchOverTheWindowAtEverySize) {
         EXPECT_LT(badge.right, w * 0.5f);
         EXPECT_GT(badge.bottom, bar.bottom - tolerance);
 
-        auto* panel = hub->GetGameObject()->GetComponentInChildren<MetaBattlePanel>();
-        ASSERT_NE(panel, nullptr);
-        const Engine::Transform* base = panel->GetTransform()->Find("Panel");
-        ASSERT_NE(base, nullptr);
-        const Box fight = BoxOf(static_cast<const Engine::RectTransform*>(base));
-        EXPECT_GT(fight.bottom, 0.0f) << "the battle panel sits on the bottom edge";
-        EXPECT_LT(fight.bottom, h * 0.1f);
+        auto* hubScreen = dynamic_cast<CanvasScreenHub*>(hub);
+        ASSERT_NE(hubScreen, nullptr);
+        ASSERT_NE(hubScreen->m_BattleButton.Get(), nullptr);
+        const Box fight = BoxOf(Engine::RectTransform::Of(hubScreen->m_BattleButton->GetGameObject()));
+        EXPECT_GT(fight.bottom, 0.0f) << "the battle button sits near the bottom edge";
+        EXPECT_LT(fight.bottom, h * 0.2f);
         EXPECT_NEAR((fight.left + fight.right) * 0.5f, w * 0.5f, tolerance);
     }
 }

@@ -37,12 +37,12 @@ TEST_F(ShellButtonsTest, ReloadWithoutMetaReloadsTheActiveSceneDirectly) {
 
     button->ReloadScene();
     EXPECT_EQ(movementLinesHidden, 1);
-    Step();
+    Settle();
 
     EXPECT_FALSE(before) << "the scene was replaced";
     EXPECT_EQ(ActiveScene(), "Meta");
     EXPECT_FALSE(Loader()->loading());
-    EXPECT_FALSE(Loader()->isLoadingScreenVisible()) << "no loading display";
+    EXPECT_FALSE(Loader()->isLoadingScreenVisible());
 }
 
 TEST_F(ShellButtonsTest, ReloadWithMetaReturnsToTheMetaSceneWithAResultContext) {

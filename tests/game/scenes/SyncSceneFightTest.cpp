@@ -18,6 +18,8 @@
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/MetaStage.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/CanvasScreenStage.h"
 #include "game/scenes/SyncScene.h"
 #include "game/shell/Sync.h"
 #include "support/FakeDevice.h"
@@ -176,13 +178,12 @@ TEST_F(SyncSceneFightTest, AFightRunsFromTheMetaSceneToTheArenaAndBackWithThePla
     Settle();
 
     EXPECT_EQ(ActiveScene(), "Meta");
-    // The meta scene opens where the choice leads (the stage screen; while there is none, the
-    // hub with a warning naming what is missing) and clears the lost fight's record.
+    // The meta scene opens where the choice leads, the stage screen, and clears the lost
+    // fight's record.
     EXPECT_EQ(Fight()->CurrentState(), State::Empty);
-    const std::vector<std::string> warnings = log.Warnings();
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        "CanvasScreenManager: no Stage, MetaMap screen; the meta scene opens on the hub."),
-              warnings.end());
+    ASSERT_TRUE(CanvasScreenManager::Initialized());
+    EXPECT_TRUE(CanvasScreenManager::Instance()->IsScreenCurrent<CanvasScreenStage>()) << "play again opens the stage";
+    EXPECT_TRUE(log.Warnings().empty()) << ::testing::PrintToString(log.Warnings());
     EXPECT_EQ(device.ScreenSwitches(), (std::vector<bool>{true, false}));
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f) << "the meta scene runs at full speed";
 }
