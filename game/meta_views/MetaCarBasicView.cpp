@@ -2,6 +2,7 @@
 
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaViewText.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
 
 using Utils::Helpers;
@@ -22,9 +23,12 @@ void MetaCarBasicView::OnObjectChanged() {
     Helpers::SetImage(m_IconImage, MetaViewText::Icon(car->icon));
     Helpers::SetImage(m_TokenImage, MetaViewText::Icon(car->token));
     Helpers::SetImage(m_DriverPortraitImage, MetaViewText::Icon(car->driverPortrait));
-    Helpers::SetText(m_NameText, car->displayName);
+    // The name and tags are locale references ("$(Car.Ironstride.Name)"): shown as the player
+    // reads them. The story stays as it is until its label can wrap: expanded, it runs off the
+    // window on one line.
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(car->displayName));
     Helpers::SetText(m_BioText, car->bio);
-    Helpers::SetText(m_TagsText, car->FullTagText());
+    Helpers::SetText(m_TagsText, MetaViewTexts::Display(car->FullTagText()));
 }
 
 void MetaCarBasicView::OnChanged() {
