@@ -9,12 +9,12 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/tween/Sequence.h"
+#include "engine/ui/Button.h"
 #include "framework/locale_system/LocaleString.h"
 #include "framework/utils/Singleton.h"
 
 class DialogueNPC;
 namespace Engine {
-class Button;
 class Canvas;
 class Image;
 class RectTransform;

@@ -12,6 +12,7 @@
 #include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/meta_tutorial/MetaTutorialPicture.h"
 #include "game/meta_ui/AbilityWindow.h"
 #include "game/meta_ui/CarInfoWindow.h"
 #include "game/meta_ui/CarPromotedWindow.h"
@@ -173,6 +174,7 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"VehicleReveal", "the first locked car's unlock reveal, as the tutorial plays it", &VehicleScreenTemplate::OpenReveal},
         {"Cheats", "the cheat screen (a --dev run only)", &CheatsScreenTemplate::Open},
         {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},
+        {"MetaTutorial", "the meta tutorial's fade, arrow and speech box over the meta scene", &MetaTutorialPicture::Show},
         {"GameplayWinWindow", "the battle's win window without its context", &OpenWindow<GameplayWinWindow>},
         {"GameplayLoseWindow", "the battle's loss window without its context", &OpenWindow<GameplayLoseWindow>},
         {"PauseGameplayWindow", "the battle's pause window", &OpenWindow<PauseGameplayWindow>},

@@ -33,6 +33,7 @@
 #include "game/progression/MetaAnalytics.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/CampaignClasses.h"
+#include "game/meta_tutorial/MetaTutorialSequence.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaData.h"
 #include "game/progression/MetaFight.h"
@@ -51,6 +52,7 @@ void RegisterMetaClasses(VL::MetaSystem::MetaReflection::TypeTable& table) {
     AddCampaignComponents(table);
     AddProgressionObjects(table);
     AddCampaignObjects(table);
+    AddMetaTutorialObjects(table);
 }
 
 Engine::GameObject* CreateRect(const char* name, Engine::Transform* parent, Engine::Vector2 anchorMin,

@@ -71,9 +71,15 @@ protected:
         rect->SetSizeDelta(size);
     }
 
+    static Engine::Sprite NamedSprite(const char* name) {
+        Engine::Sprite sprite;
+        sprite.name = name;
+        return sprite;
+    }
+
     MetaTutorialDialogue* box = nullptr;
-    Engine::Sprite mechanicPicture{"Mechanic"};
-    Engine::Sprite commanderPicture{"Commander"};
+    Engine::Sprite mechanicPicture = NamedSprite("Mechanic");
+    Engine::Sprite commanderPicture = NamedSprite("Commander");
     std::shared_ptr<DialogueNPC> mechanic = std::make_shared<DialogueNPC>();
     std::shared_ptr<DialogueNPC> commander = std::make_shared<DialogueNPC>();
 };

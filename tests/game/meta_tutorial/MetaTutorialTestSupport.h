@@ -10,6 +10,7 @@
 #include "game/meta_tutorial/MetaTutorialCanvas.h"
 #include "game/meta_tutorial/MetaTutorialSequence.h"
 #include "game/meta_tutorial/MetaTutorialStep.h"
+#include "game/meta_ui/QuestionWindow.h"
 #include "game/shell/SceneLoader.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Canvas.h"
@@ -125,6 +126,13 @@ protected:
         runnerHandle = runner;
         StepFrames(3);
         return runner;
+    }
+    // The campaign loaded, the question window listed, and a runner without sequences, finished.
+    void StartIdleRunner() {
+        windows->SetWindowTemplates({QuestionWindow::BuildTemplate()});
+        LoadCampaign();
+        StartRunner({});
+        ASSERT_TRUE(RunUntil([this] { return runner->Finished(); }, 1.0f));
     }
     // The probe whose object was created as `name`, under the runner's steps.
     ProbeStep* Find(const std::string& name) const {
