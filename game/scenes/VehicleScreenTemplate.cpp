@@ -14,6 +14,7 @@
 #include "framework/meta_system/MetaContext.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/meta_ui/AbilityUpgradeTemplate.h"
 #include "game/meta_ui/BackButton.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
 #include "game/meta_ui/CanvasScreenManager.h"
@@ -217,16 +218,10 @@ void BuildUnlockControls(CanvasScreenVehicle& screen, Engine::Transform* panel) 
     state->m_UnlockedGroup.emplace_back(promotion->GetGameObject());
     if (!tokens) return;
     tokens->m_TokenWindowButtons.emplace_back(short_);
-    Engine::Button* promote = Kit::Button("Promote", promotion, {width, height}, {0.0f, 0.0f}, ButtonKind::Desired,
-                                          CarViewTemplates::PromoteKey);
-    // The button's text moves up for the gold cost under it.
-    if (Engine::Transform* text = promote->GetTransform()->Find("Text"))
-        if (auto* rect = dynamic_cast<Engine::RectTransform*>(text)) {
-            rect->SetAnchoredPosition(rect->AnchoredPosition() + Vector2{0.0f, 12.0f});
-            rect->SetSizeDelta({rect->SizeDelta().x, 40.0f});
-        }
-    tokens->m_UpgradeCostText =
-        Kit::Label("Cost", promote->GetTransform(), {width - 20.0f, 28.0f}, {0.0f, -18.0f}, TextStyle::Small);
+    Engine::RichTextLabel* cost = nullptr;
+    Engine::Button* promote = AbilityUpgradeTemplate::PricedButton("Promote", promotion, {width, height}, {0.0f, 0.0f},
+                                                                   ButtonKind::Desired, CarViewTemplates::PromoteKey, cost);
+    tokens->m_UpgradeCostText = cost;
     tokens->m_UpgradeButtons.emplace_back(promote);
     tokens->m_UpgradeGroup.emplace_back(promote->GetGameObject());
     Engine::Button* cannot = Kit::Button("PromoteImpossible", promotion, {width, height}, {0.0f, 0.0f},
@@ -331,6 +326,8 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     screen->m_RightTrainPanel = rightTrain;
     auto* stats = ViewOn<MetaCarStatsView>("Stats", rightTrain->GetTransform());
     BuildStats(*stats, rightTrain->GetTransform());
+    // The stats follow the training beside them.
+    stats->m_RedrawOnChange = true;
     screen->m_CarViews.emplace_back(stats);
 
     const float buttonHeight = Theme::Sizes().buttonHeight;
