@@ -86,12 +86,8 @@ bool MetaPlaythrough::PickTeam() {
     return SelectedCars() > 0;
 }
 
-MetaPlaythrough::Fight MetaPlaythrough::PlayStage(const MetaStage& stage) {
-    Fight fight;
-    const auto fail = [&](const std::string& what) {
-        fight.error = what + ": " + m_player.lastError;
-        return fight;
-    };
+std::string MetaPlaythrough::StartFight(const MetaStage& stage) {
+    const auto fail = [&](const std::string& what) { return what + ": " + m_player.lastError; };
     if (!GoToHub()) return fail("the hub never showed");
     if (!m_player.Click("Battle")) return fail("no Battle on the hub");
     if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::MetaMap); }, kScreenFrames))
@@ -110,10 +106,21 @@ MetaPlaythrough::Fight MetaPlaythrough::PlayStage(const MetaStage& stage) {
     }
     if (!PickTeam()) return fail("no car could be picked");
     if (!m_player.Click("Play")) return fail("no Play on the team page");
+    return {};
+}
+
+MetaPlaythrough::Fight MetaPlaythrough::PlayStage(const MetaStage& stage) {
+    Fight fight;
+    fight.error = StartFight(stage);
+    if (!fight.error.empty()) return fight;
     if (!FinishFight(fight)) return fight;
-    if (!LeaveResult()) return fail("the result did not lead back to the meta scene");
+    if (!LeaveResult()) {
+        fight.error = "the result did not lead back to the meta scene: " + m_player.lastError;
+        return fight;
+    }
     fight.played = true;
-    if (m_player.OnScreen(Role::Rewards) && !CollectRewards(fight)) return fail("the rewards screen did not let go");
+    if (m_player.OnScreen(Role::Rewards) && !CollectRewards(fight))
+        fight.error = "the rewards screen did not let go: " + m_player.lastError;
     return fight;
 }
 
@@ -167,10 +174,22 @@ bool MetaPlaythrough::CollectRewards(Fight& fight) {
             if (!DismissTopWindow()) return false;
         if (!chest || !slot->IsOpen()) break;
     }
-    if (!m_player.Click("Continue")) return false;
-    return m_player.StepUntil(
-        [&] { return m_player.InMetaAndIdle() && !m_player.OnScreen(Role::Rewards) && !CanvasScreenManager::Instance()->IsSwitching(); },
-        kScreenFrames);
+    // Continue, through whatever window the last opening or the leaving brings up.
+    const auto left = [&] {
+        return m_player.InMetaAndIdle() && !m_player.OnScreen(Role::Rewards) && !CanvasScreenManager::Instance()->IsSwitching() &&
+               m_player.TopWindow().empty();
+    };
+    for (int attempt = 0; attempt < 5 && !left(); ++attempt) {
+        // Short of keys, the player leaves the closed chests when asked.
+        if (m_player.TopWindow().rfind("QuestionWindow", 0) == 0 && m_player.Click("Leave", 120))
+            m_player.StepUntil([&] { return m_player.TopWindow().empty(); }, 120);
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return false;
+        if (m_player.OnScreen(Role::Rewards) && !m_player.Click("Continue")) return false;
+        m_player.StepUntil([&] { return left() || !m_player.TopWindow().empty(); }, kScreenFrames);
+    }
+    if (!left()) m_player.lastError = "still on the rewards screen (" + m_player.DescribeClickable() + ")";
+    return left();
 }
 
 std::vector<std::string> MetaPlaythrough::ShownChests() const {

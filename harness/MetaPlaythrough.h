@@ -38,6 +38,9 @@ public:
     // while keys last, and Continue.
     Fight PlayStage(const MetaStage& stage);
 
+    // The first half of PlayStage: from the hub to the tap on Play (an error text when it
+    // could not get there, empty otherwise).
+    std::string StartFight(const MetaStage& stage);
     // Steps from the tap on Play until the fight's result window shows (or the meta scene
     // stands again); false past the limit.
     bool FinishFight(Fight& fight);

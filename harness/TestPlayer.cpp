@@ -1,5 +1,8 @@
 #include "harness/TestPlayer.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -24,6 +27,12 @@ std::string ActiveScene() {
     return scene ? scene->Name() : std::string();
 }
 
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 bool LoaderIdle() {
     if (!SceneLoader::Instantiated()) return false;
     SceneLoader* loader = SceneLoader::EarlyInstance();
@@ -45,12 +54,21 @@ bool IsBelow(const Engine::GameObject* object, const Engine::GameObject* ancesto
     return false;
 }
 
+// A window is opening or closing: a person waits until it stands before tapping into it.
+bool WindowMoving() {
+    if (!VL::WindowSystem::WindowManager::Initialized()) return false;
+    VL::WindowSystem::Window* top = VL::WindowSystem::WindowManager::Instance()->GetTopWindow();
+    return top && top->state() != VL::WindowSystem::Window::State::Opened;
+}
+
 }  // namespace
 
 void TestPlayer::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         if (stopWhen && stopWhen()) throw Stopped{};
+        const double before = ThreadSeconds();
         m_runtime.Step(frameSeconds);
+        longestFrameSeconds = std::max(longestFrameSeconds, ThreadSeconds() - before);
         ++framesStepped;
     }
 }
@@ -99,6 +117,11 @@ std::string TestPlayer::DescribeClickable() const {
     std::string line = "can be pressed:";
     for (Engine::Selectable* selectable : Clickable()) {
         line += " '" + selectable->GetGameObject()->Name() + "'";
+        for (Engine::RichTextLabel* label : selectable->GetGameObject()->GetComponentsInChildren<Engine::RichTextLabel>())
+            if (label->GetGameObject()->GetComponentInParent<Engine::Selectable>() == selectable && !label->PlainText().empty()) {
+                line += "(\"" + label->PlainText() + "\")";
+                break;
+            }
         if (!Reachable(selectable->GetGameObject())) line += "(covered)";
     }
     const std::string window = TopWindow();
@@ -135,7 +158,7 @@ void TestPlayer::TapAt(Engine::Vector2 screen) {
 bool TestPlayer::Click(std::string_view nameOrText, int maxFrames) {
     for (int i = 0; i <= maxFrames; ++i) {
         Engine::Selectable* selectable = Find(nameOrText);
-        if (selectable && Reachable(selectable->GetGameObject())) {
+        if (selectable && Reachable(selectable->GetGameObject()) && !WindowMoving()) {
             TapAt(CentreOf(selectable->GetGameObject()));
             lastError.clear();
             return true;
@@ -149,7 +172,7 @@ bool TestPlayer::Click(std::string_view nameOrText, int maxFrames) {
 bool TestPlayer::ClickObject(Engine::GameObject* object, int maxFrames) {
     Engine::Handle<Engine::GameObject> target(object);
     for (int i = 0; i <= maxFrames && target; ++i) {
-        if (target->ActiveInHierarchy() && Reachable(target.Get())) {
+        if (target->ActiveInHierarchy() && Reachable(target.Get()) && !WindowMoving()) {
             TapAt(CentreOf(target.Get()));
             lastError.clear();
             return true;

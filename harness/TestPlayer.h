@@ -77,8 +77,10 @@ public:
     // restart test's way to end a run at a chosen moment).
     struct Stopped {};
     std::function<bool()> stopWhen;
-    // Frames stepped by this player.
+    // Frames stepped by this player, and the longest of them in processor seconds of this
+    // thread (reset by whoever measures).
     int64_t framesStepped = 0;
+    double longestFrameSeconds = 0.0;
 
     std::string lastError;
 
