@@ -82,7 +82,7 @@ bool StageRunner::InMetaAndIdle() const {
     return loader->IsInitialized() && !loader->loading() && !loader->isLoadingScreenVisible();
 }
 
-bool StageRunner::Boot(int maxFrames) {
+void StageRunner::Start() {
     // The stages are played from the meta scene: a run starts past the battle tutorial.
     auto list = GameScenes::BuildList();
     auto& sync = list[GameScenes::SyncSceneIndex].build;
@@ -93,6 +93,10 @@ bool StageRunner::Boot(int maxFrames) {
     };
     Engine::SceneManager::SetBuildList(std::move(list));
     Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
+}
+
+bool StageRunner::Boot(int maxFrames) {
+    Start();
     for (int i = 0; i < maxFrames; ++i) {
         m_runtime.Step(frameSeconds);
         if (InMetaAndIdle() && Meta::Initialized() && MetaFight::Initialized()) return true;

@@ -56,8 +56,11 @@ public:
     StageRunner(const StageRunner&) = delete;
     StageRunner& operator=(const StageRunner&) = delete;
 
-    // Registers the game's scenes, loads the start scene and steps until the meta scene stands
-    // with its loader idle; false when it did not within `maxFrames`.
+    // Registers the game's scenes (the battle tutorial counted as skipped) and asks for the
+    // start scene, stepping nothing: the caller steps the game up.
+    void Start();
+    // Start, then steps until the meta scene stands with its loader idle; false when it did not
+    // within `maxFrames`.
     bool Boot(int maxFrames = 2000);
 
     // Seeds the engine's and the program's random sources and the shuffles' generator with

@@ -229,11 +229,13 @@ void ChunkManager::SpawnChunks() {
         SetLightmapData(copy, chunkTemplate, false, 0);
         copy->SetName(std::to_string(number++) + "_" + copy->Name());
         if (container) copy->GetTransform()->SetParent(container, true);
+        // The first copy stands on the manager's place; `running` then follows the boxes'
+        // centres, and each copy keeps its pivot's offset from its box, so all stand level.
         if (!previous) {
             copy->GetTransform()->SetPosition(running);
+            running = ChunkCenter(copy);
         } else {
             running = running + Engine::Vector3(0.0f, 0.0f, ChunkLength(chunkTemplate) + ChunkLength(previous));
-            copy->GetTransform()->SetPosition(running);
             copy->GetTransform()->SetPosition(running + ChunkPivotOffset(copy));
         }
         previous = chunkTemplate;
@@ -296,9 +298,11 @@ void ChunkManager::Recycle() {
     chunk->SetActive(false);
     Engine::Transform* last = container->GetChild(static_cast<int>(container->ChildCount()) - 1);
     candidate->SetAsLastSibling();
+    // The copy's box goes end to end behind the last one; its pivot keeps its offset from the
+    // box on every axis, so a road whose box lies under its surface stays at its height.
     const Engine::Vector3 lastCentre = ChunkCenter(last->GetGameObject());
-    const float along = ChunkLength(last->GetGameObject()) + ChunkLength(chunk) + ChunkPivotOffset(chunk).z;
-    candidate->SetPosition(lastCentre + Engine::Vector3(0.0f, 0.0f, along));
+    const float along = ChunkLength(last->GetGameObject()) + ChunkLength(chunk);
+    candidate->SetPosition(lastCentre + Engine::Vector3(0.0f, 0.0f, along) + ChunkPivotOffset(chunk));
     const int count = static_cast<int>(container->ChildCount());
     for (int i = 0; i < count - 1; ++i) {
         Engine::GameObject* child = container->GetChild(i)->GetGameObject();

@@ -10,6 +10,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/meta_system/MetaContainer.h"
 #include "framework/meta_system/MetaContext.h"
+#include "game/meta_ui/AbilityUpgradeTemplate.h"
 #include "game/meta_ui/AbilityWindow.h"
 #include "game/meta_ui/CarInfoWindow.h"
 #include "game/meta_ui/CarViewTemplates.h"
@@ -28,6 +29,7 @@
 #include "game/meta_views/MetaStageScreenButtons.h"
 #include "game/meta_views/MetaStatValueView.h"
 #include "game/meta_views/MetaAbilityBasicView.h"
+#include "game/meta_views/MetaAbilityUpgradeView.h"
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
@@ -318,8 +320,10 @@ VL::WindowSystem::Window* BuildAbilityWindow() {
     basic->m_LockedGroup = {H<Engine::GameObject>(lock->GetGameObject())};
     basic->m_LockEffect = {H<Engine::Graphic>(basic->m_IconImage.Get())};
 
+    MetaAbilityUpgradeView* upgrade = AbilityUpgradeTemplate::Add(*basic, body, {0.0f, -80.0f});
+
     auto* window = root->AddComponent<AbilityWindow>();
-    window->m_Views = {H<MetaAbilityView>(basic)};
+    window->m_Views = {H<MetaAbilityView>(basic), H<MetaAbilityView>(upgrade)};
     window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {0.0f, -215.0f},
                                          ButtonKind::Default, CloseKey)});
     return window;

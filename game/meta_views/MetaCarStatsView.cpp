@@ -9,6 +9,15 @@
 
 void MetaCarStatsView::OnObjectChanged() {
     MetaCarView::OnObjectChanged();
+    Draw();
+}
+
+void MetaCarStatsView::OnChanged() {
+    MetaCarView::OnChanged();
+    if (m_RedrawOnChange) Draw();
+}
+
+void MetaCarStatsView::Draw() {
     const MetaCar* car = GetObject();
     if (!car) return;
     const MetaCarStatsValue stats = car->CalculateStatsValue(std::nullopt, std::nullopt, std::nullopt, true);

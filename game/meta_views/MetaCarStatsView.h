@@ -9,7 +9,8 @@ class RichTextLabel;
 
 // The bound car's fourteen stats at its level, stars and tier with its installed parts, and
 // the per-level growth of five of them, each in its display form (critical damage as a
-// percentage). Drawn once per binding: a car that changes while bound keeps what was drawn.
+// percentage). Drawn once per binding: a car that changes while bound keeps what was drawn,
+// unless m_RedrawOnChange is set (a page where the car is trained while its stats show).
 class MetaCarStatsView : public MetaCarView {
 public:
     using Label = Engine::Handle<Engine::RichTextLabel>;
@@ -32,8 +33,14 @@ public:
     Label m_CritAvoidance;
     Label m_EvasionChance;
     Label m_DeflectionChance;
+    // Draw again on every change of the bound car, not only when it is bound.
+    bool m_RedrawOnChange = false;
 
 
 protected:
     void OnObjectChanged() override;
+    void OnChanged() override;
+
+private:
+    void Draw();
 };

@@ -6,7 +6,10 @@
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/scenes/ArenaScene.h"
+#include "framework/meta_system/Meta.h"
+#include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/scenes/MetaShowroom.h"
+#include "game/scenes/SceneTemplateOwner.h"
 #include "game/scenes/ScreenTemplates.h"
 #include "game/scenes/StartScene.h"
 #include "game/scenes/SyncScene.h"
@@ -61,7 +64,10 @@ void GameScenes::BuildStartScene(Engine::Scene& scene) {
 void GameScenes::BuildMetaScene(Engine::Scene&) {
     AddSceneMusic(MetaMusic);
     MetaShowroom::Build();
-    ScreenTemplates::BuildManager();
+    // The cars' and abilities' templates are the game's, built once and kept across scenes;
+    // bound before, they are not among those the screens' build makes.
+    if (VL::MetaSystem::Meta::Initialized()) CarTemplateLibrary::BindMeta(*VL::MetaSystem::Meta::Instance());
+    SceneTemplateOwner::BuildOwning([] { ScreenTemplates::BuildManager(); });
 }
 
 void GameScenes::BuildArenaScene(Engine::Scene& scene) {

@@ -14,17 +14,22 @@
 #include "framework/meta_system/MetaContext.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/meta_ui/AbilityUpgradeTemplate.h"
 #include "game/meta_ui/BackButton.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
+#include "game/meta_ui/CarViewTemplates.h"
 #include "game/meta_ui/SlidePanel.h"
 #include "game/meta_views/MetaCarAbilitiesView.h"
+#include "game/meta_views/MetaCarBasicView.h"
 #include "game/meta_views/MetaCarLazyView.h"
 #include "game/meta_views/MetaCarLazyViewAnimator.h"
 #include "game/meta_views/MetaCarStatsView.h"
+#include "game/meta_views/MetaCarTokensView.h"
 #include "game/meta_views/MetaCarTrainingView.h"
 #include "game/meta_views/MetaInteractiveView.h"
+#include "game/meta_views/MetaXpItemView.h"
 #include "game/models/LockedCrateModel.h"
 #include "game/progression/MetaCar.h"
 #include "game/scenes/MetaShowroom.h"
@@ -39,17 +44,22 @@ using Theme::ButtonKind;
 
 // The side columns: a short back block at the top (shown in Info and Train) over a tall block
 // that changes with the mode, between the header bar and the navigation row.
-constexpr float kSideWidth = 330.0f;
-constexpr float kTopHeight = 150.0f;
-constexpr float kTopY = 175.0f;
-constexpr float kLowHeight = 330.0f;
-constexpr float kLowY = -75.0f;
+constexpr float kSideWidth = 400.0f;
+constexpr float kTopHeight = 170.0f;
+constexpr float kTopY = 165.0f;
+constexpr float kLowHeight = 310.0f;
+constexpr float kLowY = -85.0f;
 // From the screen's left and right edges to the columns' centres.
 constexpr float kSideInset = kSideWidth * 0.5f + 24.0f;
 constexpr float kBottomY = -360.0f + 56.0f;
 // How far a side panel slides out past its edge.
 constexpr float kSideOut = kSideWidth + 80.0f;
 constexpr float kContentWidth = kSideWidth - 40.0f;
+// The part slots are laid out 460 wide and 190 tall, and shrunk to the column.
+constexpr float kPartsWidth = 460.0f;
+constexpr float kPartsHeight = 190.0f;
+constexpr float kPartsScale = kContentWidth / kPartsWidth;
+constexpr float kCrateScale = 0.7f;
 
 enum class Side { Left, Right, Centre };
 
@@ -86,12 +96,12 @@ void Place(const char* name, Engine::Transform* parent, Vector2 size, Vector2 po
 
 // Four ability slots in a row, each an icon on a button with its level below and its markers.
 void BuildAbilities(MetaCarAbilitiesView& view, Engine::Transform* body) {
-    const float size = 64.0f, gap = 10.0f, y = 70.0f;
+    const float size = 72.0f, gap = 14.0f, y = 40.0f;
     for (int i = 0; i < 4; ++i) {
         const float x = (static_cast<float>(i) - 1.5f) * (size + gap);
         Engine::Button* button = Kit::Button("Slot", body, {size, size}, {x, y}, ButtonKind::Default);
         view.m_AbilitiesButton.emplace_back(button);
-        view.m_Abilities.emplace_back(Kit::Icon("Icon", button->GetTransform(), "", size - 14.0f, {0.0f, 0.0f}));
+        view.m_Abilities.emplace_back(Kit::Icon("Icon", button->GetTransform(), Icons::AbilityEmpty, size - 14.0f, {0.0f, 0.0f}));
         view.m_AbilitiesLocked.emplace_back(Kit::LockBadge(button->GetTransform(), {size * 0.3f, size * 0.3f})->GetGameObject());
         view.m_AbilitiesUnlocked.emplace_back(
             Kit::Icon("Unlocked", button->GetTransform(), Icons::Star, 18.0f, {-size * 0.32f, size * 0.32f})->GetGameObject());
@@ -133,18 +143,31 @@ void BuildStats(MetaCarStatsView& view, Engine::Transform* body) {
     }
 }
 
-// The training tiles: one per experience item, tapped to feed it to the car.
-void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body) {
-    Engine::RectTransform* grid = Kit::Rect("Tiles", body, {kContentWidth, 200.0f}, {0.0f, -10.0f});
+// The training tiles: one per experience item, tapped to feed it to the car; each shows the
+// item's icon in its rarity's frame, the experience it gives and how many the player holds,
+// greyed while none is held. The tile template is `keeper`'s to free.
+void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body, VehicleTemplateKeeper& keeper) {
+    const Vector2 cell{112.0f, 112.0f};
+    Engine::RectTransform* grid = Kit::Rect("Tiles", body, {kContentWidth, cell.y * 2.0f + 12.0f}, {0.0f, -24.0f});
     auto* layout = grid->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
-    layout->SetCellSize({90.0f, 90.0f});
-    layout->SetSpacing({10.0f, 10.0f});
+    layout->SetCellSize(cell);
+    layout->SetSpacing({12.0f, 12.0f});
     view.m_ItemContainer = grid->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
-    Engine::GameObject* tile = Engine::GameObject::CreateTemplate("TrainingTile");
-    tile->AddComponent<Engine::RectTransform>()->SetSizeDelta({90.0f, 90.0f});
-    Engine::Button* button = Kit::Button("Feed", tile->GetTransform(), {90.0f, 90.0f}, {0.0f, 0.0f}, ButtonKind::Default);
-    Kit::Icon("Icon", button->GetTransform(), Icons::Experience, 48.0f, {0.0f, 6.0f});
-    tile->AddComponent<VL::MetaSystem::MetaContext>();
+    Engine::GameObject* tile = CarViewTemplates::EntryTemplate("TrainingTile", cell);
+    keeper.m_Templates.emplace_back(tile);
+    Engine::Button* button = Kit::Button("Feed", tile->GetTransform(), cell, {0.0f, 0.0f}, ButtonKind::Default);
+    Engine::Transform* face = button->GetTransform();
+    auto* item = tile->AddComponent<MetaXpItemView>();
+    for (const auto& frame : CarViewTemplates::RarityFrames(face, cell - Vector2{6.0f, 6.0f})) item->m_Rarities.push_back(frame);
+    item->m_IconImage = Kit::Icon("Icon", face, Icons::Experience, 52.0f, {0.0f, 14.0f});
+    item->m_GainText = Kit::Label("Gain", face, {cell.x - 8.0f, 30.0f}, {0.0f, -32.0f}, TextStyle::Small);
+    item->m_GainTextFormat = VL::LocaleSystem::LocaleString(VehicleScreenTemplate::TrainGainKey);
+    Engine::RichTextLabel* count =
+        Kit::Label("Count", face, {52.0f, 36.0f}, {cell.x * 0.5f - 32.0f, cell.y * 0.5f - 24.0f}, TextStyle::Number);
+    count->SetAlignment(Engine::TextAlignment::Right);
+    item->m_CountText = count;
+    item->m_ZeroEffect = {Engine::Handle<Engine::Graphic>(item->m_IconImage.Get()),
+                          Engine::Handle<Engine::Graphic>(button->GetComponent<Engine::Image>())};
     auto* interactive = tile->AddComponent<MetaInteractiveView>();
     interactive->m_InteractButton = button;
     view.m_ItemTemplate = interactive;
@@ -154,6 +177,9 @@ void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body) {
 Engine::GameObject* CrateTemplate() {
     Engine::GameObject* holder = Engine::GameObject::CreateTemplate("LockedCarTemplates");
     Engine::GameObject* crate = LockedCrateModel::Create(holder->GetTransform());
+    // The crate is made to cover a car from the battle's camera; in the showroom's closer view
+    // a smaller one keeps clear of the header bar.
+    crate->GetTransform()->SetLocalScale({kCrateScale, kCrateScale, kCrateScale});
     auto* reveal = crate->AddComponent<MetaCarLazyViewAnimator>();
     reveal->m_SequenceTrigger = LockedCrateModel::ExplodeTrigger;
     reveal->m_StateLayer = LockedCrateModel::ExplosionLayer;
@@ -167,6 +193,44 @@ View* ViewOn(const char* name, Engine::Transform* parent) {
     Engine::GameObject* object = Engine::GameObject::Create(name, parent);
     object->AddComponent<VL::MetaSystem::MetaContext>();
     return object->AddComponent<View>();
+}
+
+// The unlock panel's controls under the token bar: a locked car's unlock (greyed, opening the
+// token window, while the tokens are short), an unlocked car's promotion with its gold cost
+// (greyed, opening the token window, while it is not possible) or the top-star note.
+void BuildUnlockControls(CanvasScreenVehicle& screen, Engine::Transform* panel) {
+    MetaCarTokensView* tokens = nullptr;
+    for (const auto& view : screen.m_CarViews)
+        if (!tokens) tokens = dynamic_cast<MetaCarTokensView*>(view.Get());
+    auto* state = ViewOn<MetaCarBasicView>("UnlockState", panel);
+    screen.m_CarViews.emplace_back(state);
+    const float height = Theme::Sizes().buttonHeight, width = 240.0f;
+
+    Engine::Transform* locked = Kit::Rect("Locked", panel, {width, height}, {0.0f, 0.0f});
+    state->m_LockedGroup.emplace_back(locked->GetGameObject());
+    screen.m_UnlockButton = Kit::Button("Unlock", locked, {width, height}, {0.0f, 0.0f}, ButtonKind::Desired, "Vehicle.Unlock");
+    state->m_UnlockPossibleGroup.emplace_back(screen.m_UnlockButton->GetGameObject());
+    Engine::Button* short_ = Kit::Button("UnlockImpossible", locked, {width, height}, {0.0f, 0.0f}, ButtonKind::Disabled,
+                                         "Vehicle.Unlock");
+    state->m_UnlockImpossibleGroup.emplace_back(short_->GetGameObject());
+
+    Engine::Transform* promotion = Kit::Rect("Promotion", panel, {width, height}, {0.0f, 0.0f});
+    state->m_UnlockedGroup.emplace_back(promotion->GetGameObject());
+    if (!tokens) return;
+    tokens->m_TokenWindowButtons.emplace_back(short_);
+    Engine::RichTextLabel* cost = nullptr;
+    Engine::Button* promote = AbilityUpgradeTemplate::PricedButton("Promote", promotion, {width, height}, {0.0f, 0.0f},
+                                                                   ButtonKind::Desired, CarViewTemplates::PromoteKey, cost);
+    tokens->m_UpgradeCostText = cost;
+    tokens->m_UpgradeButtons.emplace_back(promote);
+    tokens->m_UpgradeGroup.emplace_back(promote->GetGameObject());
+    Engine::Button* cannot = Kit::Button("PromoteImpossible", promotion, {width, height}, {0.0f, 0.0f},
+                                         ButtonKind::Disabled, CarViewTemplates::PromoteKey);
+    tokens->m_TokenWindowButtons.emplace_back(cannot);
+    tokens->m_DefaultGroup.emplace_back(cannot->GetGameObject());
+    Engine::RichTextLabel* max = Kit::Label("MaxStars", promotion, {width + 100.0f, height}, {0.0f, 0.0f},
+                                            TextStyle::Heading, CarViewTemplates::MaxStarsKey);
+    tokens->m_MaxGroup.emplace_back(max->GetGameObject());
 }
 
 Engine::Button* WideButton(const char* name, Engine::Transform* panel, ButtonKind kind, const char* key) {
@@ -243,21 +307,27 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     screen->m_CarViews.emplace_back(abilities);
     screen->m_InfoButton = WideButton("Info", leftInfo->GetTransform(), ButtonKind::Default, "Vehicle.Info");
 
-    SlidePanel* rightInfo = LowPanel("RightInfoPanel", root, Side::Right, "Vehicle.Parts");
+    // The part slots carry their own title.
+    SlidePanel* rightInfo = SidePanel("RightInfoPanel", root, Side::Right, kLowHeight, kLowY);
     screen->m_RightInfoPanel = rightInfo;
-    Place(PartsPlace, rightInfo->GetTransform(), {kContentWidth, 150.0f}, {0.0f, 40.0f});
+    const float partsTop = kLowHeight * 0.5f - 14.0f;
+    Engine::RectTransform* parts = Kit::Rect(PartsPlace, rightInfo->GetTransform(), {kPartsWidth, kPartsHeight},
+                                             {0.0f, partsTop - kPartsHeight * 0.5f * kPartsScale});
+    parts->SetLocalScale({kPartsScale, kPartsScale, 1.0f});
     screen->m_TrainButton = WideButton("Train", rightInfo->GetTransform(), ButtonKind::Desired, "Vehicle.Train");
 
     SlidePanel* leftTrain = LowPanel("LeftTrainPanel", root, Side::Left, "Vehicle.Training");
     screen->m_LeftTrainPanel = leftTrain;
     auto* training = ViewOn<MetaCarTrainingView>("Training", leftTrain->GetTransform());
-    BuildTraining(*training, leftTrain->GetTransform());
+    BuildTraining(*training, leftTrain->GetTransform(), *keeper);
     screen->m_CarViews.emplace_back(training);
 
     SlidePanel* rightTrain = LowPanel("RightTrainPanel", root, Side::Right, "Vehicle.Stats");
     screen->m_RightTrainPanel = rightTrain;
     auto* stats = ViewOn<MetaCarStatsView>("Stats", rightTrain->GetTransform());
     BuildStats(*stats, rightTrain->GetTransform());
+    // The stats follow the training beside them.
+    stats->m_RedrawOnChange = true;
     screen->m_CarViews.emplace_back(stats);
 
     const float buttonHeight = Theme::Sizes().buttonHeight;
@@ -272,8 +342,6 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     SlidePanel* unlock = Sliding("UnlockPanel", root, Side::Centre, {360.0f, buttonHeight}, {0.0f, kBottomY}, down);
     screen->m_UnlockPanel = unlock;
     Place(TokensPlace, unlock->GetTransform(), {340.0f, 40.0f}, {0.0f, buttonHeight * 0.5f + 26.0f});
-    screen->m_UnlockButton = Kit::Button("Unlock", unlock->GetTransform(), {200.0f, buttonHeight}, {0.0f, 0.0f},
-                                         ButtonKind::Desired, "Vehicle.Unlock");
 
     SlidePanel* top = Sliding("UnlockTopPanel", root, Side::Centre, {520.0f, 90.0f}, {0.0f, 230.0f}, {0.0f, 250.0f});
     screen->m_UnlockTopPanel = top;
@@ -286,6 +354,9 @@ CanvasScreen* VehicleScreenTemplate::Build() {
                                           ButtonKind::Desired, "Vehicle.Continue");
     // Back to the car's information, as the header bar's back button goes.
     proceed->GetGameObject()->AddComponent<BackButton>();
+
+    CarViewTemplates::FillVehiclePlaces(root, screen->m_CarViews);
+    BuildUnlockControls(*screen, unlock->GetTransform());
 
     for (Engine::RenderAsset* asset : Engine::AssetStore::Current().AdoptedSince(mark)) keeper->m_Assets.emplace_back(asset);
     return screen;
@@ -305,12 +376,21 @@ CanvasScreenVehicle* OpenOn(MetaCar* car) {
     return CanvasScreenManager::Instance()->SwitchScreen<CanvasScreenVehicle>(Engine::Handle<MetaCar>(car), false);
 }
 
+Engine::Routine TrainOnceShown(Engine::Handle<CanvasScreenVehicle> screen) {
+    Engine::WaitUntil shown([screen] { return !screen || screen->state() == CanvasScreenVehicle::State::Shown; });
+    co_await shown;
+    if (CanvasScreenVehicle* live = screen.Get()) live->OnTrainClick();
+}
+
 }  // namespace
 
 void VehicleScreenTemplate::OpenInfo() { OpenOn(FirstCar(true)); }
 
 void VehicleScreenTemplate::OpenTrain() {
-    if (CanvasScreenVehicle* screen = OpenOn(FirstCar(true))) screen->OnTrainClick();
+    CanvasScreenVehicle* screen = OpenOn(FirstCar(true));
+    if (!screen) return;
+    // The switch may wait for the one before it; every show starts in Info.
+    CanvasScreenManager::Instance()->StartRoutine(TrainOnceShown(Engine::Handle<CanvasScreenVehicle>(screen)));
 }
 
 void VehicleScreenTemplate::OpenLocked() { OpenOn(FirstCar(false)); }

@@ -22,6 +22,8 @@ public:
     static constexpr const char* CarRootName = "VehicleCar";
     static constexpr const char* TrainHeaderKey = "Vehicle.Train.Header";
     static constexpr const char* TrainDescKey = "Vehicle.Train.Desc";
+    // A training tile's experience gain, with the item's "$(Gain)".
+    static constexpr const char* TrainGainKey = "Vehicle.Train.Gain";
     static constexpr const char* CardPlace = "CardPlace";
     static constexpr const char* PartsPlace = "PartsPlace";
     static constexpr const char* ExperiencePlace = "ExperiencePlace";

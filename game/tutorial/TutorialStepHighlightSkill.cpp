@@ -114,6 +114,9 @@ Engine::Routine TutorialStepHighlightSkill::GuardedWait(Engine::Handle<CarHUDPor
 
 Engine::Routine TutorialStepHighlightSkill::WaitForFullEnergyAndCast(Engine::Handle<CarHUDPortrait> highlight,
                                                                      std::vector<Engine::Handle<CarHUDPortrait>> allPortraits) {
+    // Without its bubble canvas the step cannot show what to tap: it gives up before it pauses
+    // the battle or lifts anything, so a failure leaves the fight as it was.
+    TapCanvas();
     // A portrait whose car or ability is gone can never be cast: the step gives up.
     for (;;) {
         CarHUDPortrait* portrait = highlight.Get();

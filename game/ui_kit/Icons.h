@@ -44,6 +44,8 @@ inline constexpr const char* Star = "Icons/Star";
 inline constexpr const char* Chest = "Icons/Chest";
 inline constexpr const char* ChestOpen = "Icons/ChestOpen";
 inline constexpr const char* ChestLocked = "Icons/ChestLocked";
+// An ability slot a car has no ability for.
+inline constexpr const char* AbilityEmpty = "Icons/AbilityEmpty";
 
 // The icon of a currency; null for a general resource.
 inline const char* OfResource(MetaResourceType type) {

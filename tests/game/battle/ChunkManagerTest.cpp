@@ -175,6 +175,22 @@ TEST_F(ChunkManagerTest, PastTheMarkerTheFirstCopyMovesBehindTheLastOneAtATime) 
     EXPECT_EQ(ActiveCount(), 3);
 }
 
+TEST_F(ChunkManagerTest, ARecycledRoadPieceKeepsItsHeightAndItsPlaceAcross) {
+    // The game's pieces have their box under the road's surface: a recycle that placed the
+    // pivot at the box's centre would sink the road a little more each time, under the ground.
+    Build({Record("c", RoadChunkScenes::CountrySceneName, 0), Record("c1", RoadChunkScenes::CountrySceneName, 1)}, -10.0f);
+    ASSERT_EQ(road->SpawnedChunks().size(), 3u);
+    const float length = 2.0f * ChunkManager::ChunkLength(road->SpawnedChunks().front().Get());
+    StepFrames(static_cast<int>(4.0f * length), 0.1f);  // four pieces' lengths: every copy went round at least once
+    Engine::Transform* t = container->GetTransform();
+    for (std::size_t i = 0; i < t->ChildCount(); ++i) {
+        const Vector3 at = t->GetChild(i)->Position();
+        EXPECT_FLOAT_EQ(at.y, 0.0f) << t->GetChild(i)->GetGameObject()->Name();
+        EXPECT_FLOAT_EQ(at.x, 0.0f) << t->GetChild(i)->GetGameObject()->Name();
+        if (i > 0) EXPECT_NEAR(at.z - t->GetChild(i - 1)->Position().z, length, 1e-2f);
+    }
+}
+
 TEST_F(ChunkManagerTest, WithThreeCopiesARecycleLeavesTwoOn) {
     Build({Record("a", "A", 0)}, -10.0f);
     StepFrames(51, 0.1f);

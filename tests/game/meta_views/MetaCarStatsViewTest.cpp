@@ -47,5 +47,20 @@ TEST_F(MetaCarStatsViewTest, TheStatsShowCriticalDamageAsAPercentageAndTheGrowth
     EXPECT_EQ(view->m_Health->Text(), "100") << "drawn once per binding";
 }
 
+// Beside the training the stats follow the car's level.
+TEST_F(MetaCarStatsViewTest, StatsThatRedrawOnChangeFollowTheCarsLevel) {
+    auto* view = MakeView<MetaCarStatsView>("Stats");
+    view->m_RedrawOnChange = true;
+    view->m_Health = Engine::GameObject::Create("Health")->AddComponent<Engine::RichTextLabel>();
+    MetaCar* car = Object<MetaCar>("Car_Crit");
+    view->Context()->SetObject(car);
+    Step();
+    ASSERT_EQ(view->m_Health->Text(), "100");
+    SetPlayerLevel(5);
+    car->SetCarLevel(3);
+    Step();
+    EXPECT_EQ(view->m_Health->Text(), "120");
+}
+
 }  // namespace
 }  // namespace VehicleViewTests

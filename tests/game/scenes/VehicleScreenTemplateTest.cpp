@@ -11,7 +11,13 @@
 #include "game/meta_ui/SlidePanel.h"
 #include "game/meta_views/MetaCarLazyView.h"
 #include "game/meta_views/MetaCarLazyViewAnimator.h"
+#include "game/meta_views/MetaCarTokensView.h"
+#include "game/meta_views/MetaCarTrainingView.h"
+#include "game/meta_views/MetaInteractiveView.h"
+#include "game/meta_views/MetaXpItemView.h"
+#include "game/progression/MetaItem.h"
 #include "game/scenes/VehicleScreenTemplate.h"
+#include "../meta_views/CarViewsTestSupport.h"
 #include "../meta_views/VehicleViewsTestSupport.h"
 
 namespace VehicleViewTests {
@@ -29,7 +35,7 @@ protected:
     void SetUp() override {
         VehicleViewTest::SetUp();
         Alpha()->template_ = MakeCarTemplate("AlphaModel");
-        StartLocale({});
+        StartLocale({{VehicleScreenTemplate::TrainGainKey, "+$(Gain) XP"}});
         StartWindows<ContextWindow>();
     }
     void TearDown() override {
@@ -38,6 +44,9 @@ protected:
             Engine::Object::DestroyImmediate(root);
         VehicleViewTest::TearDown();
     }
+
+    // One experience item for the training tiles.
+    void AddAssets() override { WriteMeta("Xp_Test", "MetaXpItem", {{"Gain", 20}, {"rarity", "Rare"}}); }
 
     void StartManager() {
         {
@@ -78,6 +87,16 @@ protected:
         if (Engine::Transform* root = CarRoot())
             for (std::size_t i = 0; i < root->ChildCount(); ++i) names.push_back(root->GetChild(i)->GetGameObject()->Name());
         return names;
+    }
+
+    // Whether the object named `name` on the vehicle screen is shown.
+    bool Shown(const std::string& name) const {
+        Engine::Transform* found = FindDeep(screen->GetTransform(), name);
+        return found && found->GetGameObject()->ActiveInHierarchy();
+    }
+    Engine::Button* ButtonNamed(const std::string& name) const {
+        Engine::Transform* found = FindDeep(screen->GetTransform(), name);
+        return found ? found->GetGameObject()->GetComponent<Engine::Button>() : nullptr;
     }
 
     // The first object named `name` at or under `node`, depth first.
@@ -141,6 +160,100 @@ TEST_F(VehicleScreenTemplateTest, EveryModeHasItsPanelsButtonsAndThePlacesOfTheO
     EXPECT_EQ(screen->CurrentMode(), Mode::Info) << "back from training";
 }
 
+// The places the template leaves are filled with the car's card, experience, part slots and
+// tokens, all bound to the shown car.
+TEST_F(VehicleScreenTemplateTest, TheCardExperiencePartsAndTokensShowTheCar) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Open(Alpha());
+    for (const char* place : {VehicleScreenTemplate::CardPlace, VehicleScreenTemplate::PartsPlace,
+                              VehicleScreenTemplate::ExperiencePlace, VehicleScreenTemplate::TokensPlace}) {
+        Engine::Transform* found = FindDeep(screen->GetTransform(), place);
+        ASSERT_NE(found, nullptr) << place;
+        std::vector<VL::MetaSystem::MetaView*> views = found->GetGameObject()->GetComponentsInChildren<VL::MetaSystem::MetaView>(true);
+        ASSERT_FALSE(views.empty()) << place;
+        for (VL::MetaSystem::MetaView* view : views)
+            EXPECT_EQ(view->GetObject(), static_cast<VL::MetaSystem::MetaObject*>(Alpha())) << place;
+    }
+}
+
+// Under the token bar a locked car offers its unlock, greyed (opening the token window) while
+// its tokens are short; an unlocked car offers its promotion instead, never the unlock.
+TEST_F(VehicleScreenTemplateTest, TheUnlockPanelOffersALockedCarsUnlockAndAnUnlockedCarsPromotion) {
+    CarViewsTests::RecordingWindows windows;
+    IMetaViewWindows::Install(&windows);
+    Beta()->tokensToUnlock = 10;
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+
+    Open(Alpha());
+    EXPECT_FALSE(Shown("Unlock")) << "the car is unlocked already";
+    EXPECT_FALSE(Shown("UnlockImpossible"));
+    EXPECT_TRUE(Shown("PromoteImpossible")) << "too few tokens";
+    EXPECT_FALSE(Shown("Promote"));
+    ASSERT_NE(ButtonNamed("PromoteImpossible"), nullptr);
+    ButtonNamed("PromoteImpossible")->OnClick().Invoke();
+    EXPECT_EQ(windows.tokenWindows, std::vector<MetaCar*>{Alpha()}) << "what the promotion needs";
+    Alpha()->SetTokens(Alpha()->PromoteTokensRequired());
+    StepFrames(1, 0.1f);
+    ASSERT_TRUE(Shown("Promote"));
+    EXPECT_FALSE(Shown("PromoteImpossible"));
+    const int32_t stars = Alpha()->starLevel();
+    ButtonNamed("Promote")->OnClick().Invoke();
+    EXPECT_EQ(Alpha()->starLevel(), stars + 1);
+    ASSERT_FALSE(windows.promotedWindows.empty());
+
+    Open(Beta());
+    EXPECT_FALSE(Shown("Promotion"));
+    EXPECT_TRUE(Shown("UnlockImpossible"));
+    EXPECT_FALSE(Shown("Unlock")) << "no tokens yet";
+    ButtonNamed("UnlockImpossible")->OnClick().Invoke();
+    EXPECT_EQ(windows.tokenWindows.back(), Beta()) << "where the tokens are found";
+    Beta()->SetTokens(10);
+    StepFrames(1, 0.1f);
+    EXPECT_TRUE(Shown("Unlock"));
+    EXPECT_FALSE(Shown("UnlockImpossible"));
+    EXPECT_EQ(ButtonNamed("Unlock"), screen->m_UnlockButton.Get());
+    IMetaViewWindows::Install(nullptr);
+}
+
+// A tile per experience item, each showing its gain and how many the player holds, and a tap
+// feeds one to the car.
+TEST_F(VehicleScreenTemplateTest, TheTrainingTilesShowTheItemsAndFeedThem) {
+    auto* item = Object<MetaXpItem>("Xp_Test");
+    ASSERT_NE(item, nullptr);
+    item->SetCount(2);
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Open(Alpha());
+    screen->OnTrainClick();
+    StepSeconds(0.5f);
+    Engine::Transform* tiles = FindDeep(screen->GetTransform(), "Tiles");
+    ASSERT_NE(tiles, nullptr);
+    Engine::GameObject* tile = nullptr;
+    for (std::size_t i = 0; i < tiles->ChildCount(); ++i)
+        if (auto* shown = tiles->GetChild(i)->GetGameObject()->GetComponent<MetaXpItemView>(); shown && shown->GetObject() == item)
+            tile = shown->GetGameObject();
+    ASSERT_NE(tile, nullptr);
+    auto* view = tile->GetComponent<MetaXpItemView>();
+    EXPECT_EQ(view->m_GainText->Text(), "+20 XP");
+    EXPECT_EQ(view->m_CountText->Text(), "2");
+    const int32_t experience = Alpha()->experience();
+    tile->GetComponent<MetaInteractiveView>()->m_InteractButton->OnClick().Invoke();
+    EXPECT_EQ(item->count(), 1);
+    EXPECT_NE(Alpha()->experience(), experience);
+    StepFrames(1, 0.1f);
+    EXPECT_EQ(view->m_CountText->Text(), "1");
+}
+
+// The screen picture of the training waits for the switch to the screen, since every show
+// starts in Info.
+TEST_F(VehicleScreenTemplateTest, TheTrainingPictureShowsTheTraining) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    CanvasScreenManager::Instance()->SwitchScreen<TemplateHub>({}, true);
+    VehicleScreenTemplate::OpenTrain();
+    StepSeconds(2.0f);
+    EXPECT_TRUE(CanvasScreenManager::Instance()->IsScreenCurrent<CanvasScreenVehicle>());
+    EXPECT_EQ(screen->CurrentMode(), Mode::Train);
+}
+
 // Each visit to the meta scene builds the template again: the turntable carries what it made
 // outside the scene (its own object, the crate template and the crate's meshes and materials)
 // and frees them when the scene takes the turntable with it.
@@ -152,6 +265,9 @@ TEST_F(VehicleScreenTemplateTest, WhatTheTemplateMadeGoesWithTheTurntable) {
     auto* showcase = FindDeep(made->GetTransform(), "Showcase")->GetGameObject()->GetComponent<MetaCarLazyView>();
     const Engine::Handle<Engine::GameObject> crate = showcase->m_LockedCarTemplate;
     ASSERT_TRUE(crate);
+    auto* training = FindDeep(made->GetTransform(), "Training")->GetGameObject()->GetComponent<MetaCarTrainingView>();
+    ASSERT_NE(training->m_ItemTemplate.Get(), nullptr);
+    const Engine::Handle<Engine::GameObject> tile(training->m_ItemTemplate->GetGameObject());
     EXPECT_GT(Engine::AssetStore::Current().AssetCount(), before) << "the crate's meshes and its paint";
 
     Engine::Object::Destroy(CarRoot()->GetGameObject());
@@ -159,6 +275,7 @@ TEST_F(VehicleScreenTemplateTest, WhatTheTemplateMadeGoesWithTheTurntable) {
     EXPECT_EQ(Engine::AssetStore::Current().AssetCount(), before);
     EXPECT_FALSE(object);
     EXPECT_FALSE(crate);
+    EXPECT_FALSE(tile) << "the training tile";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
+#include "game/battle/GameplayConsts.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/Car.h"
 #include "game/battle/CarContainer.h"
@@ -62,22 +65,38 @@ TEST_F(TutorialBattleStepsTest, AlliesStandOnTheRightSideAnchorsAtOnceUnableToMo
 TEST_F(TutorialBattleStepsTest, AnEnemyWaveStartsOutOfViewDrivesInAndStartsTheFight) {
     SpawnAllies();
     float gap = std::numeric_limits<float>::max();
+    bool noticeFreezesWithTheBattle = false;
     EventDispatcher::Instance()->OnWaveSpawned.Add([&] {
         float edge = -std::numeric_limits<float>::max();
         for (Car* car : Director()->EnemyCars()) edge = std::max(edge, car->Container()->Collider()->GetBounds().Max().z);
         gap = edge - CameraManager::Instance()->GetLeftMinVisiblePoint().z;
+        noticeFreezesWithTheBattle = Engine::Tween::IsTweening(GameplayConsts::GAMEPLAY_PAUSABLE_TWEEN);
     });
     auto* step = Loose<TutorialStepSpawnCars>("SpawnEnemies");
     step->m_cars = {Entry("Car_Bomblin"), Entry("Car_Catapult")};
+    Step();  // the step finds its notifier when it starts, long before it is activated
     step->Activate();
     EXPECT_FALSE(Director()->HasMatchStarted());
     ASSERT_TRUE(RunUntil([step] { return step->IsFinished(); }));
     EXPECT_LE(gap, 1e-2f) << "the wave's front edge lay on or beyond the edge of the visible ground";
+    EXPECT_TRUE(noticeFreezesWithTheBattle) << "the wave notice carries the battle's pausable-tween id";
     for (Car* car : Director()->EnemyCars()) {
         EXPECT_LE(Movement(car)->LanePosition(), 5);
         EXPECT_TRUE(car->CanAttack());
         EXPECT_TRUE(car->CanMove());
     }
+    // Every car of the fight drew its first attack cooldown from a quarter to one second (the
+    // frame since then may have taken a little off), so the first shots do not fall together.
+    std::vector<float> cooldowns;
+    for (Car* car : Director()->AllCars()) {
+        auto* weapons = dynamic_cast<CarWeapons*>(car->Weapons());
+        ASSERT_NE(weapons, nullptr);
+        EXPECT_GE(weapons->AttackCooldown(), 0.25f - 2.0f / 60.0f) << car->ToString();
+        EXPECT_LE(weapons->AttackCooldown(), 1.0f) << car->ToString();
+        cooldowns.push_back(weapons->AttackCooldown());
+    }
+    ASSERT_EQ(cooldowns.size(), 5u);
+    EXPECT_EQ(std::adjacent_find(cooldowns.begin(), cooldowns.end()), cooldowns.end()) << "one draw per car";
     EXPECT_TRUE(Director()->HasMatchStarted());
     EXPECT_TRUE(Director()->CanUseSkills());
     EXPECT_EQ(CameraManager::Instance()->FollowMode(), CameraManagerMode::CAR_CENTER);

@@ -107,6 +107,22 @@ TEST_F(TutorialHighlightTest, APortraitNameThatMatchesNothingLogsAndFinishes) {
     EXPECT_FALSE(Director()->IsPaused());
 }
 
+TEST_F(TutorialHighlightTest, WithoutTheTapCanvasTheStepLogsAndFinishesLeavingTheFightAsItWas) {
+    Car* attacker = TutorialBattle::FindCar("Ally_*Ironstride");
+    ASSERT_NE(attacker, nullptr);
+    Engine::GameObject* canvas = NamedObject::Find(TutorialStepHighlightSkill::s_tapAbilityCanvasNamedObject);
+    ASSERT_NE(canvas, nullptr);
+    Engine::Object::DestroyImmediate(canvas);
+    attacker->SetEnergy(100.0f);
+    TutorialStepHighlightSkill* step = Highlight("Ironstride");
+    Run(step);
+    EXPECT_TRUE(RunUntil([step] { return step->IsFinished(); }, 1.0f));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, TutorialStepHighlightSkill::NoTapCanvasError));
+    EXPECT_FALSE(Director()->IsPaused());
+    ASSERT_NE(step->Highlight(), nullptr);
+    EXPECT_EQ(step->Highlight()->GetGameObject()->GetComponent<Engine::Canvas>(), nullptr) << "nothing was lifted";
+}
+
 TEST_F(TutorialHighlightTest, TheTapSkillWindowPutsTheArrowAndBubbleTwentyUnitsAboveThePictures) {
     CarHUDPortrait* portrait = PortraitOf("Ironstride");
     ASSERT_NE(portrait, nullptr);
@@ -164,6 +180,15 @@ TEST_F(TutorialHighlightTest, ASpeechBubbleFollowsItsCarForItsTimeWithItsTailPoi
     EXPECT_FLOAT_EQ(SpeechBubble::TailAngle({0.0f, 1.0f}), 90.0f);
     EXPECT_FLOAT_EQ(SpeechBubble::TailAngle({0.0f, -1.0f}), -90.0f);
     EXPECT_FLOAT_EQ(SpeechBubble::TailAngle({1.0f, 0.0f}), 0.0f);
+
+    // The bubble holds its car by handle: a car that goes away mid-speech reads as none.
+    Car* support = TutorialBattle::FindCar("Ally_*VoduZired");
+    ASSERT_NE(support, nullptr);
+    bubble->Show(support, 2.0f);
+    StepSeconds(0.1f);
+    Engine::Object::DestroyImmediate(support->GetGameObject());
+    StepSeconds(0.5f);
+    EXPECT_EQ(bubble->Following(), nullptr);
 }
 
 TEST_F(TutorialHighlightTest, TheTutorialSwitchAsksForTheTutorialScene) {

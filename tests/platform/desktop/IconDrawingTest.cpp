@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/io/DataFolder.h"
 #include "engine/render/DrawList.h"
 #include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/SvgIcons.h"
@@ -124,6 +129,26 @@ TEST(SvgIconsTest, AnIconIsRasterisedWhiteAtTheAskedSize) {
     EXPECT_EQ(Desktop::SvgIcons::SizeFor(2.0f), 8);
     EXPECT_EQ(Desktop::SvgIcons::SizeFor(150.0f), 160);
     EXPECT_EQ(Desktop::SvgIcons::SizeFor(5000.0f), 512);
+}
+
+// A described icon the set does not have draws as a placeholder: every shipped description
+// names one the set has.
+TEST(SvgIconsTest, EveryShippedIconDescriptionNamesAnIconOfTheSet) {
+    if (!SetInstalled()) GTEST_SKIP() << "the icon set was not fetched (scripts/setup)";
+    Desktop::SvgIcons icons(Desktop::SvgIcons::DefaultSetPath());
+    const std::filesystem::path folder = Engine::DataFolder::AssetsPath() / "Resources" / "Sprites";
+    int described = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json description = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(description.is_discarded()) << entry.path();
+        if (!description.contains("icon")) continue;
+        ++described;
+        const std::string icon = description["icon"].get<std::string>();
+        EXPECT_TRUE(icons.Rasterise(icon, 32).Valid()) << entry.path().filename() << ": " << icon;
+    }
+    EXPECT_GT(described, 0);
 }
 
 TEST_F(IconDrawingTest, AnIconIsDrawnAtItsSizeInTheImagesColour) {

@@ -1,0 +1,257 @@
+#include "harness/MetaPlaythrough.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
+#include "framework/meta_system/Meta.h"
+#include "game/battle/MatchManager.h"
+#include "game/meta_ui/CanvasScreenRewardsChestSlot.h"
+#include "game/meta_views/TeamSelector.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaFight.h"
+#include "game/progression/MetaKey.h"
+#include "game/progression/MetaPlayer.h"
+#include "game/progression/MetaResource.h"
+#include "game/progression/MetaStage.h"
+
+using Role = CanvasScreenManager::ScreenRole;
+
+namespace {
+
+constexpr int kScreenFrames = 600;
+
+// The cars the team page's slots hold, as it shows them.
+int SelectedCars() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    for (TeamSelector* selector : runtime ? runtime->FindObjectsOfType<TeamSelector>() : std::vector<TeamSelector*>{})
+        return static_cast<int>(selector->Team().size());
+    return 0;
+}
+
+// A point of the backdrop behind a centred window: near the bottom-left corner of the screen.
+Engine::Vector2 Backdrop() { return {24.0f, 24.0f}; }
+
+bool ResultWindowShows(const TestPlayer& player) {
+    const std::string top = player.TopWindow();
+    return top.rfind("GameplayWinWindow", 0) == 0 || top.rfind("GameplayLoseWindow", 0) == 0;
+}
+
+}  // namespace
+
+bool MetaPlaythrough::GoToHub() {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (!m_player.StepUntil([&] { return m_player.InMetaAndIdle(); }, kScreenFrames)) return false;
+        if (!m_player.TopWindow().empty() && !DismissTopWindow()) return false;
+        if (m_player.OnScreen(Role::Hub)) return true;
+        if (m_player.StepUntil([&] { return m_player.OnScreen(Role::Hub); }, 30)) return true;
+        if (!m_player.Click("Hub", 30)) m_player.PressBack();
+        m_player.StepUntil([&] { return m_player.OnScreen(Role::Hub); }, kScreenFrames);
+    }
+    return m_player.OnScreen(Role::Hub);
+}
+
+bool MetaPlaythrough::DismissTopWindow() {
+    const std::string top = m_player.TopWindow();
+    if (top.empty()) return true;
+    for (int tap = 0; tap < 8 && m_player.TopWindow() == top; ++tap) {
+        if (!m_player.Click("Close", 0)) m_player.TapAt(Backdrop());
+        m_player.StepUntil([&] { return m_player.TopWindow() != top; }, 60);
+    }
+    if (m_player.TopWindow() == top) {
+        m_player.lastError = "the window '" + top + "' did not close (" + m_player.DescribeClickable() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool MetaPlaythrough::PickTeam() {
+    // Every roster entry once, keeping each tap that added a car, until the team is full.
+    const std::size_t entries = m_player.FindAll("RosterEntry(Clone)").size();
+    for (std::size_t i = 0; i < entries && SelectedCars() < MetaCar::MaxSelectedCars; ++i) {
+        const std::vector<Engine::Selectable*> roster = m_player.FindAll("RosterEntry(Clone)");
+        if (i >= roster.size()) break;
+        const int before = SelectedCars();
+        Engine::GameObject* entry = roster[i]->GetGameObject();
+        if (!m_player.ClickObject(entry)) return false;
+        m_player.Step(2);
+        if (SelectedCars() < before) {
+            // It was in the team already: tap it back in.
+            if (!m_player.ClickObject(entry)) return false;
+            m_player.Step(2);
+        }
+    }
+    return SelectedCars() > 0;
+}
+
+std::string MetaPlaythrough::StartFight(const MetaStage& stage) {
+    const auto fail = [&](const std::string& what) { return what + ": " + m_player.lastError; };
+    if (!GoToHub()) return fail("the hub never showed");
+    if (!m_player.Click("Battle")) return fail("no Battle on the hub");
+    if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::MetaMap); }, kScreenFrames))
+        return fail("the map never showed");
+    m_player.Click(stage.DifficultyText(), 0);
+    if (!m_player.Click("Chapter" + std::to_string(std::max(1, stage.ChapterIndex())))) return fail("no chapter tab");
+    m_player.Step(10);
+    if (!m_player.Click("Slot" + std::to_string(stage.StageIndex()))) return fail("no slot of " + stage.metaID());
+    if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::Stage) || m_player.OnScreen(Role::SelectTeam); },
+                            kScreenFrames))
+        return fail("neither the stage page nor the team page showed");
+    if (m_player.OnScreen(Role::Stage)) {
+        if (!m_player.Click("ChooseTeam")) return fail("no Choose team on the stage page");
+        if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::SelectTeam); }, kScreenFrames))
+            return fail("the team page never showed");
+    }
+    if (!PickTeam()) return fail("no car could be picked");
+    if (!m_player.Click("Play")) return fail("no Play on the team page");
+    return {};
+}
+
+MetaPlaythrough::Fight MetaPlaythrough::PlayStage(const MetaStage& stage) {
+    Fight fight;
+    fight.error = StartFight(stage);
+    if (!fight.error.empty()) return fight;
+    if (!FinishFight(fight)) return fight;
+    if (!LeaveResult()) {
+        fight.error = "the result did not lead back to the meta scene: " + m_player.lastError;
+        return fight;
+    }
+    fight.played = true;
+    if (m_player.OnScreen(Role::Rewards) && !CollectRewards(fight))
+        fight.error = "the rewards screen did not let go: " + m_player.lastError;
+    return fight;
+}
+
+bool MetaPlaythrough::FinishFight(Fight& fight) {
+    if (!m_player.StepUntil([&] { return m_player.InArena(); }, kScreenFrames)) {
+        fight.error = "the arena never stood (" + m_player.DescribeClickable() + ")";
+        return false;
+    }
+    if (onArenaStands) onArenaStands();
+    // The player lets the cars cast their specials by themselves.
+    if (MatchManager::Initialized() && !MatchManager::Instance()->AutoPlay() && m_player.Click("AutoPlayButton", 60))
+        fight.arenaFrames += 2;
+    for (int i = 0; i < fightFrameLimit; ++i) {
+        if (ResultWindowShows(m_player) || m_player.InMetaAndIdle()) {
+            fight.win = MetaFight::Instance()->CurrentState() == MetaFight::State::Win;
+            return true;
+        }
+        m_player.Step();
+        ++fight.arenaFrames;
+    }
+    fight.error = "the fight did not end within its frames";
+    return false;
+}
+
+bool MetaPlaythrough::LeaveResult() {
+    for (int tap = 0; tap < 40; ++tap) {
+        if (m_player.InMetaAndIdle() && m_player.TopWindow().empty() &&
+            !CanvasScreenManager::Instance()->IsSwitching())
+            return true;
+        if (!m_player.TopWindow().empty())
+            m_player.TapAt(Backdrop());
+        m_player.Step(20);
+    }
+    return m_player.StepUntil([&] { return m_player.InMetaAndIdle() && m_player.TopWindow().empty(); }, kScreenFrames);
+}
+
+bool MetaPlaythrough::CollectRewards(Fight& fight) {
+    // The chests pop in as the screen shows.
+    m_player.Step(10);
+    if (onChestsShown) onChestsShown(ShownChests());
+    for (Engine::GameObject* object : m_player.FindObjects("ChestSlot")) {
+        Engine::Handle<Engine::GameObject> chest(object);
+        auto* slot = chest->GetComponent<CanvasScreenRewardsChestSlot>();
+        if (!slot || slot->IsOpen() || !slot->GetContent()) continue;
+        if (!m_player.ClickObject(chest.Get())) return false;
+        m_player.Step(2);
+        if (chest && slot->IsOpen()) ++fight.chestsOpened;
+        // The opening plays out; a level-up it brings shows its window, tapped away.
+        m_player.StepUntil([&] { return !chest || !slot->IsAnimating(); }, kScreenFrames);
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return false;
+        if (!chest || !slot->IsOpen()) break;
+    }
+    // Continue, through whatever window the last opening or the leaving brings up.
+    const auto left = [&] {
+        return m_player.InMetaAndIdle() && !m_player.OnScreen(Role::Rewards) && !CanvasScreenManager::Instance()->IsSwitching() &&
+               m_player.TopWindow().empty();
+    };
+    for (int attempt = 0; attempt < 5 && !left(); ++attempt) {
+        // Short of keys, the player leaves the closed chests when asked.
+        if (m_player.TopWindow().rfind("QuestionWindow", 0) == 0 && m_player.Click("Leave", 120))
+            m_player.StepUntil([&] { return m_player.TopWindow().empty(); }, 120);
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return false;
+        if (m_player.OnScreen(Role::Rewards) && !m_player.Click("Continue")) return false;
+        m_player.StepUntil([&] { return left() || !m_player.TopWindow().empty(); }, kScreenFrames);
+    }
+    if (!left()) m_player.lastError = "still on the rewards screen (" + m_player.DescribeClickable() + ")";
+    return left();
+}
+
+std::vector<std::string> MetaPlaythrough::ShownChests() const {
+    std::vector<std::string> shown;
+    for (Engine::GameObject* object : m_player.FindObjects("ChestSlot")) {
+        auto* slot = object->GetComponent<CanvasScreenRewardsChestSlot>();
+        std::string text;
+        if (const CanvasScreenRewardsChestSlot::Content* content = slot ? slot->GetContent() : nullptr)
+            for (const VL::MetaSystem::MetaLink& link : *content) {
+                VL::MetaSystem::MetaObject* linked = link.GetMetaObject();
+                text += linked ? linked->metaID() : std::string("(none)");
+                for (const auto& [property, value] : link) text += " " + property + "=" + value.ToText();
+                text += ";";
+            }
+        shown.push_back(text);
+    }
+    return shown;
+}
+
+std::string MetaPlaythrough::Progress() {
+    VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
+    std::string text;
+    for (MetaStage* stage : meta->FindObjects<MetaStage>())
+        text += stage->metaID() + (stage->unlocked() ? " open " : " shut ") + std::to_string(stage->stars()) + "\n";
+    for (MetaResource* resource : meta->FindObjects<MetaResource>())
+        if (!dynamic_cast<MetaKey*>(resource)) text += resource->metaID() + " " + std::to_string(resource->count()) + "\n";
+    for (MetaCar* car : meta->FindObjects<MetaCar>())
+        text += car->metaID() + (car->unlocked() ? " open" : " shut") + " level " + std::to_string(car->carLevel()) + " exp " +
+                std::to_string(car->experience()) + " stars " + std::to_string(car->starLevel()) + " tier " +
+                std::to_string(car->tier()) + " tokens " + std::to_string(car->tokens()) + "\n";
+    for (MetaPlayer* player : meta->FindObjects<MetaPlayer>())
+        text += "player level " + std::to_string(player->level()) + " exp " + std::to_string(player->levelExp()) + "\n";
+    return text;
+}
+
+MetaPlaythrough::Fight MetaPlaythrough::WinStage(const MetaStage& stage, int attempts) {
+    Fight fight;
+    // Where the start left the game: a resumed fight, or the meta scene.
+    if (!m_player.StepUntil([&] { return m_player.InArena() || (m_player.InMetaAndIdle() && !CanvasScreenManager::Instance()->IsSwitching()); },
+                            kScreenFrames * 4)) {
+        fight.error = "the game stood neither in the arena nor in the meta scene (" + m_player.DescribeClickable() + ")";
+        return fight;
+    }
+    if (m_player.InArena()) {
+        if (!FinishFight(fight)) return fight;
+        if (!LeaveResult()) {
+            fight.error = "the resumed fight's result did not lead back: " + m_player.lastError;
+            return fight;
+        }
+        fight.played = true;
+    }
+    if (m_player.OnScreen(Role::Rewards)) {
+        fight.win = true;
+        if (!CollectRewards(fight)) {
+            fight.error = "the rewards screen did not let go: " + m_player.lastError;
+            return fight;
+        }
+    }
+    for (int attempt = 0; attempt < attempts && stage.stars() == 0; ++attempt) {
+        fight = PlayStage(stage);
+        if (!fight.error.empty()) return fight;
+    }
+    fight.win = stage.stars() > 0;
+    return fight;
+}
