@@ -3,7 +3,6 @@
 class CanvasScreenHUD;
 class MetaFlight;
 class MetaPlayer;
-class MetaResource;
 
 // Puts the meta game's views into the header bar's places: the player badge (name, level, the
 // experience bar) and a counter per currency, the keys counter with its regeneration timer.
