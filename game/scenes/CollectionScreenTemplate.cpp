@@ -1,7 +1,5 @@
 #include "game/scenes/CollectionScreenTemplate.h"
 
-#include <vector>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -36,11 +34,6 @@ MetaCarView* CardTemplate() {
     // smaller than the kit's texts.
     if (Engine::RichTextLabel* name = card->m_NameText.Get()) name->SetFontSize(name->FontSize() * 0.85f);
     if (Engine::RichTextLabel* tags = card->m_TagsText.Get()) tags->SetFontSize(tags->FontSize() * 0.75f);
-    // A locked car's card greys its pictures and frame; its texts keep their fonts (a greyed
-    // label would be drawn in the plain text font, and keep it once the car is unlocked).
-    std::erase_if(card->m_LockEffect, [](const Engine::Handle<Engine::Graphic>& graphic) {
-        return dynamic_cast<const Engine::RichTextLabel*>(graphic.Get()) != nullptr;
-    });
     return card;
 }
 
