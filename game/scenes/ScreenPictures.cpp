@@ -1,6 +1,7 @@
 #include "game/scenes/ScreenPictures.h"
 
 #include <any>
+#include <optional>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -80,19 +81,19 @@ void OpenPlayerLevelUp() {
         VL::WindowSystem::WindowManager::Instance()->OpenWindow<PlayerLevelUpWindow>(std::any(context), {}, {}, false);
 }
 
-// The first car promoted one star, its health and damage growing.
+// The first car's promotion to its next star, with the rows such a promotion gives.
 void OpenCarPromoted() {
     if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
     const std::vector<MetaCar*> cars = VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>();
     if (cars.empty()) return;
+    MetaCar* car = cars.front();
+    const int32_t star = car->starLevel();
     CarPromotedWindow::Context context;
-    context.Car = cars.front();
-    context.PrevGrowth.Set(CarStat::Health, 12.0f);
-    context.CurrGrowth.Set(CarStat::Health, 14.5f);
-    context.Increase.Set(CarStat::Health, 1234.0f);
-    context.PrevGrowth.Set(CarStat::PhysDmg, 3.0f);
-    context.CurrGrowth.Set(CarStat::PhysDmg, 3.25f);
-    context.Increase.Set(CarStat::PhysDmg, 12.05f);
+    context.Car = car;
+    context.PrevGrowth = car->CalculateStatsGrowthFromLevel(star);
+    context.CurrGrowth = car->CalculateStatsGrowthFromLevel(star + 1);
+    context.Increase = car->CalculateStatsValue(std::nullopt, star + 1, std::nullopt, true) -
+                       car->CalculateStatsValue(std::nullopt, star, std::nullopt, true);
     VL::WindowSystem::WindowManager::Instance()->OpenWindow<CarPromotedWindow>(std::any(context), {}, {}, false);
 }
 
