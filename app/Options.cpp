@@ -51,6 +51,24 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             const char* v = value("--screenshot");
             if (!v) return false;
             options.screenshot = v;
+        } else if (arg == "--size") {
+            const char* v = value("--size");
+            if (!v) return false;
+            const char* last = v + std::strlen(v);
+            int width = 0, height = 0;
+            auto [x, ec] = std::from_chars(v, last, width);
+            bool ok = ec == std::errc() && x != last && *x == 'x';
+            if (ok) {
+                auto [end, ec2] = std::from_chars(x + 1, last, height);
+                ok = ec2 == std::errc() && end == last;
+            }
+            if (!ok || width < 320 || height < 240 || width > 7680 || height > 4320) {
+                error = "--size takes the window's width and height in pixels, as 1920x1080 (320x240 to 7680x4320), not '" +
+                        std::string(v) + "'";
+                return false;
+            }
+            options.width = width;
+            options.height = height;
         } else if (arg == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return false;
@@ -83,6 +101,7 @@ std::string UsageText() {
            "  --scene NAME      start in the named scene\n"
            "  --screen NAME     open a screen or window once the meta scene shows (--screen list names them)\n"
            "  --screenshot FILE write frame N (of --frames N) to a PNG file and quit\n"
+           "  --size WxH        open the window at that size in pixels (default 1280x720)\n"
            "  --dev             a development run: the battle's debug panel and the header bar's\n"
            "                    cheats button (the cheat screen) show\n"
            "  --data-dir DIR    keep the save file and preferences in DIR\n"

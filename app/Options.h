@@ -21,6 +21,9 @@ struct Options {
     std::string screenshot;
     std::string dataDir;
     std::string assetsDir;
+    // The window's size in pixels (the screenshots of the larger screens).
+    int width = 1280;
+    int height = 720;
 };
 
 // Fills options from the arguments; false with a message for an unknown flag or a bad value.

@@ -21,6 +21,8 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
     std::string error;
     Desktop::WindowOptions windowOptions;
     windowOptions.vsync = options.screenshot.empty();
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
     auto window = Desktop::SdlWindow::Open(windowOptions, error);
     if (!window) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
@@ -65,8 +67,10 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         const bool lastFrame = options.frames >= 0 && frame >= options.frames;
         const bool photograph = lastFrame && !options.screenshot.empty();
         const bool exposed = window->TakeExposed();
-        // A frame that would show what the window already shows is not drawn again.
-        if (worldChanged || interfaceChanged || targetsRendered || exposed || photograph) {
+        // A frame that would show what the window already shows is not drawn again; a
+        // screenshot run draws only the frame it photographs.
+        const bool shown = options.screenshot.empty() && (worldChanged || interfaceChanged || targetsRendered || exposed);
+        if (shown || photograph) {
             world.Draw();
             interface.Draw();
             if (photograph && !window->SaveScreenshot(options.screenshot, error)) {
@@ -76,6 +80,8 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
             window->Present();
         }
         if (lastFrame) break;
+        // A screenshot run steps fixed frames and shows none before the last: it needs no pacing.
+        if (!options.screenshot.empty()) continue;
         const int rate = Engine::Time::TargetFrameRate();
         const double perSecond = rate > 0 ? static_cast<double>(rate) : static_cast<double>(kTargetFrameRate);
         const auto frameTime = std::chrono::duration<double>(1.0 / perSecond);

@@ -16,6 +16,9 @@
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/shell/UiBlocks.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitPictures.h"
+#include "game/ui_kit/Theme.h"
 
 namespace {
 
@@ -26,8 +29,6 @@ using UiBlocks::Rect;
 using UiBlocks::WindowObject;
 
 const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 1.0f);
-const Engine::Color StarColor(1.0f, 0.82f, 0.2f, 1.0f);
-const Engine::Color StarSlotColor(0.06f, 0.07f, 0.09f, 0.9f);
 const Engine::Color HintColor(0.75f, 0.78f, 0.85f, 1.0f);
 const Engine::Color BlockColor(0.2f, 0.23f, 0.3f, 1.0f);
 const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
@@ -44,12 +45,14 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     auto* window = object->AddComponent<GameplayWinWindow>();
     window->m_BaseElement = base->GetGameObject();
     window->m_TextElement = title->GetGameObject();
-    // Each star pops in over its empty slot, so that a star not earned still shows its place.
+    // Each star pops in over its empty slot, a star of the unlit colour, so that a star not
+    // earned still shows its place.
+    KitPictures::EnsureAll();
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 130.0f;
         const float y = i == 1 ? 175.0f : 150.0f;
-        Panel("StarSlot", panel, {110.0f, 110.0f}, {x, y}, StarSlotColor);
-        window->m_Stars.emplace_back(Panel("Star", panel, {110.0f, 110.0f}, {x, y}, StarColor));
+        Kit::Icon("StarSlot", panel, KitPictures::Star, 120.0f, {x, y}, Theme::Colors().starEmpty);
+        window->m_Stars.emplace_back(Kit::Icon("Star", panel, KitPictures::Star, 120.0f, {x, y}, Theme::Colors().starFull));
     }
     Engine::Image* expBlock = Panel("ExpReward", panel, {300.0f, 90.0f}, {-165.0f, 30.0f}, BlockColor);
     Label("Caption", expBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, ExperienceKey);

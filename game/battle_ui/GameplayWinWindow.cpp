@@ -84,6 +84,8 @@ void GameplayWinWindow::OnWindowOpening() {
     if (MetaFight::Initialized()) MetaFight::Instance()->ApplyRewards();
 }
 
+void GameplayWinWindow::OnPointerClick(Engine::PointerEventData&) { OnFadeClicked(); }
+
 Engine::Routine GameplayWinWindow::WindowOpeningAnim() {
     Engine::Sequence sequence = Engine::Tween::Sequence();
     AppendPopIn(sequence, m_BaseElement.Get(), m_BaseElementTime);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/audio_system/AudioSample.h"
@@ -21,8 +22,9 @@
 // its state after. Without a Context it shows nothing of the result and grants nothing (the
 // fight record then grants when the window closes). A tap on the backdrop completes the opening
 // animation, the next one closes the window returning MetaFight::Action::None; the back key
-// closes it with no value.
-class GameplayWinWindow : public GameplayResultWindow {
+// closes it with no value. The window says "tap anywhere": a tap on its panel counts as a tap on
+// the backdrop.
+class GameplayWinWindow : public GameplayResultWindow, public Engine::IPointerClickHandler {
 public:
     using Context = FightWinContext;
     static constexpr const char* StartCarLevelProperty = "startCarLevel";
@@ -37,6 +39,9 @@ public:
     // level and experience progress added.
     const std::vector<VL::MetaSystem::MetaLink>& CardLinks() const { return m_CardLinks; }
     int32_t ContextStars() const { return m_ContextStars; }
+
+    // A tap that reached the window's own elements: handled as a tap on the backdrop.
+    void OnPointerClick(Engine::PointerEventData& eventData) override;
 
     // Set on the template; every reference may be unset.
     VL::AudioSystem::AudioSamplePtr m_OpeningSound;

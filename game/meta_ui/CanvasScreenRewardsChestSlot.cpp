@@ -11,6 +11,10 @@
 #include "framework/audio_system/AudioManager.h"
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaFlightManager.h"
+#include "game/meta_views/MetaResourceBasicView.h"
+#include "game/meta_views/MetaViewText.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaItem.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaResource.h"
 
@@ -24,6 +28,19 @@ void PlayOnce(const VL::AudioSystem::AudioSamplePtr& sample) {
 }
 
 }  // namespace
+
+const Engine::Sprite* CanvasScreenRewardsChestSlot::RewardIconOf(const VL::MetaSystem::MetaObject* reward) {
+    if (!reward) return nullptr;
+    const VL::MetaSystem::MetaValue value = reward->GetPropertyValue(RewardIconProperty);
+    if (const std::string* name = value.String(); name && !name->empty())
+        if (const Engine::Sprite* sprite = MetaViewText::Icon(*name)) return sprite;
+    // Objects whose data name no reward icon show the picture their own views show.
+    if (const auto* item = dynamic_cast<const MetaItem*>(reward)) return MetaViewText::ItemIcon(item);
+    if (const auto* resource = dynamic_cast<const MetaResource*>(reward)) return MetaResourceBasicView::IconOf(*resource);
+    if (const auto* car = dynamic_cast<const MetaCar*>(reward))
+        return MetaViewText::Icon(car->RewardIcon().empty() ? car->icon : car->RewardIcon());
+    return nullptr;
+}
 
 VL::MetaSystem::MetaObject* CanvasScreenRewardsChestSlot::MainReward() const {
     if (!m_hasContent) return nullptr;
@@ -55,12 +72,10 @@ void CanvasScreenRewardsChestSlot::Setup(int32_t index, const Content* content, 
     VL::MetaSystem::MetaObject* main = MainReward();
     m_HasMainReward = main != nullptr;
     Helpers::SetActive(m_RewardElement, open && m_HasMainReward);
-    const Engine::Sprite* icon = nullptr;
-    if (main) {
-        const VL::MetaSystem::MetaValue value = main->GetPropertyValue(RewardIconProperty);
-        if (const std::string* name = value.String(); name && !name->empty()) icon = Engine::SpriteRegistry::Find(*name);
-    }
+    const Engine::Sprite* icon = RewardIconOf(main);
     Helpers::SetImage(m_RewardIcon, icon);
+    // An image without a sprite would draw a plain square: without a picture it shows nothing.
+    if (Engine::Image* image = m_RewardIcon.Get()) image->SetEnabled(icon != nullptr);
 }
 
 void CanvasScreenRewardsChestSlot::AnimTrigger(const char* trigger) {

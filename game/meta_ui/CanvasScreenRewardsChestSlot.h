@@ -47,6 +47,10 @@ public:
     bool IsAnimating() const { return m_OpenSequence.IsActive() && !m_OpenSequence.IsComplete(); }
     // The object of the first content that is neither experience nor gold, or null.
     VL::MetaSystem::MetaObject* MainReward() const;
+    // The picture of a chest's main reward: the sprite its "RewardIcon" property names, else the
+    // picture the game's views show for it (a part's or experience item's icon, a currency's
+    // icon, a car's token or portrait); null for none.
+    static const Engine::Sprite* RewardIconOf(const VL::MetaSystem::MetaObject* reward);
 
     // Binds the slot: index, contents (none empties it), open flag, the chest model made anew
     // from `chestTemplate` under the root, and the tap action.

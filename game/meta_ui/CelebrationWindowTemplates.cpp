@@ -105,49 +105,60 @@ VL::WindowSystem::Window* CelebrationWindowTemplates::BuildPlayerLevelUpWindow()
 }
 
 VL::WindowSystem::Window* CelebrationWindowTemplates::BuildCarPromotedWindow() {
+    // A promotion may raise the growth of every stat but one: the car and its might stand on the
+    // left, the rows fill the right from the top, compact enough for all of them.
+    constexpr float PromotedRowWidth = 720.0f;
+    constexpr float PromotedRowHeight = 34.0f;
+    constexpr float ListX = 190.0f;
     Engine::GameObject* object = UiBlocks::WindowObject("CarPromotedWindow");
-    Engine::RectTransform* panel = Kit::Panel("Panel", object->GetTransform(), {760.0f, 660.0f}, {0.0f, 0.0f});
+    Engine::RectTransform* panel = Kit::Panel("Panel", object->GetTransform(), {1180.0f, 680.0f}, {0.0f, 0.0f});
     auto* window = object->AddComponent<CarPromotedWindow>();
     window->m_TitleElement =
-        Kit::Label("Title", panel, {700.0f, 70.0f}, {0.0f, 270.0f}, TextStyle::Title, PromotedTitleKey)->GetGameObject();
-    Engine::Image* card = Kit::Card("Card", panel, {300.0f, 120.0f}, {0.0f, 170.0f});
+        Kit::Label("Title", panel, {1000.0f, 70.0f}, {0.0f, 290.0f}, TextStyle::Title, PromotedTitleKey)->GetGameObject();
+    Engine::Image* card = Kit::Card("Card", panel, {300.0f, 160.0f}, {-400.0f, 20.0f});
     window->m_CardElement = card->GetGameObject();
     card->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>();
     auto* cardView = card->GetGameObject()->AddComponent<MetaCarWinView>();
-    cardView->m_portrait = Kit::Icon("Portrait", card->GetTransform(), "", 96.0f, {-90.0f, 0.0f});
-    cardView->m_carLevelText = Kit::Label("Level", card->GetTransform(), {140.0f, 50.0f}, {60.0f, 0.0f}, TextStyle::Number);
+    cardView->m_portrait = Kit::Icon("Portrait", card->GetTransform(), "", 130.0f, {-70.0f, 0.0f});
+    cardView->m_carLevelText = Kit::Label("Level", card->GetTransform(), {120.0f, 50.0f}, {80.0f, 0.0f}, TextStyle::Number);
     window->m_Contexts.emplace_back(card->GetGameObject()->GetComponent<VL::MetaSystem::MetaContext>());
-    window->m_StatTitle = Kit::Label("StatTitle", panel, {260.0f, 36.0f}, {-200.0f, 80.0f}, TextStyle::Small, StatKey)
+    window->m_MightTitleElement =
+        Kit::Label("MightTitle", panel, {140.0f, 36.0f}, {-470.0f, -100.0f}, TextStyle::Small, MightKey)->GetGameObject();
+    Engine::RichTextLabel* might = Kit::Label("MightValue", panel, {160.0f, 40.0f}, {-340.0f, -100.0f}, TextStyle::Number);
+    window->m_MightValueElement = might->GetGameObject();
+    window->m_Contexts.emplace_back(might->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>());
+    might->GetGameObject()->AddComponent<CarMightText>()->m_Text = might;
+
+    window->m_StatTitle = Kit::Label("StatTitle", panel, {320.0f, 36.0f}, {ListX - 195.0f, 225.0f}, TextStyle::Small, StatKey)
                               ->GetGameObject();
-    window->m_GrowthTitle = Kit::Label("GrowthTitle", panel, {200.0f, 36.0f}, {60.0f, 80.0f}, TextStyle::Small, GrowthKey)
-                                ->GetGameObject();
+    window->m_GrowthTitle =
+        Kit::Label("GrowthTitle", panel, {220.0f, 36.0f}, {ListX + 60.0f, 225.0f}, TextStyle::Small, GrowthKey)->GetGameObject();
     window->m_IncreaseTitle =
-        Kit::Label("IncreaseTitle", panel, {160.0f, 36.0f}, {260.0f, 80.0f}, TextStyle::Small, IncreaseKey)->GetGameObject();
-    Engine::GameObject* bars = BarsRoot(panel, {RowWidth + 80.0f, 330.0f}, {0.0f, -110.0f});
+        Kit::Label("IncreaseTitle", panel, {160.0f, 36.0f}, {ListX + 270.0f, 225.0f}, TextStyle::Small, IncreaseKey)
+            ->GetGameObject();
+    Engine::GameObject* bars = BarsRoot(panel, {PromotedRowWidth, 530.0f}, {ListX, 200.0f - 265.0f});
+    bars->GetComponent<Engine::VerticalLayoutGroup>()->SetSpacing(3.0f);
     window->m_BarsRoot = bars;
     for (int i = 0; i < 2; ++i) {
         const bool even = i == 1;
-        Engine::Image* rowCard = Kit::Card(even ? "ChangeEven" : "ChangeOdd", bars->GetTransform(), {RowWidth + 80.0f, RowHeight}, {});
+        Engine::Image* rowCard =
+            Kit::Card(even ? "ChangeEven" : "ChangeOdd", bars->GetTransform(), {PromotedRowWidth, PromotedRowHeight}, {});
         if (even) Shade(rowCard);
         Engine::Transform* body = rowCard->GetTransform();
         auto* row = rowCard->GetGameObject()->AddComponent<CarPromotedWindowBar>();
-        row->m_TitleText = Kit::Label("Title", body, {240.0f, 40.0f}, {-220.0f, 0.0f}, TextStyle::Body);
-        Engine::RectTransform* growth = Kit::Rect("Growth", body, {240.0f, 40.0f}, {60.0f, 0.0f});
-        row->m_PrevGrowthText = Kit::Label("Prev", growth, {100.0f, 40.0f}, {-70.0f, 0.0f}, TextStyle::Number);
-        Kit::Label("Arrow", growth, {40.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Number)->SetText(">");
-        row->m_CurrGrowthText = Kit::Label("Curr", growth, {100.0f, 40.0f}, {70.0f, 0.0f}, TextStyle::Number);
+        row->m_TitleText = Kit::Label("Title", body, {320.0f, 34.0f}, {-190.0f, 0.0f}, TextStyle::Body);
+        row->m_TitleText->SetAlignment(Engine::TextAlignment::Left);
+        row->m_TitleText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) + 2.0f);
+        Engine::RectTransform* growth = Kit::Rect("Growth", body, {240.0f, 34.0f}, {60.0f, 0.0f});
+        row->m_PrevGrowthText = Kit::Label("Prev", growth, {100.0f, 34.0f}, {-70.0f, 0.0f}, TextStyle::Body);
+        Kit::Label("Arrow", growth, {40.0f, 34.0f}, {0.0f, 0.0f}, TextStyle::Body)->SetText(">");
+        row->m_CurrGrowthText = Kit::Label("Curr", growth, {100.0f, 34.0f}, {70.0f, 0.0f}, TextStyle::Body);
         row->m_GrowthElement = growth->GetGameObject();
-        Engine::RectTransform* increase = Kit::Rect("Increase", body, {140.0f, 40.0f}, {260.0f, 0.0f});
-        row->m_IncreaseText = Kit::Label("Value", increase, {140.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Number);
+        Engine::RectTransform* increase = Kit::Rect("Increase", body, {160.0f, 34.0f}, {270.0f, 0.0f});
+        row->m_IncreaseText = Kit::Label("Value", increase, {160.0f, 34.0f}, {0.0f, 0.0f}, TextStyle::Body);
         row->m_IncreaseText->SetColor(Theme::Colors().positive);
         row->m_IncreaseElement = increase->GetGameObject();
         (even ? window->m_ChangeEvenBar : window->m_ChangeOddBar) = row;
     }
-    window->m_MightTitleElement =
-        Kit::Label("MightTitle", panel, {200.0f, 36.0f}, {-120.0f, -295.0f}, TextStyle::Small, MightKey)->GetGameObject();
-    Engine::RichTextLabel* might = Kit::Label("MightValue", panel, {200.0f, 40.0f}, {80.0f, -295.0f}, TextStyle::Number);
-    window->m_MightValueElement = might->GetGameObject();
-    window->m_Contexts.emplace_back(might->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>());
-    might->GetGameObject()->AddComponent<CarMightText>()->m_Text = might;
     return window;
 }

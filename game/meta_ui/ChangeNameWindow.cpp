@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaPlayerView.h"
 #include "game/progression/MetaPlayer.h"
 
 namespace {
@@ -100,7 +101,7 @@ void ChangeNameWindow::OnWindowOpening() {
     Engine::InputField* field = m_inputField.Get();
     if (!field) return;
     field->SetCharacterLimit(MaxNameLength);
-    if (MetaPlayer* player = MetaPlayer::local()) field->SetText(player->playerName());
+    if (MetaPlayer* player = MetaPlayer::local()) field->SetText(MetaPlayerView::DisplayName(*player));
     SetSaveButton(field->Text());
 }
 

@@ -6,6 +6,7 @@
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_views/MetaPlayerView.h"
 #include "game/progression/MetaPlayer.h"
 
 namespace {
@@ -64,7 +65,7 @@ void PlayerInfoWindow::OnWindowClosed() {
 
 void PlayerInfoWindow::Setup(MetaPlayer& player) {
     if (Engine::RichTextLabel* name = m_NameText.Get()) name->SetRichText(false);
-    Helpers::SetText(m_NameText, player.playerName());
+    Helpers::SetText(m_NameText, MetaPlayerView::DisplayName(player));
     Helpers::SetText(m_LevelText, std::to_string(player.level()));
     Helpers::SetText(m_XPText, ExperienceText(player.level(), player.levelExp(), player.levelExpLimit(), MetaPlayer::MaxLevel()));
     Helpers::SetText(m_ServerText, MetaPlayer::server());

@@ -121,6 +121,8 @@ void PlayerLevelUpWindow::OnWindowClosing() {
     CelebrationWindow::OnWindowClosing();
 }
 
+void PlayerLevelUpWindow::OnPointerClick(Engine::PointerEventData&) { OnFadeClicked(); }
+
 void PlayerLevelUpWindow::OnDestroy() {
     Engine::Tween::Kill(Engine::TweenId(std::string(s_playerLevelupTweenID)));
     CelebrationWindow::OnDestroy();

@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/Sequence.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/audio_system/AudioSample.h"
 #include "framework/locale_system/LocaleString.h"
@@ -39,8 +40,9 @@ public:
 // The celebration of a rise of the player's level: the new level, one row per feature the new
 // levels unlock, and rows for the level, the key limit and the key count that rose, then a
 // pulsing tap-to-continue text. Opened by the level-up rewards with a Context. A first tap on
-// the fade while the opening plays completes it; the next closes the window.
-class PlayerLevelUpWindow : public CelebrationWindow {
+// the fade while the opening plays completes it; the next closes the window. Its text says "tap
+// to continue": a tap on its panel counts as a tap on the fade.
+class PlayerLevelUpWindow : public CelebrationWindow, public Engine::IPointerClickHandler {
 public:
     using Context = PlayerLevelUpContext;
     static constexpr const char* s_playerLevelupTweenID = "TapToContinue_PlayerLevelUp";
@@ -72,6 +74,8 @@ public:
                                    const std::optional<std::string>& prevValue,
                                    const std::optional<std::string>& currValue);
     void OnDestroy() override;
+    // A tap that reached the window's own elements: handled as a tap on the fade.
+    void OnPointerClick(Engine::PointerEventData& eventData) override;
 
 protected:
     void OnWindowOpening() override;

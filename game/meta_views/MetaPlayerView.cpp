@@ -80,11 +80,16 @@ void MetaPlayerView::OnObjectReset() {
     SetBarWidth(m_ExpBarDefaultWidth);
 }
 
+std::string MetaPlayerView::DisplayName(const MetaPlayer& player) {
+    const std::string& name = player.playerName();
+    return name == player.initialName ? MetaViewTexts::Display(name) : name;
+}
+
 void MetaPlayerView::OnChanged() {
     const MetaPlayer* player = GetObject();
     if (!player) return;
-    // A new player's name is the locale's initial name, kept as its key.
-    Helpers::SetText(m_nameText, MetaViewTexts::Display(player->playerName()));
+    if (Engine::RichTextLabel* name = m_nameText.Get()) name->SetRichText(false);
+    Helpers::SetText(m_nameText, DisplayName(*player));
     const MetaAvatar* avatar = player->avatar().Get();
     const Engine::Sprite* sprite = avatar ? MetaAvatarView::SpriteOf(*avatar) : nullptr;
     Helpers::SetImage(m_AvatarImage, sprite ? sprite : m_AvatarDefaultSprite);

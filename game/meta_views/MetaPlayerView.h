@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -28,6 +29,11 @@ public:
     // Opens the player profile window for a player; installed by that window's set-up. Without
     // one a tap on the badge does nothing.
     static inline std::function<void(MetaPlayer&)> s_OpenProfile;
+
+    // The player's name as the player reads it: the initial name of the player's data is a
+    // locale reference and reads through the locale; a name the player typed reads as typed,
+    // never expanded. Shown as plain text wherever it appears.
+    static std::string DisplayName(const MetaPlayer& player);
 
     Engine::Handle<Engine::RichTextLabel> m_levelText;
     // Its width is the bar; a full bar is its width at initialisation.

@@ -1,6 +1,7 @@
 #include "game/scenes/ScreenPictures.h"
 
 #include <any>
+#include <optional>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -20,6 +21,7 @@
 #include "game/meta_ui/PartItemWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
 #include "game/meta_ui/RewardCollectWindow.h"
 #include "game/models/ChestModel.h"
@@ -81,19 +83,19 @@ void OpenPlayerLevelUp() {
         VL::WindowSystem::WindowManager::Instance()->OpenWindow<PlayerLevelUpWindow>(std::any(context), {}, {}, false);
 }
 
-// The first car promoted one star, its health and damage growing.
+// The first car's promotion to its next star, with the rows such a promotion gives.
 void OpenCarPromoted() {
     if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
     const std::vector<MetaCar*> cars = VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>();
     if (cars.empty()) return;
+    MetaCar* car = cars.front();
+    const int32_t star = car->starLevel();
     CarPromotedWindow::Context context;
-    context.Car = cars.front();
-    context.PrevGrowth.Set(CarStat::Health, 12.0f);
-    context.CurrGrowth.Set(CarStat::Health, 14.5f);
-    context.Increase.Set(CarStat::Health, 1234.0f);
-    context.PrevGrowth.Set(CarStat::PhysDmg, 3.0f);
-    context.CurrGrowth.Set(CarStat::PhysDmg, 3.25f);
-    context.Increase.Set(CarStat::PhysDmg, 12.05f);
+    context.Car = car;
+    context.PrevGrowth = car->CalculateStatsGrowthFromLevel(star);
+    context.CurrGrowth = car->CalculateStatsGrowthFromLevel(star + 1);
+    context.Increase = car->CalculateStatsValue(std::nullopt, star + 1, std::nullopt, true) -
+                       car->CalculateStatsValue(std::nullopt, star, std::nullopt, true);
     VL::WindowSystem::WindowManager::Instance()->OpenWindow<CarPromotedWindow>(std::any(context), {}, {}, false);
 }
 
@@ -159,6 +161,17 @@ void OpenReward() {
     VL::WindowSystem::WindowManager::Instance()->OpenWindow<RewardCollectWindow>(context, {}, {}, false);
 }
 
+// The collection, or the shop on a category, without the switch's fade.
+void OpenCollection() {
+    if (CanvasScreenManager::Initialized())
+        CanvasScreenManager::Instance()->SwitchScreen(CanvasScreenManager::ScreenRole::Collection, {}, false);
+}
+void OpenShop(MetaProductCategory category) {
+    if (!CanvasScreenManager::Initialized()) return;
+    CanvasScreen* screen = CanvasScreenManager::Instance()->SwitchScreen(CanvasScreenManager::ScreenRole::Shop, {}, false);
+    if (auto* shop = dynamic_cast<CanvasScreenShop*>(screen)) shop->SetCategory(category);
+}
+
 }  // namespace
 
 const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
@@ -172,6 +185,10 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"VehicleTrain", "the vehicle screen's training", &VehicleScreenTemplate::OpenTrain},
         {"VehicleLocked", "the vehicle screen on the first locked car, in its crate", &VehicleScreenTemplate::OpenLocked},
         {"VehicleReveal", "the first locked car's unlock reveal, as the tutorial plays it", &VehicleScreenTemplate::OpenReveal},
+        {"Collection", "the collection of every car", &OpenCollection},
+        {"Shop", "the shop's reinforcements", [] { OpenShop(MetaProductCategory::Reinforcements); }},
+        {"ShopSupplies", "the shop's supplies", [] { OpenShop(MetaProductCategory::Supplies); }},
+        {"ShopGems", "the shop's gem packs", [] { OpenShop(MetaProductCategory::Gems); }},
         {"Cheats", "the cheat screen (a --dev run only)", &CheatsScreenTemplate::Open},
         {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},
         {"MetaTutorial", "the meta tutorial's fade, arrow and speech box over the meta scene", &MetaTutorialPicture::Show},

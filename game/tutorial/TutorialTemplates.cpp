@@ -68,8 +68,9 @@ TutorialTemplates::Bubble TutorialTemplates::BuildBubble(Engine::Transform* pare
     Engine::RectTransform* text = Placed("Text", panel, {0.5f, 0.0f}, {0.5f, 0.0f},
                                          {TutorialLook::BubbleWidth - 40.0f, TutorialLook::BubbleHeight - 64.0f}, {0.0f, 12.0f});
     bubble.text = Text(text, TutorialLook::BubbleTextFontSize, TutorialLook::BubbleText, Engine::TextAlignment::TopLeft);
-    // The tail hangs from the panel's bottom towards the picture.
-    Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 0.5f}, {36.0f, 36.0f}, {-140.0f, 76.0f});
+    // The tail hangs from the panel's bottom down at the driver picture, just left of the arrow
+    // over the car picture beside it.
+    Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 0.5f}, {36.0f, 36.0f}, {-30.0f, 76.0f});
     Triangle(tail, TutorialLook::BubblePanel, true);
 
     bubble.arrowContainer = Placed("ArrowContainer", parent, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});

@@ -7,6 +7,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Sprite.h"
 #include "engine/platform/InstallId.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/DebugProvider.h"
@@ -15,6 +16,8 @@
 #include "game/meta_ui/CanvasScreenRewardsTemplate.h"
 #include "game/meta_ui/RewardsChestPicture.h"
 #include "game/models/ChestModel.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaItem.h"
 #include "support/SourceTree.h"
 #include "MetaWindowTestSupport.h"
 
@@ -154,6 +157,47 @@ TEST_F(CanvasScreenRewardsTest, KeysAreCheckedBeforeAnyChestOpens) {
     StepSeconds(1.5f);
     EXPECT_FALSE(Slot(1)->IsAnimating());
     EXPECT_EQ(ChestState(1), ChestModel::OpenState);
+}
+
+// A chest's main reward shows the picture the game shows for that object elsewhere; a reward
+// without a picture leaves the tile empty instead of drawing a plain square.
+TEST_F(CanvasScreenRewardsTest, AnOpenedChestShowsThePictureOfWhatItGave) {
+    const auto sprite = [](const char* name) { return Engine::SpriteRegistry::Register({name, {64.0f, 64.0f}}); };
+    const Engine::Sprite* experience = sprite("Icons/Experience");
+    const Engine::Sprite* engine = sprite("Icons/PartEngine");
+    const Engine::Sprite* keys = sprite("Icons/Keys");
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(Object<MetaXpItem>("Xp_A")), experience);
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(Object<MetaPartItem>("Part_Engine")), engine);
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(MetaResource::keys()), keys);
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(Object<MetaPartItem>("Part_Bolt")), nullptr);
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(nullptr), nullptr);
+    // A car's tokens show the car's token picture, else its portrait.
+    MetaCar* car = Object<MetaCar>("Car_Alpha");
+    car->icon = "Portrait_Alpha";
+    const Engine::Sprite* portrait = sprite("Portrait_Alpha");
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(car), portrait);
+    car->token = "Token_Alpha";
+    const Engine::Sprite* token = sprite("Token_Alpha");
+    EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(car), token);
+
+    WinAndShow();
+    Settle();
+    SetKeys(5);
+    screen->OnOpenAllButtonClick();
+    StepSeconds(3.0f);
+    int shown = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        CanvasScreenRewardsChestSlot* slot = Slot(i);
+        ASSERT_TRUE(slot->IsOpen());
+        EXPECT_EQ(slot->m_RewardElement->ActiveSelf(), slot->HasMainReward());
+        if (!slot->HasMainReward()) continue;
+        const Engine::Sprite* expected = CanvasScreenRewardsChestSlot::RewardIconOf(slot->MainReward());
+        EXPECT_EQ(slot->m_RewardIcon->GetSprite(), expected);
+        EXPECT_EQ(slot->m_RewardIcon->Enabled(), expected != nullptr);
+        if (expected) ++shown;
+    }
+    EXPECT_GT(shown, 0) << "the forest's chests give the car's tokens";
 }
 
 TEST_F(CanvasScreenRewardsTest, OpenAllStartsTheChestsAtZeroPointTwoAndPointSix) {

@@ -21,6 +21,7 @@ class CelebrationWindowTest : public ProgressionTests::ProgressionTest {
 protected:
     void SetUp() override {
         ProgressionTest::SetUp();
+        AddAssets();
         LoadHub();
         managerHandle = BattleUiTests::MakeWindowManager({CelebrationWindowTemplates::BuildPlayerLevelUpWindow(),
                                                           CelebrationWindowTemplates::BuildCarPromotedWindow()});
@@ -49,8 +50,22 @@ protected:
         return -1.0f;
     }
 
+    virtual void AddAssets() {}
+
     Engine::Handle<WindowManager> managerHandle;
     int closed = 0;
+};
+
+// With a stat of the longest name for every car stat besides the fixture's own.
+class FullPromotionTest : public CelebrationWindowTest {
+protected:
+    void AddAssets() override {
+        const char* stats[] = {"PhysDmg",          "SpecDmg",  "CritDmg",  "Resistance",    "CritChance",
+                               "ArmorPenetration", "ResistPenetration",    "PhysAccu",      "SpecAccu",
+                               "CritAvoidance",    "EvasionChance",        "DeflectionChance"};
+        for (const char* stat : stats)
+            WriteMeta(std::string("Stat_") + stat, "MetaStat", {{"carStat", stat}, {"displayName", "Resistance Penetration"}});
+    }
 };
 
 TEST_F(CelebrationWindowTest, LevelUpRowsFollowTheContextAndAlternateTheirTemplates) {
@@ -202,7 +217,41 @@ TEST_F(CelebrationWindowTest, ThePromotionShowsTheCarsMightAndStacksItsRowsWitho
     const float first = Engine::RectTransform::Of(bars[0]->GetGameObject())->AnchoredPosition().y;
     const float second = Engine::RectTransform::Of(bars[1]->GetGameObject())->AnchoredPosition().y;
     const float height = Engine::RectTransform::Of(bars[0]->GetGameObject())->GetRect().height;
-    EXPECT_NEAR(first - second, height + 8.0f, 0.5f);
+    EXPECT_NEAR(first - second, height + 3.0f, 0.5f);
+}
+
+// A promotion raises the growth of nearly every stat: all of their rows, the card and the might
+// fit inside the window's panel.
+TEST_F(FullPromotionTest, EveryRowOfAPromotionThatRaisesEveryStatFitsInThePanel) {
+    CarPromotedWindow::Context context;
+    context.Car = Object<MetaCar>("Car_Test");
+    for (int32_t stat = 0; stat < MetaCarStatsValue::StatsCount; ++stat) {
+        context.PrevGrowth.Set(stat, 1.0f);
+        context.CurrGrowth.Set(stat, 1.5f);
+        context.Increase.Set(stat, 1234.5f);
+    }
+    CarPromotedWindow* window = Open<CarPromotedWindow>(context);
+    StepSeconds(5.0f);
+    const auto area = [](const Engine::GameObject* object) {
+        const auto corners = Engine::RectTransform::Of(object)->GetWorldCorners();
+        return Engine::Rect(corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y);
+    };
+    const Engine::GameObject* panel = window->m_TitleElement->GetTransform()->Parent()->GetGameObject();
+    const Engine::Rect bounds = area(panel);
+    const auto inside = [&](const Engine::GameObject* object) {
+        const Engine::Rect r = area(object);
+        return r.x >= bounds.x - 0.5f && r.y >= bounds.y - 0.5f && r.x + r.width <= bounds.x + bounds.width + 0.5f &&
+               r.y + r.height <= bounds.y + bounds.height + 0.5f;
+    };
+    const auto& bars = window->Bars();
+    ASSERT_EQ(bars.size(), 14u);
+    for (const auto& bar : bars) {
+        EXPECT_TRUE(inside(bar->GetGameObject())) << bar->m_TitleText->Text();
+        EXPECT_LE(Engine::RichTextLabel::Measure(*bar->m_TitleText.Get()).x, area(bar->m_TitleText->GetGameObject()).width + 0.5f);
+    }
+    EXPECT_TRUE(inside(window->m_CardElement.Get()));
+    EXPECT_TRUE(inside(window->m_MightValueElement.Get()));
+    EXPECT_TRUE(inside(window->m_MightTitleElement.Get()));
 }
 
 }  // namespace

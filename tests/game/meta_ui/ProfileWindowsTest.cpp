@@ -7,15 +7,18 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_views/IAvatarTile.h"
+#include "game/meta_views/MetaPlayerView.h"
 #include "game/progression/MetaPlayer.h"
 #include "../battle_ui/BattleUiTestSupport.h"
 #include "../progression/ProgressionTestSupport.h"
+#include "../../framework/locale_system/LocaleTestSupport.h"
 
 namespace MetaUiTests {
 namespace {
@@ -135,6 +138,31 @@ TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
     EXPECT_EQ(info->m_ServerText->Text(), "Europe#11");
     EXPECT_EQ(info->m_IDText->Text(), MetaPlayer::id());
     EXPECT_TRUE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
+}
+
+// A new player's name is the data's initial name, a locale reference: the info window and the
+// rename field show it as the player reads it. A name the player typed is never expanded.
+TEST_F(ProfileWindowsTest, TheInitialNameReadsThroughTheLocaleATypedNameAsTyped) {
+    {
+        Engine::DeferActivation defer;
+        auto* locale = Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
+        locale->SetLocales({LocaleTestSupport::MakeLocale("en", "", 0, {{"Player.InitialName", "Driver"}, {"Other", "Boss"}})});
+    }
+    StepFrames(2);
+    player->initialName = "$(Player.InitialName)";
+    player->SetPlayerName(player->initialName);
+    PlayerInfoWindow* info = OpenInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_NameText->Text(), "Driver");
+    ChangeNameWindow* rename = OpenRename(info);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(rename->m_inputField->Text(), "Driver");
+
+    rename->SetName("$(Other)");
+    StepFrames(30);
+    EXPECT_EQ(player->playerName(), "$(Other)");
+    EXPECT_EQ(info->m_NameText->Text(), "$(Other)");
+    EXPECT_EQ(MetaPlayerView::DisplayName(*player), "$(Other)");
 }
 
 TEST_F(ProfileWindowsTest, SaveAndEnterKeepTheCleanedNameAndBlanksAreRefused) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Pointer.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +16,7 @@
 #include "game/battle_ui/BattleWindowTemplates.h"
 #include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/GameplayWinWindow.h"
+#include "game/progression/MetaFight.h"
 #include "FightShellSupport.h"
 
 namespace ShellTests {
@@ -91,6 +94,43 @@ TEST_F(ResultWindowsLookTest, TheWinWindowShowsEveryStarsPlaceAndSaysThatATapGoe
     ASSERT_FALSE(hint[0].runs.empty());
     EXPECT_EQ(hint[0].runs[0].text, "Tap anywhere to continue");
     EXPECT_EQ(Overflowing(window->GetGameObject(), window->m_BaseElement.Get()), std::vector<std::string>{});
+}
+
+// "Tap anywhere": a tap on the panel, not only on the backdrop around it, first completes the
+// opening and then closes the window as the backdrop would.
+TEST_F(ResultWindowsLookTest, ATapOnTheWinWindowsPanelGoesOnAsATapOnTheBackdrop) {
+    FightWinContext context;
+    context.Stars = 2;
+    std::optional<std::any> closedWith;
+    auto* window = WindowManager::Instance()->OpenWindow<GameplayWinWindow>(
+        std::any(context), [&closedWith](VL::WindowSystem::Window*, const std::any& value) { closedWith = value; });
+    ASSERT_NE(window, nullptr);
+    Step();
+    ASSERT_TRUE(window->IsOpeningAnimationRunning());
+    const auto tapOn = [this](const Engine::GameObject* object) {
+        const Engine::Vector2 at = Area(object).Center();
+        Engine::Pointer::Down(at);
+        Step();
+        Engine::Pointer::Up(at);
+        Step();
+    };
+    Engine::GameObject* hint = nullptr;
+    for (Engine::RichTextLabel* label : window->GetGameObject()->GetComponentsInChildren<Engine::RichTextLabel>(false))
+        if (label->GetGameObject()->Name() == BattleWindowTemplates::TapHintName) hint = label->GetGameObject();
+    ASSERT_NE(hint, nullptr);
+
+    tapOn(window->m_BaseElement.Get());
+    EXPECT_FALSE(window->IsOpeningAnimationRunning()) << "the first tap completes the opening";
+    StepFrames(3);
+    ASSERT_EQ(WindowManager::Instance()->GetOpenWindow<GameplayWinWindow>(), window);
+    EXPECT_FALSE(closedWith.has_value());
+
+    tapOn(hint);
+    StepSeconds(1.0f);
+    EXPECT_EQ(WindowManager::Instance()->GetOpenWindow<GameplayWinWindow>(), nullptr);
+    ASSERT_TRUE(closedWith.has_value());
+    ASSERT_NE(std::any_cast<MetaFight::Action>(&*closedWith), nullptr);
+    EXPECT_EQ(std::any_cast<MetaFight::Action>(*closedWith), MetaFight::Action::None);
 }
 
 TEST_F(ResultWindowsLookTest, TheLossWindowsMessageStaysInsideItsPanel) {
