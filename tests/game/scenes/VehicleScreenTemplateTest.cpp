@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,8 @@ TEST_F(VehicleScreenTemplateTest, TheCardExperiencePartsAndTokensShowTheCar) {
 TEST_F(VehicleScreenTemplateTest, TheUnlockPanelOffersALockedCarsUnlockAndAnUnlockedCarsPromotion) {
     CarViewsTests::RecordingWindows windows;
     IMetaViewWindows::Install(&windows);
+    // The recording goes with this test, however it ends.
+    const std::unique_ptr<void, void (*)(void*)> uninstall(&windows, [](void*) { IMetaViewWindows::Install(nullptr); });
     Beta()->tokensToUnlock = 10;
     ASSERT_NO_FATAL_FAILURE(StartManager());
 
@@ -212,7 +215,6 @@ TEST_F(VehicleScreenTemplateTest, TheUnlockPanelOffersALockedCarsUnlockAndAnUnlo
     EXPECT_TRUE(Shown("Unlock"));
     EXPECT_FALSE(Shown("UnlockImpossible"));
     EXPECT_EQ(ButtonNamed("Unlock"), screen->m_UnlockButton.Get());
-    IMetaViewWindows::Install(nullptr);
 }
 
 // A tile per experience item, each showing its gain and how many the player holds, and a tap
