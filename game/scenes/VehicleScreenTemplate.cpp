@@ -355,10 +355,14 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     screen->m_UnlockPanel = unlock;
     Place(TokensPlace, unlock->GetTransform(), {340.0f, 40.0f}, {0.0f, buttonHeight * 0.5f + 26.0f});
 
-    SlidePanel* top = Sliding("UnlockTopPanel", root, Side::Centre, {520.0f, 90.0f}, {0.0f, 230.0f}, {0.0f, 250.0f});
+    // The banner names the car it celebrates.
+    SlidePanel* top = Sliding("UnlockTopPanel", root, Side::Centre, {520.0f, 130.0f}, {0.0f, 240.0f}, {0.0f, 250.0f});
     screen->m_UnlockTopPanel = top;
-    Kit::Panel("Banner", top->GetTransform(), {520.0f, 90.0f}, {0.0f, 0.0f});
-    Kit::Label("Title", top->GetTransform(), {480.0f, 70.0f}, {0.0f, 0.0f}, TextStyle::Title, "Vehicle.Unlocked");
+    Kit::Panel("Banner", top->GetTransform(), {520.0f, 130.0f}, {0.0f, 0.0f});
+    Kit::Label("Title", top->GetTransform(), {480.0f, 70.0f}, {0.0f, 20.0f}, TextStyle::Title, "Vehicle.Unlocked");
+    auto* unlocked = ViewOn<MetaCarBasicView>("UnlockedCar", top->GetTransform());
+    unlocked->m_NameText = Kit::Label("Name", top->GetTransform(), {480.0f, 44.0f}, {0.0f, -34.0f}, TextStyle::Heading);
+    screen->m_CarViews.emplace_back(unlocked);
 
     SlidePanel* bottom = Sliding("UnlockBottomPanel", root, Side::Centre, {260.0f, buttonHeight}, {0.0f, kBottomY}, down);
     screen->m_UnlockBottomPanel = bottom;

@@ -6,6 +6,7 @@
 
 #include "engine/render/AssetStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RichTextLabel.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
@@ -215,6 +216,15 @@ TEST_F(VehicleScreenTemplateTest, TheUnlockPanelOffersALockedCarsUnlockAndAnUnlo
     EXPECT_TRUE(Shown("Unlock"));
     EXPECT_FALSE(Shown("UnlockImpossible"));
     EXPECT_EQ(ButtonNamed("Unlock"), screen->m_UnlockButton.Get());
+}
+
+// The reveal's banner names the car it celebrates.
+TEST_F(VehicleScreenTemplateTest, TheUnlockBannerNamesTheCar) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Open(Beta());
+    Engine::Transform* banner = FindDeep(screen->m_UnlockTopPanel->GetTransform(), "Name");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->GetGameObject()->GetComponent<Engine::RichTextLabel>()->Text(), "Beta");
 }
 
 // A tile per experience item, each showing its gain and how many the player holds, and a tap
