@@ -22,10 +22,11 @@ Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Vector
     Engine::Button* button = Kit::Button(name, parent, size, position, kind, key);
     // The button's text moves up for the price under it.
     if (auto* text = dynamic_cast<Engine::RectTransform*>(button->GetTransform()->Find("Text"))) {
-        text->SetAnchoredPosition(text->AnchoredPosition() + Vector2{0.0f, 12.0f});
+        text->SetAnchoredPosition(text->AnchoredPosition() + Vector2{0.0f, 14.0f});
         text->SetSizeDelta({text->SizeDelta().x, 40.0f});
     }
-    price = Kit::Label("Price", button->GetTransform(), {size.x - 20.0f, 28.0f}, {0.0f, -18.0f}, TextStyle::Small);
+    price = Kit::Label("Price", button->GetTransform(), {size.x - 20.0f, 28.0f}, {0.0f, -12.0f}, TextStyle::Small);
+    price->SetColor(Theme::Colors().textOnButton);
     return button;
 }
 

@@ -126,7 +126,12 @@ void BuildStats(MetaCarStatsView& view, Engine::Transform* body) {
     const float rowHeight = 40.0f, w = kSideWidth - 20.0f;
     // Name, value and growth take 56, 23 and 21 hundredths of the row, from the left.
     const float nameWidth = w * 0.56f, valueWidth = w * 0.23f, growthWidth = w * 0.21f;
-    float y = 80.0f;
+    float y = 64.0f;
+    Engine::RichTextLabel* caption = Kit::Label("PerLevel", body, {growthWidth + 60.0f, 26.0f},
+                                                {w * 0.5f - (growthWidth + 60.0f) * 0.5f, y + 30.0f}, TextStyle::Small,
+                                                VehicleScreenTemplate::StatsPerLevelKey);
+    caption->SetAlignment(Engine::TextAlignment::Right);
+    caption->SetColor(Theme::Colors().textMuted);
     for (const Row& row : rows) {
         Engine::RichTextLabel* name =
             Kit::Label("Name", body, {nameWidth, rowHeight}, {-w * 0.5f + nameWidth * 0.5f, y}, TextStyle::Small, row.key);
@@ -162,10 +167,17 @@ void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body, VehicleTe
     item->m_IconImage = Kit::Icon("Icon", face, Icons::Experience, 52.0f, {0.0f, 14.0f});
     item->m_GainText = Kit::Label("Gain", face, {cell.x - 8.0f, 30.0f}, {0.0f, -32.0f}, TextStyle::Small);
     item->m_GainTextFormat = VL::LocaleSystem::LocaleString(VehicleScreenTemplate::TrainGainKey);
+    item->m_GainTextDefaultColor = Theme::Colors().textOnButton;
+    item->m_ZeroEffectTextColor = Theme::Colors().textMuted;
     Engine::RichTextLabel* count =
         Kit::Label("Count", face, {52.0f, 36.0f}, {cell.x * 0.5f - 32.0f, cell.y * 0.5f - 24.0f}, TextStyle::Number);
     count->SetAlignment(Engine::TextAlignment::Right);
     item->m_CountText = count;
+    // While none is held the tile is dimmed.
+    Engine::Image* dim = Kit::Card("Empty", face, cell - Vector2{4.0f, 4.0f}, {0.0f, 0.0f});
+    dim->SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.45f));
+    dim->SetRaycastTarget(false);
+    item->m_ZeroGroup = {Engine::Handle<Engine::GameObject>(dim->GetGameObject())};
     item->m_ZeroEffect = {Engine::Handle<Engine::Graphic>(item->m_IconImage.Get()),
                           Engine::Handle<Engine::Graphic>(button->GetComponent<Engine::Image>())};
     auto* interactive = tile->AddComponent<MetaInteractiveView>();
@@ -343,10 +355,14 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     screen->m_UnlockPanel = unlock;
     Place(TokensPlace, unlock->GetTransform(), {340.0f, 40.0f}, {0.0f, buttonHeight * 0.5f + 26.0f});
 
-    SlidePanel* top = Sliding("UnlockTopPanel", root, Side::Centre, {520.0f, 90.0f}, {0.0f, 230.0f}, {0.0f, 250.0f});
+    // The banner names the car it celebrates.
+    SlidePanel* top = Sliding("UnlockTopPanel", root, Side::Centre, {520.0f, 130.0f}, {0.0f, 240.0f}, {0.0f, 250.0f});
     screen->m_UnlockTopPanel = top;
-    Kit::Panel("Banner", top->GetTransform(), {520.0f, 90.0f}, {0.0f, 0.0f});
-    Kit::Label("Title", top->GetTransform(), {480.0f, 70.0f}, {0.0f, 0.0f}, TextStyle::Title, "Vehicle.Unlocked");
+    Kit::Panel("Banner", top->GetTransform(), {520.0f, 130.0f}, {0.0f, 0.0f});
+    Kit::Label("Title", top->GetTransform(), {480.0f, 70.0f}, {0.0f, 20.0f}, TextStyle::Title, "Vehicle.Unlocked");
+    auto* unlocked = ViewOn<MetaCarBasicView>("UnlockedCar", top->GetTransform());
+    unlocked->m_NameText = Kit::Label("Name", top->GetTransform(), {480.0f, 44.0f}, {0.0f, -34.0f}, TextStyle::Heading);
+    screen->m_CarViews.emplace_back(unlocked);
 
     SlidePanel* bottom = Sliding("UnlockBottomPanel", root, Side::Centre, {260.0f, buttonHeight}, {0.0f, kBottomY}, down);
     screen->m_UnlockBottomPanel = bottom;

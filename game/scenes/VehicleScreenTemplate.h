@@ -24,6 +24,8 @@ public:
     static constexpr const char* TrainDescKey = "Vehicle.Train.Desc";
     // A training tile's experience gain, with the item's "$(Gain)".
     static constexpr const char* TrainGainKey = "Vehicle.Train.Gain";
+    // The caption over the stats' growth column.
+    static constexpr const char* StatsPerLevelKey = "Vehicle.Stats.PerLevel";
     static constexpr const char* CardPlace = "CardPlace";
     static constexpr const char* PartsPlace = "PartsPlace";
     static constexpr const char* ExperiencePlace = "ExperiencePlace";

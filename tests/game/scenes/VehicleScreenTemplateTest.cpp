@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/AssetStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RichTextLabel.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
@@ -181,6 +183,8 @@ TEST_F(VehicleScreenTemplateTest, TheCardExperiencePartsAndTokensShowTheCar) {
 TEST_F(VehicleScreenTemplateTest, TheUnlockPanelOffersALockedCarsUnlockAndAnUnlockedCarsPromotion) {
     CarViewsTests::RecordingWindows windows;
     IMetaViewWindows::Install(&windows);
+    // The recording goes with this test, however it ends.
+    const std::unique_ptr<void, void (*)(void*)> uninstall(&windows, [](void*) { IMetaViewWindows::Install(nullptr); });
     Beta()->tokensToUnlock = 10;
     ASSERT_NO_FATAL_FAILURE(StartManager());
 
@@ -212,7 +216,15 @@ TEST_F(VehicleScreenTemplateTest, TheUnlockPanelOffersALockedCarsUnlockAndAnUnlo
     EXPECT_TRUE(Shown("Unlock"));
     EXPECT_FALSE(Shown("UnlockImpossible"));
     EXPECT_EQ(ButtonNamed("Unlock"), screen->m_UnlockButton.Get());
-    IMetaViewWindows::Install(nullptr);
+}
+
+// The reveal's banner names the car it celebrates.
+TEST_F(VehicleScreenTemplateTest, TheUnlockBannerNamesTheCar) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Open(Beta());
+    Engine::Transform* banner = FindDeep(screen->m_UnlockTopPanel->GetTransform(), "Name");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->GetGameObject()->GetComponent<Engine::RichTextLabel>()->Text(), "Beta");
 }
 
 // A tile per experience item, each showing its gain and how many the player holds, and a tap
