@@ -5,6 +5,7 @@
 #include "framework/audio_system/AudioSample.h"
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/scenes/ArenaScene.h"
 #include "game/scenes/MetaShowroom.h"
 #include "game/scenes/ScreenTemplates.h"
@@ -62,6 +63,8 @@ void GameScenes::BuildMetaScene(Engine::Scene&) {
     AddSceneMusic(MetaMusic);
     MetaShowroom::Build();
     ScreenTemplates::BuildManager();
+    // The first screens' tutorial, over the screens the manager was given.
+    MetaTutorialScript::Build();
 }
 
 void GameScenes::BuildArenaScene(Engine::Scene& scene) {

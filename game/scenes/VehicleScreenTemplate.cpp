@@ -30,6 +30,8 @@
 #include "game/scenes/MetaShowroom.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
+#include "game/shell/NamedObject.h"
 
 namespace {
 
@@ -245,6 +247,7 @@ CanvasScreen* VehicleScreenTemplate::Build() {
 
     SlidePanel* rightInfo = LowPanel("RightInfoPanel", root, Side::Right, "Vehicle.Parts");
     screen->m_RightInfoPanel = rightInfo;
+    rightInfo->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::VehiclePartsContainer;
     Place(PartsPlace, rightInfo->GetTransform(), {kContentWidth, 150.0f}, {0.0f, 40.0f});
     screen->m_TrainButton = WideButton("Train", rightInfo->GetTransform(), ButtonKind::Desired, "Vehicle.Train");
 
