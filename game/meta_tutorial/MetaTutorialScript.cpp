@@ -96,7 +96,13 @@ MetaTutorialStepWaitForButton* TapView(Engine::Transform* parent, const std::str
     return step;
 }
 
-void Dim(Engine::Transform* parent, const std::string& name) {
+// The fade over the screens; over the header bar too where no window is awaited, so that its
+// buttons cannot lead the player away from the step (the windows open below the header's order).
+void Dim(Engine::Transform* parent, const std::string& name, bool overHeader = false) {
+    if (overHeader) {
+        const int32_t header = CanvasScreenManager::Instantiated() ? CanvasScreenManager::EarlyInstance()->HUDSortingOrder() : 100;
+        Act(parent, name + " Over Header", Kind::SET_FADE_SORTING_ORDER)->m_intValue = header + 1;
+    }
     Act(parent, name + " Fade", Kind::SHOW_FADE);
     Act(parent, name + " Block", Kind::DISABLE_INPUT);
 }
@@ -104,6 +110,7 @@ void Dim(Engine::Transform* parent, const std::string& name) {
 void Undim(Engine::Transform* parent, const std::string& name) {
     Act(parent, name + " Unblock", Kind::ENABLE_INPUT);
     Act(parent, name + " Unfade", Kind::HIDE_FADE);
+    Act(parent, name + " Under Windows", Kind::SET_FADE_SORTING_ORDER)->m_intValue = MetaTutorialCanvas::TutorialSortingOrder;
 }
 
 // The cars the player taps into the first team: the unlocked cars not in it yet, while there is
@@ -128,7 +135,7 @@ void BuildFirstStage(Engine::Transform* parent) {
     const auto commander = MetaTutorialScript::Commander();
     Act(parent, "Loading", Kind::WAIT_FOR_LOADING_SCREEN);
     WaitForScreen(parent, "Hub", Role::Hub);
-    Dim(parent, "Welcome");
+    Dim(parent, "Welcome", true);
     SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome");
     Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::CENTER_RIGHT, false);
     Tap(parent, "Map Button", MetaTutorialScript::HubMapButton);
@@ -157,7 +164,7 @@ void BuildRewards(Engine::Transform* parent) {
     const auto mechanic = MetaTutorialScript::Mechanic();
     Add<MetaTutorialStepResetRewardsOnAbort>(parent, "Close Opened Chests");
     WaitForScreen(parent, "Rewards", Role::Rewards);
-    Dim(parent, "Chests");
+    Dim(parent, "Chests", true);
     SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::BOTTOM_CENTER);
     Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::BOTTOM_CENTER, false);
     Add<MetaTutorialStepWaitForRewardOpen>(parent, "First Chest");

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "framework/meta_system/Meta.h"
 #include "game/meta_tutorial/MetaTutorial.h"
 #include "game/meta_tutorial/MetaTutorialDialogue.h"
@@ -177,6 +178,13 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     EXPECT_TRUE(OnScreen(Role::Hub));
     EXPECT_EQ(Runner()->CurrentSequence(), Sequence("Tutorial_Meta1_FirstStage"));
     EXPECT_TRUE(Runner()->IsCapturingCancel()) << "the back key is the tutorial's while it plays";
+    {
+        // The header bar's buttons lie under the fade: they cannot lead away from the steps.
+        const auto hits = Engine::EventSystem::Current()->RaycastAll(
+            {static_cast<float>(Engine::Screen::Width()) - 160.0f, static_cast<float>(Engine::Screen::Height()) - 40.0f});
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject->Name(), "Fade");
+    }
     ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::MetaMap); }, 30.0f)) << "the battle button leads to the map" ;
     EXPECT_GE(lineTaps, 1);
     EXPECT_GE(arrowTaps, 1);
