@@ -65,7 +65,7 @@ Engine::Routine MetaTutorial::TutorialRoutine() {
     bool first = true;
     std::vector<Engine::Handle<MetaTutorialSequence>> present;
     for (const auto& sequence : m_sequences)
-        if (sequence) present.push_back(sequence);
+        if (sequence && (!m_canPlay || m_canPlay(*sequence))) present.push_back(sequence);
     m_sequences = std::move(present);
     while (!m_abandoned) {
         MetaTutorialSequence* next = nullptr;
@@ -77,6 +77,10 @@ Engine::Routine MetaTutorial::TutorialRoutine() {
         if (!next) break;
         // Waiting for prerequisites leaves the back key to the screens and windows.
         SetCancelCapture(false);
+        if (m_startCondition) {
+            Engine::WaitUntil ready(m_startCondition);
+            co_await ready;
+        }
         co_await next->WaitUntilCanStart();
         m_activeTutorialSequence = next;
         SetCancelCapture(true);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ public:
     // Seconds of fade per unit of alpha.
     float m_fadeTransitionTime = 0.2f;
     Engine::Event<> OnFadeClicked;
+    // Set-up: what every sequence waits for on top of its own prerequisites (in the game: the
+    // battle tutorial has been played); nothing when empty. The wait leaves the back key alone.
+    std::function<bool()> m_startCondition;
+    // Set-up: whether a sequence can be played in this scene at all, asked once as the runner
+    // starts; a sequence it refuses is left out of this visit (it waits, uncompleted, for a game
+    // that can play it). Every sequence can when empty.
+    std::function<bool(const MetaTutorialSequence&)> m_canPlay;
 
     // ISceneLoadingElement: true from creation until the runner routine has begun.
     bool IsLoading() override { return m_isLoading; }

@@ -1,6 +1,8 @@
 #include "game/meta_tutorial/MetaTutorialScript.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -12,6 +14,7 @@
 #include "game/meta_tutorial/MetaTutorialStepAction.h"
 #include "game/meta_tutorial/MetaTutorialWaitSteps.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaStage.h"
 #include "game/tutorial/Dialogue.h"
@@ -54,7 +57,10 @@ void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<con
     step->m_dialogue.position = position;
     step->m_dialogue.closeableByPlayer = closeable;
     step->m_dialogue.horizontalOffset = 0.03f;
-    step->m_dialogue.verticalOffset = position == Position::BOTTOM_RIGHT || position == Position::BOTTOM_LEFT ? 0.05f : 0.0f;
+    // Clear of the window's bottom edge, and of its top edge and the header bar's border.
+    const bool bottom = position == Position::BOTTOM_RIGHT || position == Position::BOTTOM_LEFT || position == Position::BOTTOM_CENTER;
+    const bool top = position == Position::TOP_RIGHT || position == Position::TOP_LEFT || position == Position::TOP_CENTER;
+    step->m_dialogue.verticalOffset = bottom ? 0.05f : top ? 0.02f : 0.0f;
 }
 
 // A line the player reads and taps away.
@@ -68,16 +74,35 @@ void WaitForScreen(Engine::Transform* parent, const std::string& name, Role role
     Act(parent, name, Kind::WAIT_FOR_SCREEN)->m_screen = role;
 }
 
+// A tap on a button the arrow points at, lifted above the fade until the tap: the named object's,
+// or that of the view bound to `object` under the named container.
 MetaTutorialStepWaitForButton* Tap(Engine::Transform* parent, const std::string& name, const char* namedObject,
                                    Side side = Side::UP) {
     auto* step = Add<MetaTutorialStepWaitForButton>(parent, name);
     step->m_namedObject = namedObject;
     step->m_arrowSide = side;
     step->m_releaseOverlayOnComplete = true;
+    // The fade stays up for the next step: the element goes back under it with the tap.
+    step->m_waitWithReleaseUntilFadeHidden = false;
     return step;
 }
 
-void Dim(Engine::Transform* parent, const std::string& name) {
+MetaTutorialStepWaitForButton* TapView(Engine::Transform* parent, const std::string& name, const char* container,
+                                       VL::MetaSystem::MetaObject* object) {
+    MetaTutorialStepWaitForButton* step = Tap(parent, name, "");
+    step->m_namedObject.clear();
+    step->m_containerNamedObject = container;
+    step->m_metaObjectInContext = object;
+    return step;
+}
+
+// The fade over the screens; over the header bar too where no window is awaited, so that its
+// buttons cannot lead the player away from the step (the windows open below the header's order).
+void Dim(Engine::Transform* parent, const std::string& name, bool overHeader = false) {
+    if (overHeader) {
+        const int32_t header = CanvasScreenManager::Instantiated() ? CanvasScreenManager::EarlyInstance()->HUDSortingOrder() : 100;
+        Act(parent, name + " Over Header", Kind::SET_FADE_SORTING_ORDER)->m_intValue = header + 1;
+    }
     Act(parent, name + " Fade", Kind::SHOW_FADE);
     Act(parent, name + " Block", Kind::DISABLE_INPUT);
 }
@@ -85,6 +110,24 @@ void Dim(Engine::Transform* parent, const std::string& name) {
 void Undim(Engine::Transform* parent, const std::string& name) {
     Act(parent, name + " Unblock", Kind::ENABLE_INPUT);
     Act(parent, name + " Unfade", Kind::HIDE_FADE);
+    Act(parent, name + " Under Windows", Kind::SET_FADE_SORTING_ORDER)->m_intValue = MetaTutorialCanvas::TutorialSortingOrder;
+}
+
+// The cars the player taps into the first team: the unlocked cars not in it yet, while there is
+// a free slot.
+std::vector<MetaCar*> TeamTaps() {
+    std::vector<MetaCar*> cars;
+    if (!VL::MetaSystem::Meta::Initialized()) return cars;
+    VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
+    std::vector<const MetaCar*> taken;
+    const auto slots = meta->FindObjects<MetaCarSlot>();
+    for (const MetaCarSlot* slot : slots)
+        if (slot->selectedCar()) taken.push_back(slot->selectedCar().Get());
+    for (MetaCar* car : meta->FindObjects<MetaCar>())
+        if (car->unlocked() && std::find(taken.begin(), taken.end(), car) == taken.end() &&
+            taken.size() + cars.size() < slots.size())
+            cars.push_back(car);
+    return cars;
 }
 
 // From the hub to the first fight.
@@ -92,20 +135,25 @@ void BuildFirstStage(Engine::Transform* parent) {
     const auto commander = MetaTutorialScript::Commander();
     Act(parent, "Loading", Kind::WAIT_FOR_LOADING_SCREEN);
     WaitForScreen(parent, "Hub", Role::Hub);
-    Dim(parent, "Welcome");
+    Dim(parent, "Welcome", true);
     SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome");
-    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::BOTTOM_RIGHT, false);
+    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::CENTER_RIGHT, false);
     Tap(parent, "Map Button", MetaTutorialScript::HubMapButton);
     Act(parent, "Map Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Map", Role::MetaMap);
     Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_RIGHT, false);
-    auto* card = Add<MetaTutorialStepWaitForButton>(parent, "Stage Card");
-    card->m_containerNamedObject = MetaTutorialScript::MapStagesContainer;
-    card->m_metaObjectInContext = Find<MetaStage>(MetaTutorialScript::FirstStage);
-    card->m_releaseOverlayOnComplete = true;
+    TapView(parent, "Stage Card", MetaTutorialScript::MapStagesContainer, Find<MetaStage>(MetaTutorialScript::FirstStage));
     Act(parent, "Stage Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Stage", Role::Stage);
+    Say(parent, "Team Hint", commander, "MetaTutorial.TeamHint", Position::TOP_RIGHT, false);
+    Tap(parent, "Team Button", MetaTutorialScript::StageTeamButton);
+    Act(parent, "Team Hint Hide", Kind::HIDE_DIALOGUE);
+    WaitForScreen(parent, "Select Team", Role::SelectTeam);
+    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_RIGHT, false);
+    for (MetaCar* car : TeamTaps()) TapView(parent, "Roster " + car->metaID(), MetaTutorialScript::TeamRosterContainer, car);
+    Act(parent, "Pick Hint Hide", Kind::HIDE_DIALOGUE);
     Say(parent, "Play Hint", commander, "MetaTutorial.PlayHint", Position::TOP_RIGHT, false);
+    // From the left: the speech box is above the button.
     Tap(parent, "Play Button", MetaTutorialScript::StagePlayButton, Side::LEFT);
     Act(parent, "Play Hint Hide", Kind::HIDE_DIALOGUE)->m_instant = true;
     Undim(parent, "Fight");
@@ -116,12 +164,12 @@ void BuildRewards(Engine::Transform* parent) {
     const auto mechanic = MetaTutorialScript::Mechanic();
     Add<MetaTutorialStepResetRewardsOnAbort>(parent, "Close Opened Chests");
     WaitForScreen(parent, "Rewards", Role::Rewards);
-    Dim(parent, "Chests");
-    SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::TOP_CENTER);
-    Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::TOP_CENTER, false);
+    Dim(parent, "Chests", true);
+    SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::BOTTOM_CENTER);
+    Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::BOTTOM_CENTER, false);
     Add<MetaTutorialStepWaitForRewardOpen>(parent, "First Chest");
     Act(parent, "Open Hint Hide", Kind::HIDE_DIALOGUE);
-    SayAndWait(parent, "More Chests", mechanic, "MetaTutorial.MoreChests", Position::TOP_CENTER);
+    SayAndWait(parent, "More Chests", mechanic, "MetaTutorial.MoreChests", Position::BOTTOM_CENTER);
     Undim(parent, "Chests Done");
 }
 
@@ -141,15 +189,14 @@ void BuildVehicle(Engine::Transform* parent) {
     auto* grant = Add<MetaTutorialStepRewardAction>(parent, "Grant Part");
     grant->m_reward = part;
     grant->m_count = 1;
-    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::BOTTOM_RIGHT, false);
+    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::CENTER_RIGHT, false);
     Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton);
     Act(parent, "Vehicle Hint Hide", Kind::HIDE_DIALOGUE);
+    WaitForScreen(parent, "Collection", Role::Collection);
+    TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car);
     WaitForScreen(parent, "Vehicle", Role::Vehicle);
     Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::TOP_RIGHT, false);
-    auto* slot = Add<MetaTutorialStepWaitForButton>(parent, "Part Slot");
-    slot->m_containerNamedObject = MetaTutorialScript::VehiclePartsContainer;
-    slot->m_metaObjectInContext = part;
-    slot->m_releaseOverlayOnComplete = true;
+    TapView(parent, "Part Slot", MetaTutorialScript::VehiclePartsContainer, part);
     Act(parent, "Slot Hint Hide", Kind::HIDE_DIALOGUE)->m_instant = true;
     Undim(parent, "Install");
     auto* installed = Add<MetaTutorialStepWaitForItemInstall>(parent, "Installed");
@@ -179,11 +226,24 @@ void MetaTutorialScript::RegisterStepsTemplates() {
     MetaTutorialSequence::RegisterStepsTemplate(VehicleSteps, &BuildVehicle);
 }
 
+bool MetaTutorialScript::ScreensReachable(const std::string& stepsTemplate) {
+    std::vector<Role> roles;
+    if (stepsTemplate == FirstStageSteps) roles = {Role::Hub, Role::MetaMap, Role::Stage, Role::SelectTeam};
+    if (stepsTemplate == RewardsSteps) roles = {Role::Rewards};
+    if (stepsTemplate == VehicleSteps) roles = {Role::Hub, Role::Collection, Role::Vehicle};
+    if (roles.empty()) return true;
+    if (!CanvasScreenManager::Instantiated()) return false;
+    const CanvasScreenManager* manager = CanvasScreenManager::EarlyInstance();
+    return std::all_of(roles.begin(), roles.end(), [manager](Role role) { return manager->RoleType(role) != nullptr; });
+}
+
 MetaTutorial* MetaTutorialScript::Build(Engine::Transform* parent) {
     RegisterStepsTemplates();
     MetaTutorial* runner = MetaTutorialCanvas::Build(parent);
     if (VL::MetaSystem::Meta::Initialized())
         for (MetaTutorialSequence* sequence : VL::MetaSystem::Meta::Instance()->FindObjects<MetaTutorialSequence>())
             runner->m_sequences.emplace_back(sequence);
+    runner->m_canPlay = [](const MetaTutorialSequence& sequence) { return ScreensReachable(sequence.m_steps); };
+    runner->m_startCondition = [] { return MetaFight::Initialized() && MetaFight::Instance()->IsGameplayTutorialCompleted(); };
     return runner;
 }

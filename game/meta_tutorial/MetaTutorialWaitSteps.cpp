@@ -195,26 +195,33 @@ Engine::Routine MetaTutorialStepWaitForRewardOpen::Run() {
     });
     co_await shown;
     const int32_t index = m_rewardNumber - 1;
-    auto childOf = [index](const char* name) -> Engine::GameObject* {
-        Engine::GameObject* container = NamedObject::Find(name);
-        if (!container) throw MetaTutorialSetupError(std::string("Can't find NamedObject ") + name);
-        if (index < 0 || static_cast<std::size_t>(index) >= container->GetTransform()->ChildCount())
-            throw MetaTutorialSetupError(fmt::format("{} has no chest number {}", name, index + 1));
-        return container->GetTransform()->GetChild(static_cast<std::size_t>(index))->GetGameObject();
+    auto outOfRange = [index](const char* name) {
+        return MetaTutorialSetupError(fmt::format("{} has no chest number {}", name, index + 1));
     };
-    const Engine::Handle<Engine::GameObject> chest(childOf(m_chestRootContainerNamedObject));
-    Engine::GameObject* slotObject = childOf(m_chestSlotContainerNamedObject);
-    const Engine::Handle<CanvasScreenRewardsChestSlot> slot(slotObject->GetComponent<CanvasScreenRewardsChestSlot>());
-    if (!slot) throw MetaTutorialSetupError(fmt::format("No chest slot on {}", slotObject->Name()));
-    GetThreeDSceneCameraClone();
+    // The slots: the chest slots below their container, in hierarchy order.
+    Engine::GameObject* slots = NamedObject::Find(m_chestSlotContainerNamedObject);
+    if (!slots) throw MetaTutorialSetupError(std::string("Can't find NamedObject ") + m_chestSlotContainerNamedObject);
+    const auto slotList = slots->GetComponentsInChildren<CanvasScreenRewardsChestSlot>(true);
+    if (index < 0 || static_cast<std::size_t>(index) >= slotList.size()) throw outOfRange(m_chestSlotContainerNamedObject);
+    const Engine::Handle<CanvasScreenRewardsChestSlot> slot(slotList[static_cast<std::size_t>(index)]);
+    Engine::GameObject* slotObject = slot->GetGameObject();
+    // A chest model of the 3D scene, one child of the root container per chest, rises with the
+    // camera clone; without the container the chest is drawn in its slot and rises with it.
+    Engine::Handle<Engine::GameObject> chest;
+    if (Engine::GameObject* models = NamedObject::Find(m_chestRootContainerNamedObject)) {
+        if (index < 0 || static_cast<std::size_t>(index) >= models->GetTransform()->ChildCount())
+            throw outOfRange(m_chestRootContainerNamedObject);
+        chest = models->GetTransform()->GetChild(static_cast<std::size_t>(index))->GetGameObject();
+        GetThreeDSceneCameraClone();
+    }
     MetaTutorial& runner = RunnerOf(Runner());
     const Engine::Handle<MetaTutorial> runnerHandle(&runner);
     if (m_enableFade) runner.EnableFade();
     auto* slotRect = slotObject->GetComponent<Engine::RectTransform>();
     runner.OverlayOverFade(slotRect);
     runner.ShowArrow(slotRect, MetaTutorial::ARROW_SIDE::UP, nullptr);
-    const int32_t formerLayer = chest->Layer();
-    SetLayerRecursively(chest->GetTransform(), Engine::LayerMask::NameToLayer(m_3DSceneOverlayLayer));
+    const int32_t formerLayer = chest ? chest->Layer() : 0;
+    if (chest) SetLayerRecursively(chest->GetTransform(), Engine::LayerMask::NameToLayer(m_3DSceneOverlayLayer));
     Engine::WaitUntil opened([slot] { return !slot || slot->IsOpen(); });
     co_await opened;
     if (MetaTutorial* live = runnerHandle.Get()) {

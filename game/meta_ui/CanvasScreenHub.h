@@ -5,11 +5,12 @@
 #include "engine/ui/Button.h"
 #include "game/meta_ui/CanvasScreen.h"
 #include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/IRewardsScreen.h"
 #include "game/meta_views/MetaTypedViews.h"
 
 // The home page of the meta game, at the bottom of every back stack: the car team of the last
 // fight, and the ways on into battle (the chapter map), the car collection and the shop.
-class CanvasScreenHub : public CanvasScreen {
+class CanvasScreenHub : public CanvasScreen, public IActiveTeamScreen {
 public:
     CanvasScreenHub() = default;
     CanvasScreenHub(const CanvasScreenHub&) = default;
@@ -26,7 +27,7 @@ public:
     // priority; cars equal in all three keep the order in which the meta registry lists them.
     static std::vector<MetaCar*> LastTeam();
     // Binds car i of the last team to position view i, or nothing when there are fewer cars.
-    void SetupActiveTeam();
+    void SetupActiveTeam() override;
 
     void OnScreenWillShow() override;
     void Start() override;

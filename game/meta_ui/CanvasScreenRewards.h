@@ -14,6 +14,7 @@
 #include "game/meta_ui/CanvasScreen.h"
 #include "game/meta_ui/CanvasScreenRewardsChestSlot.h"
 #include "game/meta_ui/SlidePanel.h"
+#include "game/meta_ui/IRewardsScreen.h"
 
 class MetaStage;
 namespace VL::MetaSystem {
@@ -27,7 +28,7 @@ class MetaObject;
 // later show of the same record (coming back from the shop) has everything in place at once.
 // When the player's level-up rewards are pending, the input catcher covers the screen during
 // an animation, and its end (or a tap on the catcher) grants them and opens the level-up window.
-class CanvasScreenRewards : public CanvasScreen {
+class CanvasScreenRewards : public CanvasScreen, public IRewardsScreen {
 public:
     CanvasScreenRewards() = default;
     CanvasScreenRewards(const CanvasScreenRewards&) = default;
@@ -58,9 +59,9 @@ public:
     const Engine::Sequence& CurrentAnim() const { return m_CurrentAnim; }
 
     // Binds every slot to the fight record again.
-    void SetupChests(bool alsoRefreshPriceUI);
+    void SetupChests(bool alsoRefreshPriceUI) override;
     // Completes the registered animation (its callbacks run); false when none was running.
-    bool SkipCurrentAnim();
+    bool SkipCurrentAnim() override;
 
     void OnPlayAgainButtonClick();
     void OnOpenAllButtonClick();

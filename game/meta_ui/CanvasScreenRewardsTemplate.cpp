@@ -14,6 +14,7 @@
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
 #include "game/ui_kit/Theme.h"
+#include "game/shell/NamedObject.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ CanvasScreenRewards* CanvasScreenRewardsTemplate::Build() {
     screen->m_OpenPriceFormat.SetKey(OpenPriceKey);
 
     for (int i = 0; i < RewardChestSlots; ++i) screen->m_ChestSlots.emplace_back(Slot(i, RewardChestSlots, content));
+    content->GetGameObject()->AddComponent<NamedObject>()->globalName = "Tutorial_Container_ChestSlot";
     screen->m_ChestTemplate = RewardsChestPicture::BuildTemplate(ChestSize);
 
     Engine::RectTransform* buttons = Kit::Rect("Buttons", content, {1000.0f, 90.0f}, {0.0f, -225.0f});

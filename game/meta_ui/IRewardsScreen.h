@@ -1,11 +1,11 @@
 #pragma once
 
 // What the meta tutorial asks of the rewards screen when it rolls opened chests back: finish the
-// running animation and set the chests up again (closed, with fresh prices).
+// running animation (true when one ran) and set the chests up again (closed, with fresh prices).
 class IRewardsScreen {
 public:
     virtual ~IRewardsScreen() = default;
-    virtual void SkipCurrentAnim() = 0;
+    virtual bool SkipCurrentAnim() = 0;
     virtual void SetupChests(bool refresh) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "framework/audio_system/AudioSample.h"
 #include "framework/audio_system/AudioScene.h"
 #include "game/battle/RoadChunkScenes.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/scenes/ArenaScene.h"
 #include "framework/meta_system/Meta.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -67,7 +68,11 @@ void GameScenes::BuildMetaScene(Engine::Scene&) {
     // The cars' and abilities' templates are the game's, built once and kept across scenes;
     // bound before, they are not among those the screens' build makes.
     if (VL::MetaSystem::Meta::Initialized()) CarTemplateLibrary::BindMeta(*VL::MetaSystem::Meta::Instance());
-    SceneTemplateOwner::BuildOwning([] { ScreenTemplates::BuildManager(); });
+    SceneTemplateOwner::BuildOwning([] {
+        ScreenTemplates::BuildManager();
+        // The first screens' tutorial, over the screens the manager was given.
+        MetaTutorialScript::Build();
+    });
 }
 
 void GameScenes::BuildArenaScene(Engine::Scene& scene) {

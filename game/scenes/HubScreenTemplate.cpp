@@ -11,6 +11,8 @@
 #include "game/scenes/MetaScreenTemplateParts.h"
 #include "game/scenes/MetaShowroom.h"
 #include "game/ui_kit/Kit.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
+#include "game/shell/NamedObject.h"
 
 using Kit::TextStyle;
 using Theme::ButtonKind;
@@ -34,6 +36,8 @@ CanvasScreen* HubScreenTemplate::Build() {
     hub->m_CollectionButton =
         Kit::Button("Collection", buttons, {260.0f, buttonHeight}, {-380.0f, 0.0f}, ButtonKind::Default, CollectionKey);
     hub->m_BattleButton = Kit::Button("Battle", buttons, {360.0f, buttonHeight}, {0.0f, 0.0f}, ButtonKind::Desired, BattleKey);
+    hub->m_BattleButton->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::HubMapButton;
+    hub->m_CollectionButton->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::HubVehicleButton;
     hub->m_ShopButton = Kit::Button("Shop", buttons, {260.0f, buttonHeight}, {380.0f, 0.0f}, ButtonKind::Default, ShopKey);
 
     const Engine::Vector2 tileSize{200.0f, 96.0f};

@@ -23,6 +23,8 @@
 #include "game/scenes/MetaScreenTemplateParts.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
+#include "game/shell/NamedObject.h"
 
 using Kit::TextStyle;
 using MetaScreenTemplateParts::HeaderBarHeight;
@@ -161,6 +163,7 @@ CanvasScreen* MetaMapScreenTemplate::Build(bool stageScreen) {
     TopRow(map);
     const float viewHeight = GameScenes::InterfaceHeight - HeaderBarHeight - TopRowHeight - ChapterRowHeight - 24.0f;
     Engine::RectTransform* content = ChapterScroll(map, viewHeight);
+    content->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::MapStagesContainer;
 
     std::vector<MetaLocation*> chapters;
     for (const Engine::Handle<MetaLocation>& chapter : MetaLocation::globalLocations())

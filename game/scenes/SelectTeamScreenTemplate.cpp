@@ -19,6 +19,8 @@
 #include "game/progression/MetaCar.h"
 #include "game/scenes/StageScreenTemplates.h"
 #include "game/ui_kit/Kit.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
+#include "game/shell/NamedObject.h"
 
 namespace {
 
@@ -105,6 +107,7 @@ CanvasScreen* StageScreenTemplates::BuildSelectTeamScreen() {
     Engine::Button* play = Kit::Button("Play", lineUp, {250.0f, 96.0f}, {470.0f, SlotsY}, Theme::ButtonKind::Desired,
                                        "SelectTeam.Play");
     selector->playButton = play;
+    play->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::StagePlayButton;
 
     // The roster of the unlocked cars, in rows below.
     Engine::RectTransform* rosterPanel = Kit::Panel("RosterPanel", lineUp, {1180.0f, 300.0f}, {0.0f, -196.0f});
@@ -117,6 +120,7 @@ CanvasScreen* StageScreenTemplates::BuildSelectTeamScreen() {
     grid->SetConstraintCount(RosterColumns);
     grid->SetChildAlignment(Engine::TextAnchor::UpperCenter);
     selector->roster = roster;
+    roster->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::TeamRosterContainer;
     selector->viewTemplate = RosterEntryTemplate();
     return screen;
 }

@@ -12,6 +12,8 @@
 #include "game/scenes/StageScreenTemplates.h"
 #include "game/ui_kit/Kit.h"
 #include "game/ui_kit/KitPictures.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
+#include "game/shell/NamedObject.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ CanvasScreen* StageScreenTemplates::BuildStageScreen() {
     auto* chooseTeam = cardObject->AddComponent<MetaStageSelectTeamView>();
     chooseTeam->m_InteractButton =
         Kit::Button("ChooseTeam", card, {300.0f, 96.0f}, {150.0f, buttonY}, ButtonKind::Desired, "StageScreen.ChooseTeam");
+    chooseTeam->m_InteractButton->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::StageTeamButton;
     auto* raid = cardObject->AddComponent<MetaStageRaidView>();
     Engine::Button* raidButton = Kit::Button("Raid", card, {260.0f, 96.0f}, {-180.0f, buttonY}, ButtonKind::Default);
     raid->m_InteractButton = raidButton;

@@ -35,6 +35,8 @@
 #include "game/scenes/MetaShowroom.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
+#include "game/shell/NamedObject.h"
 
 namespace {
 
@@ -322,6 +324,7 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     // The part slots carry their own title.
     SlidePanel* rightInfo = SidePanel("RightInfoPanel", root, Side::Right, kLowHeight, kLowY);
     screen->m_RightInfoPanel = rightInfo;
+    rightInfo->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::VehiclePartsContainer;
     const float partsTop = kLowHeight * 0.5f - 14.0f;
     Engine::RectTransform* parts = Kit::Rect(PartsPlace, rightInfo->GetTransform(), {kPartsWidth, kPartsHeight},
                                              {0.0f, partsTop - kPartsHeight * 0.5f * kPartsScale});

@@ -176,6 +176,36 @@ TEST_F(MetaTutorialRunnerTest, ASequenceWaitingForAStageHoldsTheLaterOnesAndLeav
     ASSERT_TRUE(RunUntil([this] { return Started("C"); }, 1.0f));
 }
 
+// The meta scene's gates: nothing starts before the start condition holds (the back key left
+// alone meanwhile), and a sequence the scene cannot play is passed over, uncompleted.
+TEST_F(MetaTutorialRunnerTest, NothingStartsBeforeTheStartConditionAndASequenceTheSceneCannotPlayIsPassedOver) {
+    WriteSequence("Tutorial_A", "First");
+    WriteSequence("Tutorial_B", "Second");
+    WriteSequence("Tutorial_C", "Third");
+    ProbeTemplate("First", {"A"});
+    ProbeTemplate("Second", {"B"});
+    ProbeTemplate("Third", {"C"});
+    LoadCampaign();
+    bool ready = false;
+    StartRunner({"Tutorial_A", "Tutorial_B", "Tutorial_C"}, [&ready](MetaTutorial& tutorial) {
+        tutorial.m_startCondition = [&ready] { return ready; };
+        tutorial.m_canPlay = [](const MetaTutorialSequence& sequence) { return sequence.m_steps != "Second"; };
+    });
+    StepFrames(30);
+    EXPECT_FALSE(Started("A"));
+    EXPECT_FALSE(runner->IsUnloading());
+    EXPECT_FALSE(BackKeyTaken());
+    ready = true;
+    ASSERT_TRUE(RunUntil([this] { return Started("A"); }, 1.0f));
+    Release("A");
+    ASSERT_TRUE(RunUntil([this] { return Started("C"); }, 1.0f));
+    Release("C");
+    ASSERT_TRUE(RunUntil([this] { return runner->Finished(); }, 1.0f));
+    EXPECT_FALSE(Started("B"));
+    EXPECT_FALSE(Sequence("Tutorial_B")->completed()) << "it waits for a game that can play it";
+    EXPECT_TRUE(Sequence("Tutorial_C")->completed());
+}
+
 TEST_F(MetaTutorialRunnerTest, ASequenceWithoutItsStepsTemplateIsLeftWithAnErrorAndLetsTheSceneGo) {
     WriteSequence("Tutorial_A", "Missing");
     WriteSequence("Tutorial_B", "Probes");

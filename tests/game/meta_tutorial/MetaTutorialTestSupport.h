@@ -115,13 +115,15 @@ protected:
     }
 
     // The runner over the named sequences; steps until it has initialised.
-    MetaTutorial* StartRunner(const std::vector<std::string>& sequences) {
+    MetaTutorial* StartRunner(const std::vector<std::string>& sequences,
+                              const std::function<void(MetaTutorial&)>& setUp = {}) {
         VL::Utils::InputManager::Instance();
         SceneLoader::EarlyInstance();
         {
             Engine::DeferActivation defer;
             runner = MetaTutorialCanvas::Build();
             for (const std::string& name : sequences) runner->m_sequences.emplace_back(Sequence(name));
+            if (setUp) setUp(*runner);
         }
         runnerHandle = runner;
         StepFrames(3);

@@ -221,6 +221,23 @@ TEST_F(MetaTutorialChestStepTest, TheNumberedChestIsStagedOverTheFadeUntilItHasO
     EXPECT_EQ(Engine::GameObject::Find(MetaTutorialStepWaitForRewardOpen::CloneName), nullptr);
 }
 
+// The rewards screen draws its chests in their slots: without the 3D chests' container the slot
+// alone rises above the fade, and no camera clone is made.
+TEST_F(MetaTutorialChestStepTest, AChestDrawnInItsSlotRisesWithItWithoutACameraClone) {
+    Engine::Object::DestroyImmediate(NamedObject::Find(MetaTutorialStepWaitForRewardOpen::m_chestRootContainerNamedObject));
+    const int clonesBefore = MetaTutorialStepWaitForRewardOpen::ClonesMade();
+    auto* step = Loose<MetaTutorialStepWaitForRewardOpen>();
+    step->ActivateSelf();
+    StepSeconds(0.3f);
+    EXPECT_FALSE(step->IsFailed());
+    EXPECT_TRUE(runner->IsOverlayed(slotViews[0]->GetGameObject()->GetComponent<Engine::RectTransform>()));
+    EXPECT_EQ(MetaTutorialStepWaitForRewardOpen::ClonesMade(), clonesBefore);
+    slotViews[0]->Setup(0, nullptr, true, nullptr, {});
+    StepFrames(3);
+    EXPECT_TRUE(step->IsCompleted());
+    EXPECT_FALSE(runner->IsOverlayed(slotViews[0]->GetGameObject()->GetComponent<Engine::RectTransform>()));
+}
+
 TEST_F(MetaTutorialChestStepTest, AMissingChestFailsTheStep) {
     auto* step = Loose<MetaTutorialStepWaitForRewardOpen>();
     step->m_rewardNumber = 7;

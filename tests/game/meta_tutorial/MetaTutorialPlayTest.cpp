@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Pointer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "framework/meta_system/Meta.h"
+#include "game/meta_tutorial/MetaTutorial.h"
+#include "game/meta_tutorial/MetaTutorialDialogue.h"
+#include "game/meta_tutorial/MetaTutorialSequence.h"
+#include "game/meta_tutorial/MetaTutorialStep.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/progression/FightHooks.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaFight.h"
+#include "game/progression/MetaStage.h"
+#include "game/scenes/GameScenes.h"
+#include "game/shell/SceneLoader.h"
+#include "harness/HeadlessGame.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace MetaTutorialTests {
+namespace {
+
+using Role = CanvasScreenManager::ScreenRole;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The result windows stay shut: a won fight grants its rewards and comes back by itself.
+struct NoResultWindows : IFightHooks {};
+
+// A player of the first screens, who does what the tutorial asks through pointer taps: taps a
+// line away once it has shown (when it may be tapped away), and taps what the arrow points at,
+// a little inside its edge. Over the same data folder, one game after another.
+class MetaTutorialPlayTest : public testing::Test {
+protected:
+    TestSupport::LogCapture quiet;
+    TestSupport::TempDir data;
+    std::unique_ptr<HeadlessGame> game;
+    NoResultWindows hooks;
+
+    void TearDown() override {
+        IFightHooks::Install(nullptr);
+        game.reset();
+    }
+
+    // A new game over the saved data, past the battle tutorial, standing in the meta scene.
+    void Start() {
+        game.reset();
+        game = std::make_unique<HeadlessGame>(data.Path());
+        ASSERT_TRUE(game->Runner().Boot());
+        if (!MetaFight::Instance()->IsGameplayTutorialCompleted()) {
+            MetaFight::Instance()->SetGameplayTutorialCompleted(true);
+            VL::MetaSystem::Meta::Instance()->ForceSave();
+        }
+        IFightHooks::Install(&hooks);
+    }
+    // The player quits (the save is written).
+    void Quit() {
+        IFightHooks::Install(nullptr);
+        game.reset();
+    }
+
+    static MetaTutorial* Runner() { return MetaTutorial::Instantiated() ? MetaTutorial::EarlyInstance() : nullptr; }
+    static MetaTutorialSequence* Sequence(const char* id) {
+        return dynamic_cast<MetaTutorialSequence*>(VL::MetaSystem::Meta::Instance()->FindObject(id));
+    }
+    static bool InMeta() {
+        Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+        return scene && scene->Name() == GameScenes::MetaScene && SceneLoader::Initialized() && !SceneLoader::Instance()->loading();
+    }
+    static bool OnScreen(Role role) {
+        return InMeta() && CanvasScreenManager::Initialized() && CanvasScreenManager::Instance()->IsScreenCurrent(role);
+    }
+
+    void Tap(Engine::Vector2 at) {
+        Engine::Pointer::Down(at);
+        game->Runtime().Step(kFrame);
+        Engine::Pointer::Up(at);
+        game->Runtime().Step(kFrame);
+        ++taps;
+    }
+
+    // One move of the player, or one frame when nothing is asked.
+    void Play() {
+        MetaTutorial* runner = InMeta() ? Runner() : nullptr;
+        MetaTutorialDialogue* box = runner ? runner->DialogueManager() : nullptr;
+        if (box && box->State() == MetaTutorialDialogue::DialogueState::OPEN && box->Closeable()) {
+            const auto corners = box->m_mainTransform->GetWorldCorners();
+            const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+            Tap({centre.x, centre.y});
+            ++lineTaps;
+            return;
+        }
+        Engine::Image* arrow = runner ? runner->m_highlightArrow.Get() : nullptr;
+        if (arrow && arrow->GetGameObject()->ActiveInHierarchy() && arrow->GetTransform()->LocalScale().x >= 0.99f) {
+            // The arrow's tip is at its pivot; it points along its own downward axis.
+            const float angle = arrow->GetTransform()->LocalEulerAngles().z * 3.14159265f / 180.0f;
+            const Engine::Vector3 tip = arrow->GetTransform()->Position();
+            // The arrow bobs up to 30 units away from the edge it points at.
+            const float inside = 45.0f;
+            const Engine::Vector2 at{tip.x + std::sin(angle) * inside, tip.y - std::cos(angle) * inside};
+            // What the arrow points at is not covered by the tutorial's own speech box or fade.
+            const auto hits = Engine::EventSystem::Current()->RaycastAll(at);
+            if (!hits.empty() && hits.front().gameObject && hits.front().gameObject->GetComponentInParent<MetaTutorial>(true))
+                covered.push_back(hits.front().gameObject->Name() + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+            Tap(at);
+            ++arrowTaps;
+            // The arrow of the next step grows in first.
+            game->Runtime().StepSeconds(0.3f, kFrame);
+            return;
+        }
+        game->Runtime().Step(kFrame);
+        ++frames;
+        if (Engine::Scene* scene = Engine::SceneManager::GetActiveScene(); scene && scene->Name() != lastScene) {
+            lastScene = scene->Name();
+            scenes += lastScene + "@" + std::to_string(frames) + " ";
+        }
+    }
+    // Plays until `done` or `seconds` of play have passed; whether `done` came.
+    bool PlayUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            if (done()) return true;
+            Play();
+        }
+        return done();
+    }
+
+    // The steps of the sequence with their phases, and the speech box's state.
+    static std::string Trace() {
+        std::string text;
+        for (const auto& step : Runner()->AllSteps())
+            if (step) text += step->GetGameObject()->Name() + "|";
+        text += " dialogue " + std::to_string(static_cast<int>(Runner()->DialogueManager()->State()));
+        return text;
+    }
+    static int StartingCars() {
+        int count = 0;
+        for (const MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>()) count += car->unlocked() ? 1 : 0;
+        return std::min<int>(count, static_cast<int>(VL::MetaSystem::Meta::Instance()->FindObjects<MetaCarSlot>().size()));
+    }
+    static int TeamSize() {
+        int count = 0;
+        for (const MetaCarSlot* slot : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCarSlot>()) count += slot->selectedCar() ? 1 : 0;
+        return count;
+    }
+    static long OpenedChests() {
+        const auto& opens = MetaFight::Instance()->ChestOpens();
+        return std::count(opens.begin(), opens.end(), true);
+    }
+
+    std::vector<std::string> covered;
+    // The scenes the game went through, with the frame each was entered on.
+    int frames = 0;
+    std::string lastScene, scenes;
+    int taps = 0, lineTaps = 0, arrowTaps = 0;
+};
+
+// From a fresh save: the hub under the fade, a line tapped away, the map, the first stage's card,
+// its team page and the fight; a restart on the map plays the sequence again from the hub; after
+// the won fight the rewards screen shows the chests and the first one is opened; a restart after
+// that closes the chest again and plays the chests once more; then nothing is left to play.
+TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrowShowsAndResumesAfterARestart) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(Runner(), nullptr);
+    ASSERT_TRUE(PlayUntil([] { return Runner()->IsFadeActive() && Runner()->CurrentSequence(); }, 10.0f))
+        << ::testing::PrintToString(quiet.Errors());
+    EXPECT_TRUE(OnScreen(Role::Hub));
+    EXPECT_EQ(Runner()->CurrentSequence(), Sequence("Tutorial_Meta1_FirstStage"));
+    EXPECT_TRUE(Runner()->IsCapturingCancel()) << "the back key is the tutorial's while it plays";
+    {
+        // The header bar's buttons lie under the fade: they cannot lead away from the steps.
+        const auto hits = Engine::EventSystem::Current()->RaycastAll(
+            {static_cast<float>(Engine::Screen::Width()) - 160.0f, static_cast<float>(Engine::Screen::Height()) - 40.0f});
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front().gameObject->Name(), "Fade");
+    }
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::MetaMap); }, 30.0f)) << "the battle button leads to the map" ;
+    EXPECT_GE(lineTaps, 1);
+    EXPECT_GE(arrowTaps, 1);
+
+    // A restart on the map: the sequence is not done and plays again over the hub.
+    Quit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(Sequence("Tutorial_Meta1_FirstStage")->completed());
+    lineTaps = arrowTaps = 0;
+    ASSERT_TRUE(PlayUntil([] { return Runner()->IsFadeActive() && Runner()->CurrentSequence(); }, 10.0f));
+    EXPECT_TRUE(OnScreen(Role::Hub));
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::MetaMap); }, 30.0f));
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Stage); }, 30.0f)) << "the first stage's card";
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::SelectTeam); }, 30.0f)) << "the stage page's team button";
+    ASSERT_TRUE(PlayUntil([] { return Engine::SceneManager::GetActiveScene()->Name() == GameScenes::ArenaScene; }, 30.0f))
+        << "the team page's fight button " << ::testing::PrintToString(covered) << Trace();
+    EXPECT_TRUE(Sequence("Tutorial_Meta1_FirstStage")->completed());
+    EXPECT_EQ(arrowTaps, 4 + StartingCars()) << "the battle button, the card, the team button, each car and the fight button";
+    EXPECT_EQ(TeamSize(), StartingCars()) << "every starting car was tapped into the team";
+
+    // The fight plays itself; the win brings the rewards screen and its sequence.
+    ASSERT_TRUE(PlayUntil([] { return InMeta() && Runner() && Runner()->CurrentSequence(); }, 600.0f))
+        << "scenes " << scenes << ::testing::PrintToString(quiet.Errors());
+    auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts1"));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(stage->Completed()) << "the first stage was won";
+    EXPECT_EQ(Runner()->CurrentSequence(), Sequence("Tutorial_Meta2_Rewards"));
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Rewards) && Runner()->IsFadeActive(); }, 20.0f));
+    arrowTaps = 0;
+    ASSERT_TRUE(PlayUntil([this] { return arrowTaps == 1; }, 30.0f)) << "the arrow over the first chest";
+    const int openedBefore = OpenedChests();
+    EXPECT_GE(openedBefore, 1) << "the tap opened the chest";
+
+    // A restart with the chest open: it is closed again and the chests play once more.
+    Quit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(Sequence("Tutorial_Meta2_Rewards")->completed());
+    arrowTaps = 0;
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Rewards) && Runner()->CurrentSequence(); }, 20.0f));
+    EXPECT_LT(OpenedChests(), openedBefore) << "the abort step closed the opened chest";
+    ASSERT_TRUE(PlayUntil([] { return Runner()->Finished(); }, 60.0f));
+    EXPECT_TRUE(Sequence("Tutorial_Meta2_Rewards")->completed());
+    EXPECT_EQ(arrowTaps, 1);
+    EXPECT_FALSE(Runner()->IsFadeActive());
+    EXPECT_FALSE(Runner()->IsCapturingCancel());
+    EXPECT_TRUE(covered.empty()) << ::testing::PrintToString(covered);
+    EXPECT_TRUE(quiet.Errors().empty()) << ::testing::PrintToString(quiet.Errors());
+}
+
+}  // namespace
+}  // namespace MetaTutorialTests
