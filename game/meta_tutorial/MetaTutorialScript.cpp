@@ -165,11 +165,11 @@ void BuildRewards(Engine::Transform* parent) {
     Add<MetaTutorialStepResetRewardsOnAbort>(parent, "Close Opened Chests");
     WaitForScreen(parent, "Rewards", Role::Rewards);
     Dim(parent, "Chests", true);
-    SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::BOTTOM_CENTER);
-    Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::BOTTOM_CENTER, false);
+    SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::CENTER_RIGHT);
+    Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::CENTER_RIGHT, false);
     Add<MetaTutorialStepWaitForRewardOpen>(parent, "First Chest");
     Act(parent, "Open Hint Hide", Kind::HIDE_DIALOGUE);
-    SayAndWait(parent, "More Chests", mechanic, "MetaTutorial.MoreChests", Position::BOTTOM_CENTER);
+    SayAndWait(parent, "More Chests", mechanic, "MetaTutorial.MoreChests", Position::CENTER_RIGHT);
     Undim(parent, "Chests Done");
 }
 
