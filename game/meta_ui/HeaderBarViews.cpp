@@ -1,6 +1,7 @@
 #include "game/meta_ui/HeaderBarViews.h"
 
 #include <any>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/IShopScreen.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
+#include "game/meta_ui/SettingsWindow.h"
 #include "game/meta_views/MetaFlight.h"
 #include "game/meta_views/MetaKeyTimerView.h"
 #include "game/meta_views/MetaPlayerView.h"
@@ -101,6 +103,7 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
     if (!hud) return hud;
     MetaResourceHUDView::s_OpenShop = &HeaderBarViews::OpenShop;
     MetaPlayerView::s_OpenProfile = &HeaderBarViews::OpenProfile;
+    hud->m_SettingsWindowType = &typeid(SettingsWindow);
     MetaFlight* flight = BuildFlightTemplate();
     AddCounter(hud->m_ResGold.Get(), MetaResource::gold(), flight);
     AddCounter(hud->m_ResGems.Get(), MetaResource::gems(), flight);
