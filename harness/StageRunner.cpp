@@ -82,15 +82,17 @@ bool StageRunner::InMetaAndIdle() const {
     return loader->IsInitialized() && !loader->loading() && !loader->isLoadingScreenVisible();
 }
 
-void StageRunner::Start() {
+void StageRunner::Start(bool skipBattleTutorial) {
     // The stages are played from the meta scene: a run starts past the battle tutorial.
     auto list = GameScenes::BuildList();
-    auto& sync = list[GameScenes::SyncSceneIndex].build;
-    sync = [build = sync](Engine::Scene& scene) {
-        build(scene);
-        if (Engine::GameObject* meta = Engine::GameObject::Find("Meta"))
-            if (auto* fight = meta->GetComponent<MetaFight>()) fight->m_skipGameplayTutorial = true;
-    };
+    if (skipBattleTutorial) {
+        auto& sync = list[GameScenes::SyncSceneIndex].build;
+        sync = [build = sync](Engine::Scene& scene) {
+            build(scene);
+            if (Engine::GameObject* meta = Engine::GameObject::Find("Meta"))
+                if (auto* fight = meta->GetComponent<MetaFight>()) fight->m_skipGameplayTutorial = true;
+        };
+    }
     Engine::SceneManager::SetBuildList(std::move(list));
     Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
 }

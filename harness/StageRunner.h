@@ -56,9 +56,9 @@ public:
     StageRunner(const StageRunner&) = delete;
     StageRunner& operator=(const StageRunner&) = delete;
 
-    // Registers the game's scenes (the battle tutorial counted as skipped) and asks for the
-    // start scene, stepping nothing: the caller steps the game up.
-    void Start();
+    // Registers the game's scenes (the battle tutorial counted as skipped unless told
+    // otherwise) and asks for the start scene, stepping nothing: the caller steps the game up.
+    void Start(bool skipBattleTutorial = true);
     // Start, then steps until the meta scene stands with its loader idle; false when it did not
     // within `maxFrames`.
     bool Boot(int maxFrames = 2000);

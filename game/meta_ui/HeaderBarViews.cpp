@@ -1,6 +1,7 @@
 #include "game/meta_ui/HeaderBarViews.h"
 
 #include <any>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "game/meta_ui/CanvasScreenHUD.h"
 #include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
+#include "game/meta_ui/SettingsWindow.h"
 #include "game/meta_views/MetaFlight.h"
 #include "game/meta_views/MetaKeyTimerView.h"
 #include "game/meta_views/MetaPlayerView.h"
@@ -73,6 +75,7 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
     if (!hud) return hud;
     MetaResourceHUDView::s_OpenShop = &CanvasScreenShop::OpenForResource;
     MetaPlayerView::s_OpenProfile = &HeaderBarViews::OpenProfile;
+    hud->m_SettingsWindowType = &typeid(SettingsWindow);
     MetaFlight* flight = BuildFlightTemplate();
     AddCounter(hud->m_ResGold.Get(), MetaResource::gold(), flight);
     AddCounter(hud->m_ResGems.Get(), MetaResource::gems(), flight);

@@ -6,6 +6,7 @@
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
+#include "game/meta_views/MetaAvatarView.h"
 #include "game/meta_views/MetaPlayerView.h"
 #include "game/progression/MetaPlayer.h"
 
@@ -29,8 +30,10 @@ std::string PlayerInfoWindow::ExperienceText(int32_t level, int32_t levelExp, in
     return std::to_string(levelExp) + " / " + std::to_string(levelExpLimit);
 }
 
-const Engine::Sprite* PlayerInfoWindow::AvatarSprite(const MetaAvatar& avatar) {
-    return Engine::SpriteRegistry::Load(avatar.Name());
+void PlayerInfoWindow::ShowAvatar(const MetaAvatar& avatar) {
+    // An avatar without a picture keeps the default one rather than a blank square.
+    const Engine::Sprite* sprite = MetaAvatarView::SpriteOf(avatar);
+    Helpers::SetImage(m_AvatarImage, sprite ? sprite : m_AvatarImageDefaultSprite);
 }
 
 void PlayerInfoWindow::Start() {
@@ -70,7 +73,7 @@ void PlayerInfoWindow::Setup(MetaPlayer& player) {
     Helpers::SetText(m_XPText, ExperienceText(player.level(), player.levelExp(), player.levelExpLimit(), MetaPlayer::MaxLevel()));
     Helpers::SetText(m_ServerText, MetaPlayer::server());
     Helpers::SetText(m_IDText, MetaPlayer::id());
-    if (MetaAvatar* avatar = player.avatar().Get()) Helpers::SetImage(m_AvatarImage, AvatarSprite(*avatar));
+    if (MetaAvatar* avatar = player.avatar().Get()) ShowAvatar(*avatar);
     Helpers::SetActiveSceneObject(m_SwitchAvatarButton, &player == MetaPlayer::local());
 }
 
@@ -101,5 +104,5 @@ void PlayerInfoWindow::OnChooseAvatarWindowClosed(VL::WindowSystem::Window*, con
     MetaAvatar* avatar = VL::ScreenSystem::ContextAs<MetaAvatar>(value);
     if (!player || !avatar) return;
     player->SetAvatar(Engine::Handle<MetaAvatar>(avatar));
-    Helpers::SetImage(m_AvatarImage, AvatarSprite(*avatar));
+    ShowAvatar(*avatar);
 }

@@ -41,8 +41,6 @@ public:
 
     // "MAX" at the level cap, else "<exp> / <limit>".
     static std::string ExperienceText(int32_t level, int32_t levelExp, int32_t levelExpLimit, int32_t levelCap);
-    // The picture of an avatar: the sprite registered under the avatar's name, or null.
-    static const Engine::Sprite* AvatarSprite(const MetaAvatar& avatar);
 
     // The window base's start step, then the listeners; remembers the avatar image's sprite.
     void Start() override;
@@ -67,6 +65,8 @@ protected:
     void OnWindowClosed() override;
 
 private:
+    // Shows the avatar's picture, or the default picture for an avatar without one.
+    void ShowAvatar(const MetaAvatar& avatar);
     void RememberDefaultSprite();
     bool m_defaultSpriteRemembered = false;
 };

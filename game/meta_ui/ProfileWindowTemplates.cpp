@@ -11,9 +11,12 @@
 #include "game/meta_ui/ChooseAvatarWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_views/IAvatarTile.h"
+#include "game/meta_views/MetaAvatarView.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/shell/UiBlocks.h"
+#include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/ui_kit/Theme.h"
 
 namespace {
 
@@ -47,8 +50,10 @@ protected:
     void OnChanged() override {
         auto* avatar = dynamic_cast<MetaAvatar*>(GetObject());
         if (!avatar) return;
-        const Engine::Sprite* sprite = PlayerInfoWindow::AvatarSprite(*avatar);
+        const Engine::Sprite* sprite = MetaAvatarView::SpriteOf(*avatar);
         Helpers::SetImage(picture, sprite);
+        // Without a picture the tile shows the avatar's name on the card, not a blank square.
+        if (Engine::Image* image = picture.Get()) image->SetEnabled(sprite != nullptr);
         std::string shown = avatar->Name();
         if (shown.rfind("Avatar_", 0) == 0) shown.erase(0, 7);
         Helpers::SetText(name, sprite ? std::string() : shown);
@@ -103,7 +108,9 @@ PlayerInfoWindow* PlayerInfoWindow::BuildTemplate() {
     Kit::Label("Title", panel, {640.0f, 80.0f}, {0.0f, 235.0f}, TextStyle::Title, "Profile.Title");
     auto* window = object->AddComponent<PlayerInfoWindow>();
     Engine::Image* avatarFrame = Kit::Card("Avatar", panel, {200.0f, 200.0f}, {-230.0f, 60.0f});
-    window->m_AvatarImage = Kit::Icon("Picture", avatarFrame->GetTransform(), "Icons/Experience", 170.0f, {0.0f, 0.0f});
+    // Without a chosen avatar the picture is the header badge's: the lit star.
+    window->m_AvatarImage = Kit::Icon("Picture", avatarFrame->GetTransform(), Icons::Star, 150.0f, {0.0f, 0.0f},
+                                      Theme::Colors().starFull);
     window->m_SwitchAvatarButton =
         Kit::Button("SwitchAvatar", panel, {200.0f, 64.0f}, {-230.0f, -90.0f}, ButtonKind::Default, "Profile.Avatar");
     window->m_NameText = InfoRow(panel, "Name", "Profile.Name", 150.0f);

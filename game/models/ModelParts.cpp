@@ -9,6 +9,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Sprite.h"
 #include "game/ui_kit/PictureCanvas.h"
 
 namespace ModelParts {
@@ -30,13 +31,16 @@ Engine::GameObject* MeshPart(const char* name, Engine::Transform* parent, const 
 
 Engine::GameObject* Glow(const char* name, Engine::Transform* parent, float size, Engine::Color color) {
     constexpr int kSize = 128;
-    PictureCanvas canvas(kSize, kSize);
-    canvas.Paint(Engine::Color::White(), [](float x, float y) {
-        const float d = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) / (kSize * 0.5f);
-        const float fall = std::clamp(1.0f - d, 0.0f, 1.0f);
-        return fall * fall;
-    });
-    EnsurePictureSprite(GlowSprite, canvas.Take());
+    // Painted once: every chest and crate of every load shares the picture.
+    if (!Engine::SpriteRegistry::Find(GlowSprite)) {
+        PictureCanvas canvas(kSize, kSize);
+        canvas.Paint(Engine::Color::White(), [](float x, float y) {
+            const float d = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) / (kSize * 0.5f);
+            const float fall = std::clamp(1.0f - d, 0.0f, 1.0f);
+            return fall * fall;
+        });
+        EnsurePictureSprite(GlowSprite, canvas.Take());
+    }
     Engine::GameObject* glow = Engine::GameObject::Create(name, parent);
     auto* sprite = glow->AddComponent<Engine::SpriteRenderer>();
     sprite->SetSprite(GlowSprite);

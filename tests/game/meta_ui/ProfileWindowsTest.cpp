@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "framework/locale_system/LocaleSystem.h"
 #include "framework/utils/InputManager.h"
 #include "framework/window_system/WindowManager.h"
@@ -86,6 +87,8 @@ protected:
         player = MetaPlayer::local();
         ASSERT_NE(player, nullptr);
 
+        // The profile's default picture, as the game's interface kit registers it.
+        defaultAvatar = Engine::SpriteRegistry::Register({"Icons/Star", {64.0f, 64.0f}});
         Engine::DeferActivation defer;
         Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
         ChooseAvatarWindow* avatars = ChooseAvatarWindow::BuildTemplate();
@@ -124,6 +127,7 @@ protected:
 
     MetaPlayer* player = nullptr;
     WindowManager* windows = nullptr;
+    const Engine::Sprite* defaultAvatar = nullptr;
 };
 
 TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
@@ -260,6 +264,17 @@ TEST_F(ProfileWindowsTest, ALockedAvatarIgnoresTheTapAnUnlockedOneBecomesThePlay
     EXPECT_EQ(windows->GetOpenWindow<ChooseAvatarWindow>(), nullptr);
     EXPECT_EQ(player->avatar().Get(), open);
     EXPECT_EQ(windows->GetTopWindow(), info);
+    // That avatar has no picture: the profile keeps its default picture, never a blank square.
+    EXPECT_EQ(info->m_AvatarImage->GetSprite(), defaultAvatar);
+
+    // One with a picture shows it.
+    const Engine::Sprite* picture = Engine::SpriteRegistry::Register({"Avatar_BasicFirst", {64.0f, 64.0f}});
+    avatars = OpenAvatars(info);
+    ASSERT_NE(avatars, nullptr);
+    tileOf("Avatar_BasicFirst")->clicked.Invoke();
+    StepFrames(30);
+    EXPECT_EQ(player->avatar().Get(), Object<MetaAvatar>("Avatar_BasicFirst"));
+    EXPECT_EQ(info->m_AvatarImage->GetSprite(), picture);
 }
 
 TEST_F(ProfileWindowsTest, TheAvatarWindowDismissedLeavesTheAvatar) {

@@ -11,7 +11,9 @@
 #include "game/meta_ui/CanvasScreenHUD.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
+#include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
+#include "game/meta_ui/SettingsWindow.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
 #include "game/meta_ui/CanvasScreenHub.h"
@@ -130,6 +132,30 @@ TEST_F(MetaSceneTest, ALevelRiseOpensTheLevelUpWindowWithItsRewards) {
     ASSERT_NE(window->GetContext(), nullptr);
     EXPECT_EQ(window->GetContext()->PrevLevel, before);
     EXPECT_EQ(window->GetContext()->CurrLevel, player->level());
+}
+
+// The header bar's buttons open their windows in the game as it ships: the settings button the
+// settings window, the badge the profile with the new player's name as the player reads it.
+TEST_F(MetaSceneTest, TheHeaderBarOpensTheSettingsAndTheProfile) {
+    CanvasScreenHUD* hud = HUD();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->m_ButtonSettings.Get(), nullptr);
+    ASSERT_TRUE(hud->m_ButtonSettings->GetGameObject()->ActiveInHierarchy());
+    hud->m_ButtonSettings->OnClick().Invoke();
+    Settle();
+    auto* settings = Windows()->GetOpenWindow<SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    settings->CloseWindow();
+    Settle();
+    EXPECT_EQ(Windows()->GetOpenWindow<SettingsWindow>(), nullptr);
+
+    ASSERT_NE(hud->m_ProfileButton.Get(), nullptr);
+    hud->m_ProfileButton->OnClick().Invoke();
+    Settle();
+    auto* profile = Windows()->GetOpenWindow<PlayerInfoWindow>();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(profile->m_NameText.Get(), nullptr);
+    EXPECT_EQ(profile->m_NameText->Text(), "Driver");
 }
 
 }  // namespace
