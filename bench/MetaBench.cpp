@@ -15,9 +15,9 @@
 
 // The meta scene headless over a new game, through the screens as a player uses them:
 // the scene's load with every screen and the header bar built, one frame with nothing changed,
-// the frames of a switch from the hub to the map and back, and the frames that open the rewards
-// screen after a won fight. Processor time of this thread; `longest_frame_us` is the longest
-// single frame of the measured stretch.
+// the frames of a switch from the hub to the map and back, the frames that open a window (the
+// player's card), and the frames that open the rewards screen after a won fight. Processor
+// time of this thread; `longest_frame_us` is the longest single frame of the measured stretch.
 namespace MetaBench {
 
 using Role = CanvasScreenManager::ScreenRole;
@@ -116,6 +116,31 @@ void BM_MetaScreenSwitch(benchmark::State& state) {
     state.counters["frames_per_switch"] = static_cast<double>(total) / static_cast<double>(2 * state.iterations());
 }
 BENCHMARK(BM_MetaScreenSwitch)->Unit(benchmark::kMillisecond);
+
+// The player's card: the frames from the tap on the header's player badge until the window
+// stands, then its Close (not timed).
+void BM_WindowOpen(benchmark::State& state) {
+    Session session;
+    if (!session.ready) return state.SkipWithError("the game did not boot to the hub");
+    TestPlayer& player = *session.player;
+    double longest = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        player.longestFrameSeconds = 0.0;
+        const int64_t start = player.framesStepped;
+        if (!player.Click("Profile")) return state.SkipWithError(player.lastError.c_str());
+        if (!player.StepUntil([&] { return !player.TopWindow().empty() && player.Click("Close", 0); }, 600))
+            return state.SkipWithError("the player's card did not open");
+        longest = std::max(longest, player.longestFrameSeconds);
+        frames = static_cast<int>(player.framesStepped - start);
+        state.PauseTiming();
+        if (!player.StepUntil([&] { return player.TopWindow().empty(); }, 600)) return state.SkipWithError("it did not close");
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_us"] = longest * 1e6;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond);
 
 // From the tap that closes a won fight's window until the rewards screen stands with its
 // chests: the meta scene's load and the rewards screen's opening. The fight itself is not timed.
