@@ -30,7 +30,6 @@ using UiBlocks::WindowObject;
 
 const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 1.0f);
 const Engine::Color HintColor(0.75f, 0.78f, 0.85f, 1.0f);
-const Engine::Color BlockColor(0.2f, 0.23f, 0.3f, 1.0f);
 const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
 const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
 
@@ -38,9 +37,10 @@ const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
 
 VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     Engine::GameObject* object = WindowObject("GameplayWinWindow");
-    Engine::Image* base = Panel("Base", object->GetTransform(), {760.0f, 700.0f}, {0.0f, 0.0f}, PanelColor);
-    Engine::Transform* panel = base->GetTransform();
-    Engine::RichTextLabel* title = Label("Title", panel, {600.0f, 90.0f}, {0.0f, 290.0f}, 64.0f, VictoryKey);
+    // The interface kit's panel and cards, as the meta game's windows have them.
+    Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {760.0f, 680.0f}, {0.0f, 0.0f});
+    Engine::Transform* panel = base;
+    Engine::RichTextLabel* title = Label("Title", panel, {600.0f, 90.0f}, {0.0f, 280.0f}, 64.0f, VictoryKey);
 
     auto* window = object->AddComponent<GameplayWinWindow>();
     window->m_BaseElement = base->GetGameObject();
@@ -54,11 +54,11 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
         Kit::Icon("StarSlot", panel, KitPictures::Star, 120.0f, {x, y}, Theme::Colors().starEmpty);
         window->m_Stars.emplace_back(Kit::Icon("Star", panel, KitPictures::Star, 120.0f, {x, y}, Theme::Colors().starFull));
     }
-    Engine::Image* expBlock = Panel("ExpReward", panel, {300.0f, 90.0f}, {-165.0f, 30.0f}, BlockColor);
+    Engine::Image* expBlock = Kit::Card("ExpReward", panel, {300.0f, 90.0f}, {-165.0f, 30.0f});
     Label("Caption", expBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, ExperienceKey);
     window->m_ExpRewardElement = expBlock->GetGameObject();
     window->m_ExpRewardText = Label("Amount", expBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
-    Engine::Image* goldBlock = Panel("GoldReward", panel, {300.0f, 90.0f}, {165.0f, 30.0f}, BlockColor);
+    Engine::Image* goldBlock = Kit::Card("GoldReward", panel, {300.0f, 90.0f}, {165.0f, 30.0f});
     Label("Caption", goldBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, GoldKey);
     window->m_GoldRewardElement = goldBlock->GetGameObject();
     window->m_GoldRewardText = Label("Amount", goldBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
@@ -66,7 +66,7 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     window->m_CardContainer = Rect("Cards", panel, {700.0f, 220.0f}, {0.0f, -185.0f})
                                   ->AddComponent<VL::MetaSystem::MetaContainer>();
     // The window has no buttons: a tap anywhere goes on.
-    Label(TapHintName, panel, {600.0f, 40.0f}, {0.0f, -322.0f}, 26.0f, TapToContinueKey)->SetColor(HintColor);
+    Label(TapHintName, panel, {600.0f, 40.0f}, {0.0f, -308.0f}, 26.0f, TapToContinueKey)->SetColor(HintColor);
     return window;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Sprite.h"
 #include "framework/audio_system/AudioManager.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarWinView.h"
 #include "game/meta_views/MetaFlightManager.h"
 #include "game/meta_views/MetaResourceBasicView.h"
 #include "game/meta_views/MetaViewText.h"
@@ -37,8 +38,10 @@ const Engine::Sprite* CanvasScreenRewardsChestSlot::RewardIconOf(const VL::MetaS
     // Objects whose data name no reward icon show the picture their own views show.
     if (const auto* item = dynamic_cast<const MetaItem*>(reward)) return MetaViewText::ItemIcon(item);
     if (const auto* resource = dynamic_cast<const MetaResource*>(reward)) return MetaResourceBasicView::IconOf(*resource);
-    if (const auto* car = dynamic_cast<const MetaCar*>(reward))
-        return MetaViewText::Icon(car->RewardIcon().empty() ? car->icon : car->RewardIcon());
+    if (const auto* car = dynamic_cast<const MetaCar*>(reward)) {
+        if (const Engine::Sprite* token = Engine::SpriteRegistry::Find(car->RewardIcon())) return token;
+        return MetaCarWinView::PortraitOf(*car);
+    }
     return nullptr;
 }
 

@@ -49,7 +49,7 @@ public:
     VL::MetaSystem::MetaObject* MainReward() const;
     // The picture of a chest's main reward: the sprite its "RewardIcon" property names, else the
     // picture the game's views show for it (a part's or experience item's icon, a currency's
-    // icon, a car's token or portrait); null for none.
+    // icon, a car's token picture or its portrait); null for none.
     static const Engine::Sprite* RewardIconOf(const VL::MetaSystem::MetaObject* reward);
 
     // Binds the slot: index, contents (none empties it), open flag, the chest model made anew
