@@ -39,9 +39,9 @@ using H = Engine::Handle<T>;
 constexpr Engine::Vector2 CardSize{1200.0f, 226.0f};
 constexpr float CardY = 134.0f;
 constexpr int32_t MaxStars = 3;
-constexpr Engine::Vector2 EnemiesSize{700.0f, 366.0f};
-constexpr Engine::Vector2 EnemiesAt{-250.0f, -170.0f};
-constexpr Engine::Vector2 EnemySize{124.0f, 140.0f};
+constexpr Engine::Vector2 EnemiesSize{700.0f, 350.0f};
+constexpr Engine::Vector2 EnemiesAt{-250.0f, -164.0f};
+constexpr Engine::Vector2 EnemySize{124.0f, 132.0f};
 // The most distinct enemies a stage of the campaign has fit two rows of five.
 constexpr int32_t EnemyColumns = 5;
 constexpr Engine::Vector2 RewardsSize{480.0f, 214.0f};
@@ -81,16 +81,16 @@ MetaCarView* EnemyTemplate() {
     Kit::Card("Card", body, EnemySize, {0.0f, 0.0f});
     auto* view = object->AddComponent<MetaCarCardView>();
     view->m_Tiers = CarViewTemplates::RarityFrames(body, EnemySize);
-    view->m_IconImage = H<Engine::Image>(Portrait(body, {112.0f, 84.0f}, {0.0f, 22.0f}));
-    Engine::RichTextLabel* caption = Kit::Label("LevelCaption", body, {48.0f, 26.0f}, {-28.0f, -32.0f}, TextStyle::Small,
+    view->m_IconImage = H<Engine::Image>(Portrait(body, {108.0f, 80.0f}, {0.0f, 20.0f}));
+    Engine::RichTextLabel* caption = Kit::Label("LevelCaption", body, {48.0f, 26.0f}, {-28.0f, -30.0f}, TextStyle::Small,
                                                 "StageScreen.Level");
     caption->SetAlignment(Engine::TextAlignment::Right);
-    Engine::RichTextLabel* level = Kit::Label("Level", body, {48.0f, 28.0f}, {28.0f, -32.0f}, TextStyle::Number);
+    Engine::RichTextLabel* level = Kit::Label("Level", body, {48.0f, 28.0f}, {28.0f, -30.0f}, TextStyle::Number);
     level->SetAlignment(Engine::TextAlignment::Left);
     view->m_LevelText = H<Engine::RichTextLabel>(level);
     // The lit stars only, centred in their row.
     const float starSize = Theme::Sizes().starSize * 0.6f;
-    Engine::RectTransform* stars = Kit::Rect("Stars", body, {EnemySize.x - 8.0f, starSize}, {0.0f, -54.0f});
+    Engine::RectTransform* stars = Kit::Rect("Stars", body, {EnemySize.x - 8.0f, starSize}, {0.0f, -51.0f});
     auto* row = stars->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>();
     row->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
     row->SetChildControlWidth(false);
