@@ -195,5 +195,9 @@ CanvasScreen* StageScreenTemplates::BuildStageScreen() {
     raid->m_InteractButton = raidButton;
     raid->m_CostText = raidButton->GetGameObject()->GetComponentInChildren<Engine::RichTextLabel>(true);
     raid->m_PossibleGroup.emplace_back(raidButton->GetGameObject());
+    // The button itself shows only the price.
+    Engine::RichTextLabel* raidCaption = Kit::Label("RaidCaption", root, {150.0f, 30.0f}, {RewardsAt.x - 170.0f, ButtonsY + 66.0f},
+                                                    TextStyle::Small, "StageScreen.Raid");
+    raid->m_PossibleGroup.emplace_back(raidCaption->GetGameObject());
     return screen;
 }
