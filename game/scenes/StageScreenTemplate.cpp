@@ -48,6 +48,7 @@ constexpr Engine::Vector2 RewardsSize{480.0f, 214.0f};
 constexpr Engine::Vector2 RewardsAt{360.0f, -94.0f};
 constexpr Engine::Vector2 RewardSize{84.0f, 128.0f};
 constexpr float CaptionHeight = 36.0f;
+constexpr float CarNameSize = 14.0f;
 constexpr float ButtonsY = -294.0f;
 
 Engine::Image* Portrait(Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position) {
@@ -135,6 +136,8 @@ MetaCarView* CarRewardTemplate() {
     const RewardTileParts tile = RewardTile("CarReward", TextStyle::Small);
     auto* view = tile.object->AddComponent<MetaCarBasicView>();
     view->m_IconImage = H<Engine::Image>(tile.picture);
+    // The longest car name fits the tile's width.
+    tile.line->SetFontSize(CarNameSize);
     view->m_NameText = H<Engine::RichTextLabel>(tile.line);
     return view;
 }
