@@ -4,14 +4,20 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
-#include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaCarSlotView.h"
 
 void LineUpDragView::OnInitialize() {
     MetaView::OnInitialize();
-    Utils::Helpers::AddListenerOnClick(m_InteractButton, [self = Engine::Handle<LineUpDragView>(this)] {
-        if (LineUpDragView* view = self.Get()) view->Tap();
-    });
+    if (Engine::Button* button = m_InteractButton.Get())
+        m_clickToken = button->OnClick().Add([self = Engine::Handle<LineUpDragView>(this)] {
+            if (LineUpDragView* view = self.Get()) view->Tap();
+        });
+}
+
+void LineUpDragView::OnDestroy() {
+    if (Engine::Button* button = m_InteractButton.Get()) button->OnClick().Remove(m_clickToken);
+    m_clickToken = 0;
+    MetaView::OnDestroy();
 }
 
 void LineUpDragView::Tap() {

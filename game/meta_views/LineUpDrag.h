@@ -34,6 +34,8 @@ public:
     void OnEndDrag(Engine::PointerEventData& eventData) override;
     // A tap while the interact button is present and interactable.
     void OnPointerClick(Engine::PointerEventData& eventData) override;
+    // The interact button, which may outlive the view, stops calling it.
+    void OnDestroy() override;
 
     // The slot view on the first hit carrying one, skipping `except`'s object; null when none does.
     static MetaCarSlotView* FirstSlotHit(const std::vector<Engine::RaycastResult>& hits, const Engine::Component* except);
@@ -58,4 +60,5 @@ private:
     Engine::Vector3 originalPosition;
     int32_t originalSiblingIndex = 0;
     int64_t m_lastTapFrame = -1;
+    Engine::Event<>::Token m_clickToken = 0;
 };

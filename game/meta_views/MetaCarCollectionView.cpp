@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/PartSlotLook.h"
 #include "game/progression/MetaConsts.h"
@@ -13,7 +14,8 @@ void MetaCarCollectionView::OnObjectChanged() {
     MetaCarView::OnObjectChanged();
     const MetaCar* car = GetObject();
     if (!car) return;
-    Helpers::SetImage(m_IconImage, MetaViewText::Icon(car->icon));
+    // A model's portrait is drawn the first time it is asked for.
+    Helpers::SetImage(m_IconImage, MetaCarIcon(car));
     Helpers::SetText(m_NameText, car->displayName);
 }
 

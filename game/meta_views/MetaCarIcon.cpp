@@ -19,9 +19,20 @@ const Engine::Sprite* MetaCarIcon(const MetaCar* car) {
     return Engine::SpriteRegistry::Load(car->icon);
 }
 
+namespace {
+
+constexpr Engine::Color EmptyPortraitTint{1.0f, 1.0f, 1.0f, 0.18f};
+
+}  // namespace
+
+const Engine::Sprite* EmptyCarPortrait() { return Engine::SpriteRegistry::LoadIfDescribed(CarPortraitEmpty); }
+
 void ShowCarPortrait(Engine::Image* image, const Engine::Sprite* picture) {
     if (!image) return;
-    if (!picture) picture = Engine::SpriteRegistry::Find(CarPortraitEmpty);
+    // The empty portrait is a faint outline, so an empty slot does not read as a car.
+    const bool empty = picture == nullptr;
+    if (empty) picture = EmptyCarPortrait();
+    image->SetColor(empty ? EmptyPortraitTint : Engine::Color::White());
     image->SetSprite(picture);
     image->SetEnabled(picture != nullptr);
 }

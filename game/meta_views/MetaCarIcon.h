@@ -11,8 +11,10 @@ class MetaCar;
 // name is read from the sprites of the resources.
 const Engine::Sprite* MetaCarIcon(const MetaCar* car);
 
-// The sprite an empty team slot shows, when the game registers one.
+// The sprite of an empty team slot's portrait (shipped as Sprites/CarPortraitEmpty).
 inline constexpr const char* CarPortraitEmpty = "CarPortraitEmpty";
+// That portrait; null when the game has none.
+const Engine::Sprite* EmptyCarPortrait();
 
 // Shows the portrait of a team line-up entry: `picture`, or the empty portrait when it is null;
 // the image is hidden while it has no picture at all.

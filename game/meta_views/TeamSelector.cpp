@@ -8,7 +8,6 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaContext.h"
 #include "framework/screen_system/Screen.h"
-#include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaCarRosterView.h"
 #include "game/meta_views/MetaCarSlotView.h"
 #include "game/progression/MetaCar.h"
@@ -30,13 +29,14 @@ std::string WithName(std::string text, const std::string& name) {
 
 void TeamSelector::Awake() {
     RepairSetUp();
-    Utils::Helpers::AddListenerOnClick(playButton, [self = Engine::Handle<TeamSelector>(this)] {
-        if (TeamSelector* selector = self.Get()) selector->Fight();
-    });
+    if (Engine::Button* button = playButton.Get())
+        m_playToken = button->OnClick().Add([self = Engine::Handle<TeamSelector>(this)] {
+            if (TeamSelector* selector = self.Get()) selector->Fight();
+        });
     Meta::AddTypeListener(typeid(MetaCar), MetaAction(this, &TeamSelector::OnCarChange));
     m_listening = true;
     BuildRoster();
-    CheckPlayCondition();
+    RefreshPlayButton();
 }
 
 void TeamSelector::RepairSetUp() {
@@ -60,7 +60,7 @@ void TeamSelector::OnEnable() { m_checkPending = true; }
 void TeamSelector::Update() {
     if (m_checkPending) {
         m_checkPending = false;
-        CheckPlayCondition();
+        RefreshPlayButton();
     }
     if (!_rebuildNeeded) return;
     _rebuildNeeded = false;
@@ -68,6 +68,8 @@ void TeamSelector::Update() {
 }
 
 void TeamSelector::OnDestroy() {
+    if (Engine::Button* button = playButton.Get()) button->OnClick().Remove(m_playToken);
+    m_playToken = 0;
     if (m_listening) Meta::RemTypeListener(typeid(MetaCar), MetaAction(this, &TeamSelector::OnCarChange));
     m_listening = false;
 }
@@ -156,6 +158,14 @@ void TeamSelector::CheckPlayCondition() {
         failure = WavesWarning;
     if (failure) Engine::Log::Warning(failure, this);
     button->SetInteractable(failure == nullptr);
+}
+
+void TeamSelector::RefreshPlayButton() {
+    if (Stage()) {
+        CheckPlayCondition();
+    } else if (Engine::Button* button = playButton.Get()) {
+        button->SetInteractable(false);
+    }
 }
 
 bool TeamSelector::Fight() {

@@ -53,6 +53,10 @@ public:
     // The button is interactable when a slot holds a car and the stage passes every test; the
     // first test failed logs its warning. Nothing without a play button.
     void CheckPlayCondition();
+    // The selector's own checks (when it is created and when its page shows): the full check
+    // when the page has a stage; otherwise the button is off without a word, since a page built
+    // or shown before it is given a stage is not an error.
+    void RefreshPlayButton();
 
     // The stage of the pending fight: the context of the screen among the selector's parents,
     // or null.
@@ -69,14 +73,15 @@ public:
     // the roster.
     void BuildRoster();
 
-    // Repairs the set-up, listens to the play button and the cars, builds the roster and checks
-    // the play condition.
+    // Repairs the set-up, listens to the play button and the cars, builds the roster and
+    // refreshes the play button.
     void Awake() override;
     // Asks for a check of the play condition in the next update: the screen shown may show
     // another stage, and the slots are bound by then.
     void OnEnable() override;
     // The pending check; the roster is rebuilt here after a car's unlock state changed.
     void Update() override;
+    // Stops listening to the cars and to the play button, which may outlive the selector.
     void OnDestroy() override;
 
 private:
@@ -84,5 +89,6 @@ private:
     void OnCarChange(VL::MetaSystem::MetaObject& metaObject, const std::string& propertyName);
 
     bool m_listening = false;
+    Engine::Event<>::Token m_playToken = 0;
     bool m_checkPending = false;
 };

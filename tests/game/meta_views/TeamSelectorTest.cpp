@@ -254,16 +254,53 @@ TEST_F(TeamSelectorTest, TheRosterHoldsTheUnlockedCarsAndGainsACarOnTheUpdateAft
     EXPECT_EQ(Entries()[2]->GetObject(), Car("Car_Delta"));
 }
 
+TEST_F(TeamSelectorTest, AnEmptySlotShowsTheEmptyPortraitFaintly) {
+    Fill({"Car_Alpha", "-", "-"});
+    EXPECT_EQ(Slot(0)->displayIcon->GetColor().a, 1.0f);
+    Slot(0)->ReturnToRoster();
+    EXPECT_EQ(PortraitOf(0), CarPortraitEmpty);
+    EXPECT_TRUE(Slot(0)->displayIcon->Enabled());
+    EXPECT_LT(Slot(0)->displayIcon->GetColor().a, 0.5f) << "an empty slot does not read as a car";
+    Slot(0)->SetCar(Car("Car_Alpha"));
+    Step();
+    EXPECT_EQ(PortraitOf(0), "Icon_Alpha");
+    EXPECT_EQ(Slot(0)->displayIcon->GetColor().a, 1.0f);
+}
+
 TEST_F(TeamSelectorTest, TheSetUpGapsAreRepairedWithAWarning) {
-    TestSupport::LogCapture log;
+    TestSupport::LogCapture captured;
     Engine::GameObject* lineUp = Engine::RectTransform::Create("Bare")->GetGameObject();
     Engine::RectTransform::Create("Slot", lineUp->GetTransform())->GetGameObject()->AddComponent<MetaCarSlotView>();
     Engine::RectTransform::Create("TeamRoster", lineUp->GetTransform());
     auto* bare = lineUp->AddComponent<TeamSelector>();
-    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"Slots not set in object Bare!", "Roster transform not set in object Bare!"}));
+    EXPECT_EQ(captured.Warnings(), (std::vector<std::string>{"Slots not set in object Bare!", "Roster transform not set in object Bare!"}));
     EXPECT_EQ(bare->slots.size(), 1u);
     ASSERT_TRUE(bare->roster);
     EXPECT_EQ(bare->roster->GetGameObject()->Name(), "TeamRoster");
+}
+
+TEST_F(TeamSelectorTest, ButtonsThatOutliveTheLineUpStopCallingIt) {
+    // The play button and a portrait's button on objects of their own, which stay.
+    Engine::GameObject* buttons = Engine::RectTransform::Create("Buttons")->GetGameObject();
+    auto* play = buttons->AddComponent<Engine::Button>();
+    auto* interact = Engine::RectTransform::Create("Interact", buttons->GetTransform())->GetGameObject()->AddComponent<Engine::Button>();
+    Engine::GameObject* lineUp = Engine::RectTransform::Create("LineUp")->GetGameObject();
+    Engine::GameObject* roster = Engine::RectTransform::Create("Roster", lineUp->GetTransform())->GetGameObject();
+    {
+        Engine::DeferActivation defer;
+        auto* bare = lineUp->AddComponent<TeamSelector>();
+        bare->playButton = play;
+        Engine::GameObject* portrait = Engine::RectTransform::Create("Portrait", roster->GetTransform())->GetGameObject();
+        portrait->AddComponent<MetaContext>();
+        portrait->AddComponent<MetaCarRosterView>()->m_InteractButton = interact;
+    }
+    Step();
+    EXPECT_EQ(play->OnClick().Count(), 1u);
+    EXPECT_EQ(interact->OnClick().Count(), 1u);
+    Engine::Object::DestroyImmediate(lineUp);
+    EXPECT_EQ(play->OnClick().Count(), 0u);
+    EXPECT_EQ(interact->OnClick().Count(), 0u);
+    Engine::Object::DestroyImmediate(buttons);
 }
 
 TEST_F(TeamSelectorTest, ThePlayButtonFollowsTheSlotsAndTheStageTheScreenShows) {
@@ -275,7 +312,8 @@ TEST_F(TeamSelectorTest, ThePlayButtonFollowsTheSlotsAndTheStageTheScreenShows) 
     };
     const Case cases[] = {
         {"Stage_Ready", false, false, {}},
-        {nullptr, true, false, {TeamSelector::NullStageWarning}},
+        // A page shown without a stage is no error: the button is off without a word.
+        {nullptr, true, false, {}},
         {"Stage_OneChunk", true, false, {TeamSelector::ChunksWarning}},
         {"Stage_NoWave", true, false, {TeamSelector::WavesWarning}},
         {"Stage_Ready", true, true, {}},
@@ -283,16 +321,43 @@ TEST_F(TeamSelectorTest, ThePlayButtonFollowsTheSlotsAndTheStageTheScreenShows) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stage ? c.stage : "no stage") + (c.carInSlot ? " with a car" : " without a car"));
         Fill({c.carInSlot ? "Car_Beta" : "-", "-", "-"});
-        TestSupport::LogCapture log;
+        TestSupport::LogCapture captured;
         Show(c.stage ? Stage(c.stage) : nullptr);
         EXPECT_EQ(PlayOn(), c.playable);
-        EXPECT_EQ(log.Warnings(), c.warnings);
+        EXPECT_EQ(captured.Warnings(), c.warnings);
     }
     // The last car taken out turns the button off without a word.
-    TestSupport::LogCapture log;
+    TestSupport::LogCapture captured;
     Slot(0)->OnInteract();
     EXPECT_FALSE(PlayOn());
-    EXPECT_TRUE(log.Warnings().empty());
+    EXPECT_TRUE(captured.Warnings().empty());
+}
+
+TEST_F(TeamSelectorTest, ACarPlacedOnAPageWithoutAStageTellsWhyThereIsNoFight) {
+    Show(nullptr);
+    TestSupport::LogCapture captured;
+    Entry("Car_Alpha")->OnInteract();
+    EXPECT_EQ(Line(), (std::vector<std::string>{"Car_Alpha", "-", "-"}));
+    EXPECT_FALSE(PlayOn());
+    EXPECT_EQ(captured.Warnings(), (std::vector<std::string>{TeamSelector::NullStageWarning}));
+}
+
+TEST_F(TeamSelectorTest, APageBuiltBeforeItHasAStageLogsNothing) {
+    Fill({"Car_Beta", "-", "-"});
+    const Engine::Handle<Engine::GameObject> shownEntry = entryTemplate;
+    CanvasScreenSelectTeam* page = TeamTemplate();
+    TestSupport::LogCapture captured;
+    Engine::GameObject* built = Engine::GameObject::Instantiate(page->GetGameObject(), nullptr);
+    built->SetActive(true);
+    StepFrames(3);
+    const auto* fresh = built->GetComponentInChildren<TeamSelector>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->playButton->Interactable());
+    EXPECT_TRUE(captured.Warnings().empty());
+    Engine::Object::DestroyImmediate(built);
+    Engine::Object::DestroyImmediate(page->GetGameObject());
+    if (Engine::GameObject* extra = entryTemplate.Get()) Engine::Object::DestroyImmediate(extra);
+    entryTemplate = shownEntry;
 }
 
 TEST_F(TeamSelectorTest, DropsFollowTheTopmostSlotHit) {
