@@ -154,6 +154,8 @@ MetaCarItemsSimpleView* PartSlots(Engine::GameObject* object, float top) {
                                            size * 0.7f, {0.0f, 0.0f});
         slots->m_Items.emplace_back(picture);
         slots->m_ItemsButton.emplace_back(frame->GetGameObject()->AddComponent<Engine::Button>());
+        // Bound to the slot's part by the view, so that the slot of a given part can be found.
+        frame->GetGameObject()->AddComponent<MetaContext>();
         const Engine::Vector2 corner{size * 0.32f, size * 0.32f};
         slots->m_ItemsNeedItem.emplace_back(Kit::Icon("NeedItem", slot, Icons::Lock, 22.0f, corner, Theme::Colors().negative));
         slots->m_ItemsCraftable.emplace_back(Kit::Icon("Craftable", slot, Icons::Unlock, 22.0f, corner, Theme::Colors().textMuted));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaContext.h"
 #include "engine/render/Material.h"
 #include "framework/utils/GraphicMaterials.h"
 #include "framework/utils/Helpers.h"
@@ -92,7 +93,12 @@ void MetaCarItemsSimpleView::UpdateItems() {
         const Engine::Handle<Engine::Image> image = PartSlotLook::At(m_Items, i);
         Helpers::SetImage(image, item ? MetaViewText::ItemIcon(item) : (i < m_ItemsDefault.size() ? m_ItemsDefault[i] : nullptr));
         Helpers::SetActiveSceneObject(image, state != State::Empty);
-        Helpers::SetInteractable(PartSlotLook::At(m_ItemsButton, i), state != State::Empty, true);
+        const Engine::Handle<Engine::Button> button = PartSlotLook::At(m_ItemsButton, i);
+        Helpers::SetInteractable(button, state != State::Empty, true);
+        // A slot carrying a context of its own is bound to its part: the slot of a given part
+        // can be found among the views.
+        if (auto* context = button ? button->GetGameObject()->GetComponent<VL::MetaSystem::MetaContext>() : nullptr)
+            context->SetObject((*car->requiredItems)[i].Get());
         PartSlotLook::SetInstalled(image, state == State::Installed);
         const bool needItem = state == State::NeedItem;
         const bool craftable = item && item->craftable;

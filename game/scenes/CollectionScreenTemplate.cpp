@@ -10,11 +10,13 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/meta_system/MetaContainer.h"
+#include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/meta_ui/CanvasScreenCollection.h"
 #include "game/meta_ui/CarViewTemplates.h"
 #include "game/meta_views/MetaCarBasicView.h"
 #include "game/meta_views/MetaInteractiveView.h"
 #include "game/scenes/MetaScreenTemplateParts.h"
+#include "game/shell/NamedObject.h"
 #include "game/ui_kit/Theme.h"
 
 namespace {
@@ -74,6 +76,7 @@ CanvasScreen* CollectionScreenTemplate::Build() {
     scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
 
     screen->m_CarContainer = content->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
+    content->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::CollectionCarsContainer;
     screen->m_CarTemplate = CardTemplate();
     return screen;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Pointer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -20,9 +21,13 @@
 #include "game/meta_tutorial/MetaTutorialSequence.h"
 #include "game/meta_tutorial/MetaTutorialStep.h"
 #include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/CanvasScreenRewards.h"
+#include "game/meta_ui/PartItemWindow.h"
+#include "game/meta_ui/QuestionWindow.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
+#include "game/progression/MetaItem.h"
 #include "game/progression/MetaStage.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
@@ -89,6 +94,29 @@ protected:
         Engine::Pointer::Up(at);
         game->Runtime().Step(kFrame);
         ++taps;
+    }
+
+    // Taps the middle of the first of `buttons` that shows; whether there was one.
+    bool TapShown(std::initializer_list<Engine::Button*> buttons) {
+        for (Engine::Button* button : buttons) {
+            if (!button || !button->GetGameObject()->ActiveInHierarchy()) continue;
+            const auto corners = button->GetGameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners();
+            const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+            Tap({centre.x, centre.y});
+            return true;
+        }
+        return false;
+    }
+    template <class T>
+    static T* Shown() {
+        for (T* found : Engine::Runtime::Current()->FindObjectsOfType<T>())
+            if (found->GetGameObject()->ActiveInHierarchy()) return found;
+        return nullptr;
+    }
+    static Engine::Button* InstallButton() {
+        PartItemWindow* window = Shown<PartItemWindow>();
+        Engine::Button* button = window ? window->m_InstallButton.Get() : nullptr;
+        return button && button->GetGameObject()->ActiveInHierarchy() ? button : nullptr;
     }
 
     // One move of the player, or one frame when nothing is asked.
@@ -169,7 +197,8 @@ protected:
 // From a fresh save: the hub under the fade, a line tapped away, the map, the first stage's card,
 // its team page and the fight; a restart on the map plays the sequence again from the hub; after
 // the won fight the rewards screen shows the chests and the first one is opened; a restart after
-// that closes the chest again and plays the chests once more; then nothing is left to play.
+// that closes the chest again and plays the chests once more; back on the hub a part is given and
+// installed on the first car through the collection and the vehicle screen; then nothing is left to play.
 TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrowShowsAndResumesAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NE(Runner(), nullptr);
@@ -225,10 +254,40 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     arrowTaps = 0;
     ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Rewards) && Runner()->CurrentSequence(); }, 20.0f));
     EXPECT_LT(OpenedChests(), openedBefore) << "the abort step closed the opened chest";
-    ASSERT_TRUE(PlayUntil([] { return Runner()->Finished(); }, 60.0f));
-    EXPECT_TRUE(Sequence("Tutorial_Meta2_Rewards")->completed());
+    ASSERT_TRUE(PlayUntil([] { return Sequence("Tutorial_Meta2_Rewards")->completed(); }, 60.0f)) << Trace();
     EXPECT_EQ(arrowTaps, 1);
-    EXPECT_FALSE(Runner()->IsFadeActive());
+
+    // The vehicle's sequence follows and waits for the hub: the player leaves the rewards screen
+    // (and says yes to leaving the other chests closed).
+    const auto vehicleWaits = [] { return Runner()->CurrentSequence() == Sequence("Tutorial_Meta3_Vehicle") && !Runner()->IsFadeActive(); };
+    ASSERT_TRUE(PlayUntil(vehicleWaits, 10.0f)) << Trace();
+    CanvasScreenRewards* rewards = Shown<CanvasScreenRewards>();
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_TRUE(TapShown({rewards->m_ContinueButton.Get()}));
+    game->Runtime().StepSeconds(1.0f, kFrame);
+    if (QuestionWindow* question = Shown<QuestionWindow>())
+        EXPECT_TRUE(TapShown({question->m_PositiveDesiredButton.Get(), question->m_PositiveDefaultButton.Get(),
+                              question->m_PositiveWarningButton.Get()}));
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Hub) && Runner()->IsFadeActive(); }, 20.0f)) << Trace();
+    auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject("Car_Ironstride"));
+    auto* part = dynamic_cast<MetaPartItem*>(VL::MetaSystem::Meta::Instance()->FindObject("Part_EngineNormal"));
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(part, nullptr);
+    arrowTaps = 0;
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Collection); }, 30.0f)) << "the hub's collection button " << Trace();
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Vehicle); }, 30.0f)) << "the first car's card " << Trace();
+    ASSERT_TRUE(PlayUntil([] { return InstallButton() != nullptr; }, 30.0f)) << "the part's slot " << Trace();
+    EXPECT_EQ(arrowTaps, 3) << "the collection button, the car's card and the part's slot";
+    EXPECT_GE(part->count(), 1) << "the part was given for the slot";
+    // The window has grown in; the player installs the part.
+    game->Runtime().StepSeconds(1.0f, kFrame);
+    ASSERT_TRUE(TapShown({InstallButton()}));
+    ASSERT_TRUE(PlayUntil([] { return Runner()->Finished(); }, 60.0f)) << Trace();
+    EXPECT_TRUE(Sequence("Tutorial_Meta3_Vehicle")->completed());
+    const auto installed = car->installedItems();
+    EXPECT_TRUE(std::any_of(installed.begin(), installed.end(), [part](const auto& item) { return item.Get() == part; }))
+        << "the part is in the car";
+    EXPECT_TRUE(PlayUntil([] { return !Runner()->IsFadeActive(); }, 2.0f)) << "the fade goes";
     EXPECT_FALSE(Runner()->IsCapturingCancel());
     EXPECT_TRUE(covered.empty()) << ::testing::PrintToString(covered);
     EXPECT_TRUE(quiet.Errors().empty()) << ::testing::PrintToString(quiet.Errors());
