@@ -27,6 +27,7 @@
 #include "game/dev_tools/BattleDebugPanel.h"
 #include "game/scenes/ArenaInterface.h"
 #include "game/scenes/ArenaScenery.h"
+#include "game/scenes/GameScenes.h"
 #include "game/effects/CameraFOWAdjuster.h"
 #include "game/effects/LightController.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -112,7 +113,15 @@ void ArenaScene::Build(Engine::Scene&) {
     }
     {
         Engine::DeferActivation defer;
-        Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>()->m_cameraToMove = rig;
+        auto* follow = Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>();
+        follow->m_cameraToMove = rig;
+        // The cars are framed between the portrait bar and the wave counter, with room for a
+        // car's body above its wheels and its health bar above that. The interface is never
+        // shorter than its reference height, so these shares hold on every screen.
+        const float height = GameScenes::InterfaceHeight;
+        follow->m_frameInBand = true;
+        follow->m_bandBottom = (BattleHud::kPortraitBarInset + BattleHud::kPortraitBarHeight + 30.0f) / height;
+        follow->m_bandTop = 1.0f - (ArenaInterface::kWaveCounterInset + ArenaInterface::kWaveCounterHeight + 24.0f) / height;
     }
 
     // The road: its copies under one container (the container's order is the road's), a
