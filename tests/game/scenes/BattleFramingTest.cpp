@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "engine/ui/Screen.h"
@@ -12,9 +12,17 @@
 namespace ShellTests {
 namespace {
 
-// The shipped first stage, fought by the starting team, on a window of the given size.
-class BattleFramingTest : public ArenaSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+// The shipped first stage, whose enemies come from behind, or a stage of the same enemies coming
+// from ahead, fought by the starting team on a window of the given size.
+class BattleFramingTest : public ArenaSceneTest, public ::testing::WithParamInterface<std::tuple<int, int, std::string>> {
 protected:
+    void SetUp() override {
+        ArenaSceneTest::SetUp();
+        WriteMeta("Wave_Ahead", "MetaWave",
+                  {{"approach", "Front"}, {"enemies", {"Car_Catapult", "Car_Ballista", "Car_Catapult"}}});
+        WriteMeta("Stage_Ahead", "MetaStage",
+                  {{"chapter", "Chapter_Forest"}, {"stageNumber", 2}, {"goldReward", 50}, {"waves", {"Wave_Ahead"}}});
+    }
     void TearDown() override {
         Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
         ArenaSceneTest::TearDown();
@@ -22,11 +30,13 @@ protected:
 };
 
 TEST_P(BattleFramingTest, EveryCarInPlaceStaysBetweenThePortraitBarAndTheWaveCounterForTheWholeFight) {
-    Engine::Screen::SetSize(GetParam().first, GetParam().second);
+    const auto& [width, height, stage] = GetParam();
+    Engine::Screen::SetSize(width, height);
     std::vector<MetaCar*> team;
-    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team));
+    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team, stage));
     MatchManager* match = MatchManager::Instance();
     ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->CurrentWaveApproach(), stage == "Stage_Ahead" ? ApproachDirection::Front : ApproachDirection::Back);
     BattleFramingWatch watch;
     ASSERT_TRUE(watch.Ready());
     // Two minutes of the fight, or all of it if it ends before.
@@ -39,9 +49,13 @@ TEST_P(BattleFramingTest, EveryCarInPlaceStaysBetweenThePortraitBarAndTheWaveCou
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleFramingTest,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}),
+                         ::testing::Values(std::tuple{1280, 720, std::string("Stage_Outskirts1")},
+                                           std::tuple{1920, 1080, std::string("Stage_Outskirts1")},
+                                           std::tuple{1280, 720, std::string("Stage_Ahead")},
+                                           std::tuple{1920, 1080, std::string("Stage_Ahead")}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(std::get<0>(info.param)) + "x" + std::to_string(std::get<1>(info.param)) +
+                                    "_" + std::get<2>(info.param);
                          });
 
 }  // namespace
