@@ -23,7 +23,10 @@ CameraManager::CameraManager(const CameraManager& other)
       m_frontCameraPos(other.m_frontCameraPos),
       m_backCameraPos(other.m_backCameraPos),
       m_followMode(other.m_followMode),
-      m_cameraVelocity(other.m_cameraVelocity) {}
+      m_cameraVelocity(other.m_cameraVelocity),
+      m_frameInBand(other.m_frameInBand),
+      m_bandBottom(other.m_bandBottom),
+      m_bandTop(other.m_bandTop) {}
 
 Engine::Routine CameraManager::OnInitialize() {
     if (!m_cameraToMove)
@@ -72,19 +75,19 @@ void CameraManager::UpdatePosition(float delta) {
     IMatchDirector* d = BattleServices::Director();
     if (!rig || !d) return;
     const std::size_t allies = d->AllyCars().size(), enemies = d->EnemyCars().size();
-    Engine::Vector3 target;
+    float target = 0.0f;
     switch (m_followMode) {
         case CameraManagerMode::CAR_CENTER:
             if (allies + enemies == 0) return;
-            target = GetCarsCenter();
+            target = FramingZ(true, true);
             break;
         case CameraManagerMode::FOLLOW_ALLIES:
             if (allies == 0) return;
-            target = GetAllyCarsCenter();
+            target = FramingZ(true, false);
             break;
         case CameraManagerMode::FOLLOW_ENEMIES:
             if (enemies == 0) return;
-            target = GetEnemyCarsCenter();
+            target = FramingZ(false, true);
             break;
         case CameraManagerMode::TWEEN: {
             if (allies == 0 || enemies == 0) return;
@@ -97,13 +100,13 @@ void CameraManager::UpdatePosition(float delta) {
             // A tween begun with the enemies already at their anchors (start distance 0) has
             // nothing left to blend: it follows the centre of all cars.
             const float t = m_startMaxDistance > 0.0f ? Engine::Mathf::Clamp01(largest / m_startMaxDistance) : 0.0f;
-            target = Engine::Vector3::LerpUnclamped(GetCarsCenter(), GetAllyCarsCenter(), t);
+            target = Engine::Mathf::LerpUnclamped(FramingZ(true, true), FramingZ(true, false), t);
             break;
         }
         case CameraManagerMode::IDLE:
             return;
     }
-    const float dz = target.z - GetCameraCenter().z;
+    const float dz = target - GetCameraCenter().z;
     const Engine::Vector3 here = rig->Position();
     const Engine::Vector3 destination = here + Engine::Vector3(0.0f, 0.0f, dz);
     if (std::isnan(destination.z)) return;
@@ -153,12 +156,45 @@ Engine::Vector3 CameraManager::GetRightMaxVisiblePoint() const {
 // The centres are asked every frame: the director's lists are walked in place (the living
 // allies, then the living enemies) instead of being copied.
 Engine::Vector3 CameraManager::LivingCentre(bool allies, bool enemies) {
+    const std::optional<Engine::Bounds> box = LivingBox(allies, enemies);
+    return box ? box->center : Engine::Vector3::Zero();
+}
+
+std::optional<Engine::Bounds> CameraManager::LivingBox(bool allies, bool enemies) {
     IMatchDirector* d = BattleServices::Director();
-    if (!d) return Engine::Vector3::Zero();
     std::optional<Engine::Bounds> box;
+    if (!d) return box;
     if (allies) EncapsulateLiving(d->AllyCars(), box);
     if (enemies) EncapsulateLiving(d->EnemyCars(), box);
-    return box ? box->center : Engine::Vector3::Zero();
+    return box;
+}
+
+float CameraManager::FramingZ(bool allies, bool enemies) const {
+    const std::optional<Engine::Bounds> box = LivingBox(allies, enemies);
+    if (!box) return 0.0f;
+    const Engine::Camera* camera = MainCamera();
+    if (!m_frameInBand || !camera) return box->center.z;
+    // The rig moves along z only, so moving it by s shows a point where the point moved by -s
+    // shows now. A point's height on the screen falls as it moves back toward the camera (and
+    // one at or behind the camera's plane counts as below everything), so the sum of the near
+    // and far cars' heights falls with s: halve the interval until it meets the band's middle.
+    const Engine::Vector3 nearCar(box->center.x, box->center.y, box->Min().z);
+    const Engine::Vector3 farCar(box->center.x, box->center.y, box->Max().z);
+    auto height = [camera](Engine::Vector3 p) {
+        const Engine::Vector3 v = camera->WorldToViewportPoint(p);
+        return v.z > 0.01f ? v.y : -1.0e6f;
+    };
+    const float wanted = m_bandBottom + m_bandTop;
+    float low = -1000.0f, high = 1000.0f;
+    for (int i = 0; i < 40; ++i) {
+        const float s = 0.5f * (low + high);
+        const Engine::Vector3 shift(0.0f, 0.0f, s);
+        if (height(nearCar - shift) + height(farCar - shift) > wanted)
+            low = s;
+        else
+            high = s;
+    }
+    return GetCameraCenter().z + 0.5f * (low + high);
 }
 
 Engine::Vector3 CameraManager::GetAllyCarsCenter() const { return LivingCentre(true, false); }

@@ -39,6 +39,14 @@ public:
     Engine::Handle<Engine::GameObject> m_backCameraPos;
     CameraManagerMode m_followMode = CameraManagerMode::FOLLOW_ALLIES;
     float m_cameraVelocity = 10.0f;
+    // The band of the screen (viewport heights, 0 at the bottom) the followed cars are framed in.
+    // Off, the camera looks at the middle of the cars' range on the ground; on, it places the
+    // nearest and the farthest of them equally far inside the band on the screen, so that the
+    // perspective, which shows much less ground below the screen's centre than above it, keeps
+    // the near cars clear of what covers the screen's bottom.
+    bool m_frameInBand = false;
+    float m_bandBottom = 0.0f;
+    float m_bandTop = 1.0f;
 
     // The first camera under the rig (inactive ones included); null without a rig. The answer
     // is kept while that camera lives under the same rig, so asking every frame costs no search.
@@ -73,6 +81,9 @@ public:
     // The centre of the box around the listed cars that exist and hold a lane position; zero
     // when there is none.
     static Engine::Vector3 GetCarsCenterPosition(const std::vector<Car*>& cars);
+    // The ground z the camera looks at to frame the living cars of the teams asked for: the middle
+    // of their range, or with m_frameInBand the z that puts their range in the band's middle.
+    float FramingZ(bool allies, bool enemies) const;
 
     // The allies-spawned handler: copies the front or back pose (by the current wave's approach)
     // to the rig, once.
@@ -93,6 +104,8 @@ private:
     // The centre of the living cars of the teams asked for (zero without a director or a
     // living car).
     static Engine::Vector3 LivingCentre(bool allies, bool enemies);
+    // The box around the living placed cars of the teams asked for; none without one.
+    static std::optional<Engine::Bounds> LivingBox(bool allies, bool enemies);
     // Widens box by the living cars of cars that hold a lane position.
     static void EncapsulateLiving(const std::vector<Car*>& cars, std::optional<Engine::Bounds>& box);
     static void EncapsulatePlaced(const Car* car, std::optional<Engine::Bounds>& box);

@@ -219,10 +219,10 @@ BattleHud* BattleHud::Build() {
     Engine::Transform* canvas = canvasObject->GetTransform();
     if (!NamedObject::Find(BarContainerName)) MarkNamed(Stretched(BarContainerName, canvas)->GetGameObject(), BarContainerName);
 
-    Engine::RectTransform* portraits = Rect(CarHUDPortrait::ContainerNamedObject, canvas, {600.0f, 130.0f});
+    Engine::RectTransform* portraits = Rect(CarHUDPortrait::ContainerNamedObject, canvas, {600.0f, kPortraitBarHeight});
     portraits->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     portraits->SetPivot({0.5f, 0.0f});
-    portraits->SetAnchoredPosition({0.0f, 16.0f});
+    portraits->SetAnchoredPosition({0.0f, kPortraitBarInset});
     portraits->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>()->SetSpacing(8.0f);
     MarkNamed(portraits->GetGameObject(), CarHUDPortrait::ContainerNamedObject);
 

@@ -32,6 +32,10 @@ public:
     // The portrait's effect while its special can be cast: a pulsing frame of this width.
     static constexpr const char* ReadyFrameName = "ReadyFrame";
     static constexpr float kReadyFrameWidth = 5.0f;
+    // The portrait bar along the screen's bottom: its height and its gap to the bottom edge, in
+    // interface units.
+    static constexpr float kPortraitBarHeight = 130.0f;
+    static constexpr float kPortraitBarInset = 16.0f;
 
     // Builds every HUD object in the current scene; returns the HUD's own component.
     static BattleHud* Build();

@@ -14,6 +14,10 @@ public:
     static constexpr const char* PauseButtonName = "PauseButton";
     static constexpr const char* AutoPlayButtonName = "AutoPlayButton";
     static constexpr const char* WaveCounterName = "WaveCounter";
+    // The wave counter's backdrop at the screen's top centre: its height and its gap to the top
+    // edge, in interface units.
+    static constexpr float kWaveCounterHeight = 64.0f;
+    static constexpr float kWaveCounterInset = 20.0f;
     static constexpr const char* NextWaveKey = "BattleUi.NextWave";
     static constexpr const char* AutoPlayKey = "BattleUi.AutoPlay";
     // The buttons' icons (sprites of the interface's icon set), on a child of this name.

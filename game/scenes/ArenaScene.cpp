@@ -27,6 +27,7 @@
 #include "game/dev_tools/BattleDebugPanel.h"
 #include "game/scenes/ArenaInterface.h"
 #include "game/scenes/ArenaScenery.h"
+#include "game/scenes/GameScenes.h"
 #include "game/effects/CameraFOWAdjuster.h"
 #include "game/effects/LightController.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
@@ -92,9 +93,11 @@ void ArenaScene::Build(Engine::Scene&) {
         nav->m_frontSpawnArea = Area("SpawnAreaFront", node, {0.0f, 0.0f, half * 1.5f}, {width, 1.0f, half});
     }
 
-    // The rig looks down on the road from behind and above; the battle camera moves it.
+    // The rig looks down on the road from behind and above, at the origin, from far enough that
+    // the whole grid with its cars' health bars fits between the portrait bar and the wave
+    // counter; the battle camera moves it.
     Engine::GameObject* rig = Engine::GameObject::Create(CameraRigName);
-    rig->GetTransform()->SetPosition({0.0f, 46.0f, -32.0f});
+    rig->GetTransform()->SetPosition({0.0f, 51.0f, -35.7f});
     rig->GetTransform()->SetEulerAngles({55.0f, 0.0f, 0.0f});
     Engine::GameObject* eye = Engine::GameObject::Create("Main Camera", rig->GetTransform());
     eye->AddComponent<Engine::Camera>();
@@ -112,7 +115,16 @@ void ArenaScene::Build(Engine::Scene&) {
     }
     {
         Engine::DeferActivation defer;
-        Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>()->m_cameraToMove = rig;
+        auto* follow = Engine::GameObject::Create("CameraManager")->AddComponent<CameraManager>();
+        follow->m_cameraToMove = rig;
+        // The cars are framed between the portrait bar and the wave counter, with room below a
+        // near car's position for its rear and above a far car's for its health bar. The
+        // interface is never shorter than its reference height, so these shares hold on every
+        // screen.
+        const float height = GameScenes::InterfaceHeight;
+        follow->m_frameInBand = true;
+        follow->m_bandBottom = (BattleHud::kPortraitBarInset + BattleHud::kPortraitBarHeight + 36.0f) / height;
+        follow->m_bandTop = 1.0f - (ArenaInterface::kWaveCounterInset + ArenaInterface::kWaveCounterHeight + 50.0f) / height;
     }
 
     // The road: its copies under one container (the container's order is the road's), a

@@ -162,6 +162,49 @@ TEST_F(CameraManagerTest, EachModeCentresItsCarsAtMostTenUnitsASecond) {
     EXPECT_NEAR(RigZ(), 29.0f, 1e-4f);
 }
 
+// Looking down at the road at a slant, the view shows far less ground below its centre than
+// above it: framed in a band, the nearest and farthest cars stand equally far inside the band on
+// the screen, whatever the mode, where the middle of their range would put the near ones under it.
+TEST_F(CameraManagerTest, InABandTheNearAndFarCarsStandEquallyFarInsideItOnTheScreen) {
+    lensCamera->SetAspect(16.0f / 9.0f);
+    rig->GetTransform()->SetPosition({0.0f, 46.0f, -32.0f});
+    rig->GetTransform()->SetEulerAngles({55.0f, 0.0f, 0.0f});
+    Put(false, 0.0f, 0);
+    Put(false, 10.0f, 2);
+    Put(true, 40.0f, 8);
+    Put(true, 52.0f, 10);
+    auto height = [this](float z) { return lensCamera->WorldToViewportPoint({0.0f, 0.0f, z}).y; };
+    cameras->FollowAllCars();
+    cameras->UpdatePosition(1000.0f);
+    EXPECT_LT(height(0.0f), 0.2f) << "the middle of the range leaves the near cars low on the screen";
+
+    cameras->m_frameInBand = true;
+    cameras->m_bandBottom = 0.25f;
+    cameras->m_bandTop = 0.85f;
+    struct Case {
+        std::function<void()> mode;
+        float nearZ, farZ;
+    };
+    const Case cases[] = {{[this] { cameras->FollowAllCars(); }, 0.0f, 52.0f},
+                          {[this] { cameras->FollowAllies(); }, 40.0f, 52.0f},
+                          {[this] { cameras->FollowEnemies(); }, 0.0f, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.farZ);
+        c.mode();
+        cameras->UpdatePosition(1000.0f);
+        const float below = height(c.nearZ) - cameras->m_bandBottom, above = cameras->m_bandTop - height(c.farZ);
+        EXPECT_GT(below, 0.0f);
+        EXPECT_NEAR(below, above, 1e-3f);
+        EXPECT_NEAR(rig->GetTransform()->Position().y, 46.0f, 1e-4f) << "only z moves";
+    }
+    // A range too long for the band overflows it equally at both ends.
+    Put(true, 200.0f, 11);
+    cameras->FollowAllCars();
+    cameras->UpdatePosition(1000.0f);
+    EXPECT_NEAR(height(0.0f) - cameras->m_bandBottom, cameras->m_bandTop - height(200.0f), 1e-3f);
+    EXPECT_LT(height(0.0f), cameras->m_bandBottom);
+}
+
 TEST_F(CameraManagerTest, TheTweenBlendsFromTheAlliesToAllCarsAsTheEnemiesArrive) {
     BuildLaneGrid();
     Car* ally = Put(true, 0.0f, 0, true);

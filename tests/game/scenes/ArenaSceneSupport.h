@@ -1,4 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/Car.h"
@@ -8,6 +12,11 @@
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
 #include "game/battle/MatchManager.h"
+#include "game/combat/kits/CarKit.h"
+#include "game/models/CarModels.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaStage.h"
+#include "framework/meta_system/Meta.h"
 #include "FightShellSupport.h"
 
 namespace ShellTests {
@@ -53,6 +62,35 @@ protected:
         Boot();
         Settle();
         ASSERT_EQ(ActiveScene(), "Meta");
+    }
+
+    // Starts the game, and from the meta scene the shipped first stage (or the named one, whose
+    // enemies are of the same cars) with the team a new game starts with (filled into team).
+    void FightTheShippedFirstStage(std::vector<MetaCar*>& team, const std::string& stageName = "Stage_Outskirts1") {
+        ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
+        auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject(stageName));
+        ASSERT_NE(stage, nullptr);
+        for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+            if (car->inLastTeam()) team.push_back(car);
+        ASSERT_FALSE(team.empty());
+        // A car whose kit does not exist yet fights with the common body of its model, bound here
+        // as the kit would bind its own template.
+        std::vector<MetaCar*> fighters = team;
+        for (const char* enemy : {"Car_Catapult", "Car_Ballista"})
+            fighters.push_back(dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(enemy)));
+        for (MetaCar* car : fighters) {
+            ASSERT_NE(car, nullptr);
+            const bool kitExists = std::any_of(AllCarKits().begin(), AllCarKits().end(),
+                                               [&](const CarKit& kit) { return kit.carTemplate == car->templateName; });
+            if (kitExists) continue;
+            const auto model = CarModelFromName(car->templateName);
+            ASSERT_TRUE(model) << car->templateName;
+            car->template_ = BuildCarBody(CarBody{*model}).root;
+        }
+
+        Fight()->Run(stage, team, true);
+        Settle();
+        ASSERT_EQ(ActiveScene(), "Arena");
     }
 
     // Steps until the director has released its current wave.

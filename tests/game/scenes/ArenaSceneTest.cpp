@@ -175,31 +175,8 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
 
 // The shipped first stage, fought by the team a new game starts with.
 TEST_F(ArenaSceneTest, TheShippedFirstStageSpawnsTheStartingTeamAndItsEnemiesFromTheirTemplates) {
-    ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
-    auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts1"));
-    ASSERT_NE(stage, nullptr);
     std::vector<MetaCar*> team;
-    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
-        if (car->inLastTeam()) team.push_back(car);
-    ASSERT_FALSE(team.empty());
-    // A car whose kit does not exist yet fights with the common body of its model, bound here
-    // as the kit would bind its own template.
-    std::vector<MetaCar*> fighters = team;
-    for (const char* enemy : {"Car_Catapult", "Car_Ballista"})
-        fighters.push_back(dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(enemy)));
-    for (MetaCar* car : fighters) {
-        ASSERT_NE(car, nullptr);
-        const bool kitExists = std::any_of(AllCarKits().begin(), AllCarKits().end(),
-                                           [&](const CarKit& kit) { return kit.carTemplate == car->templateName; });
-        if (kitExists) continue;
-        const auto model = CarModelFromName(car->templateName);
-        ASSERT_TRUE(model) << car->templateName;
-        car->template_ = BuildCarBody(CarBody{*model}).root;
-    }
-
-    Fight()->Run(stage, team, true);
-    Settle();
-    ASSERT_EQ(ActiveScene(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team));
     MatchManager* match = MatchManager::Instance();
     ASSERT_NE(match, nullptr);
     ASSERT_EQ(match->NumberOfWaves(), 1);

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/ui/Screen.h"
+#include "game/battle/MatchManager.h"
+#include "ArenaSceneSupport.h"
+#include "BattleFraming.h"
+
+namespace ShellTests {
+namespace {
+
+// The shipped first stage, whose enemies come from behind, or a stage of the same enemies coming
+// from ahead, fought by the starting team on a window of the given size.
+class BattleFramingTest : public ArenaSceneTest, public ::testing::WithParamInterface<std::tuple<int, int, std::string>> {
+protected:
+    void SetUp() override {
+        ArenaSceneTest::SetUp();
+        WriteMeta("Wave_Ahead", "MetaWave",
+                  {{"approach", "Front"}, {"enemies", {"Car_Catapult", "Car_Ballista", "Car_Catapult"}}});
+        WriteMeta("Stage_Ahead", "MetaStage",
+                  {{"chapter", "Chapter_Forest"}, {"stageNumber", 2}, {"goldReward", 50}, {"waves", {"Wave_Ahead"}}});
+    }
+    void TearDown() override {
+        Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
+        ArenaSceneTest::TearDown();
+    }
+};
+
+TEST_P(BattleFramingTest, EveryCarInPlaceStaysBetweenThePortraitBarAndTheWaveCounterForTheWholeFight) {
+    const auto& [width, height, stage] = GetParam();
+    Engine::Screen::SetSize(width, height);
+    std::vector<MetaCar*> team;
+    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team, stage));
+    MatchManager* match = MatchManager::Instance();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->CurrentWaveApproach(), stage == "Stage_Ahead" ? ApproachDirection::Front : ApproachDirection::Back);
+    BattleFramingWatch watch;
+    ASSERT_TRUE(watch.Ready());
+    // Two minutes of the fight, or all of it if it ends before.
+    for (int frame = 0; frame < 120 * 60 && !match->HasMatchEnded() && MatchManager::Initialized(); ++frame) {
+        Step();
+        if (MatchManager::Initialized()) watch.Look(*match);
+    }
+    EXPECT_GT(watch.frames, 60) << "the cars stood in place for a while";
+    EXPECT_EQ(watch.outside, 0) << watch.firstOutside << "; last: " << watch.lastOutside;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleFramingTest,
+                         ::testing::Values(std::tuple{1280, 720, std::string("Stage_Outskirts1")},
+                                           std::tuple{1920, 1080, std::string("Stage_Outskirts1")},
+                                           std::tuple{1280, 720, std::string("Stage_Ahead")},
+                                           std::tuple{1920, 1080, std::string("Stage_Ahead")}),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) + "x" + std::to_string(std::get<1>(info.param)) +
+                                    "_" + std::get<2>(info.param);
+                         });
+
+}  // namespace
+}  // namespace ShellTests
