@@ -57,11 +57,15 @@ void GraphicMaterialHelper::Add(Engine::Graphic* graphic) {
     if (m_BaseProperties && FindEntry(*m_BaseProperties, graphic) != m_BaseProperties->end())
         throw std::invalid_argument("An item with the same key has already been added.");
     Engine::Material* base = GraphicMaterials::GetMaterial(graphic);
-    if (!base) base = GraphicMaterials::GetDefaultMaterial();
+    std::string look;
+    if (!base) {
+        base = GraphicMaterials::GetDefaultMaterial();
+        look = graphic->MaterialName();
+    }
     if (!m_BaseProperties) m_BaseProperties = std::make_unique<std::vector<std::pair<Engine::Handle<Engine::Graphic>, BaseProprties>>>();
     m_BaseProperties->emplace_back(Engine::Handle<Engine::Graphic>(graphic),
-                                   BaseProprties{MaterialHandle(base), graphic->GetColor()});
-    GraphicMaterials::SetMaterial(graphic, FindOrCreateOverrideMaterial(base));
+                                   BaseProprties{MaterialHandle(base), graphic->GetColor(), look});
+    GraphicMaterials::SetMaterial(graphic, FindOrCreateOverrideMaterial(base, look));
     if (m_OverrideColor) graphic->SetColor(*m_OverrideColor);
 }
 
@@ -72,9 +76,11 @@ void GraphicMaterialHelper::AddRange(const std::vector<Engine::Graphic*>& graphi
 void GraphicMaterialHelper::Restore(Engine::Graphic* graphic, const BaseProprties& base) const {
     if (!graphic) return;
     Engine::Material* material = base.Material.Get();
-    // A graphic that had no material of its own gets none again: it renders with the default.
+    // A graphic that had no material of its own gets none again: it renders with the default,
+    // under the name it carried.
     if (material == GraphicMaterials::GetDefaultMaterial()) material = nullptr;
     GraphicMaterials::SetMaterial(graphic, material);
+    if (!material && !base.Look.empty()) graphic->SetMaterialName(base.Look);
     graphic->SetColor(base.Color);
 }
 
@@ -154,24 +160,26 @@ void GraphicMaterialHelper::SetVector(const std::string& name, Engine::Vector4 v
             if (Engine::Material* m = entry.second.Get()) m->SetVector(name, value);
 }
 
-Engine::Material* GraphicMaterialHelper::FindOrCreateOverrideMaterial(Engine::Material* base) {
+Engine::Material* GraphicMaterialHelper::FindOrCreateOverrideMaterial(Engine::Material* base, const std::string& look) {
     if (m_BaseToOverride) {
-        auto it = FindEntry(*m_BaseToOverride, base);
+        auto it = std::find_if(m_BaseToOverride->begin(), m_BaseToOverride->end(), [base, &look](const auto& e) {
+            return Same(e.first.first, base) && e.first.second == look;
+        });
         if (it != m_BaseToOverride->end()) {
             if (Engine::Material* existing = it->second.Get()) return existing;
             m_BaseToOverride->erase(it);
         }
     } else {
-        m_BaseToOverride = std::make_unique<std::vector<std::pair<MaterialHandle, MaterialHandle>>>();
+        m_BaseToOverride = std::make_unique<std::vector<std::pair<std::pair<MaterialHandle, std::string>, MaterialHandle>>>();
     }
-    Engine::Material* created = CreateOverrideMaterial(*base);
-    m_BaseToOverride->emplace_back(MaterialHandle(base), MaterialHandle(created));
+    Engine::Material* created = CreateOverrideMaterial(*base, look);
+    m_BaseToOverride->emplace_back(std::pair(MaterialHandle(base), look), MaterialHandle(created));
     return created;
 }
 
-Engine::Material* GraphicMaterialHelper::CreateOverrideMaterial(const Engine::Material& base) const {
+Engine::Material* GraphicMaterialHelper::CreateOverrideMaterial(const Engine::Material& base, const std::string& look) const {
     Engine::Material* material = Engine::Material::Create(base);
-    material->SetName(base.Name() + " (GraphicMaterialHelper)");
+    material->SetName((look.empty() ? base.Name() : look) + " (GraphicMaterialHelper)");
     if (m_ColorOverride)
         for (const auto& [name, value] : *m_ColorOverride) material->SetColor(name, value);
     if (m_FloatOverride)

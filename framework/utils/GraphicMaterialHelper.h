@@ -22,12 +22,17 @@ struct BaseProprties {
     // Its own material then, or the default material when it had none.
     Engine::Handle<Engine::Material> Material;
     Engine::Color Color;
+    // Without a material of its own: the material name it carried all the same (the interface
+    // kit names a label's font so), kept by its override material and given back with it.
+    std::string Look;
 };
 
 // Temporarily gives a set of interface graphics override materials with changed shader
 // properties (and optionally one override colour), and later puts every graphic back as it
 // was. Shared materials are never changed: each distinct base material gets one copy, named
-// "<base> (GraphicMaterialHelper)", shared by all managed graphics of that base and owned by
+// "<base> (GraphicMaterialHelper)" (for graphics without a material of their own, one per
+// material name they carry: "<name> (GraphicMaterialHelper)", so a label keeps its font),
+// shared by all managed graphics of that base and owned by
 // this helper until RemoveAll or Reset. Every table is absent until first needed and dropped
 // again when it becomes empty. Call Reset before letting a helper go: one destroyed while it
 // still has its graphic or material table logs "Reset GraphicMaterialHelper before
@@ -89,8 +94,9 @@ private:
     using Table = std::unique_ptr<std::vector<std::pair<K, V>>>;
     using MaterialHandle = Engine::Handle<Engine::Material>;
 
-    Engine::Material* FindOrCreateOverrideMaterial(Engine::Material* base);
-    Engine::Material* CreateOverrideMaterial(const Engine::Material& base) const;
+    // The override of the base for graphics carrying the look (empty for an own material).
+    Engine::Material* FindOrCreateOverrideMaterial(Engine::Material* base, const std::string& look);
+    Engine::Material* CreateOverrideMaterial(const Engine::Material& base, const std::string& look) const;
     void DestroyEmptyDictionaries();
     void Restore(Engine::Graphic* graphic, const BaseProprties& base) const;
 
@@ -98,7 +104,7 @@ private:
     static void Record(Table<std::string, V>& table, const std::string& name, const V& value);
 
     Table<Engine::Handle<Engine::Graphic>, BaseProprties> m_BaseProperties;
-    Table<MaterialHandle, MaterialHandle> m_BaseToOverride;
+    Table<std::pair<MaterialHandle, std::string>, MaterialHandle> m_BaseToOverride;
     Table<std::string, Engine::Color> m_ColorOverride;
     Table<std::string, float> m_FloatOverride;
     Table<std::string, Engine::Matrix4x4> m_MatrixOverride;

@@ -6,9 +6,11 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/audio_system/AudioSample.h"
 #include "framework/meta_system/MetaContainer.h"
@@ -53,7 +55,10 @@ MetaProductBasicView* BuildCard() {
     Kit::Card("Body", rect, {CardSize.x - 12.0f, CardSize.y - 12.0f}, {0.0f, 0.0f});
 
     auto* card = object->AddComponent<MetaProductBasicView>();
-    card->m_NameText = Kit::Label("Name", rect, {CardSize.x - 24.0f, 48.0f}, {0.0f, 160.0f}, TextStyle::Button);
+    Engine::RichTextLabel* name = Kit::Label("Name", rect, {CardSize.x - 24.0f, 48.0f}, {0.0f, 160.0f}, TextStyle::Button);
+    // The longest names fit a little smaller than the kit's button text.
+    name->SetFontSize(name->FontSize() * 0.92f);
+    card->m_NameText = name;
 
     auto* icons = object->AddComponent<MetaProductIconView>();
     icons->m_PackageGroup = {IconGroup(rect, Icons::Chest, 120.0f, Engine::Color::White())};
@@ -118,17 +123,22 @@ MetaProductCategoryCollection* BuildList(Engine::RectTransform* root) {
         *tabs[i].chosen = chosen->GetGameObject();
     }
 
+    // The row spans the page's width; a category whose cards fit shows them centred, a longer
+    // one starts at its first card and scrolls.
     Engine::RectTransform* view = Kit::Rect("Scroll", listRect, ListSize, {0.0f, ListY});
+    view->SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    view->SetSizeDelta({ListSize.x - Engine::Screen::kDefaultWidth, ListSize.y});
     view->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
     view->GetGameObject()->AddComponent<Engine::Mask>()->SetShowMaskGraphic(false);
     Engine::RectTransform* content = Engine::RectTransform::Create("Content", view);
     content->SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     content->SetPivot({0.0f, 0.5f});
     content->SetSizeDelta({ListSize.x, CardSize.y});
+    content->GetGameObject()->AddComponent<Engine::LayoutElement>()->SetMinWidth(ListSize.x);
     auto* row = content->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>();
     row->SetSpacing(Theme::Space().medium);
     row->SetPadding({16, 16, 0, 0});
-    row->SetChildAlignment(Engine::TextAnchor::MiddleLeft);
+    row->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
     row->SetChildForceExpandWidth(false);
     row->SetChildForceExpandHeight(false);
     row->SetChildControlWidth(false);
@@ -164,6 +174,13 @@ CanvasScreenShop* CanvasScreenShop::BuildTemplate() {
     config->m_ResourcesPanelMode = Modes::Gold | Modes::Gems | Modes::Keys;
     config->m_Header.SetKey("Shop.Header");
     config->m_Description.SetKey("Shop.Description");
+    // The page hides the showroom behind it.
+    Engine::RectTransform* backdrop = Engine::RectTransform::Create("Backdrop", root);
+    backdrop->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    backdrop->SetSizeDelta({0.0f, 0.0f});
+    auto* backdropImage = backdrop->GetGameObject()->AddComponent<Engine::Image>();
+    backdropImage->SetColor(Theme::Colors().background);
+    backdropImage->SetRaycastTarget(false);
     BuildList(root);
     return object->AddComponent<CanvasScreenShop>();
 }

@@ -1,5 +1,6 @@
 #include "game/meta_ui/CarViewTemplates.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/ui/Button.h"
@@ -185,10 +186,22 @@ MetaCarTokensView* Tokens(Engine::GameObject* object, float width, float top) {
     return tokens;
 }
 
-Engine::GameObject* CarCardEntry(Engine::Vector2 size) {
+Engine::GameObject* CarCardEntry(Engine::Vector2 size, bool picture) {
     Engine::GameObject* object = EntryTemplate("CarCard", size);
     Kit::Card("Background", object->GetTransform(), size, {0.0f, 0.0f});
     MetaCarCardView* card = CarCard(object, size);
+    if (picture) {
+        // Below the card's upper 130 units of texts, in the portraits' 4:3.
+        const float room = size.y - 130.0f - 16.0f;
+        const float width = std::min(size.x - 20.0f, room * 4.0f / 3.0f);
+        Engine::Image* image = Kit::Rect("Picture", object->GetTransform(), {width, width * 0.75f},
+                                         {0.0f, -size.y * 0.5f + 8.0f + room * 0.5f})
+                                   ->GetGameObject()
+                                   ->AddComponent<Engine::Image>();
+        image->SetPreserveAspect(true);
+        image->SetRaycastTarget(false);
+        card->m_IconImage = H<Engine::Image>(image);
+    }
     LockLook(object, size, card->m_LockedGroup, card->m_LockEffect);
     return object;
 }

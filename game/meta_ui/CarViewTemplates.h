@@ -50,7 +50,8 @@ MetaCarItemsSimpleView* PartSlots(Engine::GameObject* object, float top);
 MetaCarTokensView* Tokens(Engine::GameObject* object, float width, float top);
 
 // A card entry of `size` for the car lists: the card, greyed with a lock badge while locked.
-Engine::GameObject* CarCardEntry(Engine::Vector2 size);
+// With `picture`, the car's picture fills the room below the card's texts.
+Engine::GameObject* CarCardEntry(Engine::Vector2 size, bool picture = false);
 // A collection tile of `size`: icon, name, level, experience and token bars, stars, the tier's
 // frame and the six part slots' markers, greyed while locked.
 Engine::GameObject* CarCollectionEntry(Engine::Vector2 size);

@@ -7,13 +7,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
-#include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaContext.h"
-#include "framework/utils/RoutineHelper.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/CanvasScreenHUD.h"
-#include "game/meta_ui/CanvasScreenManager.h"
-#include "game/meta_ui/IShopScreen.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_views/MetaFlight.h"
 #include "game/meta_views/MetaKeyTimerView.h"
@@ -22,7 +19,6 @@
 #include "game/meta_views/MetaResourceHUDView.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaPlayer.h"
-#include "game/progression/MetaProduct.h"
 #include "game/progression/MetaResource.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
@@ -52,30 +48,6 @@ void AddCounter(Engine::RectTransform* place, MetaResource* resource, MetaFlight
 
 }  // namespace
 
-void HeaderBarViews::OpenShop(MetaResource& resource) {
-    if (!CanvasScreenManager::Initialized()) return;
-    using Role = CanvasScreenManager::ScreenRole;
-    CanvasScreenManager* manager = CanvasScreenManager::Instance();
-    if (!manager->IsScreenCurrent(Role::Shop)) manager->SwitchScreen(Role::Shop, {}, true);
-    VL::ScreenSystem::Screen* current = manager->IsScreenCurrent(Role::Shop) ? manager->Current() : nullptr;
-    if (!dynamic_cast<IShopScreen*>(current) || !VL::MetaSystem::Meta::Initialized()) return;
-    const MetaProduct* product = nullptr;
-    for (const MetaProduct* candidate : VL::MetaSystem::Meta::Instance()->FindObjects<MetaProduct>())
-        if (candidate->Contains(&resource)) {
-            product = candidate;
-            break;
-        }
-    if (!product) return;
-    const MetaProductCategory category = product->category;
-    const Engine::Handle<VL::ScreenSystem::Screen> shop(current);
-    // The shop takes its category once it shows (a switch fades in first).
-    manager->StartRoutine(VL::Utils::RoutineHelper::DelayedAction(
-        [shop, category] {
-            if (auto* target = dynamic_cast<IShopScreen*>(shop.Get())) target->SetCategory(category);
-        },
-        [shop] { return !shop || shop->state() == VL::ScreenSystem::Screen::State::Shown; }));
-}
-
 void HeaderBarViews::OpenProfile(MetaPlayer& player) {
     if (!VL::WindowSystem::WindowManager::Initialized()) return;
     VL::WindowSystem::WindowManager::Instance()->OpenWindow<PlayerInfoWindow>(
@@ -99,7 +71,7 @@ MetaFlight* HeaderBarViews::BuildFlightTemplate() {
 
 CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
     if (!hud) return hud;
-    MetaResourceHUDView::s_OpenShop = &HeaderBarViews::OpenShop;
+    MetaResourceHUDView::s_OpenShop = &CanvasScreenShop::OpenForResource;
     MetaPlayerView::s_OpenProfile = &HeaderBarViews::OpenProfile;
     MetaFlight* flight = BuildFlightTemplate();
     AddCounter(hud->m_ResGold.Get(), MetaResource::gold(), flight);

@@ -1,6 +1,7 @@
 #include "game/meta_views/MetaCarBasicView.h"
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
@@ -20,7 +21,8 @@ void MetaCarBasicView::OnObjectChanged() {
     MetaCarView::OnObjectChanged();
     const MetaCar* car = GetObject();
     if (!car) return;
-    Helpers::SetImage(m_IconImage, MetaViewText::Icon(car->icon));
+    // A portrait named after the car's model is drawn the first time a view asks for it.
+    Helpers::SetImage(m_IconImage, MetaCarIcon(car));
     Helpers::SetImage(m_TokenImage, MetaViewText::Icon(car->token));
     Helpers::SetImage(m_DriverPortraitImage, MetaViewText::Icon(car->driverPortrait));
     // The name and tags are locale references ("$(Car.Ironstride.Name)"): shown as the player

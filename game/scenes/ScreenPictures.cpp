@@ -20,6 +20,7 @@
 #include "game/meta_ui/PartItemWindow.h"
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
 #include "game/meta_ui/RewardCollectWindow.h"
 #include "game/models/ChestModel.h"
@@ -159,6 +160,17 @@ void OpenReward() {
     VL::WindowSystem::WindowManager::Instance()->OpenWindow<RewardCollectWindow>(context, {}, {}, false);
 }
 
+// The collection, or the shop on a category, without the switch's fade.
+void OpenCollection() {
+    if (CanvasScreenManager::Initialized())
+        CanvasScreenManager::Instance()->SwitchScreen(CanvasScreenManager::ScreenRole::Collection, {}, false);
+}
+void OpenShop(MetaProductCategory category) {
+    if (!CanvasScreenManager::Initialized()) return;
+    CanvasScreen* screen = CanvasScreenManager::Instance()->SwitchScreen(CanvasScreenManager::ScreenRole::Shop, {}, false);
+    if (auto* shop = dynamic_cast<CanvasScreenShop*>(screen)) shop->SetCategory(category);
+}
+
 }  // namespace
 
 const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
@@ -172,6 +184,10 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"VehicleTrain", "the vehicle screen's training", &VehicleScreenTemplate::OpenTrain},
         {"VehicleLocked", "the vehicle screen on the first locked car, in its crate", &VehicleScreenTemplate::OpenLocked},
         {"VehicleReveal", "the first locked car's unlock reveal, as the tutorial plays it", &VehicleScreenTemplate::OpenReveal},
+        {"Collection", "the collection of every car", &OpenCollection},
+        {"Shop", "the shop's reinforcements", [] { OpenShop(MetaProductCategory::Reinforcements); }},
+        {"ShopSupplies", "the shop's supplies", [] { OpenShop(MetaProductCategory::Supplies); }},
+        {"ShopGems", "the shop's gem packs", [] { OpenShop(MetaProductCategory::Gems); }},
         {"Cheats", "the cheat screen (a --dev run only)", &CheatsScreenTemplate::Open},
         {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},
         {"MetaTutorial", "the meta tutorial's fade, arrow and speech box over the meta scene", &MetaTutorialPicture::Show},

@@ -11,6 +11,7 @@
 #include "game/meta_ui/HeaderBarViews.h"
 #include "game/meta_ui/MetaScreenSwitchOverManager.h"
 #include "game/scenes/CheatsScreenTemplate.h"
+#include "game/scenes/CollectionScreenTemplate.h"
 #include "game/scenes/HubScreenTemplate.h"
 #include "game/scenes/MetaMapScreenTemplate.h"
 #include "game/scenes/StageScreenTemplates.h"
@@ -41,6 +42,7 @@ const std::vector<ScreenTemplates::Entry>& ScreenTemplates::Entries() {
         {&StageScreenTemplates::BuildStageScreen, Role::Stage},
         {&StageScreenTemplates::BuildSelectTeamScreen, Role::SelectTeam},
         {&VehicleScreenTemplate::Build, Role::Vehicle},
+        {&CollectionScreenTemplate::Build, Role::Collection},
         {&BuildShopScreen, Role::Shop},
         {&BuildRewardsScreen, Role::Rewards},
         // A development run's only.

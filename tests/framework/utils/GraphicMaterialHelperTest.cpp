@@ -108,6 +108,31 @@ TEST_F(GraphicMaterialHelperTest, RemovingAndResettingRestoreMaterialsAndColours
     EXPECT_TRUE(Errors().empty());
 }
 
+// A label without a material of its own whose material name picks its font (as the interface
+// kit's labels do): overridden it keeps the font's name at the front, restored it carries the
+// name again; labels of two fonts get two overrides.
+TEST_F(GraphicMaterialHelperTest, AGraphicWithoutAMaterialKeepsTheNameItCarried) {
+    auto* display = GameObject::Create("Display")->AddComponent<RichTextLabel>();
+    display->SetMaterialName("DisplayFont");
+    auto* body = GameObject::Create("Body")->AddComponent<RichTextLabel>();
+    body->SetMaterialName("TextFont");
+    GraphicMaterialHelper helper;
+    helper.SetFloat("_GrayscaleAmount", 1.0f);
+    helper.AddRange({display, body, plain});
+    EXPECT_EQ(display->MaterialName(), "DisplayFont (GraphicMaterialHelper)");
+    EXPECT_EQ(body->MaterialName(), "TextFont (GraphicMaterialHelper)");
+    EXPECT_EQ(MaterialOf(plain)->Name(), "Default UI Material (GraphicMaterialHelper)");
+    EXPECT_EQ(helper.OverrideMaterialCount(), 3u);
+    EXPECT_FLOAT_EQ(MaterialOf(display)->GetFloat("_GrayscaleAmount"), 1.0f);
+
+    helper.Reset();
+    EXPECT_EQ(display->MaterialName(), "DisplayFont");
+    EXPECT_EQ(body->MaterialName(), "TextFont");
+    EXPECT_EQ(plain->MaterialName(), "");
+    EXPECT_EQ(MaterialOf(display), GraphicMaterials::GetDefaultMaterial());
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(GraphicMaterialHelperTest, OverrideColourCanBeClearedAndSetAgain) {
     GraphicMaterialHelper helper;
     helper.AddRange({first, second});

@@ -18,6 +18,7 @@
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/battle_ui/ResultWindowHooks.h"
+#include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CarInfoWindow.h"
 #include "game/meta_ui/CarPromotedWindow.h"
 #include "game/meta_ui/CarTokenWindow.h"
@@ -37,7 +38,6 @@
 #include "game/tutorial/DialogueWindow.h"
 #include "game/tutorial/TutorialTapSkillWindow.h"
 #include "support/FakeDevice.h"
-#include "support/LogCapture.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
 #include "../scenes/ShellTestSupport.h"
@@ -127,17 +127,17 @@ TEST_F(BattleWindowsInGameTest, ALostFightOpensTheLossWindowAndItsChoiceReachesT
     ASSERT_NE(window, nullptr);
     StepSeconds(2.0f);
     EXPECT_EQ(ActiveScene(), "Arena") << "the window is up";
-    TestSupport::LogCapture log;
     window->m_UpgradeUnitsButton->OnClick().Invoke();
     StepSeconds(0.5f);
     Settle();
     EXPECT_EQ(ActiveScene(), "Meta");
-    // The meta scene opens where the choice leads (the collection; while there is none, the hub
-    // with a warning naming it) and clears the lost fight's record.
-    const std::vector<std::string> warnings = log.Warnings();
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        "CanvasScreenManager: no Collection screen; the meta scene opens on the hub."),
-              warnings.end());
+    // The meta scene opens where the choice leads, the collection over the hub, and clears the
+    // lost fight's record.
+    ASSERT_TRUE(CanvasScreenManager::Initialized());
+    CanvasScreenManager* screens = CanvasScreenManager::Instance();
+    EXPECT_TRUE(screens->IsScreenCurrent(CanvasScreenManager::ScreenRole::Collection));
+    ASSERT_EQ(screens->Stack().size(), 2u);
+    EXPECT_EQ(screens->Stack().front().Get(), screens->GetScreen(CanvasScreenManager::ScreenRole::Hub));
     EXPECT_EQ(fight->CurrentState(), MetaFight::State::Empty);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/meta_system/MetaLink.h"
 #include "game/meta_ui/CanvasScreenHUD.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/HeaderBarViews.h"
 #include "game/meta_views/MetaFlightManager.h"
 #include "game/meta_views/MetaKeyTimerView.h"
@@ -82,23 +83,33 @@ TEST_F(HeaderBarViewsTest, RewardsFlyToTheirCounterAndExperienceToTheBadge) {
 }
 
 TEST_F(HeaderBarViewsTest, TappingACounterOpensTheShopOnTheCategoryOfTheProductThatGivesIt) {
-    BuildManager();
+    BuildManager(
+        true, [](CanvasScreenManager& screens) { screens.AddScreenTemplate(CanvasScreenShop::BuildTemplate(), Role::Shop); },
+        false);
     Settle();
+    auto* shop = manager->GetScreen<CanvasScreenShop>();
+    ASSERT_NE(shop, nullptr);
+    MetaProductCategoryCollection* list = shop->m_collectionView.Get();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->CurrentFilter(), MetaProductCategory::Reinforcements);
     CanvasScreenHUD* hud = BuildBar();
     ViewIn<MetaResourceHUDView>(hud->m_ResKeys)->m_InteractButton->OnClick().Invoke();
     Settle();
-    EXPECT_EQ(CurrentName(), "Shop");
-    auto* shop = manager->GetScreen<FakeShop>();
-    ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->categories, std::vector<MetaProductCategory>{MetaProductCategory::Supplies});
-    EXPECT_EQ(shop->statesAtRequest, std::vector<VL::ScreenSystem::Screen::State>{VL::ScreenSystem::Screen::State::Shown});
+    EXPECT_TRUE(manager->IsScreenCurrent(Role::Shop));
+    EXPECT_EQ(shop->state(), VL::ScreenSystem::Screen::State::Shown);
+    EXPECT_EQ(list->CurrentFilter(), MetaProductCategory::Supplies);
+    EXPECT_EQ(shop->m_productToShow.Get(), nullptr) << "shown, the shop has scrolled to the product";
 
-    // On the shop already: no switch, the category again; a currency no product gives: none.
-    ViewIn<MetaResourceHUDView>(hud->m_ResKeys)->m_InteractButton->OnClick().Invoke();
+    // On the shop already: no switch; a currency no product gives leaves the list as it is.
+    const std::size_t depth = manager->Stack().size();
+    list->SetFilter(MetaProductCategory::Gems);
     ViewIn<MetaResourceHUDView>(hud->m_ResGold)->m_InteractButton->OnClick().Invoke();
     Settle();
-    EXPECT_EQ(StackNames().back(), "Shop");
-    EXPECT_EQ(shop->categories.size(), 2u);
+    EXPECT_EQ(list->CurrentFilter(), MetaProductCategory::Gems);
+    ViewIn<MetaResourceHUDView>(hud->m_ResKeys)->m_InteractButton->OnClick().Invoke();
+    Settle();
+    EXPECT_EQ(list->CurrentFilter(), MetaProductCategory::Supplies);
+    EXPECT_EQ(manager->Stack().size(), depth);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "game/scenes/CollectionScreenTemplate.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/ScrollRect.h"
+#include "framework/meta_system/MetaContainer.h"
+#include "game/meta_ui/CanvasScreenCollection.h"
+#include "game/meta_ui/CarViewTemplates.h"
+#include "game/meta_views/MetaCarBasicView.h"
+#include "game/meta_views/MetaInteractiveView.h"
+#include "game/scenes/MetaScreenTemplateParts.h"
+#include "game/ui_kit/Theme.h"
+
+namespace {
+
+using Config = CanvasScreenHUDConfig;
+using Resources = CanvasScreenHUDModes::ResourcesPanelMode;
+
+constexpr Engine::Vector2 CardSize{290.0f, 260.0f};
+
+// A car's card with its picture; the whole card takes the tap.
+MetaCarView* CardTemplate() {
+    Engine::GameObject* object = CarViewTemplates::CarCardEntry(CardSize, true);
+    auto* tap = object->AddComponent<MetaInteractiveView>();
+    tap->m_InteractButton = object->AddComponent<Engine::Button>();
+    auto* card = object->GetComponent<MetaCarCardView>();
+    // The longest names clear the lock badge, and three tags fit the card's width, a little
+    // smaller than the kit's texts.
+    if (Engine::RichTextLabel* name = card->m_NameText.Get()) name->SetFontSize(name->FontSize() * 0.85f);
+    if (Engine::RichTextLabel* tags = card->m_TagsText.Get()) tags->SetFontSize(tags->FontSize() * 0.75f);
+    return card;
+}
+
+}  // namespace
+
+CanvasScreen* CollectionScreenTemplate::Build() {
+    Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
+        "Collection", Config::LeftPanelMode::BackWithDescription, Config::RightPanelMode::BackToHub,
+        Resources::Gold | Resources::Gems | Resources::Keys);
+    auto* config = object->GetComponent<Config>();
+    config->m_Header.SetKey(HeaderKey);
+    config->m_Description.SetKey(DescriptionKey);
+    auto* screen = object->AddComponent<CanvasScreenCollection>();
+    const Theme::Spacing& space = Theme::Space();
+
+    // The page under the header bar, over the showroom, scrolls the rows of cards up and down;
+    // as many cards make a row as the page's width holds.
+    Engine::RectTransform* view = MetaScreenTemplateParts::Stretch(Engine::RectTransform::Create("Cars", screen->GetTransform()));
+    view->SetOffsetMax({0.0f, -MetaScreenTemplateParts::HeaderBarHeight});
+    view->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Theme::Colors().background);
+    view->GetGameObject()->AddComponent<Engine::Mask>()->SetShowMaskGraphic(true);
+    Engine::RectTransform* content = Engine::RectTransform::Create("Content", view);
+    content->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    content->SetPivot({0.5f, 1.0f});
+    content->SetSizeDelta({0.0f, 0.0f});
+    auto* grid = content->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
+    grid->SetCellSize(CardSize);
+    grid->SetSpacing({space.medium, space.medium});
+    const auto pad = static_cast<int32_t>(space.medium);
+    grid->SetPadding({pad, pad, static_cast<int32_t>(space.medium), pad});
+    grid->SetConstraint(Engine::GridLayoutGroup::Constraint::Flexible);
+    grid->SetChildAlignment(Engine::TextAnchor::UpperCenter);
+    content->GetGameObject()->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+        Engine::ContentSizeFitter::FitMode::PreferredSize);
+    auto* scroll = view->GetGameObject()->AddComponent<Engine::ScrollRect>();
+    scroll->SetContent(content);
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
+
+    screen->m_CarContainer = content->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
+    screen->m_CarTemplate = CardTemplate();
+    return screen;
+}
