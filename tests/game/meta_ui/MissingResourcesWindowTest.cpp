@@ -44,16 +44,7 @@ protected:
     void LoadData() override { LoadShop(); }
     void SetUp() override {
         MissingResourcesFixture::SetUp();
-        BuildManager(
-            true,
-            [this](CanvasScreenManager& screens) {
-                auto* shopTemplate = ScreenTemplate<CanvasScreenShop>("Shop");
-                MakeList(shopTemplate->GetGameObject()->GetTransform(), Category::Supplies);
-                screens.AddScreenTemplate(shopTemplate, Role::Shop);
-            },
-            false);
-        Settle();
-        shop = manager->GetScreen<CanvasScreenShop>();
+        shop = BuildShopScreens(Category::Supplies);
         ASSERT_NE(shop, nullptr);
         list = shop->m_collectionView.Get();
         ASSERT_NE(list, nullptr);
