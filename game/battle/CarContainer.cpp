@@ -66,6 +66,7 @@ CarContainer* CarContainer::Instantiate(const CarContainer* templateContainer, C
 }
 
 void CarContainer::ApplyGameplayBehaviour() {
+    m_inMeta = false;
     for (auto& o : m_deactivateInGame)
         if (o) o->SetActive(false);
     if (m_overrideLocalScaleInGame)
@@ -73,6 +74,7 @@ void CarContainer::ApplyGameplayBehaviour() {
 }
 
 void CarContainer::ApplyMetaBehaviour() {
+    m_inMeta = true;
     for (auto& o : m_deactivateInMeta)
         if (o) o->SetActive(false);
     if (m_overrideLocalScaleInMeta)

@@ -55,7 +55,12 @@ public:
     }
     void ApplyGameplayBehaviour();
     void ApplyMetaBehaviour();
+    // True once the meta mode was applied: the car stands in a meta screen, not in a battle.
+    bool InMeta() const { return m_inMeta; }
 
     void Awake() override;
     void OnEnable() override;
+
+private:
+    bool m_inMeta = false;
 };

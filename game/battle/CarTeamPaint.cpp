@@ -30,7 +30,7 @@ void CarTeamPaint::Start() {
     CarContainer* container = GetGameObject()->GetComponentInParent<CarContainer>(true);
     Car* car = container ? container->GetCar() : nullptr;
     if (!model || !car) return;
-    const bool ally = car->IsAlly();
+    const bool ally = car->IsAlly() || container->InMeta();
     Engine::Color colour = ally ? DefaultAllyColor : DefaultEnemyColor;
     if (GameSettingsManager::Initialized())
         if (const GameSettingsData* settings = GameSettingsManager::Instance()->Data())

@@ -4,8 +4,9 @@
 
 // On a car model's look (the object CarModelBuilder made, named after the model): once the car
 // is in the battle, repaints the body and the weapon in its team's colour, the battle settings'
-// team-indicator colours (blue allies, red enemies without settings). The painted meshes are
-// shared by every car of one model and team.
+// team-indicator colours (blue allies, red enemies without settings). A car in a meta screen
+// (its container in meta mode) has no team there and is the player's own: it wears the allies'
+// paint. The painted meshes are shared by every car of one model and team.
 class CarTeamPaint : public Engine::Component {
 public:
     static constexpr Engine::Color DefaultAllyColor{0.2f, 0.45f, 1.0f, 1.0f};

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Handle.h"
 #include "game/meta_ui/CanvasScreen.h"
-#include "game/meta_ui/IShopScreen.h"
 #include "game/meta_ui/MetaProductCategoryCollection.h"
 #include "game/meta_ui/PurchaseQuestionWindow.h"
 #include "game/progression/MetaProduct.h"
@@ -13,7 +12,7 @@
 // the rebuilt list's next layout when the category changed; otherwise the product waits until
 // the shop has been shown. While it lives, the product cards ask their purchase questions with
 // the question window.
-class CanvasScreenShop : public CanvasScreen, public IShopScreen {
+class CanvasScreenShop : public CanvasScreen {
 public:
     CanvasScreenShop() = default;
     CanvasScreenShop(const CanvasScreenShop&) = default;
@@ -21,7 +20,7 @@ public:
 
     // MetaProductCategoryCollection::SetFilter's answer: true when the category changed and the
     // list was rebuilt; false without a list.
-    bool SetCategory(MetaProductCategory category) override;
+    bool SetCategory(MetaProductCategory category);
     // Shows the category and scrolls to the first product that sells `resource` (see the class
     // comment); nothing without a resource or a list.
     void SetResourceProduct(MetaResource* resource, MetaProductCategory category);

@@ -6,10 +6,9 @@
 #include "framework/utils/Extensions.h"
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
-#include "framework/utils/RoutineHelper.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/CanvasScreenManager.h"
-#include "game/meta_ui/IShopScreen.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/progression/MetaResource.h"
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Kit.h"
@@ -85,28 +84,16 @@ void MissingResourcesWindow::OnResourceCountChanged(VL::MetaSystem::MetaObject&,
 
 void MissingResourcesWindow::OnGoToShopClick() {
     if (CanvasScreenManager::Initialized()) {
-        using Role = CanvasScreenManager::ScreenRole;
         CanvasScreenManager* manager = CanvasScreenManager::Instance();
-        if (!manager->IsScreenCurrent(Role::Shop)) manager->SwitchScreen(Role::Shop, {}, true);
-        VL::ScreenSystem::Screen* current = manager->IsScreenCurrent(Role::Shop) ? manager->Current() : nullptr;
-        if (dynamic_cast<IShopScreen*>(current)) {
-            const Context* context = GetContext();
-            MetaResource* resource = context ? context->Resource.Get() : nullptr;
-            const MetaProductCategory category =
-                resource && resource == MetaResource::gems() ? MetaProductCategory::Gems : MetaProductCategory::Supplies;
-            Engine::Handle<VL::ScreenSystem::Screen> shown(current);
-            manager->StartRoutine(VL::Utils::RoutineHelper::DelayedAction(
-                [shown, category] {
-                    if (auto* target = dynamic_cast<IShopScreen*>(shown.Get())) target->SetCategory(category);
-                },
-                [shown] {
-                    // A shop that went away meanwhile ends the wait without a category.
-                    return !shown || shown->state() == VL::ScreenSystem::Screen::State::Shown;
-                }));
-        } else {
-            // The switch was refused (no shop screen): the windows still close.
+        const Context* context = GetContext();
+        // The route of the header bar's counters: the shop on the product that sells the currency.
+        if (MetaResource* resource = context ? context->Resource.Get() : nullptr)
+            CanvasScreenShop::OpenForResource(*resource);
+        else if (!manager->IsScreenCurrent<CanvasScreenShop>())
+            manager->SwitchScreen(CanvasScreenManager::ScreenRole::Shop, {}, true);
+        // The switch was refused (no shop screen): the windows still close.
+        if (!manager->IsScreenCurrent<CanvasScreenShop>())
             Engine::Log::Warning("MissingResourcesWindow: no shop screen to go to.", GetGameObject());
-        }
     }
     if (VL::WindowSystem::WindowManager::Initialized()) VL::WindowSystem::WindowManager::Instance()->CloseAllWindows(true);
 }

@@ -14,8 +14,8 @@ namespace VL::MetaSystem {
 class MetaObject;
 }
 
-// Tells the player how many units of a currency an action lacks and offers the way to the shop's
-// matching category. While it is open it follows the currency's count and closes itself, with
+// Tells the player how many units of a currency an action lacks and offers the way to the shop
+// on the product that sells it, the header bar's counters' route. While it is open it follows the currency's count and closes itself, with
 // true, as soon as the player owns enough (also in the step that opens it fully). Every other way
 // of closing gives none.
 class MissingResourcesWindow : public WindowScreen {
@@ -45,8 +45,8 @@ public:
     // false when it was opened without a currency (nothing was bought).
     void HandleCount();
     void OnResourceCountChanged(VL::MetaSystem::MetaObject& object, const std::string& property);
-    // To the shop (switching there unless it is current), onto the category of the currency once
-    // the shop is shown; then every window closes with its cancel value.
+    // To the shop on the currency's product (CanvasScreenShop::OpenForResource; without a
+    // currency just to the shop); then every window closes with its cancel value.
     void OnGoToShopClick();
 
     void Start() override;

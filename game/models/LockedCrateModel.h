@@ -22,6 +22,9 @@ public:
     static constexpr const char* ExplosionState = "A_Crate_Explosion";
     static constexpr const char* ExplodedState = "Exploded";
     static constexpr int PanelCount = 6;
+    // The crate covers a car from the battle's camera; the meta showroom's closer view shows it
+    // at this scale so that it keeps clear of the header bar.
+    static constexpr float ShowroomScale = 0.7f;
 
     // A crate object named "LockedCrate" with its panels "Panel0".."Panel5" under "Panels", a
     // flash "Glow", an Animator and a LockedCrateModelPose.

@@ -106,7 +106,8 @@ void MetaShowroom::ShowCar(const MetaCar* car) {
     std::string name = car->metaID();
     if (name.starts_with(kCarPrefix)) name = name.substr(std::string_view(kCarPrefix).size());
     if (!car->unlocked()) {
-        LockedCrateModel::Create(stage->GetTransform());
+        constexpr float scale = LockedCrateModel::ShowroomScale;
+        LockedCrateModel::Create(stage->GetTransform())->GetTransform()->SetLocalScale({scale, scale, scale});
         m_shown = LockedCrateModel::ControllerPath;
     } else if (std::optional<CarModel> model = CarModelFromName(name)) {
         CarModelBuilder::Create(*model, Theme::Colors().neutral, stage->GetTransform());

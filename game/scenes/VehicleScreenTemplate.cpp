@@ -61,7 +61,6 @@ constexpr float kContentWidth = kSideWidth - 40.0f;
 constexpr float kPartsWidth = 460.0f;
 constexpr float kPartsHeight = 190.0f;
 constexpr float kPartsScale = kContentWidth / kPartsWidth;
-constexpr float kCrateScale = 0.7f;
 
 enum class Side { Left, Right, Centre };
 
@@ -191,9 +190,8 @@ void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body, VehicleTe
 Engine::GameObject* CrateTemplate() {
     Engine::GameObject* holder = Engine::GameObject::CreateTemplate("LockedCarTemplates");
     Engine::GameObject* crate = LockedCrateModel::Create(holder->GetTransform());
-    // The crate is made to cover a car from the battle's camera; in the showroom's closer view
-    // a smaller one keeps clear of the header bar.
-    crate->GetTransform()->SetLocalScale({kCrateScale, kCrateScale, kCrateScale});
+    constexpr float scale = LockedCrateModel::ShowroomScale;
+    crate->GetTransform()->SetLocalScale({scale, scale, scale});
     auto* reveal = crate->AddComponent<MetaCarLazyViewAnimator>();
     reveal->m_SequenceTrigger = LockedCrateModel::ExplodeTrigger;
     reveal->m_StateLayer = LockedCrateModel::ExplosionLayer;

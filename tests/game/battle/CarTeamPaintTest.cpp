@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/battle/CarContainer.h"
 #include "game/battle/CarTeamPaint.h"
+#include "game/combat/kits/CarKit.h"
 #include "game/models/CarModels.h"
 #include "tests/game/support/CombatFixture.h"
 
@@ -50,6 +52,28 @@ TEST_F(CarTeamPaintTest, EachTeamWearsItsOwnPaintSharedByItsCarsOfOneModel) {
     EXPECT_NE(Gun(first), Gun(foe));
     const Engine::Mesh* unpainted = CarModelBuilder::BuildChassis(CarModel::Ironstride, Engine::Color::White());
     EXPECT_NE(Body(first)->Colors(), unpainted->Colors()) << "the body is repainted";
+}
+
+TEST_F(CarTeamPaintTest, ACarInAMetaScreenWearsTheAlliesPaintNotTheEnemiesFallback) {
+    BuildCombatArena();
+    Car* ally = PaintedCar(true, 0);
+    Car* foe = PaintedCar(false, 7);
+    ASSERT_TRUE(ally && foe);
+    // A meta screen's copy of a car template: its scripts stay off and its car has no team.
+    CarBody model;
+    model.model = CarModel::Ironstride;
+    const CarBodyParts parts = BuildCarBody(model);
+    CarContainer* shown = CarContainer::Instantiate(parts.container, CarContainerBehaviour::META);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->InMeta());
+    Step();
+    Engine::Transform* look = shown->GetTransform()->Find("Model/Ironstride");
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->GetGameObject()->GetComponent<CarTeamPaint>()->Painted());
+    const Engine::Mesh* body = look->GetGameObject()->GetComponent<Engine::MeshRenderer>()->Mesh();
+    EXPECT_EQ(body, Body(ally));
+    EXPECT_NE(body, Body(foe));
+    Engine::Object::DestroyImmediate(shown->GetGameObject());
 }
 
 }  // namespace

@@ -21,16 +21,7 @@ protected:
     void SetUp() override {
         ShopFixture::SetUp();
         LoadShop();
-        BuildManager(
-            true,
-            [this](CanvasScreenManager& screens) {
-                auto* shopTemplate = ScreenTemplate<CanvasScreenShop>("Shop");
-                MakeList(shopTemplate->GetGameObject()->GetTransform(), Category::Supplies);
-                screens.AddScreenTemplate(shopTemplate, Role::Shop);
-            },
-            false);
-        Settle();
-        shop = manager->GetScreen<CanvasScreenShop>();
+        shop = BuildShopScreens(Category::Supplies);
         ASSERT_NE(shop, nullptr);
         list = shop->m_collectionView.Get();
         ASSERT_NE(list, nullptr);

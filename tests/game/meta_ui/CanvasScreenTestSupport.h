@@ -9,7 +9,6 @@
 #include "game/meta_ui/CanvasScreen.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
 #include "game/meta_ui/CanvasScreenManager.h"
-#include "game/meta_ui/IShopScreen.h"
 #include "framework/utils/InputManager.h"
 #include "../progression/CampaignTestSupport.h"
 
@@ -20,18 +19,7 @@ class FakeHub : public CanvasScreen {};
 class FakeMap : public CanvasScreen {};
 class FakeStage : public CanvasScreen {};
 class FakeCollection : public CanvasScreen {};
-// Records the categories it is asked to open on.
-class FakeShop : public CanvasScreen, public IShopScreen {
-public:
-    std::vector<MetaProductCategory> categories;
-    // The screen's state at each request.
-    std::vector<VL::ScreenSystem::Screen::State> statesAtRequest;
-    bool SetCategory(MetaProductCategory category) override {
-        categories.push_back(category);
-        statesAtRequest.push_back(state());
-        return true;
-    }
-};
+class FakeShop : public CanvasScreen {};
 class FakeVehicle : public CanvasScreen {
 public:
     // An inner back step of its own while set (the vehicle screen's modes).

@@ -44,8 +44,10 @@ protected:
             fade = VL::WindowSystem::WindowManagerFade::Create(object->GetTransform());
             windows->SetWindowTemplates({QuestionWindow::BuildTemplate(), MissingResourcesWindow::BuildTemplate()});
         }
-        LoadCampaign();
+        LoadData();
     }
+    // The campaign's data; a fixture with more data of its own loads it here.
+    virtual void LoadData() { LoadCampaign(); }
     void TearDown() override {
         VL::Utils::Platform::SetLanguageProvider(std::move(previousProvider));
         CanvasScreenTest::TearDown();

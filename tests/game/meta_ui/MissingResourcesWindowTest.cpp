@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "MetaWindowTestSupport.h"
+#include "ShopTestSupport.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/MetaWindowHooks.h"
 #include "game/progression/MetaKey.h"
 
@@ -15,18 +19,41 @@ namespace MetaScreenTests {
 namespace {
 
 using State = VL::ScreenSystem::Screen::State;
+using Category = MetaProductCategory;
 
-class MissingResourcesWindowTest : public MetaWindowTest {
+// The window over the meta screens, short of `required` units of `resource`.
+template <class Base>
+class MissingResourcesFixture : public Base {
 protected:
     MissingResourcesWindow* Open(MetaResource* resource, int32_t required) {
         MissingResourcesWindow::Context context;
         context.Resource = resource;
         context.RequiredCount = required;
-        return windows->OpenWindow<MissingResourcesWindow>(context, Record());
+        return this->windows->template OpenWindow<MissingResourcesWindow>(context, this->Record());
     }
     MetaResource* Keys() const { return MetaResource::keys(); }
     MetaResource* Gems() const { return MetaResource::gems(); }
-    FakeShop* Shop() const { return manager->GetScreen<FakeShop>(); }
+};
+
+using MissingResourcesWindowTest = MissingResourcesFixture<MetaWindowTest>;
+
+// The same over the real shop in its role: a product list starting on the supplies, over the
+// shop fixture's products.
+class MissingResourcesShopTest : public MissingResourcesFixture<ShopTests::ShopFixture<MetaWindowTest>> {
+protected:
+    void LoadData() override { LoadShop(); }
+    void SetUp() override {
+        MissingResourcesFixture::SetUp();
+        shop = BuildShopScreens(Category::Supplies);
+        ASSERT_NE(shop, nullptr);
+        list = shop->m_collectionView.Get();
+        ASSERT_NE(list, nullptr);
+        snapper = list->m_Snapper.Get();
+    }
+
+    CanvasScreenShop* shop = nullptr;
+    MetaProductCategoryCollection* list = nullptr;
+    ScrollRectSnap* snapper = nullptr;
 };
 
 TEST_F(MissingResourcesWindowTest, ItShowsWhatIsMissingAndClosesItselfWhenKeysRegenerate) {
@@ -77,48 +104,50 @@ TEST_F(MissingResourcesWindowTest, WithoutAResourceItClosesItselfWithFalse) {
     EXPECT_THAT(answers, ElementsAre("false", "false"));
 }
 
-TEST_F(MissingResourcesWindowTest, GoingToTheShopPicksTheCategoryOfTheCurrencyOnceTheShopShows) {
-    BuildManager();
-    Settle();
+TEST_F(MissingResourcesShopTest, GoingToTheShopTakesTheHeaderBarsRouteToTheCurrencysProduct) {
     struct Row {
-        MetaResource* resource;
-        MetaProductCategory category;
+        const char* resource;
+        Category category;
+        // Where the list glides to: the product that sells the currency; none without one.
+        std::optional<float> target;
     };
-    const std::vector<Row> rows{{Gems(), MetaProductCategory::Gems},
-                                {Keys(), MetaProductCategory::Supplies},
-                                {MetaResource::gold(), MetaProductCategory::Supplies}};
+    const std::vector<Row> rows{{"Resource_Boost", Category::Supplies, 1.0f},
+                                {"Resource_Gems", Category::Gems, 0.0f},
+                                // No product sells keys: the shop opens on the category it shows.
+                                {"Resource_Keys", Category::Gems, std::nullopt}};
     for (const Row& row : rows) {
-        manager->SwitchScreen(CanvasScreenManager::ScreenRole::Hub);
+        manager->SwitchScreen(Role::Hub);
         Settle();
-        Shop()->categories.clear();
-        Shop()->statesAtRequest.clear();
         answers.clear();
-        row.resource->SetCount(0);
+        snapper->BreakSnaping();
+        MetaResource* resource = Resource(row.resource);
+        ASSERT_NE(resource, nullptr) << row.resource;
+        resource->SetCount(0);
         // A question open beneath closes too, with its cancel value.
         windows->OpenWindow<QuestionWindow>(QuestionWindow::Context{"Buy?"}, Record());
         Wait();
-        auto* window = Open(row.resource, 10);
+        auto* window = Open(resource, 10);
         Wait();
         window->m_GoToShopButton->OnClick().Invoke();
-        EXPECT_TRUE(Shop()->categories.empty()) << "not before the shop is shown";
+        GiveSnapPoints(*snapper);
         Settle();
-        EXPECT_EQ(CurrentName(), "Shop");
-        EXPECT_THAT(Shop()->categories, ElementsAre(row.category));
-        EXPECT_THAT(Shop()->statesAtRequest, ElementsAre(State::Shown));
-        EXPECT_THAT(answers, ElementsAre("none", "false"));
+        StepFrames(3);
+        EXPECT_EQ(CurrentName(), "Shop") << row.resource;
+        EXPECT_EQ(list->CurrentFilter(), row.category) << row.resource;
+        if (row.target) EXPECT_FLOAT_EQ(snapper->HorizontalTarget(), *row.target) << row.resource;
+        EXPECT_EQ(shop->m_productToShow.Get(), nullptr) << row.resource;
+        EXPECT_THAT(answers, ElementsAre("none", "false")) << row.resource;
     }
 }
 
-TEST_F(MissingResourcesWindowTest, WithTheShopCurrentTheCategoryIsSetAtOnce) {
-    BuildManager();
-    Settle();
-    manager->SwitchScreen(CanvasScreenManager::ScreenRole::Shop);
+TEST_F(MissingResourcesShopTest, WithTheShopCurrentTheCategoryIsSetAtOnce) {
+    manager->SwitchScreen(Role::Shop);
     Settle();
     Gems()->SetCount(0);
     auto* window = Open(Gems(), 10);
     Wait();
     window->OnGoToShopClick();
-    EXPECT_THAT(Shop()->categories, ElementsAre(MetaProductCategory::Gems));
+    EXPECT_EQ(list->CurrentFilter(), Category::Gems);
     Wait();
     EXPECT_THAT(answers, ElementsAre("none"));
     EXPECT_THAT(StackNames(), ElementsAre("Hub", "Shop"));

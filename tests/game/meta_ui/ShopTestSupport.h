@@ -14,6 +14,8 @@
 #include "framework/meta_system/MetaContainer.h"
 #include "framework/meta_system/MetaContext.h"
 #include "framework/purchase_system/PurchaseManager.h"
+#include "game/meta_ui/CanvasScreenManager.h"
+#include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/MetaProductCategoryCollection.h"
 #include "game/meta_ui/ScrollRectSnap.h"
 #include "game/meta_views/MetaProductBasicView.h"
@@ -102,6 +104,20 @@ protected:
         icons->m_Gems2Group = {Child("Gems2", rect)};
         icons->m_PackageGroup = {Child("Package", rect)};
         return card;
+    }
+    // Over a meta screen fixture (one with BuildManager): the stand-in screens with the real shop
+    // in its role, its product list under the screen starting on `starting`; the shop, settled.
+    CanvasScreenShop* BuildShopScreens(MetaProductCategory starting) {
+        this->BuildManager(
+            true,
+            [this, starting](CanvasScreenManager& screens) {
+                auto* shopTemplate = Base::template ScreenTemplate<CanvasScreenShop>("Shop");
+                MakeList(shopTemplate->GetGameObject()->GetTransform(), starting);
+                screens.AddScreenTemplate(shopTemplate, CanvasScreenManager::ScreenRole::Shop);
+            },
+            false);
+        this->Settle();
+        return this->manager->template GetScreen<CanvasScreenShop>();
     }
     // The list with its three tabs over a horizontal scroll view of the cards, under `parent`.
     MetaProductCategoryCollection* MakeList(Engine::Transform* parent, MetaProductCategory starting) {
