@@ -4,6 +4,7 @@
 
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaViewText.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/meta_views/PartSlotLook.h"
 #include "game/progression/MetaConsts.h"
 
@@ -14,7 +15,7 @@ void MetaCarCollectionView::OnObjectChanged() {
     const MetaCar* car = GetObject();
     if (!car) return;
     Helpers::SetImage(m_IconImage, MetaViewText::Icon(car->icon));
-    Helpers::SetText(m_NameText, car->displayName);
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(car->displayName));
 }
 
 void MetaCarCollectionView::OnChanged() {
