@@ -3,9 +3,11 @@
 #include "engine/ui/Sprite.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include "engine/core/ChangePlaces.h"
 
 namespace Engine {
@@ -14,7 +16,101 @@ RichTextLabel::TextMeasurer& Measurer() {
     static RichTextLabel::TextMeasurer measurer;
     return measurer;
 }
+RichTextLabel::LineMeasurer& LineMeasurerSet() {
+    static RichTextLabel::LineMeasurer measurer;
+    return measurer;
+}
+// Counts the line measurers set, so that wrapping done with an earlier one is done again.
+uint64_t& LineMeasurerCount() {
+    static uint64_t count = 1;
+    return count;
+}
+
+// Breaks the text runs' lines at spaces so that each line is at most `width` wide; `measure`
+// gives a line's width (its text, the inline sprites on it). A space that ends a line becomes
+// its line break. Only the ASCII space is a break, and it never sits inside a UTF-8 sequence.
+std::vector<RichTextRun> WrapRuns(std::vector<RichTextRun> runs, float width,
+                                  const std::function<float(const std::string&, int)>& measure) {
+    struct Space {
+        std::size_t run, at;     // where the space is
+        std::size_t lineBytes;   // the line's text before it
+        int sprites;             // the line's sprites before it
+    };
+    std::string line;
+    int sprites = 0;
+    std::optional<Space> lastSpace;
+    // The line up to here ends a word: when it is too wide, the line breaks at its last space.
+    auto fitWord = [&] {
+        if (!lastSpace || measure(line, sprites) <= width) return;
+        runs[lastSpace->run].text[lastSpace->at] = '\n';
+        line.erase(0, lastSpace->lineBytes + 1);
+        sprites -= lastSpace->sprites;
+        lastSpace.reset();
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (runs[r].isSprite) {
+            ++sprites;
+            continue;
+        }
+        const std::string& text = runs[r].text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\n') {
+                fitWord();
+                line.clear();
+                sprites = 0;
+                lastSpace.reset();
+                continue;
+            }
+            if (c == ' ') {
+                fitWord();
+                lastSpace = Space{r, i, line.size(), sprites};
+            }
+            line += c;
+        }
+    }
+    fitWord();
+    return runs;
+}
 }  // namespace
+
+void RichTextLabel::SetWordWrap(bool value) {
+    if (value == m_wordWrap) return;
+    ChangePlaces::MarkContent(this);
+    m_wordWrap = value;
+    SetVerticesDirty();
+}
+
+float RichTextLabel::WrapWidth() const {
+    const RectTransform* rect = GetRectTransform();
+    return rect ? rect->GetRect().width : 0.0f;
+}
+
+const std::vector<RichTextRun>& RichTextLabel::LaidOutRuns() const {
+    const float width = m_wordWrap ? WrapWidth() : 0.0f;
+    if (width <= 0.0f) return m_parsed.runs;
+    Wrapped& w = m_wrapped;
+    if (w.parse == m_parseCount && w.width == width && w.fontSize == m_fontSize && w.material == MaterialName() &&
+        w.measurer == LineMeasurerCount())
+        return w.runs;
+    const float em = m_fontSize;
+    w.runs = WrapRuns(m_parsed.runs, width, [this, em](const std::string& line, int sprites) {
+        return MeasureLine(*this, line) + static_cast<float>(sprites) * em;
+    });
+    w.parse = m_parseCount;
+    w.width = width;
+    w.fontSize = m_fontSize;
+    w.material = MaterialName();
+    w.measurer = LineMeasurerCount();
+    return w.runs;
+}
+
+std::string RichTextLabel::LaidOutText() const {
+    if (!m_wordWrap) return PlainText();
+    ParsedRichText laidOut;
+    laidOut.runs = LaidOutRuns();
+    return RichTextParser::PlainText(laidOut);
+}
 
 void RichTextLabel::SetText(std::string text) {
     if (text == m_text) return;
@@ -45,6 +141,7 @@ void RichTextLabel::SetMaxVisibleCharacters(int32_t count) {
 }
 
 void RichTextLabel::Reparse() {
+    ++m_parseCount;
     if (m_richText) {
         m_parsed = RichTextParser::Parse(m_text);
         // The renderer finds a text's inline sprites by name only: one described in the
@@ -69,7 +166,7 @@ const ParsedRichText& RichTextLabel::Parsed() const { return m_parsed; }
 std::vector<TextRun> RichTextLabel::VisibleRuns() const {
     std::vector<TextRun> out;
     Engine::Color base = GetColor();
-    for (const RichTextRun& run : RichTextParser::Truncate(m_parsed.runs, m_maxVisibleCharacters)) {
+    for (const RichTextRun& run : RichTextParser::Truncate(LaidOutRuns(), m_maxVisibleCharacters)) {
         TextRun t;
         t.text = run.text;
         t.isSprite = run.isSprite;
@@ -108,6 +205,8 @@ bool RichTextLabel::FollowRect(DrawCommand* commands, std::size_t count) const {
     const float size = DrawnFontSize();
     // Scaled across the limit: the command appears or goes, which only a new draw does.
     if (count > 0 && (size < kMinDrawnFontSize) != (commands[0].fontSize < kMinDrawnFontSize)) return false;
+    // A new width may break the lines elsewhere.
+    if (m_wordWrap && WrapWidth() != m_wrapped.width) return false;
     if (!TakeRectCorners(typeid(RichTextLabel), commands, count)) return false;
     for (std::size_t i = 0; i < count; ++i) commands[i].fontSize = size;
     return true;
@@ -119,7 +218,7 @@ Vector2 RichTextLabel::Measure(const RichTextLabel& label) {
     if (Measurer()) return Measurer()(label);
     // Without a font: half an em per character of the widest line, 1.2 em per line.
     if (label.m_text.empty()) return Vector2(0.0f, 0.0f);
-    const std::string text = label.PlainText();
+    const std::string text = label.LaidOutText();
     std::size_t widest = 0, lines = 1, line = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -134,7 +233,29 @@ Vector2 RichTextLabel::Measure(const RichTextLabel& label) {
                    static_cast<float>(lines) * label.m_fontSize * 1.2f);
 }
 
-float RichTextLabel::PreferredWidth() const { return Measure(*this).x; }
+void RichTextLabel::SetLineMeasurer(LineMeasurer measurer) {
+    SceneChanges::Mark();
+    LineMeasurerSet() = std::move(measurer);
+    ++LineMeasurerCount();
+}
+
+float RichTextLabel::MeasureLine(const RichTextLabel& label, std::string_view line) {
+    if (LineMeasurerSet()) return LineMeasurerSet()(label, line);
+    // Without a font: half an em per character.
+    return static_cast<float>(RichTextParser::CountCodePoints(line)) * label.m_fontSize * 0.5f;
+}
+
+float RichTextLabel::PreferredWidth() const {
+    if (!m_wordWrap) return Measure(*this).x;
+    const std::string text = PlainText();
+    float widest = 0.0f;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, MeasureLine(*this, std::string_view(text).substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
 float RichTextLabel::PreferredHeight() const { return Measure(*this).y; }
 
 }  // namespace Engine

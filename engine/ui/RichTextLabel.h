@@ -18,6 +18,8 @@ enum class TextAlignment : uint8_t { TopLeft, Top, TopRight, Left, Center, Right
 // (tags excluded, an inline sprite counts as one). With rich text off the markup is shown
 // as typed. The text's size for layout comes from the text measurer, which the backend sets
 // (headless: each character is half the font size wide, one line is 1.2 font sizes high).
+// With word wrap on, a line that would run past the rect's width breaks at its last space (the
+// space is not shown); a word wider than the rect stays whole on its own line.
 class RichTextLabel : public Graphic, public ILayoutElement {
 public:
     static constexpr int32_t kAllCharacters = 99999;
@@ -34,6 +36,8 @@ public:
         ChangePlaces::MarkContent(this);
         m_alignment = alignment;
     }
+    bool WordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool value);
     int32_t MaxVisibleCharacters() const { return m_maxVisibleCharacters; }
     void SetMaxVisibleCharacters(int32_t count);
     Engine::Color OutlineColor() const { return m_outlineColor; }
@@ -49,6 +53,9 @@ public:
     int32_t CharacterCount() const { return Parsed().characterCount; }
     // The text without markup.
     std::string PlainText() const { return RichTextParser::PlainText(Parsed()); }
+    // The text without markup as it is laid out: with word wrap, the breaks it makes are line
+    // breaks. What the text measurer measures.
+    std::string LaidOutText() const;
     const ParsedRichText& Parsed() const;
     // The runs drawn: cut at the visible characters, colours resolved (without group alpha).
     std::vector<TextRun> VisibleRuns() const;
@@ -62,6 +69,7 @@ public:
     static constexpr float kMinDrawnFontSize = 1.0f;
 
     float MinWidth() const override { return 0.0f; }
+    // The widest line unwrapped (a wrapping label would take that width to need no break).
     float PreferredWidth() const override;
     float FlexibleWidth() const override { return -1.0f; }
     float MinHeight() const override { return 0.0f; }
@@ -72,9 +80,17 @@ public:
     using TextMeasurer = std::function<Vector2(const RichTextLabel&)>;
     static void SetTextMeasurer(TextMeasurer measurer);
     static Vector2 Measure(const RichTextLabel& label);
+    // The width of one line of plain text in a label's face and size, in canvas units; word
+    // wrap breaks lines by it.
+    using LineMeasurer = std::function<float(const RichTextLabel&, std::string_view line)>;
+    static void SetLineMeasurer(LineMeasurer measurer);
+    static float MeasureLine(const RichTextLabel& label, std::string_view line);
 
 private:
     void Reparse();
+    // The runs as laid out: the parsed runs, with word wrap broken at the rect's width.
+    const std::vector<RichTextRun>& LaidOutRuns() const;
+    float WrapWidth() const;
 
     std::string m_text;
     bool m_richText = true;
@@ -83,7 +99,19 @@ private:
     int32_t m_maxVisibleCharacters = kAllCharacters;
     Engine::Color m_outlineColor = Engine::Color::Black();
     float m_outlineWidth = 0.0f;
+    bool m_wordWrap = false;
     ParsedRichText m_parsed;
+    // The wrapped runs and what they were wrapped for; any change of these wraps again.
+    struct Wrapped {
+        std::vector<RichTextRun> runs;
+        uint64_t parse = 0;
+        float width = -1.0f;
+        float fontSize = 0.0f;
+        std::string material;
+        uint64_t measurer = 0;
+    };
+    uint64_t m_parseCount = 0;
+    mutable Wrapped m_wrapped;
 };
 
 }  // namespace Engine

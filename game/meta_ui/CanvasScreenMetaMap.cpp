@@ -10,7 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/utils/Helpers.h"
-#include "game/meta_views/MetaLocalized.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaData.h"
 
 namespace {
@@ -134,7 +134,7 @@ void CanvasScreenMetaMap::SetCurrentLocation(MetaLocation* location, bool rememb
     m_CurrentLocation = location;
     if (!location) return;
     const bool hardAvailable = location->unlockedDifficulty() && *location->unlockedDifficulty() > StageDifficulty::Normal;
-    Utils::Helpers::SetText(m_ChapterNameText, MetaLocalized(location->displayName));
+    Utils::Helpers::SetText(m_ChapterNameText, MetaViewTexts::Display(location->displayName));
     if (Engine::Button* hard = m_HardButton.Get()) hard->GetGameObject()->SetActive(hardAvailable);
     if (Engine::Button* locked = m_HardButtonLocked.Get()) locked->GetGameObject()->SetActive(!hardAvailable);
     if (remember)

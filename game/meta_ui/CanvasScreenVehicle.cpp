@@ -13,7 +13,7 @@
 #include "game/meta_ui/SlidePanel.h"
 #include "game/meta_views/MetaCarLazyView.h"
 #include "game/meta_views/MetaViewTexts.h"
-#include "game/meta_views/MetaViewWindows.h"
+#include "game/meta_views/CarViewWindows.h"
 #include "game/progression/MetaCar.h"
 
 using VL::MetaSystem::Meta;
@@ -197,7 +197,7 @@ Engine::RoutineHandle CanvasScreenVehicle::InvokeReveals() {
 }
 
 void CanvasScreenVehicle::OnInfoClick() {
-    if (MetaCar* car = CurrentCar()) MetaViewWindows::Open(MetaViewWindows::carInfoWindow, Engine::Handle<MetaCar>(car));
+    if (MetaCar* car = CurrentCar()) IMetaViewWindows::Current().OpenCarInfoWindow(*car);
 }
 
 void CanvasScreenVehicle::OnCarUnlockShowTopUI() {

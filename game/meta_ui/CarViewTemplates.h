@@ -36,6 +36,8 @@ inline constexpr const char* PromoteKey = "CarWindow.Promote";
 inline constexpr const char* TokensKey = "CarWindow.Tokens";
 inline constexpr const char* MaxStarsKey = "CarWindow.MaxStars";
 inline constexpr const char* LevelKey = "CarWindow.Level";
+inline constexpr const char* LevelCaptionKey = "CarWindow.LevelCaption";
+inline constexpr const char* MightKey = "CarWindow.Might";
 
 // The card over `size`: name, tags, stars, level, might and the rarity frame of the tier. The
 // upper 130 units hold the texts; below them the caller's own parts have room.

@@ -235,17 +235,19 @@ VL::WindowSystem::Window* BuildPartItemWindow() {
 
 VL::WindowSystem::Window* BuildCarInfoWindow() {
     Engine::GameObject* root = UiBlocks::WindowObject("CarInfoWindow");
-    Engine::RectTransform* panel = Kit::Panel("Panel", root->GetTransform(), {560.0f, 620.0f}, {0.0f, 0.0f});
-    Engine::GameObject* car = ViewObject("Car", panel, {540.0f, 600.0f}, {0.0f, 0.0f});
+    Engine::RectTransform* panel = Kit::Panel("Panel", root->GetTransform(), {560.0f, 680.0f}, {0.0f, 0.0f});
+    Engine::GameObject* car = ViewObject("Car", panel, {540.0f, 660.0f}, {0.0f, 0.0f});
     Engine::Transform* body = car->GetTransform();
-    MetaCarCardView* card = CarViewTemplates::CarCard(car, {540.0f, 600.0f});
-    Engine::RichTextLabel* bio = Text("Bio", body, {480.0f, 70.0f}, {0.0f, 115.0f}, TextStyle::Small);
+    MetaCarCardView* card = CarViewTemplates::CarCard(car, {540.0f, 660.0f});
+    // The story, four lines under the card's numbers.
+    Engine::RichTextLabel* bio = Text("Bio", body, {480.0f, 108.0f}, {0.0f, 106.0f}, TextStyle::Small);
+    bio->SetWordWrap(true);
     card->m_BioText = H<Engine::RichTextLabel>(bio);
-    CarViewTemplates::Experience(car, 420.0f, {0.0f, 60.0f});
-    CarViewTemplates::PartSlots(car, -10.0f);
+    CarViewTemplates::Experience(car, 420.0f, {0.0f, 30.0f});
+    CarViewTemplates::PartSlots(car, -40.0f);
     auto* window = root->AddComponent<CarInfoWindow>();
     window->m_Contexts = {H<MetaContext>(car->GetComponent<MetaContext>())};
-    window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {0.0f, -255.0f},
+    window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {0.0f, -280.0f},
                                          ButtonKind::Default, CloseKey)});
     return window;
 }
@@ -313,7 +315,11 @@ VL::WindowSystem::Window* BuildAbilityWindow() {
     basic->m_TypeText = H<Engine::RichTextLabel>(type);
     basic->m_LevelText = H<Engine::RichTextLabel>(level);
     basic->m_LevelTextFormat = VL::LocaleSystem::LocaleString(AbilityLevelKey);
-    Engine::RichTextLabel* lock = Text("Locked", body, {460.0f, 36.0f}, {0.0f, -80.0f}, TextStyle::Body);
+    Engine::RichTextLabel* desc = Text("Desc", body, {460.0f, 176.0f}, {0.0f, 22.0f}, TextStyle::Body);
+    desc->SetWordWrap(true);
+    desc->SetAlignment(Engine::TextAlignment::Top);
+    basic->m_DescText = H<Engine::RichTextLabel>(desc);
+    Engine::RichTextLabel* lock = Text("Locked", body, {460.0f, 36.0f}, {0.0f, -100.0f}, TextStyle::Body);
     lock->SetColor(Theme::Colors().negative);
     basic->m_LockText = H<Engine::RichTextLabel>(lock);
     basic->m_LockTextFormat = VL::LocaleSystem::LocaleString(AbilityLockedKey);

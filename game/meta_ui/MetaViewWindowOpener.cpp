@@ -7,7 +7,6 @@
 #include "game/meta_ui/CarPromotedWindow.h"
 #include "game/meta_ui/CarTokenWindow.h"
 #include "game/meta_ui/PartItemWindow.h"
-#include "game/meta_views/MetaViewWindows.h"
 
 using VL::WindowSystem::Window;
 using VL::WindowSystem::WindowManager;
@@ -45,6 +44,14 @@ void MetaViewWindowOpener::OpenCarPromotedWindow(const CarPromotedWindowContext&
     manager->OpenWindow<CarPromotedWindow>(std::any(promoted));
 }
 
+void MetaViewWindowOpener::OpenAbilityWindow(MetaAbility& ability) {
+    if (WindowManager* manager = Manager()) manager->OpenWindow<AbilityWindow>(Engine::Handle<MetaAbility>(&ability));
+}
+
+void MetaViewWindowOpener::OpenCarInfoWindow(MetaCar& car) {
+    if (WindowManager* manager = Manager()) manager->OpenWindow<CarInfoWindow>(Engine::Handle<MetaCar>(&car));
+}
+
 void MetaViewWindowOpener::CloseAllWindows() {
     if (WindowManager::Initialized()) WindowManager::Instance()->CloseAllWindows(true);
 }
@@ -52,6 +59,4 @@ void MetaViewWindowOpener::CloseAllWindows() {
 void MetaViewWindowOpener::InstallShared() {
     static MetaViewWindowOpener shared;
     IMetaViewWindows::Install(&shared);
-    MetaViewWindows::abilityWindow = &typeid(AbilityWindow);
-    MetaViewWindows::carInfoWindow = &typeid(CarInfoWindow);
 }

@@ -8,9 +8,10 @@ public:
     void OpenPartItemWindow(const PartItemWindowContext& context, ClosedCallback onClosed) override;
     void OpenCarTokenWindow(MetaCar& car) override;
     void OpenCarPromotedWindow(const CarPromotedWindowContext& context) override;
+    void OpenAbilityWindow(MetaAbility& ability) override;
+    void OpenCarInfoWindow(MetaCar& car) override;
     void CloseAllWindows() override;
 
-    // Installs the one shared opener and names the ability and car info windows (again is
-    // harmless).
+    // Installs the one shared opener (again is harmless).
     static void InstallShared();
 };

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Handle.h"
+#include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaCarStatsValue.h"
 #include "game/progression/MetaItem.h"
@@ -25,9 +26,10 @@ struct CarPromotedWindowContext {
     MetaCarStatsValue Increase;
 };
 
-// The windows the car and item views open with a typed context or an answer. The windows are
-// built above the views, so the views reach them through this interface, which the window set
-// installs; the default set opens nothing, tests install a recorder. Main thread only.
+// The one route by which views and screens open the car and item windows, each with its typed
+// context (and, for the part window, its answer). The windows are built above the views, so the
+// views reach them through this interface, which the window set installs; the default set opens
+// nothing, tests install a recorder. Main thread only.
 class IMetaViewWindows {
 public:
     // Called once with the value the window closed with (none when dismissed).
@@ -38,6 +40,10 @@ public:
     virtual void OpenPartItemWindow(const PartItemWindowContext& /*context*/, ClosedCallback /*onClosed*/) {}
     virtual void OpenCarTokenWindow(MetaCar& /*car*/) {}
     virtual void OpenCarPromotedWindow(const CarPromotedWindowContext& /*context*/) {}
+    // One ability's details; opened by a car's ability slots.
+    virtual void OpenAbilityWindow(MetaAbility& /*ability*/) {}
+    // One car's details; opened by the vehicle screen.
+    virtual void OpenCarInfoWindow(MetaCar& /*car*/) {}
     // Closes every open window, animated.
     virtual void CloseAllWindows() {}
 

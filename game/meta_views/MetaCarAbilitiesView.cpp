@@ -10,7 +10,7 @@
 #include "engine/render/Material.h"
 #include "framework/utils/GraphicMaterials.h"
 #include "framework/utils/Helpers.h"
-#include "game/meta_views/MetaViewWindows.h"
+#include "game/meta_views/CarViewWindows.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
 
@@ -134,5 +134,5 @@ void MetaCarAbilitiesView::OnClick(int index) {
     if (!car || index < 0 || static_cast<std::size_t>(index) >= car->abillities.size()) return;
     MetaAbility* ability = car->abillities[static_cast<std::size_t>(index)].Get();
     if (!ability) return;
-    MetaViewWindows::Open(MetaViewWindows::abilityWindow, Engine::Handle<MetaAbility>(ability));
+    IMetaViewWindows::Current().OpenAbilityWindow(*ability);
 }

@@ -29,7 +29,7 @@ void MetaCarBasicView::OnObjectChanged() {
     // reads them. The story stays as it is until its label can wrap: expanded, it runs off the
     // window on one line.
     Helpers::SetText(m_NameText, MetaViewTexts::Display(car->displayName));
-    Helpers::SetText(m_BioText, car->bio);
+    Helpers::SetText(m_BioText, MetaViewTexts::Display(car->bio));
     Helpers::SetText(m_TagsText, MetaViewTexts::Display(car->FullTagText()));
 }
 

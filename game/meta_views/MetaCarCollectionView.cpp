@@ -5,6 +5,7 @@
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaViewText.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/meta_views/PartSlotLook.h"
 #include "game/progression/MetaConsts.h"
 
@@ -16,7 +17,7 @@ void MetaCarCollectionView::OnObjectChanged() {
     if (!car) return;
     // A model's portrait is drawn the first time it is asked for.
     Helpers::SetImage(m_IconImage, MetaCarIcon(car));
-    Helpers::SetText(m_NameText, car->displayName);
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(car->displayName));
 }
 
 void MetaCarCollectionView::OnChanged() {

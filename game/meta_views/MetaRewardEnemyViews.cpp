@@ -4,6 +4,7 @@
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaEnemyView.h"
 #include "game/meta_views/MetaRewardView.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
 
 namespace {
@@ -33,7 +34,7 @@ void MetaRewardView::OnObjectChanged() {
     Show(Variant::Item);
     const MetaItem* item = GetObject();
     if (!item) return;
-    Utils::Helpers::SetText(m_itemName, item->displayName);
+    Utils::Helpers::SetText(m_itemName, MetaViewTexts::Display(item->displayName));
     Utils::Helpers::SetImage(m_itemIcon, IconOf(item));
     Utils::Helpers::SetImageColor(m_frame, item->RarityColor());
 }

@@ -6,7 +6,7 @@
 
 #include "engine/ui/Sprite.h"
 #include "framework/utils/Helpers.h"
-#include "game/meta_views/MetaLocalized.h"
+#include "game/meta_views/MetaViewTexts.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ void MetaStageBasicView::OnObjectChanged() {
         if (m_FindImage) Utils::Helpers::SetImage(m_FindImage, Picture(chapter->findIcon));
         if (m_ChapterMapImage) Utils::Helpers::SetImage(m_ChapterMapImage, Picture(chapter->mapImage));
     }
-    Utils::Helpers::SetText(m_NameText, MetaLocalized(stage->displayName));
-    Utils::Helpers::SetText(m_DescText, MetaLocalized(stage->stageDescription));
+    Utils::Helpers::SetText(m_NameText, MetaViewTexts::Display(stage->displayName));
+    Utils::Helpers::SetText(m_DescText, MetaViewTexts::Display(stage->stageDescription));
     Utils::Helpers::SetText(m_DifficultyText, StageDifficultyName(stage->difficulty));
     if (!m_ChapterText) return;
     if (m_ChapterTextFormat.Empty()) {
-        Utils::Helpers::SetText(m_ChapterText, chapter ? MetaLocalized(chapter->displayName) : std::string());
+        Utils::Helpers::SetText(m_ChapterText, chapter ? MetaViewTexts::Display(chapter->displayName) : std::string());
         return;
     }
     const VL::LocaleSystem::MutableResolver resolver = [this](const std::string& key) { return ResolveKey(key); };

@@ -3,7 +3,6 @@
 #include "framework/utils/Extensions.h"
 #include "framework/utils/Helpers.h"
 #include "game/progression/MetaItem.h"
-#include "game/ui_kit/Icons.h"
 
 using Utils::Helpers;
 
@@ -21,18 +20,7 @@ std::string Tagged(const std::string& colorTag, int64_t number) {
 
 const Engine::Sprite* Icon(const std::string& name) { return name.empty() ? nullptr : Engine::SpriteRegistry::Load(name); }
 
-const Engine::Sprite* ItemIcon(const MetaItem* item) {
-    if (!item) return nullptr;
-    if (dynamic_cast<const MetaXpItem*>(item)) return Icon(Icons::Experience);
-    if (!dynamic_cast<const MetaPartItem*>(item)) return nullptr;
-    const std::string& id = item->metaID();
-    for (const char* icon : Icons::Parts) {
-        // "Icons/PartEngine" stands for the ids "Part_Engine...".
-        const std::string_view kind = std::string_view(icon).substr(std::string_view("Icons/Part").size());
-        if (id.rfind("Part_", 0) == 0 && id.compare(5, kind.size(), kind) == 0) return Icon(icon);
-    }
-    return nullptr;
-}
+const Engine::Sprite* ItemIcon(const MetaItem* item) { return item ? Icon(item->displayIcon) : nullptr; }
 
 std::string ResolveWith(const VL::LocaleSystem::LocaleString& format, const VL::MetaSystem::MetaView& view,
                         std::string_view key, const std::string& value) {

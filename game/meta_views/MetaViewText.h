@@ -21,8 +21,7 @@ std::string Tagged(const std::string& colorTag, int64_t number);
 
 // The sprite of that name, or none for an empty name (an unknown one logs its error).
 const Engine::Sprite* Icon(const std::string& name);
-// An item's icon: a part's by its kind (the kind named in its id, "Part_<Kind><Rarity>"), the
-// experience icon for an experience item; none for another item or none.
+// An item's icon: the sprite its `displayIcon` names; none for no item or no name.
 const Engine::Sprite* ItemIcon(const MetaItem* item);
 
 // `format` resolved with a resolver that answers `key` (without regard to case) with `value`

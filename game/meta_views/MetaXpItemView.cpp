@@ -2,6 +2,7 @@
 
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaViewText.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
 
 using Utils::Helpers;
@@ -17,7 +18,7 @@ void MetaXpItemView::OnObjectChanged() {
     const MetaXpItem* item = GetObject();
     if (!item) return;
     Helpers::SetImage(m_IconImage, MetaViewText::ItemIcon(item));
-    Helpers::SetText(m_NameText, item->displayName);
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(item->displayName));
     if (m_GainText)
         Helpers::SetText(m_GainText, m_GainTextFormat.Empty() ? std::to_string(item->Gain)
                                                               : MetaViewText::ResolveWithObject(m_GainTextFormat, *item));

@@ -84,6 +84,7 @@ void MetaCar::Describe(MetaClassBuilder<MetaCar>& c) {
         .Property("inLastTeam", &MetaCar::inLastTeam, &MetaCar::SetInLastTeam)
         .Property("selected", &MetaCar::selected, &MetaCar::SetSelected)
         .Property("might", &MetaCar::might)
+        .Property("TokensRequired", &MetaCar::TokensRequired)
         .Property("abillities", &MetaCar::AbilityList)
         .Message(MetaMessage::Awake, &MetaCar::MetaAwake)
         .Message(MetaMessage::Start, &MetaCar::MetaStart)

@@ -196,7 +196,8 @@ public:
     // when not possible. There is no way around the conditions.
     bool Promote();
 
-    // Tokens.
+    // Tokens. The tokens needed next (for the next star; to unlock while locked), also the
+    // property "TokensRequired" that texts name.
     int32_t TokensRequired() const { return _unlocked ? tokensToNextStarLevel : tokensToUnlock; }
     float tokensProgress() const;
 

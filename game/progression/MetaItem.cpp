@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaLink.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaResource.h"
+#include "game/progression/MetaStage.h"
 #include "game/progression/ProgressionHooks.h"
 
 using namespace VL::MetaSystem;
@@ -25,9 +27,11 @@ void MetaItem::Describe(MetaClassBuilder<MetaItem>& c) {
     c.PublicField("displayName", &MetaItem::displayName)
         .PublicField("rarity", &MetaItem::rarity)
         .PublicField("goldValue", &MetaItem::goldValue)
+        .PublicField("displayIcon", &MetaItem::displayIcon)
         .PublicField("lootGroup", &MetaItem::lootGroup)
         .Field("_count", &MetaItem::_count, MetaDataAttribute().Range(kNotNegative))
-        .Property("count", &MetaItem::count, &MetaItem::SetCount);
+        .Property("count", &MetaItem::count, &MetaItem::SetCount)
+        .Property("RewardIcon", &MetaItem::RewardIcon);
 }
 
 std::string MetaItem::TypeText() const { return MetaConsts::ItemTypeText(*this); }
@@ -51,7 +55,8 @@ void MetaPartItem::Describe(MetaClassBuilder<MetaPartItem>& c) {
         .PublicField("statValues", &MetaPartItem::statValues)
         .PublicField("craftItems", &MetaPartItem::craftItems)
         .PublicField("craftCounts", &MetaPartItem::craftCounts)
-        .Message(MetaMessage::Awake, &MetaPartItem::MetaAwake);
+        .Message(MetaMessage::Awake, &MetaPartItem::MetaAwake)
+        .StaticMessage(MetaMessage::StaticAwake, &MetaPartItem::MetaStaticAwake);
 }
 
 bool MetaPartItem::CraftPossible() const {
@@ -97,6 +102,16 @@ MetaCarStatsValue MetaPartItem::ToMetaStatsObject() {
 void MetaPartItem::MetaAwake() {
     initializedMetaStatsObject = false;
     ToMetaStatsObject();
+}
+
+void MetaPartItem::MetaStaticAwake() {
+    if (!Meta::Instantiated()) return;
+    Meta* hub = Meta::EarlyInstance();
+    std::vector<std::pair<MetaObject*, MetaPartItem*>> pairs;
+    for (MetaStage* stage : hub->FindObjects<MetaStage>())
+        for (const auto& reward : stage->slotRewards)
+            if (auto* part = dynamic_cast<MetaPartItem*>(reward.Get())) pairs.emplace_back(stage, part);
+    BuildStagesToFind(hub->FindObjects<MetaPartItem>(), pairs);
 }
 
 void MetaPartItem::BuildStagesToFind(const std::vector<MetaPartItem*>& parts,

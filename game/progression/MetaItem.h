@@ -30,6 +30,8 @@ public:
     // display constants or their entry are missing.
     Engine::Color RarityColor() const;
     std::string RarityText() const;
+    // The picture shown for the item, also as a reward: the sprite named `displayIcon`.
+    const std::string& RewardIcon() const { return displayIcon; }
 
     virtual std::string analyticsID() const { return VL::Analytics::AnalyticsManager::ResolveID(metaID()); }
     virtual std::string analyticsType() const { return VL::Analytics::AnalyticsManager::ResolveType(metaID()); }
@@ -38,6 +40,7 @@ public:
     std::string displayName;
     ItemRarity rarity = ItemRarity::Normal;
     int32_t goldValue = 0;
+    std::string displayIcon;  // sprite name
     std::string lootGroup;
 
     // Saved.
@@ -89,6 +92,9 @@ public:
 protected:
     // New game: the cached vector is built again.
     void MetaAwake();
+    // Once for the type, before any awake step: every part learns the stages whose chest slots
+    // give it (the loaded stages in load order).
+    static void MetaStaticAwake();
 };
 
 // A consumable that gives a car `Gain` experience.

@@ -13,7 +13,7 @@
 #include "game/meta_ui/CanvasScreenStage.h"
 #include "game/meta_views/MetaCarRosterView.h"
 #include "game/meta_views/MetaCarSlotView.h"
-#include "game/meta_views/MetaLocalized.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/meta_views/MetaStageBasicView.h"
 #include "game/meta_views/TeamSelector.h"
 #include "game/progression/MetaCar.h"
@@ -69,7 +69,7 @@ MetaCarSlotView* Slot(Engine::Transform* parent, int index, MetaCarSlot* slot) {
     Engine::Image* portrait = Portrait(cardRect, 16.0f);
     Engine::RichTextLabel* label = Kit::Label("Name", cardRect, {SlotSize.x - 12.0f, 30.0f}, {0.0f, -SlotSize.y * 0.5f + 22.0f},
                                               TextStyle::Small);
-    if (slot) label->SetText(MetaLocalized(slot->displayName));
+    if (slot) label->SetText(MetaViewTexts::Display(slot->displayName));
     Engine::GameObject* object = card->GetGameObject();
     auto* context = object->AddComponent<MetaContext>();
     context->m_InitialObject = Engine::Handle<VL::MetaSystem::MetaObject>(slot);

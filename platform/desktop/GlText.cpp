@@ -24,6 +24,7 @@ constexpr const char* kDebianTextFont = "/usr/share/fonts/truetype/roboto/unhint
 GlText::~GlText() {
     if (m_measurerSet) {
         Engine::RichTextLabel::SetTextMeasurer(nullptr);
+        Engine::RichTextLabel::SetLineMeasurer(nullptr);
         Engine::GlyphCoverage::SetChecker(nullptr);
     }
     for (auto& [size, font] : m_fonts) TTF_CloseFont(font);
@@ -90,7 +91,7 @@ bool GlText::Initialise(std::string& error) {
     Engine::RichTextLabel::SetTextMeasurer([this](const Engine::RichTextLabel& label) {
         TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
         if (!font) return Engine::Vector2(0.0f, 0.0f);
-        std::string text = label.PlainText();
+        std::string text = label.LaidOutText();
         int widest = 0, lines = 0;
         std::size_t start = 0;
         while (start <= text.size()) {
@@ -104,6 +105,13 @@ bool GlText::Initialise(std::string& error) {
             start = end + 1;
         }
         return Engine::Vector2(static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(font)));
+    });
+    // Word wrap breaks lines by the width the font gives them.
+    Engine::RichTextLabel::SetLineMeasurer([this](const Engine::RichTextLabel& label, std::string_view line) {
+        TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
+        int w = 0, h = 0;
+        if (font && !line.empty()) TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h);
+        return static_cast<float>(w);
     });
     // A character counts as drawn when the label's own face has it (line breaks always do).
     Engine::GlyphCoverage::SetChecker([this](const Engine::RichTextLabel& label, std::string_view text) {

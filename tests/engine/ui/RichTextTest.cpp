@@ -101,4 +101,86 @@ TEST_F(RichTextLabelTest, GlyphCoverageIsTheInstalledCheckAndEverythingWithoutOn
     EXPECT_TRUE(GlyphCoverage::HasGlyphs(*label, "\xE2\x82\xAC 1.99"));
 }
 
+// Word wrap with the headless measure (half an em per character): a label of font size 10 is
+// 5 units per character, so a rect 50 wide holds ten characters on a line.
+class WordWrapTest : public RichTextLabelTest {
+protected:
+    RichTextLabel* Wrapping(float width) {
+        Canvas* canvas = MakeCanvas("Canvas");
+        RectTransform* rect = MakeRect("Label", canvas->GetTransform(), 0, 0, width, 100);
+        auto* label = rect->GetGameObject()->AddComponent<RichTextLabel>();
+        label->SetFontSize(10.0f);
+        label->SetWordWrap(true);
+        return label;
+    }
+    static std::string Shown(const RichTextLabel& label) {
+        std::string shown;
+        for (const TextRun& run : label.VisibleRuns()) shown += run.isSprite ? "{" + run.sprite + "}" : run.text;
+        return shown;
+    }
+};
+
+TEST_F(WordWrapTest, BreaksAtTheLastSpaceThatFitsTheRectsWidth) {
+    struct Case {
+        const char* text;
+        const char* laidOut;
+    } cases[] = {
+        {"short", "short"},
+        {"one two three four", "one two\nthree four"},
+        {"exactly 10 and more", "exactly 10\nand more"},
+        {"a wordlongerthantherect b", "a\nwordlongerthantherect\nb"},
+        {"kept\nbreak here and wrapped", "kept\nbreak here\nand\nwrapped"},
+        {"two  spaces here", "two \nspaces\nhere"},
+    };
+    RichTextLabel* label = Wrapping(50.0f);
+    for (const Case& c : cases) {
+        label->SetText(c.text);
+        EXPECT_EQ(label->LaidOutText(), c.laidOut) << c.text;
+        EXPECT_EQ(Shown(*label), c.laidOut) << c.text;
+        EXPECT_EQ(label->PlainText(), c.text) << "the text itself is kept";
+    }
+}
+
+TEST_F(WordWrapTest, KeepsCodePointsWholeAndMarkupAcrossTheBreak) {
+    RichTextLabel* label = Wrapping(50.0f);
+    // Two words of three two-byte characters, then coloured words: the line breaks at the
+    // space before the colour tag, inside the first run.
+    label->SetText("\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9 <color=#FF0000>red word</color>");
+    EXPECT_EQ(label->LaidOutText(), "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\nred word");
+    const std::vector<TextRun> runs = label->VisibleRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].text, "red word");
+    EXPECT_EQ(runs[1].color, Color(1, 0, 0, 1));
+    // An inline sprite takes an em of the line.
+    label->SetText("abc de <sprite name=Gold>fg");
+    EXPECT_EQ(Shown(*label), "abc de\n{Gold}fg");
+    EXPECT_EQ(label->CharacterCount(), RichTextParser::Parse("abc de <sprite name=Gold>fg").characterCount);
+}
+
+TEST_F(WordWrapTest, FollowsTheRectsWidthAndMeasuresTheLinesItMakes) {
+    RichTextLabel* label = Wrapping(50.0f);
+    label->SetText("one two three four");
+    EXPECT_EQ(RichTextLabel::Measure(*label), Vector2(50.0f, 24.0f)) << "two lines of ten characters";
+    EXPECT_FLOAT_EQ(label->PreferredWidth(), 90.0f) << "the width that needs no break";
+    EXPECT_FLOAT_EQ(label->PreferredHeight(), 24.0f);
+    label->GetRectTransform()->SetSizeDelta(Vector2(100.0f, 100.0f));
+    EXPECT_EQ(label->LaidOutText(), "one two three four");
+    label->SetWordWrap(false);
+    label->GetRectTransform()->SetSizeDelta(Vector2(20.0f, 100.0f));
+    EXPECT_EQ(label->LaidOutText(), "one two three four") << "without wrap the text runs on";
+    EXPECT_EQ(RichTextLabel::Measure(*label), Vector2(90.0f, 12.0f));
+}
+
+TEST_F(WordWrapTest, BreaksByTheInstalledLineMeasure) {
+    RichTextLabel* label = Wrapping(50.0f);
+    // A face twice as wide: five characters to a line.
+    RichTextLabel::SetLineMeasurer([](const RichTextLabel&, std::string_view line) {
+        return static_cast<float>(RichTextParser::CountCodePoints(line)) * 10.0f;
+    });
+    label->SetText("one two three");
+    EXPECT_EQ(label->LaidOutText(), "one\ntwo\nthree");
+    RichTextLabel::SetLineMeasurer(nullptr);
+    EXPECT_EQ(label->LaidOutText(), "one two\nthree") << "a new measure wraps again";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/locale_system/LocaleData.h"
 #include "framework/meta_system/Meta.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Sprite.h"
 #include "game/battle/Car.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/models/CarModels.h"
@@ -483,13 +484,25 @@ private:
                     Add(*part, "craftable", "a craft takes gold and at least one ingredient");
                 for (std::size_t i = 0; i < part->craftCounts.size(); ++i)
                     if (part->craftCounts[i] <= 0) Add(*part, "craftCounts[" + std::to_string(i) + "]", "must be above 0");
+            } else if (part->StagesToFind().empty()) {
+                Add(*part, "craftable", "the part cannot be crafted and no stage's chest gives it, so its window finds it nowhere");
             }
+            Icon(*part);
         }
         for (const MetaXpItem* item : m_hub.FindObjects<MetaXpItem>()) {
             Text(*item, "displayName", item->displayName);
+            Icon(*item);
             if (item->Gain <= 0) Add(*item, "Gain", "must be above 0");
             if (item->lootGroup.empty()) Add(*item, "lootGroup", "is empty");
         }
+    }
+
+    // The item's picture, in its windows and as a reward, is a described sprite.
+    void Icon(const MetaItem& item) {
+        if (item.displayIcon.empty())
+            Add(item, "displayIcon", "is empty");
+        else if (!Engine::SpriteRegistry::LoadIfDescribed(item.displayIcon))
+            Add(item, "displayIcon", "'" + item.displayIcon + "' names no sprite");
     }
 
     void Avatars() {
@@ -857,10 +870,17 @@ private:
         }
     }
 
-    // A car the player does not own at the start can be had: a stage's chest or an offer gives it.
+    // A car the player does not own at the start can be had, and one owned at the start can
+    // be promoted: a stage's chest or an offer gives its tokens. A starting car's must come from
+    // a chest, so that its window tells where to find them.
     void CarsToFind() {
         for (const MetaCar* car : m_hub.FindObjects<MetaCar>()) {
-            if (car->availableAtStart || !car->collectible) continue;
+            if (!car->collectible) continue;
+            if (car->availableAtStart) {
+                if (car->StagesToFind().empty())
+                    Add(*car, "availableAtStart", "no stage's chest gives the car's tokens, so its window finds them nowhere");
+                continue;
+            }
             bool sold = false;
             for (const MetaLootProduct* product : m_hub.FindObjects<MetaLootProduct>())
                 sold = sold || product->valueObject.Get() == car;

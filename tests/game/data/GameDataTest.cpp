@@ -210,7 +210,14 @@ TEST_F(GameDataTest, TheCampaignHasThreeChaptersOfTenStagesInEachDifficulty) {
     for (const auto& stage : Object<MetaCar>("Car_Catapult")->StagesToFind()) catapult.push_back(stage->metaID());
     EXPECT_EQ(catapult, (std::vector<std::string>{"Stage_Outskirts1", "Stage_Outskirts5", "Stage_Outskirts9",
                                                   "Stage_OutskirtsHard1", "Stage_OutskirtsHard5", "Stage_OutskirtsHard9"}));
-    EXPECT_TRUE(Object<MetaCar>("Car_Tanking")->StagesToFind().empty()) << "a starting car is in no chest";
+    std::vector<std::string> ironstride;
+    for (const auto& stage : Object<MetaCar>("Car_Ironstride")->StagesToFind()) ironstride.push_back(stage->metaID());
+    EXPECT_EQ(ironstride, (std::vector<std::string>{"Stage_Outskirts2", "Stage_Outskirts5", "Stage_Outskirts8"}))
+        << "a starting car's tokens for its promotions";
+    // Where a part that cannot be crafted is found: the first chapter's chests.
+    std::vector<std::string> engine;
+    for (const auto& stage : Object<MetaPartItem>("Part_EngineNormal")->StagesToFind()) engine.push_back(stage->metaID());
+    EXPECT_EQ(engine, (std::vector<std::string>{"Stage_Outskirts1", "Stage_Outskirts9"}));
 }
 
 // Winning every stage in chain order through the game's own unlock rules opens each next stage

@@ -14,7 +14,7 @@
 #include "game/meta_ui/CanvasScreenVehicle.h"
 #include "game/meta_ui/SlidePanel.h"
 #include "game/meta_views/MetaCarLazyView.h"
-#include "game/meta_views/MetaViewWindows.h"
+#include "game/meta_views/CarViewWindows.h"
 #include "../meta_views/VehicleViewsTestSupport.h"
 
 namespace VehicleViewTests {
@@ -25,6 +25,13 @@ using Role = CanvasScreenManager::ScreenRole;
 
 class FakeHub : public CanvasScreen {};
 class CarInfoStandIn : public ContextWindow {};
+// Opens the stand-in for the car information window.
+class InfoWindows : public IMetaViewWindows {
+public:
+    void OpenCarInfoWindow(MetaCar& car) override {
+        VL::WindowSystem::WindowManager::Instance()->OpenWindow<CarInfoStandIn>(Engine::Handle<MetaCar>(&car));
+    }
+};
 
 // The vehicle screen over four cars: Car_Alpha ("Alpha"), Car_Mid ("Zed") and Car_Zed ("Mid")
 // unlocked, Car_Beta locked; a hub below it, the car information window and a showcase whose
@@ -41,7 +48,7 @@ protected:
         Beta()->template_ = MakeCarTemplate("BetaModel");
         StartLocale({{"TrainHeader", "Training"}, {"TrainDesc", "Feed your car"}});
         StartWindows<CarInfoStandIn>();
-        MetaViewWindows::carInfoWindow = &typeid(CarInfoStandIn);
+        IMetaViewWindows::Install(&windows);
         BuildManager();
         StepSeconds(1.0f);
         ASSERT_TRUE(CanvasScreenManager::Initialized());
@@ -49,7 +56,7 @@ protected:
         ASSERT_NE(screen, nullptr);
     }
     void TearDown() override {
-        MetaViewWindows::carInfoWindow = nullptr;
+        IMetaViewWindows::Install(nullptr);
         if (CanvasScreenManager* live = managerHandle.Get()) Engine::Object::DestroyImmediate(live->GetGameObject());
         VehicleViewTest::TearDown();
     }
@@ -137,6 +144,7 @@ protected:
 
     Engine::Handle<CanvasScreenManager> managerHandle;
     CanvasScreenVehicle* screen = nullptr;
+    InfoWindows windows;
     Engine::Transform* carRoot = nullptr;
 };
 

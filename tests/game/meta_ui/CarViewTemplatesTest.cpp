@@ -20,7 +20,6 @@
 #include "game/meta_views/MetaCarItemsSimpleView.h"
 #include "game/meta_views/MetaCarTokensView.h"
 #include "game/meta_views/CarViewWindows.h"
-#include "game/meta_views/MetaViewWindows.h"
 #include "game/progression/CarStat.h"
 #include "game/progression/MetaAbility.h"
 #include "game/ui_kit/Kit.h"
@@ -157,8 +156,6 @@ protected:
     }
     void TearDown() override {
         IMetaViewWindows::Install(nullptr);
-        MetaViewWindows::abilityWindow = nullptr;
-        MetaViewWindows::carInfoWindow = nullptr;
         if (WindowManager* live = manager.Get()) Engine::Object::DestroyImmediate(live->GetGameObject());
         CarViewTemplatesTest::TearDown();
     }
@@ -166,10 +163,10 @@ protected:
     H<WindowManager> manager;
 };
 
-TEST_F(CarWindowOpenerTest, TheAbilityAndCarWindowsOpenByTheirRolesAndBindTheirObject) {
+TEST_F(CarWindowOpenerTest, TheAbilityAndCarWindowsOpenThroughTheWindowSetAndBindTheirObject) {
     MetaAbility* ability = Ability("Ability_AlphaSpecial");
-    ASSERT_TRUE(MetaViewWindows::Open(MetaViewWindows::abilityWindow, H<MetaAbility>(ability)));
-    ASSERT_TRUE(MetaViewWindows::Open(MetaViewWindows::carInfoWindow, H<MetaCar>(Alpha())));
+    IMetaViewWindows::Current().OpenAbilityWindow(*ability);
+    IMetaViewWindows::Current().OpenCarInfoWindow(*Alpha());
     StepSeconds(0.5f);
     auto* abilityWindow = manager->GetOpenWindow<AbilityWindow>();
     ASSERT_NE(abilityWindow, nullptr);

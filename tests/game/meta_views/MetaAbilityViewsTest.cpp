@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "game/meta_views/MetaAbilityBasicView.h"
 #include "game/meta_views/MetaAbilityUpgradeView.h"
 #include "game/meta_views/MetaCarAbilitiesView.h"
-#include "game/meta_views/MetaViewWindows.h"
+#include "game/meta_views/CarViewWindows.h"
 #include "VehicleViewsTestSupport.h"
 
 namespace VehicleViewTests {
@@ -22,6 +23,13 @@ namespace {
 using VL::Utils::Helpers;
 
 class AbilityWindowStandIn : public ContextWindow {};
+// Opens the stand-in for the ability window.
+class AbilityWindows : public IMetaViewWindows {
+public:
+    void OpenAbilityWindow(MetaAbility& ability) override {
+        VL::WindowSystem::WindowManager::Instance()->OpenWindow<AbilityWindowStandIn>(Engine::Handle<MetaAbility>(&ability));
+    }
+};
 
 Engine::RichTextLabel* Label(const std::string& name) {
     return Engine::GameObject::Create(name)->AddComponent<Engine::RichTextLabel>();
@@ -112,7 +120,10 @@ TEST_F(MetaAbilityViewsTest, TheSlotsPutTheirSpritesBackAndDropTheirMaterialCopi
 
 TEST_F(MetaAbilityViewsTest, ATapOnASlotOpensTheAbilityWindowOnlyForAnAbility) {
     StartWindows<AbilityWindowStandIn>();
-    MetaViewWindows::abilityWindow = &typeid(AbilityWindowStandIn);
+    AbilityWindows windows;
+    // Uninstalled however the test ends.
+    const std::unique_ptr<IMetaViewWindows, void (*)(IMetaViewWindows*)> installed(
+        (IMetaViewWindows::Install(&windows), &windows), [](IMetaViewWindows*) { IMetaViewWindows::Install(nullptr); });
     MetaCarAbilitiesView* view = MakeSlots();
     view->Context()->SetObject(Alpha());
     Step();
@@ -123,7 +134,6 @@ TEST_F(MetaAbilityViewsTest, ATapOnASlotOpensTheAbilityWindowOnlyForAnAbility) {
     auto* window = VL::WindowSystem::WindowManager::Instance()->GetOpenWindow<AbilityWindowStandIn>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(VL::ScreenSystem::ContextAs<MetaAbility>(window->openedWith), Passive());
-    MetaViewWindows::abilityWindow = nullptr;
 }
 
 TEST_F(MetaAbilityViewsTest, TheBasicViewShowsLockAndMaximumLevel) {

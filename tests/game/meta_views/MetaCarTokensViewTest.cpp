@@ -101,6 +101,10 @@ TEST_F(MetaCarTokensViewTest, TheTokensKeyIsColouredAndMatchedWithoutRegardToCas
     car->SetTokens(7);
     EXPECT_EQ(view->ResolveKeyOverrideTokens("tokens"), "<color=#0000FFFF>7</color>");
     EXPECT_EQ(view->ResolveKeyOverrideTokens("starLevel"), std::to_string(car->starLevel()));
+    // The tokens the car needs: for its next star, or to be unlocked while it is locked.
+    EXPECT_EQ(view->ResolveKeyOverrideTokens("TokensRequired"), std::to_string(car->tokensToNextStarLevel));
+    car->_unlocked = false;
+    EXPECT_EQ(view->ResolveKeyOverrideTokens("TokensRequired"), std::to_string(car->tokensToUnlock));
 }
 
 TEST_F(MetaCarTokensViewTest, ALockedCarCountsTowardsUnlockingAndTheTokenButtonOpensItsWindow) {

@@ -69,6 +69,32 @@ TEST_F(MetaItemViewsTest, TheCountIsRedWhileNoneIsHeld) {
     EXPECT_EQ(view->m_CountText->Text(), White + "3" + Close);
 }
 
+TEST_F(MetaItemViewsTest, ATileShowsThePictureItsItemNamesAndNoneWithoutOne) {
+    Engine::Sprite sprite;
+    sprite.name = "Icons/BoltTest";
+    sprite.size = Engine::Vector2(8.0f, 8.0f);
+    const Engine::Sprite* picture = Engine::SpriteRegistry::Register(sprite);
+    MetaItemBasicView* part = MakeView<MetaItemBasicView>("Item");
+    part->m_IconImage = Image(part, "Icon");
+    MetaXpItemView* xp = MakeView<MetaXpItemView>("Xp");
+    xp->m_IconImage = Image(xp, "Icon");
+    Step();
+    Part("Part_Bolt")->displayIcon = "Icons/BoltTest";
+    Object<MetaXpItem>("Xp_Small")->displayIcon = "Icons/BoltTest";
+    part->SetObject(Part("Part_Bolt"));
+    xp->SetObject(Object<MetaXpItem>("Xp_Small"));
+    Step();
+    EXPECT_EQ(part->m_IconImage->GetSprite(), picture);
+    EXPECT_EQ(xp->m_IconImage->GetSprite(), picture);
+    // The rewards show the same picture.
+    const VL::MetaSystem::MetaValue reward = Part("Part_Bolt")->GetPropertyValue("RewardIcon");
+    ASSERT_NE(reward.String(), nullptr);
+    EXPECT_EQ(*reward.String(), "Icons/BoltTest");
+    part->SetObject(Part("Part_A"));
+    Step();
+    EXPECT_EQ(part->m_IconImage->GetSprite(), nullptr) << "an item without a picture shows none";
+}
+
 TEST_F(MetaItemViewsTest, TheTypeLabelClosesItsColourAndRaritiesMarkTheItemsOwn) {
     MetaItemBasicView* view = MakeView<MetaItemBasicView>("Item");
     view->m_TypeText = Label(view, "Type");

@@ -63,6 +63,17 @@ TEST_F(CampaignTest, ACarInTwoChestsOfAStageListsThatStageOnce) {
     EXPECT_EQ(stages, (std::vector<std::string>{"Stage_Forest1", "Stage_Forest2"}));
 }
 
+TEST_F(CampaignTest, APartLearnsTheStagesWhoseChestsGiveItWhenTheGameLoads) {
+    WriteStage("Stage_Desert2", "Chapter_Desert", 2, "Normal",
+               {{"slotRewards", {"Part_Bolt", "Part_Bolt", nullptr}}, {"slotChances", {0.5, 0.5, 0.0}}});
+    WriteMeta("Part_Nut", "MetaPartItem", {});
+    LoadCampaign();
+    std::vector<std::string> stages;
+    for (const auto& stage : Object<MetaPartItem>("Part_Bolt")->StagesToFind()) stages.push_back(stage->metaID());
+    EXPECT_EQ(stages, (std::vector<std::string>{"Stage_Desert2", "Stage_Forest1"})) << "in load order, each stage once";
+    EXPECT_TRUE(Object<MetaPartItem>("Part_Nut")->StagesToFind().empty());
+}
+
 TEST_F(CampaignTest, ChaptersTakeTheirIndexFromTheirOrder) {
     WriteMeta("Chapter_X", "MetaLocation", {{"order", 30}});
     WriteMeta("Chapter_Y", "MetaLocation", {{"order", 10}});
