@@ -4,6 +4,7 @@
 
 #include "engine/ui/Sprite.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/ui_kit/Icons.h"
 
 using Utils::Helpers;
@@ -16,7 +17,7 @@ const Engine::Sprite* MetaResourceBasicView::IconOf(const MetaResource& resource
 void MetaResourceBasicView::OnObjectChanged() {
     const MetaResource* resource = GetObject();
     if (!resource) return;
-    Helpers::SetText(m_NameText, resource->displayName);
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(resource->displayName));
     Helpers::SetImage(m_IconImage, IconOf(*resource));
 }
 

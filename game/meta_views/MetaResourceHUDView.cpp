@@ -8,6 +8,7 @@
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaFlightManager.h"
 #include "game/meta_views/MetaResourceBasicView.h"
+#include "game/meta_views/MetaViewTexts.h"
 
 using Utils::Helpers;
 
@@ -64,7 +65,7 @@ void MetaResourceHUDView::RefreshCount(bool animate) {
 void MetaResourceHUDView::OnObjectChanged() {
     const MetaResource* resource = GetObject();
     if (!resource) return;
-    Helpers::SetText(m_NameText, resource->displayName);
+    Helpers::SetText(m_NameText, MetaViewTexts::Display(resource->displayName));
     Helpers::SetImage(m_IconImage, MetaResourceBasicView::IconOf(*resource));
     m_CountLast = resource->count() - m_Flights.Pending();
     RefreshCount(false);
