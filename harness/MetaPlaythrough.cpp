@@ -8,10 +8,15 @@
 #include "engine/ui/Selectable.h"
 #include "framework/meta_system/Meta.h"
 #include "game/battle/MatchManager.h"
+#include "game/meta_tutorial/MetaTutorial.h"
+#include "game/meta_ui/CanvasScreenCollection.h"
 #include "game/meta_ui/CanvasScreenRewardsChestSlot.h"
+#include "game/meta_ui/CanvasScreenVehicle.h"
+#include "game/meta_views/MetaXpItemView.h"
 #include "game/meta_views/TeamSelector.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
+#include "game/progression/MetaItem.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
@@ -44,8 +49,13 @@ bool ResultWindowShows(const TestPlayer& player) {
 bool MetaPlaythrough::GoToHub() {
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (!m_player.StepUntil([&] { return m_player.InMetaAndIdle(); }, kScreenFrames)) return false;
+        if (AwaitTutorial() && FollowTutorial() > 0) continue;
         if (!m_player.TopWindow().empty() && !DismissTopWindow()) return false;
-        if (m_player.OnScreen(Role::Hub)) return true;
+        if (m_player.OnScreen(Role::Hub)) {
+            // A sequence that waits for the hub starts there.
+            if (AwaitTutorial() && FollowTutorial() > 0) continue;
+            return true;
+        }
         if (m_player.StepUntil([&] { return m_player.OnScreen(Role::Hub); }, 30)) return true;
         if (!m_player.Click("Hub", 30)) m_player.PressBack();
         m_player.StepUntil([&] { return m_player.OnScreen(Role::Hub); }, kScreenFrames);
@@ -158,13 +168,19 @@ bool MetaPlaythrough::LeaveResult() {
 }
 
 bool MetaPlaythrough::CollectRewards(Fight& fight) {
-    // The chests pop in as the screen shows.
+    // The chests pop in as the screen shows; a sequence of the rewards leads first.
     m_player.Step(10);
+    if (AwaitTutorial()) FollowTutorial();
     if (onChestsShown) onChestsShown(ShownChests());
     for (Engine::GameObject* object : m_player.FindObjects("ChestSlot")) {
         Engine::Handle<Engine::GameObject> chest(object);
         auto* slot = chest->GetComponent<CanvasScreenRewardsChestSlot>();
-        if (!slot || slot->IsOpen() || !slot->GetContent()) continue;
+        // A tutorial that comes up over the chests is followed first (its arrow may open one).
+        for (int i = 0; i < kScreenFrames && chest && !TestPlayer::Reachable(chest.Get()); ++i) {
+            if (TestPlayer::MetaTutorialLeads()) FollowTutorial();
+            else m_player.Step();
+        }
+        if (!chest || !slot || slot->IsOpen() || !slot->GetContent()) continue;
         if (!m_player.ClickObject(chest.Get())) return false;
         m_player.Step(2);
         if (chest && slot->IsOpen()) ++fight.chestsOpened;
@@ -254,4 +270,146 @@ MetaPlaythrough::Fight MetaPlaythrough::WinStage(const MetaStage& stage, int att
     }
     fight.win = stage.stars() > 0;
     return fight;
+}
+
+bool MetaPlaythrough::AwaitTutorial() {
+    // The meta tutorial plays only once the battle tutorial is done, and until its sequences are.
+    if (!MetaTutorial::Instantiated() || MetaTutorial::EarlyInstance()->Finished() || !MetaFight::Initialized() ||
+        !MetaFight::Instance()->IsGameplayTutorialCompleted())
+        return false;
+    return m_player.StepUntil([] { return TestPlayer::MetaTutorialLeads(); }, 90);
+}
+
+int MetaPlaythrough::FollowTutorial(int maxFrames) {
+    int moves = 0;
+    for (int i = 0; i < maxFrames && TestPlayer::MetaTutorialLeads(); ++i) {
+        if (m_player.FollowMetaTutorial()) {
+            ++moves;
+            continue;
+        }
+        // The part step waits for the part given to be fitted in its window.
+        Engine::Selectable* install = m_player.Find("Install");
+        if (install && TestPlayer::Reachable(install->GetGameObject()) && m_player.Click("Install", 0)) {
+            ++moves;
+            continue;
+        }
+        m_player.Step();
+    }
+    return moves;
+}
+
+namespace {
+
+CanvasScreenVehicle* ShownVehicleScreen() {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    for (CanvasScreenVehicle* screen : runtime ? runtime->FindObjectsOfType<CanvasScreenVehicle>() : std::vector<CanvasScreenVehicle*>{})
+        if (screen->GetGameObject()->ActiveInHierarchy()) return screen;
+    return nullptr;
+}
+
+}  // namespace
+
+bool MetaPlaythrough::OpenCar(const MetaCar& car) {
+    if (!GoToHub()) return false;
+    if (!m_player.Click("Collection")) return false;
+    if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::Collection); }, kScreenFrames)) {
+        m_player.lastError = "the collection never showed (" + m_player.DescribeClickable() + ")";
+        return false;
+    }
+    m_player.Step(10);
+    Engine::GameObject* card = nullptr;
+    for (CanvasScreenCollection* screen : Engine::Runtime::Current()->FindObjectsOfType<CanvasScreenCollection>())
+        if (VL::MetaSystem::MetaContainer* cards = screen->m_CarContainer.Get())
+            for (const auto& shown : cards->contents())
+                if (shown && shown->GetObject() == &car) card = shown->GetGameObject();
+    if (!card) {
+        m_player.lastError = "the collection shows no card of " + car.metaID();
+        return false;
+    }
+    if (!m_player.ClickObject(card)) return false;
+    if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::Vehicle); }, kScreenFrames)) {
+        m_player.lastError = "the card of " + car.metaID() + " led to no vehicle screen (" + m_player.DescribeClickable() + ")";
+        return false;
+    }
+    m_player.Step(30);
+    return true;
+}
+
+int MetaPlaythrough::TrainShownCar() {
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    if (!screen) return 0;
+    Engine::Handle<CanvasScreenVehicle> vehicle(screen);
+    if (vehicle->CurrentMode() != CanvasScreenVehicle::Mode::Train) {
+        if (!m_player.Click("Train")) return 0;
+        m_player.Step(40);
+    }
+    int fed = 0;
+    for (int tap = 0; tap < 200; ++tap) {
+        Engine::GameObject* tile = nullptr;
+        for (Engine::Selectable* feed : m_player.FindAll("Feed")) {
+            auto* item = feed->GetGameObject()->GetComponentInParent<MetaXpItemView>();
+            auto* xp = item ? dynamic_cast<MetaXpItem*>(item->GetObject()) : nullptr;
+            if (xp && xp->count() > 0 && TestPlayer::Reachable(feed->GetGameObject())) {
+                tile = feed->GetGameObject();
+                break;
+            }
+        }
+        if (!tile || !m_player.ClickObject(tile, 0)) break;
+        ++fed;
+        m_player.Step(5);
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return fed;
+    }
+    return fed;
+}
+
+int MetaPlaythrough::InstallPartsOnShownCar() {
+    int installed = 0;
+    for (std::size_t i = 0; i < MetaCar::SlotCount; ++i) {
+        Engine::Selectable* slot = m_player.Find("Slot" + std::to_string(i));
+        if (!slot || !TestPlayer::Reachable(slot->GetGameObject()) || !m_player.ClickObject(slot->GetGameObject(), 0)) continue;
+        m_player.StepUntil([&] { return !m_player.TopWindow().empty(); }, 60);
+        m_player.Step(30);
+        if (m_player.Click("Install", 0)) {
+            ++installed;
+            m_player.Step(30);
+        }
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return installed;
+    }
+    return installed;
+}
+
+int MetaPlaythrough::PromoteShownCar() {
+    int promoted = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Engine::Selectable* promote = m_player.Find("Promote");
+        if (!promote || !TestPlayer::Reachable(promote->GetGameObject())) break;
+        const std::string before = Progress();
+        if (!m_player.ClickObject(promote->GetGameObject(), 0)) break;
+        m_player.Step(30);
+        if (m_player.TopWindow().rfind("QuestionWindow", 0) == 0) {
+            for (const char* yes : {"PositiveDesired", "PositiveDefault", "PositiveWarning"})
+                if (m_player.Click(yes, 0)) break;
+            m_player.Step(30);
+        }
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return promoted;
+        if (Progress() == before) break;
+        ++promoted;
+    }
+    return promoted;
+}
+
+int MetaPlaythrough::UpgradeCars() {
+    int changes = 0;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>()) {
+        if (!car->unlocked()) continue;
+        if (!OpenCar(*car)) continue;
+        changes += InstallPartsOnShownCar();
+        changes += PromoteShownCar();
+        changes += TrainShownCar();
+    }
+    GoToHub();
+    return changes;
 }

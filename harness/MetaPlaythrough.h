@@ -6,6 +6,7 @@
 
 #include "harness/TestPlayer.h"
 
+class MetaCar;
 class MetaStage;
 
 // The meta game's paths as a player takes them, built on TestPlayer's taps: a stage from the
@@ -63,6 +64,30 @@ public:
     // Called when the rewards screen shows its chests, with what each slot holds (one text
     // per slot).
     std::function<void(const std::vector<std::string>&)> onChestsShown;
+
+    // While the meta tutorial's fade is up: taps its lines away and taps where its arrow points
+    // (and a part window's Install, which its part step waits for), until the fade goes or the
+    // game leaves the meta scene; the moves made. Nothing while no tutorial leads.
+    int FollowTutorial(int maxFrames = 20000);
+    // While the meta tutorial has sequences to play, waits a little for its fade; whether it
+    // came up (false at once when no tutorial is to play).
+    bool AwaitTutorial();
+
+    // From any meta screen: the hub's Collection, then the card of `car` (false, with lastError,
+    // when the vehicle screen did not show it).
+    bool OpenCar(const MetaCar& car);
+    // On the vehicle screen: Train, then a tap on every training tile of an item the player holds
+    // for as long as the car takes experience; the tiles fed.
+    int TrainShownCar();
+    // On the vehicle screen: a tap on each part slot, and Install in the part's window where it
+    // offers one (other windows tapped away); the parts installed.
+    int InstallPartsOnShownCar();
+    // On the vehicle screen: Promote while it shows (saying yes when asked); the promotions.
+    int PromoteShownCar();
+    // What a player does between fights: every unlocked car opened from the collection, its
+    // held parts installed, promoted where affordable and fed the held experience items; what
+    // changed, counted (0 when nothing could be spent).
+    int UpgradeCars();
 
     // The player's progress as the model holds it, one text: every stage's lock and stars,
     // every currency but the keys (which regenerate with the clock), every car's unlock,

@@ -16,7 +16,9 @@
 #include "engine/ui/Selectable.h"
 #include "framework/window_system/Window.h"
 #include "framework/window_system/WindowManager.h"
+#include "harness/MetaTutorialMoves.h"
 #include "game/battle/MatchManager.h"
+#include "game/meta_tutorial/MetaTutorial.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 
@@ -187,6 +189,22 @@ bool TestPlayer::ClickObject(Engine::GameObject* object, int maxFrames) {
 void TestPlayer::PressBack() {
     Engine::Input::PressKey(Engine::KeyCode::Escape);
     Step();
+}
+
+bool TestPlayer::FollowMetaTutorial() {
+    const MetaTutorialMove move = MetaTutorialMove::Next();
+    if (move.kind == MetaTutorialMove::Kind::None) return false;
+    TapAt(move.at);
+    if (move.kind == MetaTutorialMove::Kind::Arrow)
+        Step(std::max(1, static_cast<int>(MetaTutorialMove::ArrowSettleSeconds / frameSeconds + 0.5f)));
+    return true;
+}
+
+bool TestPlayer::MetaTutorialLeads() {
+    if (ActiveScene() != GameScenes::MetaScene || !MetaTutorial::Instantiated()) return false;
+    const MetaTutorial* runner = MetaTutorial::EarlyInstance();
+    // The fade grows in while the first line already shows.
+    return runner->CurrentSequence() && (runner->IsFadeActive() || MetaTutorialMove::Next().kind != MetaTutorialMove::Kind::None);
 }
 
 bool TestPlayer::InMetaAndIdle() const {

@@ -56,6 +56,13 @@ public:
     void TapAt(Engine::Vector2 screen);
     // The back key (Escape), pressed for one frame.
     void PressBack();
+    // One move of a player the meta tutorial leads (see MetaTutorialMove): a line tapped away, or
+    // a tap where the arrow points followed by the wait for the next arrow. False, stepping
+    // nothing, when the tutorial asks for nothing now.
+    bool FollowMetaTutorial();
+    // A meta tutorial sequence leads: its fade is up or it shows a line or an arrow to tap (and
+    // takes the taps it does not ask for).
+    static bool MetaTutorialLeads();
 
     // The meta scene stands with its loader idle and its screen manager showing a screen.
     bool InMetaAndIdle() const;

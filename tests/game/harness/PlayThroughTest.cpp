@@ -10,7 +10,9 @@
 #include "game/progression/MetaStage.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
+#include "game/progression/MetaItem.h"
 #include "harness/HeadlessGame.h"
 #include "harness/MetaPlaythrough.h"
 #include "harness/TestPlayer.h"
@@ -66,8 +68,8 @@ TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstThreeStagesAndOpensTheirChests) {
 }
 
 // A new installation starts in the battle tutorial: the player taps through its lines and the
-// skill it shows, the tutorial gives way to the meta scene, and the first stage is played from
-// the hub as usual.
+// skill it shows, the tutorial gives way to the meta scene, whose own tutorial leads the player
+// from the hub into the first stage; it is won, and its rewards are collected.
 TEST(PlayThroughFromTheTutorialTest, TheBattleTutorialPlayedThroughEndsOnTheHubAndTheFirstStageIsWon) {
     TestSupport::LogCapture quiet;
     TestSupport::TempDir data;
@@ -81,9 +83,16 @@ TEST(PlayThroughFromTheTutorialTest, TheBattleTutorialPlayedThroughEndsOnTheHubA
     EXPECT_GT(taps.dialogueTaps, 0) << "the tutorial's lines were tapped";
     EXPECT_TRUE(MetaFight::Instance()->IsGameplayTutorialCompleted());
     player.frameSeconds = 1.0f / 30.0f;
-    const MetaPlaythrough::Fight fight = play.PlayStage(*StageRunner::Stages("Normal").front());
+    // The meta tutorial leads from the hub to the first fight: its lines are tapped away and
+    // what its arrow shows is tapped, until the fight starts.
+    ASSERT_TRUE(play.AwaitTutorial()) << "the meta tutorial's fade shows over the hub";
+    EXPECT_GT(play.FollowTutorial(), 0);
+    MetaStage* first = StageRunner::Stages("Normal").front();
+    const MetaPlaythrough::Fight fight = play.WinStage(*first, 1);
     ASSERT_EQ(fight.error, "");
     EXPECT_TRUE(fight.win);
+    EXPECT_GT(first->stars(), 0);
+    EXPECT_TRUE(play.GoToHub()) << player.lastError;
 }
 
 // With the gold of a new game and its first wins, the player buys an offer of the shop for
@@ -124,38 +133,40 @@ TEST_F(PlayThroughTest, AfterTheFirstWinsThePlayerBuysAShopOffer) {
 }
 
 // After the first wins the player trains a car: from the hub's Collection to a car's vehicle
-// screen, Train, and a tap on a training item. Skipped, saying so, while the hub offers no way
-// to the vehicle screen.
+// screen, Train, and a tap on a training tile of an item the player holds; the car's experience
+// (or its level) rises. The second stage is played again until its chests have given an
+// experience item and a car has room to grow.
 TEST_F(PlayThroughTest, AfterTheFirstWinsThePlayerTrainsACar) {
     const std::vector<MetaStage*> stages = StageRunner::Stages("Normal");
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(play.PlayStage(*stages[static_cast<std::size_t>(i)]).error, "");
-    ASSERT_TRUE(play.GoToHub()) << player.lastError;
-    ASSERT_TRUE(player.Click("Collection")) << player.lastError;
-    if (!player.StepUntil([&] { return player.OnScreen(Role::Collection) || player.OnScreen(Role::Vehicle); }, 120))
-        GTEST_SKIP() << "the hub's Collection button opens no collection screen yet, so no car can be trained";
-    // The collection's cars: the first tap that leads to the vehicle screen.
-    const std::vector<std::string> header = {"Back", "Hub", "Gold", "Gems", "Keys", "Profile", "Settings"};
-    for (Engine::Selectable* entry : player.Clickable()) {
-        if (player.OnScreen(Role::Vehicle)) break;
-        const std::string& name = entry->GetGameObject()->Name();
-        if (std::find(header.begin(), header.end(), name) != header.end() || !TestPlayer::Reachable(entry->GetGameObject()))
-            continue;
-        player.ClickObject(entry->GetGameObject(), 0);
-        player.StepUntil([&] { return player.OnScreen(Role::Vehicle); }, 120);
-        break;
-    }
-    ASSERT_TRUE(player.OnScreen(Role::Vehicle)) << player.DescribeClickable();
-    const std::string before = MetaPlaythrough::Progress();
-    ASSERT_TRUE(player.Click("Train")) << player.lastError;
-    player.Step(30);
-    ASSERT_TRUE(player.Click("Feed")) << player.lastError;
-    player.Step(60);
-    while (!player.TopWindow().empty()) ASSERT_TRUE(play.DismissTopWindow()) << player.lastError;
-    EXPECT_NE(MetaPlaythrough::Progress(), before) << "the training changed nothing";
+    const auto heldXp = [] {
+        int held = 0;
+        for (MetaXpItem* item : VL::MetaSystem::Meta::Instance()->FindObjects<MetaXpItem>()) held += item->count();
+        return held;
+    };
+    const auto trainable = []() -> MetaCar* {
+        for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+            if (car->unlocked() && !car->LevelFull()) return car;
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < 2; ++i) ASSERT_EQ(play.WinStage(*stages[i]).error, "");
+    // Short of an experience item, the player plays the second stage again for its chests.
+    int replays = 0;
+    for (; replays < 12 && (heldXp() == 0 || !trainable()); ++replays) ASSERT_EQ(play.PlayStage(*stages[1]).error, "");
+    ASSERT_GT(heldXp(), 0) << "after " << replays << " more fights the chests gave no experience item";
+    MetaCar* car = trainable();
+    ASSERT_NE(car, nullptr) << "every car's level is full";
+    const int levelBefore = car->carLevel(), expBefore = car->experience(), heldBefore = heldXp();
+    ASSERT_TRUE(play.OpenCar(*car)) << player.lastError;
+    EXPECT_GT(play.TrainShownCar(), 0) << player.DescribeClickable();
+    EXPECT_TRUE(car->carLevel() > levelBefore || car->experience() > expBefore) << "the training changed nothing";
+    EXPECT_LT(heldXp(), heldBefore) << "the items fed were spent";
 }
 
 // The whole normal chain of the first chapter, stage after stage as the map opens them; a
-// stage lost is played again (a player upgrades or retries), at most a few times.
+// stage lost is played again, and after three losses the player spends what it holds on its
+// cars (parts installed, promotions, experience items fed, all through the vehicle screen) and
+// tries again. A stage still lost then is a matter of the balance, not of the screens: the
+// test says which and stops there.
 TEST_F(PlayThroughTest, TheFirstChapterIsPlayedThroughInChainOrder) {
     const std::vector<MetaStage*> stages = ChapterStages(1);
     ASSERT_FALSE(stages.empty());
@@ -163,25 +174,22 @@ TEST_F(PlayThroughTest, TheFirstChapterIsPlayedThroughInChainOrder) {
         SCOPED_TRACE(stage->metaID());
         ASSERT_TRUE(stage->unlocked()) << "the chain opened it";
         MetaPlaythrough::Fight fight;
-        for (int attempt = 0; attempt < 3 && !fight.win; ++attempt) {
-            fight = play.PlayStage(*stage);
-            ASSERT_EQ(fight.error, "");
+        int upgrades = 0;
+        for (int round = 0; round < 2 && !fight.win; ++round) {
+            if (round > 0) {
+                upgrades = play.UpgradeCars();
+                if (upgrades == 0) break;
+            }
+            for (int attempt = 0; attempt < 3 && !fight.win; ++attempt) {
+                fight = play.PlayStage(*stage);
+                ASSERT_EQ(fight.error, "");
+            }
         }
-        if (!fight.win) {
-            // A player who keeps losing upgrades the team: through the collection and the
-            // vehicle screen, which the hub must offer by then.
-            ASSERT_TRUE(play.GoToHub()) << player.lastError;
-            player.Click("Collection");
-            if (!player.StepUntil([&] { return player.OnScreen(Role::Collection); }, 120))
-                GTEST_SKIP() << stage->metaID() << " was lost three times and the hub offers no way yet to upgrade the "
-                                                   "cars (no collection screen): the chain stops here";
-            // Nothing was replayed after the losses: until the test player upgrades a car on the
-            // vehicle screen and plays the stage again, the chain stops here too.
-            GTEST_SKIP() << stage->metaID() << " was lost three times and the test player does not upgrade the cars "
-                                               "yet: the chain stops here";
-        }
-        EXPECT_TRUE(fight.win);
-        if (!fight.win) break;
+        if (!fight.win)
+            GTEST_SKIP() << stage->metaID() << " was lost three times, and again after the player spent what it held on the cars ("
+                         << upgrades << " upgrades through the vehicle screen): the starting cars cannot win it yet, a matter of "
+                                        "the balance; the chain stops here\n"
+                         << MetaPlaythrough::Progress();
         EXPECT_GT(stage->stars(), 0);
     }
 }

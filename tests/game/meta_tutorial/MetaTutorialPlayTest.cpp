@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 #include "engine/input/Pointer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "framework/meta_system/Meta.h"
@@ -32,6 +30,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "harness/HeadlessGame.h"
+#include "harness/MetaTutorialMoves.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -121,31 +120,19 @@ protected:
 
     // One move of the player, or one frame when nothing is asked.
     void Play() {
-        MetaTutorial* runner = InMeta() ? Runner() : nullptr;
-        MetaTutorialDialogue* box = runner ? runner->DialogueManager() : nullptr;
-        if (box && box->State() == MetaTutorialDialogue::DialogueState::OPEN && box->Closeable()) {
-            const auto corners = box->m_mainTransform->GetWorldCorners();
-            const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-            Tap({centre.x, centre.y});
+        const MetaTutorialMove move = MetaTutorialMove::Next();
+        if (move.kind == MetaTutorialMove::Kind::Line) {
+            Tap(move.at);
             ++lineTaps;
             return;
         }
-        Engine::Image* arrow = runner ? runner->m_highlightArrow.Get() : nullptr;
-        if (arrow && arrow->GetGameObject()->ActiveInHierarchy() && arrow->GetTransform()->LocalScale().x >= 0.99f) {
-            // The arrow's tip is at its pivot; it points along its own downward axis.
-            const float angle = arrow->GetTransform()->LocalEulerAngles().z * 3.14159265f / 180.0f;
-            const Engine::Vector3 tip = arrow->GetTransform()->Position();
-            // The arrow bobs up to 30 units away from the edge it points at.
-            const float inside = 45.0f;
-            const Engine::Vector2 at{tip.x + std::sin(angle) * inside, tip.y - std::cos(angle) * inside};
+        if (move.kind == MetaTutorialMove::Kind::Arrow) {
             // What the arrow points at is not covered by the tutorial's own speech box or fade.
-            const auto hits = Engine::EventSystem::Current()->RaycastAll(at);
-            if (!hits.empty() && hits.front().gameObject && hits.front().gameObject->GetComponentInParent<MetaTutorial>(true))
-                covered.push_back(hits.front().gameObject->Name() + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
-            Tap(at);
+            if (!move.coveredBy.empty())
+                covered.push_back(move.coveredBy + " at " + std::to_string(move.at.x) + "," + std::to_string(move.at.y));
+            Tap(move.at);
             ++arrowTaps;
-            // The arrow of the next step grows in first.
-            game->Runtime().StepSeconds(0.3f, kFrame);
+            game->Runtime().StepSeconds(MetaTutorialMove::ArrowSettleSeconds, kFrame);
             return;
         }
         game->Runtime().Step(kFrame);
