@@ -166,6 +166,9 @@ TEST_F(CanvasScreenRewardsTest, AnOpenedChestShowsThePictureOfWhatItGave) {
     const Engine::Sprite* experience = sprite("Icons/Experience");
     const Engine::Sprite* engine = sprite("Icons/PartEngine");
     const Engine::Sprite* keys = sprite("Icons/Keys");
+    // Items name their picture in the data.
+    Object<MetaXpItem>("Xp_A")->displayIcon = "Icons/Experience";
+    Object<MetaPartItem>("Part_Engine")->displayIcon = "Icons/PartEngine";
     EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(Object<MetaXpItem>("Xp_A")), experience);
     EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(Object<MetaPartItem>("Part_Engine")), engine);
     EXPECT_EQ(CanvasScreenRewardsChestSlot::RewardIconOf(MetaResource::keys()), keys);
