@@ -7,8 +7,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/window_system/WindowManager.h"
 #include "game/meta_tutorial/MetaTutorial.h"
 #include "game/meta_tutorial/MetaTutorialDialogue.h"
+#include "game/meta_ui/RewardCollectWindow.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 
@@ -33,6 +35,16 @@ MetaTutorialMove MetaTutorialMove::Next() {
         move.at = {centre.x, centre.y};
         return move;
     }
+    if (VL::WindowSystem::WindowManager::Initialized())
+        if (auto* gift = VL::WindowSystem::WindowManager::Instance()->GetOpenWindow<RewardCollectWindow>();
+            gift && gift->state() == VL::WindowSystem::Window::State::Opened && gift->claimButton &&
+            gift->claimButton->GetGameObject()->ActiveInHierarchy()) {
+            const auto corners = gift->claimButton->GetGameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners();
+            const Engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+            move.kind = Kind::Claim;
+            move.at = {centre.x, centre.y};
+            return move;
+        }
     Engine::Image* arrow = runner->m_highlightArrow.Get();
     if (!arrow || !arrow->GetGameObject()->ActiveInHierarchy() || arrow->GetTransform()->LocalScale().x < 0.99f) return move;
     // The arrow's tip is at its pivot; it points along its own downward axis, and bobs up to

@@ -7,15 +7,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/RewardCollectWindow.h"
 #include "game/meta_tutorial/MetaTutorial.h"
 #include "game/meta_tutorial/MetaTutorialCanvas.h"
 #include "game/meta_tutorial/MetaTutorialSequence.h"
 #include "game/meta_tutorial/MetaTutorialSetupSteps.h"
 #include "game/meta_tutorial/MetaTutorialStepAction.h"
 #include "game/meta_tutorial/MetaTutorialWaitSteps.h"
+#include "game/meta_views/MetaResourceBasicView.h"
+#include "game/meta_views/MetaViewText.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
+#include "game/progression/MetaResource.h"
 #include "game/progression/MetaStage.h"
 #include "game/tutorial/Dialogue.h"
 #include "game/tutorial/TutorialScript.h"
@@ -98,11 +103,13 @@ MetaTutorialStepWaitForButton* TapView(Engine::Transform* parent, const std::str
 
 // The fade over the screens; over the header bar too where no window is awaited, so that its
 // buttons cannot lead the player away from the step (the windows open below the header's order).
+void OverHeader(Engine::Transform* parent, const std::string& name) {
+    const int32_t header = CanvasScreenManager::Instantiated() ? CanvasScreenManager::EarlyInstance()->HUDSortingOrder() : 100;
+    Act(parent, name + " Over Header", Kind::SET_FADE_SORTING_ORDER)->m_intValue = header + 1;
+}
+
 void Dim(Engine::Transform* parent, const std::string& name, bool overHeader = false) {
-    if (overHeader) {
-        const int32_t header = CanvasScreenManager::Instantiated() ? CanvasScreenManager::EarlyInstance()->HUDSortingOrder() : 100;
-        Act(parent, name + " Over Header", Kind::SET_FADE_SORTING_ORDER)->m_intValue = header + 1;
-    }
+    if (overHeader) OverHeader(parent, name);
     Act(parent, name + " Fade", Kind::SHOW_FADE);
     Act(parent, name + " Block", Kind::DISABLE_INPUT);
 }
@@ -189,6 +196,8 @@ void BuildVehicle(Engine::Transform* parent) {
     auto* grant = Add<MetaTutorialStepRewardAction>(parent, "Grant Part");
     grant->m_reward = part;
     grant->m_count = 1;
+    // The reward window is closed: from here the header bar's buttons must not lead away.
+    OverHeader(parent, "Vehicle");
     Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::CENTER_RIGHT, false);
     Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton);
     Act(parent, "Vehicle Hint Hide", Kind::HIDE_DIALOGUE);
@@ -203,7 +212,7 @@ void BuildVehicle(Engine::Transform* parent) {
     installed->m_car = car;
     installed->m_item = part;
     Act(parent, "Install Windows", Kind::WAIT_FOR_ALL_WINDOWS_TO_CLOSE);
-    Dim(parent, "Done");
+    Dim(parent, "Done", true);
     SayAndWait(parent, "Done", mechanic, "MetaTutorial.Done");
     Undim(parent, "Free");
 }
@@ -237,8 +246,25 @@ bool MetaTutorialScript::ScreensReachable(const std::string& stepsTemplate) {
     return std::all_of(roles.begin(), roles.end(), [manager](Role role) { return manager->RoleType(role) != nullptr; });
 }
 
+VL::WindowSystem::Window* MetaTutorialScript::OpenRewardWindow(const MetaTutorialRewardGrant& grant) {
+    if (!VL::WindowSystem::WindowManager::Initialized()) return nullptr;
+    RewardCollectWindow::Context context;
+    const VL::MetaSystem::MetaObject* reward = grant.reward.GetMetaObject();
+    if (const auto* item = dynamic_cast<const MetaItem*>(reward)) context.rewardSprite = MetaViewText::ItemIcon(item);
+    else if (const auto* car = dynamic_cast<const MetaCar*>(reward)) context.rewardSprite = MetaViewText::Icon(car->token);
+    else if (const auto* resource = dynamic_cast<const MetaResource*>(reward))
+        context.rewardSprite = MetaResourceBasicView::IconOf(*resource);
+    context.reward = grant.reward;
+    context.rewardCount = grant.rewardCount;
+    context.analyticsSourceType = grant.analyticsSourceType;
+    context.analyticsSourceID = grant.analyticsSourceID;
+    return VL::WindowSystem::WindowManager::Instance()->OpenWindow<RewardCollectWindow>(context);
+}
+
 MetaTutorial* MetaTutorialScript::Build(Engine::Transform* parent) {
     RegisterStepsTemplates();
+    // The tutorial's gifts are claimed in the reward window, as every other gift is.
+    MetaTutorialStepRewardAction::RewardWindowOpener() = &OpenRewardWindow;
     MetaTutorial* runner = MetaTutorialCanvas::Build(parent);
     if (VL::MetaSystem::Meta::Initialized())
         for (MetaTutorialSequence* sequence : VL::MetaSystem::Meta::Instance()->FindObjects<MetaTutorialSequence>())

@@ -4,8 +4,12 @@
 
 class DialogueNPC;
 class MetaTutorial;
+struct MetaTutorialRewardGrant;
 namespace Engine {
 class Transform;
+}
+namespace VL::WindowSystem {
+class Window;
 }
 
 // The meta tutorial the game ships: three sequences (assets under Meta/Tutorials) and their
@@ -58,4 +62,9 @@ public:
     // speech box; each call a new one.
     static std::shared_ptr<const DialogueNPC> Commander();
     static std::shared_ptr<const DialogueNPC> Mechanic();
+
+    // The game's reward window for a tutorial's gift (the reward step's opener, installed by
+    // Build): the gift's picture and count, granted when the player claims it; null without a
+    // window manager, when the step grants it directly.
+    static VL::WindowSystem::Window* OpenRewardWindow(const MetaTutorialRewardGrant& grant);
 };

@@ -126,6 +126,11 @@ protected:
             ++lineTaps;
             return;
         }
+        if (move.kind == MetaTutorialMove::Kind::Claim) {
+            Tap(move.at);
+            ++claimTaps;
+            return;
+        }
         if (move.kind == MetaTutorialMove::Kind::Arrow) {
             // What the arrow points at is not covered by the tutorial's own speech box or fade.
             if (!move.coveredBy.empty())
@@ -178,7 +183,7 @@ protected:
     // The scenes the game went through, with the frame each was entered on.
     int frames = 0;
     std::string lastScene, scenes;
-    int taps = 0, lineTaps = 0, arrowTaps = 0;
+    int taps = 0, lineTaps = 0, claimTaps = 0, arrowTaps = 0;
 };
 
 // From a fresh save: the hub under the fade, a line tapped away, the map, the first stage's card,
@@ -260,12 +265,13 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     auto* part = dynamic_cast<MetaPartItem*>(VL::MetaSystem::Meta::Instance()->FindObject("Part_EngineNormal"));
     ASSERT_NE(car, nullptr);
     ASSERT_NE(part, nullptr);
-    arrowTaps = 0;
+    arrowTaps = claimTaps = 0;
     ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Collection); }, 30.0f)) << "the hub's collection button " << Trace();
     ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Vehicle); }, 30.0f)) << "the first car's card " << Trace();
     ASSERT_TRUE(PlayUntil([] { return InstallButton() != nullptr; }, 30.0f)) << "the part's slot " << Trace();
     EXPECT_EQ(arrowTaps, 3) << "the collection button, the car's card and the part's slot";
     EXPECT_GE(part->count(), 1) << "the part was given for the slot";
+    EXPECT_EQ(claimTaps, 1) << "the spare part claimed in its reward window";
     // The window has grown in; the player installs the part.
     game->Runtime().StepSeconds(1.0f, kFrame);
     ASSERT_TRUE(TapShown({InstallButton()}));
