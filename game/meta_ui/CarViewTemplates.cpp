@@ -121,10 +121,10 @@ MetaCarCardView* CarCard(Engine::GameObject* object, Engine::Vector2 size) {
     card->m_Stars = Stars(body, {0.0f, top - 96.0f}, Theme::Sizes().starSize);
     // The level and the might, each over its caption.
     const float half = size.x * 0.5f - 10.0f;
-    card->m_LevelText = H<Engine::RichTextLabel>(Text("Level", body, {half, 34.0f}, {-size.x * 0.25f, top - 130.0f}, TextStyle::Number));
-    card->m_MightText = H<Engine::RichTextLabel>(Text("Might", body, {half, 34.0f}, {size.x * 0.25f, top - 130.0f}, TextStyle::Number));
-    Text("LevelCaption", body, {half, 26.0f}, {-size.x * 0.25f, top - 156.0f}, TextStyle::Small, LevelCaptionKey);
-    Text("MightCaption", body, {half, 26.0f}, {size.x * 0.25f, top - 156.0f}, TextStyle::Small, MightKey);
+    card->m_LevelText = H<Engine::RichTextLabel>(Text("Level", body, {half, 34.0f}, {-size.x * 0.25f, top - 128.0f}, TextStyle::Number));
+    card->m_MightText = H<Engine::RichTextLabel>(Text("Might", body, {half, 34.0f}, {size.x * 0.25f, top - 128.0f}, TextStyle::Number));
+    Text("LevelCaption", body, {half, 26.0f}, {-size.x * 0.25f, top - 158.0f}, TextStyle::Small, LevelCaptionKey);
+    Text("MightCaption", body, {half, 26.0f}, {size.x * 0.25f, top - 158.0f}, TextStyle::Small, MightKey);
     return card;
 }
 

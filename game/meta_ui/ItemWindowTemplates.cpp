@@ -128,11 +128,11 @@ MetaStageView* StageRowTemplate() {
     Engine::Transform* body = object->GetTransform();
     Engine::Image* background = Kit::Card("Background", body, size, {0.0f, 0.0f});
     auto* stage = object->AddComponent<MetaStageBasicView>();
-    Engine::RichTextLabel* name = Text("Name", body, {250.0f, 36.0f}, {-70.0f, 12.0f}, TextStyle::Body);
+    Engine::RichTextLabel* name = Text("Name", body, {250.0f, 36.0f}, {-70.0f, 14.0f}, TextStyle::Body);
     name->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* chapter = Text("Chapter", body, {170.0f, 28.0f}, {-110.0f, -16.0f}, TextStyle::Small);
+    Engine::RichTextLabel* chapter = Text("Chapter", body, {170.0f, 28.0f}, {-110.0f, -18.0f}, TextStyle::Small);
     chapter->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* difficulty = Text("Difficulty", body, {90.0f, 28.0f}, {35.0f, -16.0f}, TextStyle::Small);
+    Engine::RichTextLabel* difficulty = Text("Difficulty", body, {90.0f, 28.0f}, {35.0f, -18.0f}, TextStyle::Small);
     difficulty->SetAlignment(Engine::TextAlignment::Left);
     stage->m_NameText = H<Engine::RichTextLabel>(name);
     stage->m_ChapterText = H<Engine::RichTextLabel>(chapter);
@@ -315,22 +315,26 @@ VL::WindowSystem::Window* BuildAbilityWindow() {
     basic->m_TypeText = H<Engine::RichTextLabel>(type);
     basic->m_LevelText = H<Engine::RichTextLabel>(level);
     basic->m_LevelTextFormat = VL::LocaleSystem::LocaleString(AbilityLevelKey);
-    Engine::RichTextLabel* desc = Text("Desc", body, {460.0f, 176.0f}, {0.0f, 22.0f}, TextStyle::Body);
+    // The description wraps onto up to five lines (the longest shipped one at the top level
+    // takes five), above the level row; the buttons share the bottom row.
+    Engine::RichTextLabel* desc = Text("Desc", body, {460.0f, 176.0f}, {0.0f, 18.0f}, TextStyle::Body);
     desc->SetWordWrap(true);
     desc->SetAlignment(Engine::TextAlignment::Top);
     basic->m_DescText = H<Engine::RichTextLabel>(desc);
-    Engine::RichTextLabel* lock = Text("Locked", body, {460.0f, 36.0f}, {0.0f, -100.0f}, TextStyle::Body);
+    const Engine::Vector2 levelRow{0.0f, -94.0f};
+    const float buttonY = -190.0f;
+    Engine::RichTextLabel* lock = Text("Locked", body, {460.0f, 36.0f}, levelRow, TextStyle::Body);
     lock->SetColor(Theme::Colors().negative);
     basic->m_LockText = H<Engine::RichTextLabel>(lock);
     basic->m_LockTextFormat = VL::LocaleSystem::LocaleString(AbilityLockedKey);
     basic->m_LockedGroup = {H<Engine::GameObject>(lock->GetGameObject())};
     basic->m_LockEffect = {H<Engine::Graphic>(basic->m_IconImage.Get())};
 
-    MetaAbilityUpgradeView* upgrade = AbilityUpgradeTemplate::Add(*basic, body, {0.0f, -80.0f});
+    MetaAbilityUpgradeView* upgrade = AbilityUpgradeTemplate::Add(*basic, body, levelRow, {-75.0f, buttonY});
 
     auto* window = root->AddComponent<AbilityWindow>();
     window->m_Views = {H<MetaAbilityView>(basic), H<MetaAbilityView>(upgrade)};
-    window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {0.0f, -215.0f},
+    window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {150.0f, buttonY},
                                          ButtonKind::Default, CloseKey)});
     return window;
 }
