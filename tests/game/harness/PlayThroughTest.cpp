@@ -31,8 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game.Runner().Boot());
         player.frameSeconds = 1.0f / 30.0f;
-        Engine::Random::InitState(7);
-        VL::Utils::Rand::SetSeed(7);
+        StageRunner::SeedRandomSources(7);
     }
 
     std::vector<MetaStage*> ChapterStages(int chapter) {
