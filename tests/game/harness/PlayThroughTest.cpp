@@ -22,6 +22,7 @@
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaCarBattleData.h"
 #include "game/progression/MetaResource.h"
+#include "game/progression/MetaWave.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
 #include "harness/HeadlessGame.h"
@@ -260,7 +261,9 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
             seen.push_back(s);
         }
     };
-    const MetaPlaythrough::Fight fight = play.PlayStage(*stages[0]);
+    // The second stage's wave holds an enemy above level 1 and one star.
+    const MetaStage& fought = *stages[1];
+    const MetaPlaythrough::Fight fight = play.PlayStage(fought);
     play.onFightFrame = nullptr;
     ASSERT_EQ(fight.error, "");
     ASSERT_FALSE(seen.empty()) << "the fighting cars were never seen";
@@ -277,6 +280,16 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
             EXPECT_EQ(s.basicLevel, s.modelBasicLevel);
             for (const auto& [id, level] : s.abilities) EXPECT_EQ(level, s.modelSpecialLevel) << id;
         } else {
+            // The first wave's entry of the car gives its level, stars and tier.
+            const MetaWave* wave = fought.waves.front().Get();
+            ASSERT_NE(wave, nullptr);
+            int index = -1;
+            for (std::size_t j = 0; j < wave->Enemies().size(); ++j)
+                if (wave->Enemies()[j] && wave->Enemies()[j]->metaID() == s.id) index = static_cast<int>(j);
+            ASSERT_GE(index, 0) << "no enemy of the first wave";
+            EXPECT_EQ(s.level, wave->GetEnemyLevel(index));
+            EXPECT_EQ(s.stars, wave->GetEnemyStars(index));
+            EXPECT_EQ(s.tier, wave->GetEnemyTier(index));
             for (const auto& [id, level] : s.abilities) EXPECT_EQ(level, s.level) << id;
         }
         for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i) EXPECT_FLOAT_EQ(s.stats[i], s.expected[i]) << "stat " << i;
@@ -296,6 +309,8 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
         }
     }
     EXPECT_TRUE(sawCar) << car->metaID() << " did not fight";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return !s.ally && s.level > 1 && s.stars > 1; }))
+        << "no enemy above level 1 and one star fought";
 }
 
 // How many rounds of effort (see MetaPlaythrough::WinWithEffort) a stage gets before the player
