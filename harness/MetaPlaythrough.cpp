@@ -415,20 +415,39 @@ int MetaPlaythrough::TrainShownCar() {
 }
 
 int MetaPlaythrough::InstallPartsOnShownCar() {
-    int installed = 0;
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    const MetaCar* car = screen ? screen->CurrentCar() : nullptr;
+    if (!car) return 0;
+    // Counted by the car's slots: a window may offer Install for a part the player lacks.
+    const auto filled = [car] {
+        int count = 0;
+        for (const Engine::Handle<MetaPartItem>& part : car->installedItems()) count += part ? 1 : 0;
+        return count;
+    };
+    const int before = filled();
     for (std::size_t i = 0; i < MetaCar::SlotCount; ++i) {
         Engine::Selectable* slot = m_player.Find("Slot" + std::to_string(i));
         if (!slot || !TestPlayer::Reachable(slot->GetGameObject()) || !m_player.ClickObject(slot->GetGameObject(), 0)) continue;
         m_player.StepUntil([&] { return !m_player.TopWindow().empty(); }, 60);
         m_player.Step(30);
-        if (m_player.Click("Install", 0)) {
-            ++installed;
-            m_player.Step(30);
-        }
+        if (m_player.Click("Install", 0)) m_player.Step(30);
         while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return installed;
+            if (!DismissTopWindow()) return filled() - before;
     }
-    return installed;
+    return filled() - before;
+}
+
+bool MetaPlaythrough::TierUpShownCar() {
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    const MetaCar* car = screen ? screen->CurrentCar() : nullptr;
+    Engine::Selectable* tierUp = m_player.Find("TierUp");
+    if (!car || !tierUp || !TestPlayer::Reachable(tierUp->GetGameObject())) return false;
+    const int before = car->tier();
+    if (!m_player.ClickObject(tierUp->GetGameObject(), 0)) return false;
+    m_player.Step(30);
+    while (!m_player.TopWindow().empty())
+        if (!DismissTopWindow()) break;
+    return car->tier() > before;
 }
 
 int MetaPlaythrough::PromoteShownCar() {
@@ -512,6 +531,7 @@ int MetaPlaythrough::UpgradeCars() {
     for (MetaCar* car : StrongestCars()) {
         if (!OpenCar(*car)) continue;
         changes += InstallPartsOnShownCar();
+        if (TierUpShownCar()) changes += 1 + InstallPartsOnShownCar();
         changes += PromoteShownCar();
         changes += TrainShownCar();
     }

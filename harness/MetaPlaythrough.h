@@ -104,6 +104,9 @@ public:
     // On the vehicle screen: a tap on each part slot, and Install in the part's window where it
     // offers one (other windows tapped away); the parts installed.
     int InstallPartsOnShownCar();
+    // On the vehicle screen: Tier up once all six parts are in (tapping away what it brings up);
+    // whether the car moved to its next tier.
+    bool TierUpShownCar();
     // On the vehicle screen: Promote while it shows (saying yes when asked); the promotions.
     int PromoteShownCar();
     // On the vehicle screen: each ability slot of the car tapped, and in its window Upgrade
@@ -113,7 +116,8 @@ public:
     // whether the car was unlocked.
     bool UnlockShownCar();
     // What a player does between fights: every car whose tokens pay for it unlocked, every
-    // unlocked car opened from the collection, its held parts installed, promoted where
+    // unlocked car opened from the collection, its held parts installed (and the car moved to
+    // its next tier once all six are in, and that tier's parts installed), promoted where
     // affordable and fed the held experience items; then the gold spread over the abilities,
     // one level at a time across the cars, the strongest cars first. What changed, counted (0
     // when nothing could be spent).

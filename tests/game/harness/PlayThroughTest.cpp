@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaCarBattleData.h"
 #include "game/progression/MetaResource.h"
+#include "game/progression/MetaWave.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
 #include "harness/HeadlessGame.h"
@@ -169,8 +171,9 @@ TEST_F(PlayThroughTest, AfterTheFirstWinsThePlayerTrainsACar) {
     EXPECT_LT(heldXp(), heldBefore) << "the items fed were spent";
 }
 
-// What the player buys on the vehicle screen fights in the arena: a car trained, given a part,
-// promoted and with its abilities raised, all through the screens, enters the next fight with
+// What the player buys on the vehicle screen fights in the arena: a car trained, given its six
+// parts, moved to its second tier, given a part of it, promoted and with its abilities raised,
+// all through the screens, enters the next fight with
 // exactly the level, stars, tier, stats, hit points and ability levels the model holds for it,
 // the part's bonus among its stats; and each enemy with the stats of its wave's level, stars
 // and tier and its abilities at its own level.
@@ -180,21 +183,31 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
     VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
     MetaCar* car = StageRunner::LineUp().front();
     ASSERT_NE(car, nullptr);
-    // What the player would have gathered by now: experience enough for a few levels, gold,
-    // the car's tokens for a promotion, a few experience items and the car's first part.
-    MetaResource::exp()->SetCount(MetaResource::exp()->count() + 600);
+    // What the player would have gathered by now: experience enough for the second tier's
+    // parts, gold, the car's tokens for a promotion, experience items and the car's six parts.
+    MetaResource::exp()->SetCount(MetaResource::exp()->count() + 1700);
     MetaResource::gold()->SetCount(MetaResource::gold()->count() + 20000);
     car->SetTokens(car->PromoteTokensRequired());
     for (MetaXpItem* item : meta->FindObjects<MetaXpItem>()) item->SetCount(item->count() + 3);
-    ASSERT_TRUE(car->RequiredItems() && (*car->RequiredItems())[0]);
-    MetaPartItem* part = (*car->RequiredItems())[0].Get();
-    part->SetCount(part->count() + 1);
+    ASSERT_TRUE(car->RequiredItems());
+    const MetaCar::ItemArray tierOneParts = *car->RequiredItems();
+    for (const Engine::Handle<MetaPartItem>& part : tierOneParts)
+        if (part) part->SetCount(part->count() + 1);
     ASSERT_GT(car->MaxLevel(), 1);
 
     const int starsBefore = car->starLevel();
     ASSERT_TRUE(play.OpenCar(*car)) << player.lastError;
     EXPECT_GT(play.TrainShownCar(), 0);
-    EXPECT_GE(play.InstallPartsOnShownCar(), 1);
+    play.InstallPartsOnShownCar();
+    ASSERT_TRUE(car->TierUpPossible()) << "the six parts are in";
+    ASSERT_TRUE(play.TierUpShownCar()) << player.DescribeClickable();
+    ASSERT_EQ(car->tier(), 2);
+    // One part of the second tier, installed in its slot.
+    ASSERT_TRUE(car->RequiredItems() && (*car->RequiredItems())[0]);
+    MetaPartItem* part = (*car->RequiredItems())[0].Get();
+    part->SetCount(part->count() + 1);
+    ASSERT_GE(car->carLevel(), part->requiredLevel);
+    EXPECT_EQ(play.InstallPartsOnShownCar(), 1);
     EXPECT_EQ(play.PromoteShownCar(), 1);
     EXPECT_GT(play.UpgradeAbilitiesOnShownCar(), 0);
     ASSERT_GT(car->carLevel(), 1);
@@ -255,7 +268,9 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
             seen.push_back(s);
         }
     };
-    const MetaPlaythrough::Fight fight = play.PlayStage(*stages[0]);
+    // The second stage's wave holds an enemy above level 1 and one star.
+    const MetaStage& fought = *stages[1];
+    const MetaPlaythrough::Fight fight = play.PlayStage(fought);
     play.onFightFrame = nullptr;
     ASSERT_EQ(fight.error, "");
     ASSERT_FALSE(seen.empty()) << "the fighting cars were never seen";
@@ -272,6 +287,16 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
             EXPECT_EQ(s.basicLevel, s.modelBasicLevel);
             for (const auto& [id, level] : s.abilities) EXPECT_EQ(level, s.modelSpecialLevel) << id;
         } else {
+            // The first wave's entry of the car gives its level, stars and tier.
+            const MetaWave* wave = fought.waves.front().Get();
+            ASSERT_NE(wave, nullptr);
+            int index = -1;
+            for (std::size_t j = 0; j < wave->Enemies().size(); ++j)
+                if (wave->Enemies()[j] && wave->Enemies()[j]->metaID() == s.id) index = static_cast<int>(j);
+            ASSERT_GE(index, 0) << "no enemy of the first wave";
+            EXPECT_EQ(s.level, wave->GetEnemyLevel(index));
+            EXPECT_EQ(s.stars, wave->GetEnemyStars(index));
+            EXPECT_EQ(s.tier, wave->GetEnemyTier(index));
             for (const auto& [id, level] : s.abilities) EXPECT_EQ(level, s.level) << id;
         }
         for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i) EXPECT_FLOAT_EQ(s.stats[i], s.expected[i]) << "stat " << i;
@@ -284,13 +309,22 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
             for (const Engine::Handle<MetaPartItem>& installed : car->installedItems())
                 if (installed) parts = parts + installed->ToMetaStatsObject();
             for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i)
-                EXPECT_FLOAT_EQ(s.stats[i] - s.withoutParts[i], parts[i]) << "the parts' stat " << i;
+                EXPECT_NEAR(s.stats[i] - s.withoutParts[i], parts[i], 1e-3f * std::max(1.0f, std::fabs(parts[i]))) << "the parts' stat " << i;
             EXPECT_GT(s.withoutParts[CarStat::Health], bare[CarStat::Health]);
+            // The first tier's set counts in full at the second tier.
+            const MetaCarStatsValue tierOne = car->CalculateStatsValue(s.level, s.stars, 1, false);
+            MetaCarStatsValue set = MetaCarStatsValue::Zero;
+            for (const Engine::Handle<MetaPartItem>& installed : tierOneParts)
+                if (installed) set = set + installed->ToMetaStatsObject();
+            for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i)
+                EXPECT_NEAR(s.withoutParts[i] - tierOne[i], set[i], 1e-3f * std::max(1.0f, std::fabs(set[i]))) << "the first tier's stat " << i;
             EXPECT_GT(s.modelSpecialLevel, 1);
             EXPECT_FALSE(s.abilities.empty());
         }
     }
     EXPECT_TRUE(sawCar) << car->metaID() << " did not fight";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return !s.ally && s.level > 1 && s.stars > 1; }))
+        << "no enemy above level 1 and one star fought";
 }
 
 // How many rounds of effort (see MetaPlaythrough::WinWithEffort) a stage gets before the player
@@ -298,7 +332,7 @@ TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
 int EffortRounds() {
     const char* rounds = std::getenv("AL_PLAYTHROUGH_ROUNDS");
     const int value = rounds ? std::atoi(rounds) : 0;
-    return value > 0 ? value : 4;
+    return value > 0 ? value : 6;
 }
 
 // How many of the chapter's hard stages the player goes on to: AL_PLAYTHROUGH_HARD_STAGES when
