@@ -122,7 +122,8 @@ PlayerInfoWindow* PlayerInfoWindow::BuildTemplate() {
     window->m_XPText = InfoRow(panel, "Experience", "Profile.Experience", 40.0f);
     window->m_ServerText = InfoRow(panel, "Server", "Profile.Server", -15.0f);
     window->m_IDText = InfoRow(panel, "Id", "Profile.Id", -70.0f);
-    window->m_IDText->SetFontSize(Kit::FontSizeOf(TextStyle::Small));
+    // Every 24-character id fits its row, the widest hex digits included.
+    window->m_IDText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) * 0.9f);
     window->m_ChangeNameButtons = {
         Kit::Button("ChangeName", panel, {240.0f, 64.0f}, {130.0f, -150.0f}, ButtonKind::Default, "Profile.Rename")};
     window->SetCloseButtons(
