@@ -93,8 +93,9 @@ ChangeNameWindow* ChangeNameWindow::BuildTemplate() {
     text->SetRichText(false);
     text->SetAlignment(Engine::TextAlignment::Left);
     Engine::RichTextLabel* placeholder =
-        Kit::Label("Placeholder", box->GetTransform(), {490.0f, 70.0f}, {0.0f, 0.0f}, TextStyle::Body, "Profile.NameHint");
+        Kit::Label("Placeholder", box->GetTransform(), {474.0f, 70.0f}, {8.0f, 0.0f}, TextStyle::Body, "Profile.NameHint");
     placeholder->SetAlignment(Engine::TextAlignment::Left);
+    // A little right of where the text starts, clear of the caret that stands there.
     placeholder->SetColor(Theme::Colors().textMuted);
     // The insertion point: a bar as tall as the text, in the text's colour.
     Engine::Image* caret = Kit::Rect("Caret", text->GetTransform(), {3.0f, Kit::FontSizeOf(TextStyle::Heading) * 1.1f}, {0.0f, 0.0f})

@@ -142,6 +142,19 @@ TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
     EXPECT_TRUE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
 }
 
+// Only the local player chooses an avatar: another player's profile hides the switch.
+TEST_F(ProfileWindowsTest, AnotherPlayersProfileHidesTheAvatarSwitch) {
+    MetaPlayer other;
+    other.SetPlayerName("Rival");
+    auto* info = windows->OpenWindow<PlayerInfoWindow>(Engine::Handle<MetaPlayer>(&other));
+    StepFrames(30);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_NameText->Text(), "Rival");
+    EXPECT_FALSE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
+    windows->CloseAllWindows(false);
+    StepFrames(5);
+}
+
 // A new player's name is the data's initial name, a locale reference: the info window and the
 // rename field show it as the player reads it. A name the player typed is never expanded.
 TEST_F(ProfileWindowsTest, TheInitialNameReadsThroughTheLocaleATypedNameAsTyped) {
