@@ -1,8 +1,13 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 namespace {
@@ -38,6 +43,7 @@ void InputField::Set(std::string text, bool notify) {
     if (text == m_text) return;
     m_text = std::move(text);
     UpdateLabel();
+    RestartBlink();
     if (notify) m_onValueChanged.Invoke(m_text);
 }
 
@@ -60,6 +66,48 @@ void InputField::SetPlaceholder(Graphic* placeholder) {
     UpdateLabel();
 }
 
+void InputField::SetCaret(Graphic* caret) {
+    m_caret = caret;
+    if (RectTransform* rect = caret ? caret->GetRectTransform() : nullptr) {
+        rect->SetAnchors(Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f));
+        rect->SetPivot(Vector2(0.5f, 0.5f));
+    }
+    UpdateCaret();
+}
+
+void InputField::RestartBlink() { m_blinkStart = Time::UnscaledTime(); }
+
+void InputField::UpdateCaret() {
+    Graphic* caret = m_caret.Get();
+    if (!caret) return;
+    const float since = Time::UnscaledTime() - m_blinkStart;
+    const bool shown = m_focused && std::fmod(std::max(since, 0.0f), CaretBlinkPeriod) < CaretBlinkPeriod * 0.5f;
+    if (caret->Enabled() != shown) caret->SetEnabled(shown);
+    if (!shown) return;
+    RichTextLabel* label = m_textComponent.Get();
+    RectTransform* caretRect = caret->GetRectTransform();
+    RectTransform* labelRect = label ? label->GetRectTransform() : nullptr;
+    if (!caretRect || !labelRect) return;
+    // Where the text ends in the label's rect: it starts at the left edge, is centred, or ends
+    // at the right edge, as the label aligns it; a text wider than the rect ends at its edge.
+    const Rect area = labelRect->GetRect();
+    const float width = m_text.empty() ? 0.0f : std::min(label->PreferredWidth(), area.width);
+    float end = area.x + width;
+    switch (label->Alignment()) {
+        case TextAlignment::Top:
+        case TextAlignment::Center:
+        case TextAlignment::Bottom: end = area.x + (area.width + width) * 0.5f; break;
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight: end = area.x + area.width; break;
+        default: break;
+    }
+    // Just past the last character, so the caret does not cover it.
+    const float gap = caretRect->GetRect().width * 0.5f + 1.0f;
+    const Vector2 at(end + gap - (area.x + area.width * 0.5f), 0.0f);
+    if (caretRect->AnchoredPosition() != at) caretRect->SetAnchoredPosition(at);
+}
+
 void InputField::UpdateLabel() {
     if (RichTextLabel* label = m_textComponent.Get()) label->SetText(m_text);
     if (Graphic* placeholder = m_placeholder.Get()) placeholder->SetEnabled(m_text.empty());
@@ -69,11 +117,14 @@ void InputField::ActivateInputField() {
     if (m_focused || !IsActiveAndEnabled() || !IsInteractable()) return;
     m_focused = true;
     m_originalText = m_text;
+    RestartBlink();
+    UpdateCaret();
 }
 
 void InputField::DeactivateInputField() {
     if (!m_focused) return;
     m_focused = false;
+    UpdateCaret();
     m_onEndEdit.Invoke(m_text);
     if (EventSystem* es = EventSystem::Current(); es && es->CurrentSelectedGameObject() == GetGameObject())
         es->SetSelectedGameObject(nullptr);
@@ -98,6 +149,7 @@ void InputField::Update() {
         Set(m_originalText, true);
         DeactivateInputField();
     }
+    UpdateCaret();
 }
 
 void InputField::OnDisable() {

@@ -16,7 +16,10 @@ namespace Engine {
 // Escape (the text goes back to what it was when the focus began, then focus ends).
 // Every change of the text raises OnValueChanged; the end of the focus raises OnEndEdit.
 // The text label shows the text as typed (its markup is not read); the placeholder is shown
-// while the text is empty.
+// while the text is empty. The caret, a graphic on a child object of the text label, shows the
+// insertion point (after the last character, as measured by the label's text measurer, in
+// the label's alignment) only while the field is focused, blinking on unscaled time: shown for
+// the first half of every CaretBlinkPeriod from the focus or the latest change of the text.
 class InputField : public Selectable, public IPointerClickHandler {
 public:
     const std::string& Text() const { return m_text; }
@@ -30,6 +33,11 @@ public:
     void SetTextComponent(RichTextLabel* label);
     Graphic* Placeholder() const { return m_placeholder.Get(); }
     void SetPlaceholder(Graphic* placeholder);
+    static constexpr float CaretBlinkPeriod = 1.06f;
+    // The caret's rect is centred on the text label's rect vertically and placed at the
+    // insertion point horizontally; null for no caret.
+    Graphic* Caret() const { return m_caret.Get(); }
+    void SetCaret(Graphic* caret);
 
     bool IsFocused() const { return m_focused; }
     void ActivateInputField();
@@ -48,6 +56,9 @@ public:
 private:
     void Set(std::string text, bool notify);
     void UpdateLabel();
+    // Places the caret and shows it while focused in the shown half of its blink.
+    void UpdateCaret();
+    void RestartBlink();
     std::string Limited(std::string text) const;
 
     std::string m_text;
@@ -56,6 +67,8 @@ private:
     bool m_focused = false;
     Handle<RichTextLabel> m_textComponent;
     Handle<Graphic> m_placeholder;
+    Handle<Graphic> m_caret;
+    float m_blinkStart = 0.0f;
     Event<const std::string&> m_onValueChanged;
     Event<const std::string&> m_onSubmit;
     Event<const std::string&> m_onEndEdit;

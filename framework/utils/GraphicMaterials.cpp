@@ -1,5 +1,6 @@
 #include "framework/utils/GraphicMaterials.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/Handle.h"
@@ -89,9 +90,14 @@ void GraphicMaterials::ShowMaterialLook(Engine::Graphic* graphic) {
         graphic->SetMaterialLook(Engine::Color::White(), 0.0f);
         return;
     }
-    const Engine::Color tint =
+    Engine::Color tint =
         own->HasProperty(Engine::Material::kColorProperty) ? own->GetColor(Engine::Material::kColorProperty) : Engine::Color::White();
-    graphic->SetMaterialLook(tint, own->GetFloat(Helpers::GrayscaleAmountProperty));
+    // "_EffectAmount" is the locked look of a picture that is not to be had yet (the avatar
+    // tiles): that much grey and darker.
+    const float effect = std::clamp(own->GetFloat(EffectAmountProperty), 0.0f, 1.0f);
+    const float shade = 1.0f - EffectDarkening * effect;
+    tint = Engine::Color(tint.r * shade, tint.g * shade, tint.b * shade, tint.a);
+    graphic->SetMaterialLook(tint, std::max(own->GetFloat(Helpers::GrayscaleAmountProperty), effect));
 }
 
 }  // namespace VL::Utils

@@ -16,6 +16,12 @@ namespace VL::Utils {
 // Instantiate keeps the material name but not the binding.
 class GraphicMaterials {
 public:
+    // A material float that draws the graphic grey and darker by its amount (0 to 1): the look
+    // of something locked, such as an avatar not to be had yet.
+    static constexpr const char* EffectAmountProperty = "_EffectAmount";
+    // How much darker the effect draws at its full amount.
+    static constexpr float EffectDarkening = 0.45f;
+
     // The graphic's own material, or null (also for a null graphic).
     static Engine::Material* GetMaterial(const Engine::Graphic* graphic);
     // Binds material to the graphic and gives the graphic its name; null unbinds and clears
@@ -29,8 +35,8 @@ public:
     // graphic.
     static Engine::Material* GetMaterialForRendering(const Engine::Graphic* graphic);
     // Shows what the graphic's own material does, for drawing without its shader: its "_Color"
-    // (white while it has none) and its "_GrayscaleAmount" become the graphic's material look
-    // (Engine::Graphic::SetMaterialLook). Code that changes such a property of a graphic's
+    // (white while it has none), its "_GrayscaleAmount" and its "_EffectAmount" become the
+    // graphic's material look (Engine::Graphic::SetMaterialLook). Code that changes such a property of a graphic's
     // material calls it after the change; without a material of its own the graphic is plain.
     static void ShowMaterialLook(Engine::Graphic* graphic);
 };

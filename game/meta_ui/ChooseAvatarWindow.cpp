@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/meta_system/Meta.h"
-#include "game/meta_views/IAvatarTile.h"
 #include "game/progression/MetaPlayer.h"
 
 MetaPlayer* ChooseAvatarWindow::GetContext() const { return WindowScreen::GetContext<MetaPlayer>(); }
@@ -24,7 +23,7 @@ void ChooseAvatarWindow::OnWindowOpening() {
 }
 
 void ChooseAvatarWindow::Setup(MetaPlayer&) {
-    const VL::MetaSystem::MetaView* tileTemplate = m_ViewTemplate.Get();
+    const MetaAvatarView* tileTemplate = m_ViewTemplate.Get();
     for (MetaAvatar* avatar : SortedAvatars()) {
         VL::MetaSystem::MetaContainer* container = avatar->basic() ? m_BasicContainer.Get() : m_UnitContainer.Get();
         if (container) container->Add(avatar, tileTemplate);
@@ -33,10 +32,10 @@ void ChooseAvatarWindow::Setup(MetaPlayer&) {
     for (VL::MetaSystem::MetaContainer* container : {m_BasicContainer.Get(), m_UnitContainer.Get()}) {
         if (!container) continue;
         for (const Engine::Handle<VL::MetaSystem::MetaView>& view : container->contents()) {
-            auto* tile = dynamic_cast<IAvatarTile*>(view.Get());
+            auto* tile = dynamic_cast<MetaAvatarView*>(view.Get());
             if (!tile) continue;
-            Engine::Handle<MetaAvatar> avatar(dynamic_cast<MetaAvatar*>(view->GetObject()));
-            tile->TileClicked().Add([self, avatar] {
+            Engine::Handle<MetaAvatar> avatar(tile->GetObject());
+            tile->OnClick.Add([self, avatar] {
                 if (ChooseAvatarWindow* window = self.Get()) window->OnAvatarClick(avatar.Get());
             });
         }

@@ -5,6 +5,7 @@
 #include "framework/meta_system/MetaContainer.h"
 #include "framework/meta_system/MetaView.h"
 #include "framework/window_system/WindowScreen.h"
+#include "game/meta_views/MetaAvatarView.h"
 
 class MetaAvatar;
 class MetaPlayer;
@@ -33,8 +34,8 @@ public:
     // Builds the window's template (outside every scene) and returns its window.
     static ChooseAvatarWindow* BuildTemplate();
 
-    // Set on the template; each may be unset. The template's object carries an IAvatarTile.
-    Engine::Handle<VL::MetaSystem::MetaView> m_ViewTemplate;
+    // Set on the template; each may be unset.
+    Engine::Handle<MetaAvatarView> m_ViewTemplate;
     Engine::Handle<VL::MetaSystem::MetaContainer> m_BasicContainer;
     Engine::Handle<VL::MetaSystem::MetaContainer> m_UnitContainer;
 

@@ -30,12 +30,6 @@ std::string PlayerInfoWindow::ExperienceText(int32_t level, int32_t levelExp, in
     return std::to_string(levelExp) + " / " + std::to_string(levelExpLimit);
 }
 
-void PlayerInfoWindow::ShowAvatar(const MetaAvatar& avatar) {
-    // An avatar without a picture keeps the default one rather than a blank square.
-    const Engine::Sprite* sprite = MetaAvatarView::SpriteOf(avatar);
-    Helpers::SetImage(m_AvatarImage, sprite ? sprite : m_AvatarImageDefaultSprite);
-}
-
 void PlayerInfoWindow::Start() {
     WindowScreen::Start();
     Engine::Handle<PlayerInfoWindow> self(this);
@@ -45,25 +39,19 @@ void PlayerInfoWindow::Start() {
     Helpers::AddListenerOnClick(m_ChangeNameButtons, [self] {
         if (PlayerInfoWindow* window = self.Get()) window->OnChangeNameClicked();
     });
-    RememberDefaultSprite();
-}
-
-void PlayerInfoWindow::RememberDefaultSprite() {
-    if (m_defaultSpriteRemembered) return;
-    m_defaultSpriteRemembered = true;
-    if (Engine::Image* image = m_AvatarImage.Get()) m_AvatarImageDefaultSprite = image->GetSprite();
+    m_AvatarImageDefaultSprite.Remember(m_AvatarImage.Get());
 }
 
 void PlayerInfoWindow::OnWindowOpening() {
     WindowScreen::OnWindowOpening();
     // Before the first Setup shows the player's avatar in it.
-    RememberDefaultSprite();
+    m_AvatarImageDefaultSprite.Remember(m_AvatarImage.Get());
     if (MetaPlayer* player = GetContext()) Setup(*player);
 }
 
 void PlayerInfoWindow::OnWindowClosed() {
     WindowScreen::OnWindowClosed();
-    Helpers::SetImage(m_AvatarImage, m_AvatarImageDefaultSprite);
+    m_AvatarImageDefaultSprite.Show(m_AvatarImage.Get(), nullptr);
 }
 
 void PlayerInfoWindow::Setup(MetaPlayer& player) {
@@ -73,7 +61,8 @@ void PlayerInfoWindow::Setup(MetaPlayer& player) {
     Helpers::SetText(m_XPText, ExperienceText(player.level(), player.levelExp(), player.levelExpLimit(), MetaPlayer::MaxLevel()));
     Helpers::SetText(m_ServerText, MetaPlayer::server());
     Helpers::SetText(m_IDText, MetaPlayer::id());
-    if (MetaAvatar* avatar = player.avatar().Get()) ShowAvatar(*avatar);
+    // An avatar without a picture keeps the default one rather than a blank square.
+    if (MetaAvatar* avatar = player.avatar().Get()) m_AvatarImageDefaultSprite.Show(m_AvatarImage.Get(), avatar);
     Helpers::SetActiveSceneObject(m_SwitchAvatarButton, &player == MetaPlayer::local());
 }
 
@@ -104,5 +93,5 @@ void PlayerInfoWindow::OnChooseAvatarWindowClosed(VL::WindowSystem::Window*, con
     MetaAvatar* avatar = VL::ScreenSystem::ContextAs<MetaAvatar>(value);
     if (!player || !avatar) return;
     player->SetAvatar(Engine::Handle<MetaAvatar>(avatar));
-    ShowAvatar(*avatar);
+    m_AvatarImageDefaultSprite.Show(m_AvatarImage.Get(), avatar);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
 #include "framework/window_system/WindowScreen.h"
+#include "game/meta_views/MetaAvatarView.h"
 
 class MetaAvatar;
 class MetaPlayer;
@@ -57,16 +58,12 @@ public:
     Engine::Handle<Engine::Button> m_SwitchAvatarButton;
     std::vector<Engine::Handle<Engine::Button>> m_ChangeNameButtons;
     Engine::Handle<Engine::Image> m_AvatarImage;
-    // The avatar image's sprite on the template, put back when the window closes.
-    const Engine::Sprite* m_AvatarImageDefaultSprite = nullptr;
+    // The avatar image's sprite (and colour) on the template, remembered when the window first
+    // starts or opens and put back when it closes.
+    AvatarDefaultPicture m_AvatarImageDefaultSprite;
 
 protected:
     void OnWindowOpening() override;
     void OnWindowClosed() override;
 
-private:
-    // Shows the avatar's picture, or the default picture for an avatar without one.
-    void ShowAvatar(const MetaAvatar& avatar);
-    void RememberDefaultSprite();
-    bool m_defaultSpriteRemembered = false;
 };

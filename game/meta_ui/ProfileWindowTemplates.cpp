@@ -6,11 +6,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/meta_system/MetaContext.h"
-#include "framework/utils/Helpers.h"
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
-#include "game/meta_views/IAvatarTile.h"
 #include "game/meta_views/MetaAvatarView.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/shell/UiBlocks.h"
@@ -22,62 +20,18 @@ namespace {
 
 using Kit::TextStyle;
 using Theme::ButtonKind;
-using VL::Utils::Helpers;
 
-// Stands in for the avatar tile of the views until it joins the game: the avatar's picture (its
-// name where it has none), dimmed with a lock while the avatar is locked, and its tap.
-class AvatarTileStandIn : public VL::MetaSystem::MetaView, public IAvatarTile {
-public:
-    AvatarTileStandIn() = default;
-    AvatarTileStandIn(const AvatarTileStandIn&) = default;
-
-    Engine::Event<>& TileClicked() override { return m_clicked; }
-    bool AcceptsObject(VL::MetaSystem::MetaObject* value) override { return dynamic_cast<MetaAvatar*>(value) != nullptr; }
-
-    Engine::Handle<Engine::Button> button;
-    Engine::Handle<Engine::Image> picture;
-    Engine::Handle<Engine::RichTextLabel> name;
-    Engine::Handle<Engine::Image> lock;
-
-protected:
-    void OnInitialize() override {
-        Engine::Handle<AvatarTileStandIn> self(this);
-        Helpers::AddListenerOnClick(button, [self] {
-            if (AvatarTileStandIn* tile = self.Get()) tile->m_clicked.Invoke();
-        });
-    }
-    void OnObjectReset() override { m_clicked.RemoveAll(); }
-    void OnChanged() override {
-        auto* avatar = dynamic_cast<MetaAvatar*>(GetObject());
-        if (!avatar) return;
-        const Engine::Sprite* sprite = MetaAvatarView::SpriteOf(*avatar);
-        Helpers::SetImage(picture, sprite);
-        // Without a picture the tile shows the avatar's name on the card, not a blank square.
-        if (Engine::Image* image = picture.Get()) image->SetEnabled(sprite != nullptr);
-        std::string shown = avatar->Name();
-        if (shown.rfind("Avatar_", 0) == 0) shown.erase(0, 7);
-        Helpers::SetText(name, sprite ? std::string() : shown);
-        Helpers::SetImageColor(picture, avatar->unlocked() ? Engine::Color::White() : Engine::Color(0.45f, 0.45f, 0.5f, 1.0f));
-        Helpers::SetActiveSceneObject(lock, !avatar->unlocked());
-    }
-
-private:
-    Engine::Event<> m_clicked;
-};
-
-AvatarTileStandIn* BuildAvatarTile() {
+// One avatar of the chooser: its picture on a card, the whole card the button. A locked avatar's
+// picture is drawn grey and dark (the tile's effect).
+MetaAvatarView* BuildAvatarTile() {
     Engine::GameObject* object = Engine::GameObject::CreateTemplate("AvatarTile");
     auto* rect = object->AddComponent<Engine::RectTransform>();
     rect->SetSizeDelta({120.0f, 120.0f});
     object->AddComponent<VL::MetaSystem::MetaContext>();
     Engine::Image* frame = Kit::Card("Frame", rect, {120.0f, 120.0f}, {0.0f, 0.0f});
-    auto* tile = object->AddComponent<AvatarTileStandIn>();
-    tile->picture = Kit::Icon("Picture", frame->GetTransform(), "", 100.0f, {0.0f, 0.0f});
-    tile->name = Kit::Label("Name", frame->GetTransform(), {112.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Small);
-    // The longest car name of the data fits the tile's width.
-    tile->name->SetFontSize(Kit::FontSizeOf(TextStyle::Small) * 0.85f);
-    tile->lock = Kit::LockBadge(frame->GetTransform(), {38.0f, -38.0f});
-    tile->button = frame->GetGameObject()->AddComponent<Engine::Button>();
+    auto* tile = object->AddComponent<MetaAvatarView>();
+    tile->m_AvatarImage = Kit::Icon("Picture", frame->GetTransform(), "", 104.0f, {0.0f, 0.0f});
+    tile->m_InteractButton = frame->GetGameObject()->AddComponent<Engine::Button>();
     return tile;
 }
 
@@ -139,11 +93,22 @@ ChangeNameWindow* ChangeNameWindow::BuildTemplate() {
     Engine::Image* box = Kit::Card("Field", panel, {520.0f, 84.0f}, {0.0f, 20.0f});
     Engine::RichTextLabel* text = Kit::Label("Text", box->GetTransform(), {490.0f, 70.0f}, {0.0f, 0.0f}, TextStyle::Heading);
     text->SetRichText(false);
+    text->SetAlignment(Engine::TextAlignment::Left);
     Engine::RichTextLabel* placeholder =
-        Kit::Label("Placeholder", box->GetTransform(), {490.0f, 70.0f}, {0.0f, 0.0f}, TextStyle::Body, "Profile.NameHint");
+        Kit::Label("Placeholder", box->GetTransform(), {474.0f, 70.0f}, {8.0f, 0.0f}, TextStyle::Body, "Profile.NameHint");
+    placeholder->SetAlignment(Engine::TextAlignment::Left);
+    // A little right of where the text starts, clear of the caret that stands there.
+    placeholder->SetColor(Theme::Colors().textMuted);
+    // The insertion point: a bar as tall as the text, in the text's colour.
+    Engine::Image* caret = Kit::Rect("Caret", text->GetTransform(), {3.0f, Kit::FontSizeOf(TextStyle::Heading) * 1.1f}, {0.0f, 0.0f})
+                               ->GetGameObject()
+                               ->AddComponent<Engine::Image>();
+    caret->SetColor(text->GetColor());
+    caret->SetRaycastTarget(false);
     auto* field = box->GetGameObject()->AddComponent<Engine::InputField>();
     field->SetTextComponent(text);
     field->SetPlaceholder(placeholder);
+    field->SetCaret(caret);
     field->SetCharacterLimit(MaxNameLength);
     window->m_inputField = field;
     window->m_cancelButton =

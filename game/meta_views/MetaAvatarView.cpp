@@ -1,12 +1,13 @@
 #include "game/meta_views/MetaAvatarView.h"
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/progression/MetaPlayer.h"
 
 using Utils::Helpers;
 
 const Engine::Sprite* MetaAvatarView::SpriteOf(const MetaAvatar& avatar) {
-    return Engine::SpriteRegistry::Find(avatar.metaID());
+    return MetaPicture(avatar.sprite);
 }
 
 MetaAvatar* MetaAvatarView::GetObject() const { return dynamic_cast<MetaAvatar*>(MetaView::GetObject()); }
@@ -41,4 +42,19 @@ void MetaAvatarView::OnObjectReset() {
 
 void MetaAvatarView::OnChanged() {
     if (const MetaAvatar* avatar = GetObject()) Helpers::SetImage(m_AvatarImage, SpriteOf(*avatar));
+}
+
+void AvatarDefaultPicture::Remember(const Engine::Image* image) {
+    if (remembered) return;
+    remembered = true;
+    if (!image) return;
+    sprite = image->GetSprite();
+    color = image->GetColor();
+}
+
+void AvatarDefaultPicture::Show(Engine::Image* image, const MetaAvatar* avatar) const {
+    if (!image) return;
+    const Engine::Sprite* picture = avatar ? MetaAvatarView::SpriteOf(*avatar) : nullptr;
+    image->SetSprite(picture ? picture : sprite);
+    image->SetColor(picture ? Engine::Color::White() : color);
 }

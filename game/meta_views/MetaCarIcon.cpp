@@ -9,15 +9,16 @@
 #include "game/models/CarPortraits.h"
 #include "game/progression/MetaCar.h"
 
-const Engine::Sprite* MetaCarIcon(const MetaCar* car) {
-    if (!car || car->icon.empty()) return nullptr;
+const Engine::Sprite* MetaPicture(const std::string& name) {
+    if (name.empty()) return nullptr;
     constexpr std::string_view portraitPrefix = "CarPortrait_";
-    const std::string_view name = car->icon;
-    if (name.starts_with(portraitPrefix))
-        if (const auto model = CarModelFromName(name.substr(portraitPrefix.size())))
+    if (std::string_view(name).starts_with(portraitPrefix))
+        if (const auto model = CarModelFromName(std::string_view(name).substr(portraitPrefix.size())))
             return CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
-    return Engine::SpriteRegistry::Load(car->icon);
+    return Engine::SpriteRegistry::Load(name);
 }
+
+const Engine::Sprite* MetaCarIcon(const MetaCar* car) { return car ? MetaPicture(car->icon) : nullptr; }
 
 namespace {
 

@@ -4,11 +4,17 @@ namespace Engine {
 class Image;
 struct Sprite;
 }  // namespace Engine
+#include <string>
+
 class MetaCar;
 
-// The picture a car's `icon` names; null for no car or no icon. A car model's portrait
-// ("CarPortrait_Ballista") is drawn from the model the first time it is asked for, any other
-// name is read from the sprites of the resources.
+// The picture a meta object's data names (a car's `icon`, an avatar's `sprite`); null for an
+// empty name or one that names nothing. A car model's portrait ("CarPortrait_Ballista") is drawn
+// from the model the first time it is asked for, any other name is read from the sprites of the
+// resources.
+const Engine::Sprite* MetaPicture(const std::string& name);
+
+// The picture a car's `icon` names; null for no car or no icon.
 const Engine::Sprite* MetaCarIcon(const MetaCar* car);
 
 // The sprite of an empty team slot's portrait (shipped as Sprites/CarPortraitEmpty).

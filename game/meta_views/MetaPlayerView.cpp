@@ -44,7 +44,7 @@ void MetaPlayerView::OnInitialize() {
     if (m_initialized) return;
     m_initialized = true;
     if (Engine::Button* button = m_InteractButton.Get()) button->OnClick().Add(this, &MetaPlayerView::OnClick);
-    if (Engine::Image* avatar = m_AvatarImage.Get()) m_AvatarDefaultSprite = avatar->GetSprite();
+    m_AvatarDefault.Remember(m_AvatarImage.Get());
     if (Engine::RectTransform* bar = m_ExpBarTransform.Get()) m_ExpBarDefaultWidth = bar->GetRect().width;
     MetaFlightManager::AddTarget(this);
 }
@@ -75,7 +75,7 @@ void MetaPlayerView::OnObjectChanged() {
 void MetaPlayerView::OnObjectReset() {
     Helpers::SetText(m_levelText, "");
     Helpers::SetText(m_nameText, "");
-    Helpers::SetImage(m_AvatarImage, m_AvatarDefaultSprite);
+    m_AvatarDefault.Show(m_AvatarImage.Get(), nullptr);
     CompleteAll();
     SetBarWidth(m_ExpBarDefaultWidth);
 }
@@ -90,9 +90,7 @@ void MetaPlayerView::OnChanged() {
     if (!player) return;
     if (Engine::RichTextLabel* name = m_nameText.Get()) name->SetRichText(false);
     Helpers::SetText(m_nameText, DisplayName(*player));
-    const MetaAvatar* avatar = player->avatar().Get();
-    const Engine::Sprite* sprite = avatar ? MetaAvatarView::SpriteOf(*avatar) : nullptr;
-    Helpers::SetImage(m_AvatarImage, sprite ? sprite : m_AvatarDefaultSprite);
+    m_AvatarDefault.Show(m_AvatarImage.Get(), player->avatar().Get());
     RefreshExperience(true);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/meta_system/MetaView.h"
+#include "game/meta_views/MetaAvatarView.h"
 #include "game/meta_views/IMetaFlightTarget.h"
 #include "game/meta_views/MetaFlight.h"
 
@@ -86,7 +87,7 @@ private:
     void SetBarWidth(float width);
 
     float m_ExpBarDefaultWidth = 0.0f;
-    const Engine::Sprite* m_AvatarDefaultSprite = nullptr;
+    AvatarDefaultPicture m_AvatarDefault;
     int32_t m_ExpLast = 0;
     MetaFlightQueue m_Flights;
     Engine::Sequence m_Sequence;

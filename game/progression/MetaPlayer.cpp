@@ -129,7 +129,8 @@ void MetaPlayer::ApplyRewards(bool animate) {
 }
 
 void MetaAvatar::Describe(MetaClassBuilder<MetaAvatar>& c) {
-    c.PublicField("unlockCar", &MetaAvatar::unlockCar)
+    c.PublicField("sprite", &MetaAvatar::sprite)
+        .PublicField("unlockCar", &MetaAvatar::unlockCar)
         .PublicField("unlockTier", &MetaAvatar::unlockTier)
         .PublicField("order", &MetaAvatar::order)
         .Field("_unlocked", &MetaAvatar::_unlocked, MetaDataAttribute())

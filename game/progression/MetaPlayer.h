@@ -97,7 +97,9 @@ public:
     // unlocked = the car's tier >= unlockTier, or true without a car.
     void CheckConditions();
 
-    // Asset data.
+    // Asset data. `sprite` names the picture: a car's portrait ("CarPortrait_<Model>") or a
+    // described sprite.
+    std::string sprite;
     Engine::Handle<MetaCar> unlockCar;
     int32_t unlockTier = 0;
     int32_t order = 0;

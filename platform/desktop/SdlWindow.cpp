@@ -124,20 +124,29 @@ void SdlWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool SdlWindow::HandleKeyboard(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.repeat || event.key.keysym.sym == SDLK_F11) return true;
+            if (auto key = MapKey(event.key.keysym.sym); key != Engine::KeyCode::None) Engine::Input::PressKey(key);
+            return true;
+        case SDL_TEXTINPUT: Engine::Input::TypeText(event.text.text); return true;
+        default: return false;
+    }
+}
+
 void SdlWindow::PumpEvents(Engine::Runtime& runtime) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT: runtime.RequestQuit(); break;
             case SDL_KEYDOWN:
-                if (event.key.repeat) break;
-                if (event.key.keysym.sym == SDLK_F11) {
+                if (!event.key.repeat && event.key.keysym.sym == SDLK_F11)
                     ToggleFullscreen();
-                    break;
-                }
-                if (auto key = MapKey(event.key.keysym.sym); key != Engine::KeyCode::None) Engine::Input::PressKey(key);
+                else
+                    HandleKeyboard(event);
                 break;
-            case SDL_TEXTINPUT: Engine::Input::TypeText(event.text.text); break;
+            case SDL_TEXTINPUT: HandleKeyboard(event); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 Engine::PointerButton button = event.button.button == SDL_BUTTON_RIGHT    ? Engine::PointerButton::Right

@@ -6,6 +6,7 @@
 #include "engine/math/Vector2.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace Desktop {
 
@@ -33,6 +34,10 @@ public:
     // which SDL reports as the mouse) to Engine::Pointer, focus and minimise to the
     // runtime's focus and pause notifications, closing the window asks the runtime to quit.
     void PumpEvents(Engine::Runtime& runtime);
+    // The keyboard's part of that: a key press (not its repeats) of a key the engine knows and
+    // the typed text (SDL's text input, UTF-8) go to Engine::Input; true when the event was
+    // one of those kinds. F11 is the window's own (PumpEvents toggles the full screen).
+    static bool HandleKeyboard(const SDL_Event& event);
     void ToggleFullscreen();
 
     // True once after the window system lost what the window showed (it was uncovered,

@@ -179,4 +179,55 @@ TEST_F(InputFieldTest, PressingElsewhereEndsTheEdit) {
     EXPECT_EQ(trace, (std::vector<std::string>{"changed:hi", "end:hi"}));
 }
 
+// The caret stands just past the text's end as the label aligns it (headless a character is
+// half the font size wide), shows only while the field is focused, and blinks, shown again
+// at once when the text changes.
+TEST_F(InputFieldTest, TheCaretStandsAfterTheTextOnlyWhileFocused) {
+    RectTransform* area = label->GetRectTransform();
+    area->SetAnchors(Vector2(0, 0), Vector2(1, 1));
+    area->SetSizeDelta(Vector2(0, 0));
+    label->SetFontSize(20.0f);
+    label->SetAlignment(TextAlignment::Left);
+    RectTransform* caretRect = RectTransform::Create("Caret", label->GetTransform());
+    caretRect->SetSizeDelta(Vector2(2, 30));
+    Image* caret = caretRect->GetGameObject()->AddComponent<Image>();
+    field->SetCaret(caret);
+    field->SetText("abc");
+    Step();
+    EXPECT_FALSE(caret->Enabled()) << "not focused";
+
+    Tap(Vector2(10, 10));
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_TRUE(caret->Enabled());
+    // The rect runs from -100 to 100 around its centre; "abc" ends at -70, the caret's middle
+    // a pixel past it and half its width.
+    EXPECT_FLOAT_EQ(caretRect->AnchoredPosition().x, -68.0f);
+    Input::TypeText("de");
+    Step();
+    EXPECT_FLOAT_EQ(caretRect->AnchoredPosition().x, -48.0f);
+    label->SetAlignment(TextAlignment::Center);
+    Step();
+    EXPECT_FLOAT_EQ(caretRect->AnchoredPosition().x, 27.0f);
+    label->SetAlignment(TextAlignment::Right);
+    Step();
+    EXPECT_FLOAT_EQ(caretRect->AnchoredPosition().x, 102.0f);
+
+    StepSeconds(InputField::CaretBlinkPeriod * 0.75f);
+    EXPECT_FALSE(caret->Enabled()) << "the hidden half of the blink";
+    StepSeconds(InputField::CaretBlinkPeriod * 0.5f);
+    EXPECT_TRUE(caret->Enabled()) << "shown again";
+    StepSeconds(InputField::CaretBlinkPeriod * 0.3f);
+    ASSERT_FALSE(caret->Enabled());
+    Input::PressKey(KeyCode::Backspace);
+    Step();
+    EXPECT_TRUE(caret->Enabled()) << "a change shows it at once";
+
+    Input::PressKey(KeyCode::Return);
+    Step();
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(caret->Enabled());
+    StepSeconds(InputField::CaretBlinkPeriod);
+    EXPECT_FALSE(caret->Enabled()) << "no blink without the focus";
+}
+
 }  // namespace

@@ -245,6 +245,36 @@ TEST_F(HelpersWidgetsTest, ChangingTheMaterialOfAnImageWithoutOneGivesItItsOwnIn
     EXPECT_EQ(Helpers::GetImageMaterialGrayscale(other), 0.0f);
 }
 
+// What a material's floats make of the image when it is drawn without the material's shader:
+// "_GrayscaleAmount" greys it, "_EffectAmount" (the locked look) greys and darkens it.
+TEST_F(HelpersWidgetsTest, TheMaterialsGreyAndLockedLooksShowOnTheImage) {
+    struct Case {
+        const char* name;
+        float grayscale, effect;
+        float shownGrey, shownShade;
+    };
+    const Case cases[] = {
+        {"plain", 0.0f, 0.0f, 0.0f, 1.0f},
+        {"grey", 1.0f, 0.0f, 1.0f, 1.0f},
+        {"locked", 0.0f, 1.0f, 1.0f, 1.0f - GraphicMaterials::EffectDarkening},
+        {"half locked", 0.0f, 0.5f, 0.5f, 1.0f - 0.5f * GraphicMaterials::EffectDarkening},
+        {"grey and half locked", 1.0f, 0.5f, 1.0f, 1.0f - 0.5f * GraphicMaterials::EffectDarkening},
+        {"an effect above 1 counts as 1", 0.0f, 3.0f, 1.0f, 1.0f - GraphicMaterials::EffectDarkening},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* image = Make<Image>("Picture");
+        Helpers::SetImageMaterialGrayscale(image, c.grayscale);
+        Helpers::SetImageMaterialFloat(image, GraphicMaterials::EffectAmountProperty, c.effect);
+        EXPECT_FLOAT_EQ(image->Grayscale(), c.shownGrey);
+        EXPECT_FLOAT_EQ(image->MaterialTint().r, c.shownShade);
+        EXPECT_FLOAT_EQ(image->MaterialTint().a, 1.0f);
+        Helpers::DestroyImageMaterialInstance(image, "Instance");
+        EXPECT_FLOAT_EQ(image->Grayscale(), 0.0f) << "without its own material the image is plain";
+        EXPECT_EQ(image->MaterialTint(), Color::White());
+    }
+}
+
 class FakeTimeText : public Component, public VL::Utils::ITimeText {
 public:
     void SetTime(std::optional<TimePoint> value) override { calls.push_back(value ? "time" : "no time"); }

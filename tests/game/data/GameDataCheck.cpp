@@ -13,6 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/battle/Car.h"
 #include "game/battle/RoadChunkScenes.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/models/CarModels.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaBalance.h"
@@ -510,6 +511,11 @@ private:
         int basic = 0;
         for (const MetaAvatar* avatar : m_hub.FindObjects<MetaAvatar>()) {
             if (!orders.insert(avatar->order).second) Add(*avatar, "order", "shared with another avatar");
+            // The chooser, the profile and the header badge show it.
+            if (avatar->sprite.empty())
+                Add(*avatar, "sprite", "is empty");
+            else if (!MetaPicture(avatar->sprite))
+                Add(*avatar, "sprite", "'" + avatar->sprite + "' names no picture");
             const MetaCar* car = avatar->unlockCar.Get();
             if (!car) {
                 ++basic;

@@ -14,7 +14,7 @@
 #include "game/meta_ui/ChangeNameWindow.h"
 #include "game/meta_ui/ChooseAvatarWindow.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
-#include "game/meta_views/IAvatarTile.h"
+#include "game/meta_views/MetaAvatarView.h"
 #include "game/meta_views/MetaPlayerView.h"
 #include "game/progression/MetaPlayer.h"
 #include "../battle_ui/BattleUiTestSupport.h"
@@ -60,44 +60,29 @@ TEST(PlayerInfoExperience, ShowsMaxAtTheCap) {
     EXPECT_EQ(PlayerInfoWindow::ExperienceText(12, 5, 9, 10), "MAX");
 }
 
-// A tile that shows which avatar it carries and can be tapped.
-class FakeTile : public VL::MetaSystem::MetaView, public IAvatarTile {
-public:
-    FakeTile() = default;
-    FakeTile(const FakeTile&) = default;
-    Engine::Event<>& TileClicked() override { return clicked; }
-    Engine::Event<> clicked;
-
-protected:
-    void OnObjectReset() override { clicked.RemoveAll(); }
-};
-
 // The progression's player and avatars with the window manager holding the three profile
-// windows (the avatar window with a fake tile), and the back key's manager.
+// windows, and the back key's manager.
 class ProfileWindowsTest : public ProgressionTests::ProgressionTest {
 protected:
     void SetUp() override {
         ProgressionTest::SetUp();
         // Avatar_Basic (order 0) and Avatar_Tank (locked: its car is below tier 4) come with the
         // fixture.
-        WriteMeta("Avatar_BasicFirst", "MetaAvatar", {{"order", -1}});
+        WriteMeta("Avatar_BasicFirst", "MetaAvatar", {{"order", -1}, {"sprite", "Avatars/TestFirst"}});
         WriteMeta("Avatar_UnitOpen", "MetaAvatar", {{"unlockCar", "Car_Test"}, {"unlockTier", 0}, {"order", -5}});
         WriteMeta("Avatar_UnitLater", "MetaAvatar", {{"unlockCar", "Car_Test"}, {"unlockTier", 9}, {"order", 3}});
         LoadHub();
         player = MetaPlayer::local();
         ASSERT_NE(player, nullptr);
 
-        // The profile's default picture, as the game's interface kit registers it.
+        // The profile's default picture, as the game's interface kit registers it, and the
+        // picture of one avatar.
         defaultAvatar = Engine::SpriteRegistry::Register({"Icons/Star", {64.0f, 64.0f}});
+        firstPicture = Engine::SpriteRegistry::Register({"Avatars/TestFirst", {64.0f, 64.0f}});
         Engine::DeferActivation defer;
         Engine::GameObject::Create("InputManager")->AddComponent<VL::Utils::InputManager>();
-        ChooseAvatarWindow* avatars = ChooseAvatarWindow::BuildTemplate();
-        Engine::GameObject* tile = Engine::GameObject::CreateTemplate("Tile");
-        tile->AddComponent<Engine::RectTransform>();
-        tile->AddComponent<VL::MetaSystem::MetaContext>();
-        avatars->m_ViewTemplate = tile->AddComponent<FakeTile>();
         windows = BattleUiTests::MakeWindowManager(
-            {PlayerInfoWindow::BuildTemplate(), ChangeNameWindow::BuildTemplate(), avatars});
+            {PlayerInfoWindow::BuildTemplate(), ChangeNameWindow::BuildTemplate(), ChooseAvatarWindow::BuildTemplate()});
     }
 
     PlayerInfoWindow* OpenInfo() {
@@ -125,9 +110,22 @@ protected:
         StepFrames(30);
     }
 
+    static MetaAvatarView* TileOf(ChooseAvatarWindow* avatars, const std::string& name) {
+        for (auto* container : {avatars->m_BasicContainer.Get(), avatars->m_UnitContainer.Get()})
+            for (const auto& view : container->contents())
+                if (view->GetObject()->Name() == name) return dynamic_cast<MetaAvatarView*>(view.Get());
+        return nullptr;
+    }
+    void Tap(MetaAvatarView* tile) {
+        ASSERT_NE(tile, nullptr);
+        tile->m_InteractButton->OnClick().Invoke();
+        StepFrames(30);
+    }
+
     MetaPlayer* player = nullptr;
     WindowManager* windows = nullptr;
     const Engine::Sprite* defaultAvatar = nullptr;
+    const Engine::Sprite* firstPicture = nullptr;
 };
 
 TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
@@ -142,6 +140,19 @@ TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
     EXPECT_EQ(info->m_ServerText->Text(), "Europe#11");
     EXPECT_EQ(info->m_IDText->Text(), MetaPlayer::id());
     EXPECT_TRUE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
+}
+
+// Only the local player chooses an avatar: another player's profile hides the switch.
+TEST_F(ProfileWindowsTest, AnotherPlayersProfileHidesTheAvatarSwitch) {
+    MetaPlayer other;
+    other.SetPlayerName("Rival");
+    auto* info = windows->OpenWindow<PlayerInfoWindow>(Engine::Handle<MetaPlayer>(&other));
+    StepFrames(30);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_NameText->Text(), "Rival");
+    EXPECT_FALSE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
+    windows->CloseAllWindows(false);
+    StepFrames(5);
 }
 
 // A new player's name is the data's initial name, a locale reference: the info window and the
@@ -243,38 +254,49 @@ TEST_F(ProfileWindowsTest, AvatarsAreListedLockedFirstThenByOrder) {
               (std::vector<std::string>{"Avatar_Tank", "Avatar_UnitLater", "Avatar_UnitOpen"}));
 }
 
+// The chooser's tiles are the avatar views: each shows its avatar's picture, a locked one grey
+// and dark.
+TEST_F(ProfileWindowsTest, TheTilesShowThePicturesALockedOneGreyAndDark) {
+    ChooseAvatarWindow* avatars = OpenAvatars(OpenInfo());
+    ASSERT_NE(avatars, nullptr);
+    MetaAvatarView* first = TileOf(avatars, "Avatar_BasicFirst");
+    MetaAvatarView* locked = TileOf(avatars, "Avatar_Tank");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(first->m_AvatarImage->GetSprite(), firstPicture);
+    EXPECT_FLOAT_EQ(first->m_AvatarImage->Grayscale(), 0.0f);
+    EXPECT_EQ(first->m_AvatarImage->MaterialTint(), Engine::Color::White());
+    EXPECT_FLOAT_EQ(locked->m_AvatarImage->Grayscale(), 1.0f);
+    EXPECT_LT(locked->m_AvatarImage->MaterialTint().r, 0.7f);
+    EXPECT_NE(VL::Utils::GraphicMaterials::GetMaterial(first->m_AvatarImage.Get()),
+              VL::Utils::GraphicMaterials::GetMaterial(locked->m_AvatarImage.Get()))
+        << "each tile greys its own material";
+}
+
 TEST_F(ProfileWindowsTest, ALockedAvatarIgnoresTheTapAnUnlockedOneBecomesThePlayers) {
     PlayerInfoWindow* info = OpenInfo();
+    const Engine::Color starColor = info->m_AvatarImage->GetColor();
     ChooseAvatarWindow* avatars = OpenAvatars(info);
-    const auto tileOf = [&](const std::string& name) -> FakeTile* {
-        for (auto* container : {avatars->m_BasicContainer.Get(), avatars->m_UnitContainer.Get()})
-            for (const auto& view : container->contents())
-                if (view->GetObject()->Name() == name) return dynamic_cast<FakeTile*>(view.Get());
-        return nullptr;
-    };
-    ASSERT_NE(tileOf("Avatar_Tank"), nullptr);
-    tileOf("Avatar_Tank")->clicked.Invoke();
-    StepFrames(30);
+    Tap(TileOf(avatars, "Avatar_Tank"));
     EXPECT_EQ(windows->GetOpenWindow<ChooseAvatarWindow>(), avatars);
     EXPECT_FALSE(player->avatar());
 
     auto* open = Object<MetaAvatar>("Avatar_UnitOpen");
-    tileOf("Avatar_UnitOpen")->clicked.Invoke();
-    StepFrames(30);
+    Tap(TileOf(avatars, "Avatar_UnitOpen"));
     EXPECT_EQ(windows->GetOpenWindow<ChooseAvatarWindow>(), nullptr);
     EXPECT_EQ(player->avatar().Get(), open);
     EXPECT_EQ(windows->GetTopWindow(), info);
     // That avatar has no picture: the profile keeps its default picture, never a blank square.
     EXPECT_EQ(info->m_AvatarImage->GetSprite(), defaultAvatar);
+    EXPECT_EQ(info->m_AvatarImage->GetColor(), starColor);
 
-    // One with a picture shows it.
-    const Engine::Sprite* picture = Engine::SpriteRegistry::Register({"Avatar_BasicFirst", {64.0f, 64.0f}});
+    // One with a picture shows it, untinted.
     avatars = OpenAvatars(info);
     ASSERT_NE(avatars, nullptr);
-    tileOf("Avatar_BasicFirst")->clicked.Invoke();
-    StepFrames(30);
+    Tap(TileOf(avatars, "Avatar_BasicFirst"));
     EXPECT_EQ(player->avatar().Get(), Object<MetaAvatar>("Avatar_BasicFirst"));
-    EXPECT_EQ(info->m_AvatarImage->GetSprite(), picture);
+    EXPECT_EQ(info->m_AvatarImage->GetSprite(), firstPicture);
+    EXPECT_EQ(info->m_AvatarImage->GetColor(), Engine::Color::White());
 }
 
 TEST_F(ProfileWindowsTest, TheAvatarWindowDismissedLeavesTheAvatar) {

@@ -19,9 +19,10 @@ using VL::MetaSystem::TimeSpan;
 // Levels 1..5 at 0, 100, 250, 450, 700 experience (the progression tests' balance).
 class MetaPlayerViewTest : public MetaViewTest {
 protected:
-    void Build() {
+    void Build(Engine::Image* avatar = nullptr) {
         LoadHub();
         view = MakeView<MetaPlayerView>("Badge");
+        view->m_AvatarImage = avatar;
         view->m_levelText = Engine::RectTransform::Create("Level", view->GetTransform())->GetGameObject()->AddComponent<Engine::RichTextLabel>();
         view->m_nameText = Engine::RectTransform::Create("Name", view->GetTransform())->GetGameObject()->AddComponent<Engine::RichTextLabel>();
         bar = MakeRect("Bar", {200.0f, 10.0f}, {}, view->GetTransform());
@@ -49,6 +50,32 @@ TEST_F(MetaPlayerViewTest, BindingSetsBarAndLevelAtOnceAndRefusesAnythingButAPla
     EXPECT_FALSE(ContextOf(view)->SetObject(nullptr));
     EXPECT_FALSE(ContextOf(view)->SetObject(MetaResource::gold()));
     EXPECT_EQ(view->GetObject(), MetaPlayer::local());
+}
+
+// The badge's own picture is a tinted star; a chosen avatar's picture (here a car's portrait)
+// is drawn as it is, and choosing none brings the star back.
+TEST_F(MetaPlayerViewTest, TheBadgeShowsTheChosenAvatarsPictureUntinted) {
+    const Engine::Sprite* star = Engine::SpriteRegistry::Register({"Icons/Star", {64.0f, 64.0f}});
+    const Engine::Color gold(1.0f, 0.8f, 0.2f, 1.0f);
+    auto* avatarImage = Engine::RectTransform::Create("Avatar")->GetGameObject()->AddComponent<Engine::Image>();
+    avatarImage->SetSprite(star);
+    avatarImage->SetColor(gold);
+    Build(avatarImage);
+    EXPECT_EQ(avatarImage->GetSprite(), star);
+
+    auto* avatar = Object<MetaAvatar>("Avatar_Basic");
+    ASSERT_NE(avatar, nullptr);
+    avatar->sprite = "CarPortrait_Ballista";
+    MetaPlayer::local()->SetAvatar(Engine::Handle<MetaAvatar>(avatar));
+    Step();
+    ASSERT_NE(avatarImage->GetSprite(), nullptr);
+    EXPECT_EQ(avatarImage->GetSprite()->name, "CarPortrait_Ballista");
+    EXPECT_EQ(avatarImage->GetColor(), Engine::Color::White());
+
+    MetaPlayer::local()->SetAvatar({});
+    Step();
+    EXPECT_EQ(avatarImage->GetSprite(), star);
+    EXPECT_EQ(avatarImage->GetColor(), gold);
 }
 
 TEST_F(MetaPlayerViewTest, AGainWithinALevelAnimatesTheBarAndKeepsTheLabel) {
