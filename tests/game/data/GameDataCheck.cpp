@@ -780,8 +780,30 @@ private:
         return might;
     }
 
-    // The enemies grow along each chain, a hard stage's are no weaker than its normal twin's, and
-    // the first stage's are weaker than the starting team at its first level.
+    // What a stage sends, wave by wave: the enemies with their level, stars, tier and energy,
+    // the multipliers and the side they come from. Two stages that send the same fight the same.
+    static std::vector<std::string> Fights(const MetaStage& stage) {
+        std::vector<std::string> fights;
+        for (const auto& handle : stage.waves) {
+            const MetaWave* wave = handle.Get();
+            if (!wave) continue;
+            std::string text = std::to_string(static_cast<int>(wave->approach)) + " x" + Number(wave->damageMultiplier) +
+                               "," + Number(wave->armResMultiplier) + "," + Number(wave->healthMultiplier);
+            for (std::size_t i = 0; i < wave->enemies.size(); ++i) {
+                const auto index = static_cast<int32_t>(i);
+                const MetaCar* car = wave->enemies[i].Get();
+                text += " " + (car ? car->metaID() : std::string("?")) + ":" + std::to_string(wave->GetEnemyLevel(index)) +
+                        "/" + std::to_string(wave->GetEnemyStars(index)) + "/" + std::to_string(wave->GetEnemyTier(index)) +
+                        "/" + Number(wave->GetEnemyStartEnergy(index));
+            }
+            fights.push_back(text);
+        }
+        return fights;
+    }
+
+    // The enemies grow along each chain (and no stage sends the very fight of the stage before
+    // it, which would give the player nothing new to beat), a hard stage's are no weaker than
+    // its normal twin's, and the first stage's are weaker than the starting team at its first level.
     void Strength() {
         if (!m_balance) return;
         for (StageDifficulty difficulty : AllStageDifficulties) {
@@ -794,6 +816,8 @@ private:
                 if (might < previous)
                     Add(*stage, "waves", "the enemies' might " + std::to_string(might) + " is below the " +
                                              std::to_string(previous) + " of " + before->metaID() + " before it");
+                else if (!stage->waves.empty() && Fights(*stage) == Fights(*before))
+                    Add(*stage, "waves", "sends the same enemies as " + before->metaID() + " before it");
             }
         }
         for (const MetaStage* hard : m_hub.FindObjects<MetaStage>()) {

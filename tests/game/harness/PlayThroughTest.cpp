@@ -335,7 +335,7 @@ int EffortRounds() {
     return value > 0 ? value : 6;
 }
 
-// How many of the chapter's hard stages the player goes on to: AL_PLAYTHROUGH_HARD_STAGES when
+// How many of each chapter's hard stages the player goes on to: AL_PLAYTHROUGH_HARD_STAGES when
 // set (a number, or "all"), else the first three, which keeps the suite's run short.
 std::size_t HardStagesToPlay() {
     const char* stages = std::getenv("AL_PLAYTHROUGH_HARD_STAGES");
@@ -344,57 +344,105 @@ std::size_t HardStagesToPlay() {
     return value > 0 ? static_cast<std::size_t>(value) : 3u;
 }
 
-// The whole normal chain of the first chapter, stage after stage as the map opens them, each
-// won as a sensible player wins it: a lost stage is tried again, the player spends what it
-// holds on its strongest cars through the vehicle screen (parts, promotions, experience items,
-// unlocks, ability levels) and replays the two stages it won last for their experience, gold,
-// parts and tokens before trying again. Then the hard stages of the chapter that open, through
-// the map's hard tab, as far as the player gets: a hard stage it cannot win after that effort
-// is named in the output, and the hard chain ends there (see HardStagesToPlay for how far it
-// goes).
+// How many chapters the player plays through: AL_PLAYTHROUGH_CHAPTERS when set, else the first.
+int ChaptersToPlay() {
+    const char* chapters = std::getenv("AL_PLAYTHROUGH_CHAPTERS");
+    const int value = chapters ? std::atoi(chapters) : 0;
+    return value > 0 ? value : 1;
+}
+
+// The might of the stage's enemies, every wave's at its level, stars and tier, against the
+// might of the team the player sends (its strongest cars), one text.
+std::string MightAgainst(const MetaStage& stage) {
+    int64_t enemies = 0;
+    for (const Engine::Handle<MetaWave>& handle : stage.waves)
+        if (const MetaWave* wave = handle.Get())
+            for (std::size_t i = 0; i < wave->Enemies().size(); ++i)
+                if (const MetaCar* car = wave->Enemies()[i].Get()) {
+                    const auto index = static_cast<int32_t>(i);
+                    enemies += car->CalculateMight(wave->GetEnemyLevel(index), wave->GetEnemyStars(index),
+                                                   wave->GetEnemyTier(index), false, false);
+                }
+    int64_t team = 0;
+    std::vector<MetaCar*> cars = MetaPlaythrough::StrongestCars();
+    if (cars.size() > static_cast<std::size_t>(MetaCar::MaxSelectedCars)) cars.resize(MetaCar::MaxSelectedCars);
+    for (const MetaCar* car : cars) team += car->might();
+    return "team might " + std::to_string(team) + " against the enemies' " + std::to_string(enemies);
+}
+
+// Each chapter's whole normal chain, stage after stage as the map opens them, each won as a
+// sensible player wins it: a lost stage is tried again, the player spends what it holds on its
+// strongest cars through the vehicle screen (parts, promotions, experience items, unlocks,
+// ability levels) and replays the two stages it won last for their experience, gold, parts and
+// tokens before trying again. After each chapter's normal chain, the hard stages that open,
+// through the map's hard tab, as far as the player gets: a hard stage it cannot win after that
+// effort is named in the output, and the hard chain waits there until the next chapter's normal
+// chain has made the team stronger (see HardStagesToPlay for how far it goes, ChaptersToPlay
+// for how many chapters; a later chapter's hard stages open only once every hard stage of the
+// chapters before it is won).
 TEST_F(PlayThroughTest, TheFirstChapterIsPlayedThroughInChainOrderAndThenItsHardStages) {
     const int rounds = EffortRounds();
     std::vector<MetaStage*> won;
     const auto grounds = [&] {
         return std::vector<MetaStage*>(won.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(won.size())), won.end());
     };
-    const std::vector<MetaStage*> normal = ChapterStages(1, "Normal");
-    ASSERT_FALSE(normal.empty());
-    for (MetaStage* stage : normal) {
-        SCOPED_TRACE(stage->metaID());
-        ASSERT_TRUE(stage->unlocked()) << "the chain opened it";
-        const MetaPlaythrough::Effort effort = play.WinWithEffort(*stage, grounds(), rounds);
-        ASSERT_EQ(effort.fight.error, "");
-        std::cout << "[ playthrough ] " << stage->metaID() << ": " << effort.Describe() << std::endl;
-        ASSERT_TRUE(effort.won) << stage->metaID() << " " << effort.Describe() << "\n" << MetaPlaythrough::Progress();
-        EXPECT_GT(stage->stars(), 0);
-        won.push_back(stage);
-    }
-
-    const std::vector<MetaStage*> hard = ChapterStages(1, "Hard");
-    ASSERT_FALSE(hard.empty());
-    EXPECT_TRUE(hard.front()->unlocked()) << "the last normal stage's star opens the first hard stage";
+    const auto report = [](const MetaStage& stage, const MetaPlaythrough::Effort& effort) {
+        std::cout << "[ playthrough ] " << stage.metaID() << ": " << effort.Describe() << "; " << MightAgainst(stage) << std::endl;
+    };
     const std::size_t hardToPlay = HardStagesToPlay();
+    // The hard stages queued but not won yet, in chain order.
+    std::vector<MetaStage*> hardLeft;
+    bool hardChainWhole = true;
     int hardWon = 0;
-    for (std::size_t i = 0; i < hard.size() && i < hardToPlay; ++i) {
-        MetaStage* stage = hard[i];
-        SCOPED_TRACE(stage->metaID());
-        if (!stage->unlocked()) {
-            std::cout << "[ playthrough ] the hard chain ends at " << stage->metaID() << ", which did not open" << std::endl;
-            ADD_FAILURE() << stage->metaID() << " did not open after the hard stage before it was won";
-            break;
+    for (int chapter = 1; chapter <= ChaptersToPlay(); ++chapter) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        const std::vector<MetaStage*> normal = ChapterStages(chapter, "Normal");
+        if (chapter == 1) ASSERT_FALSE(normal.empty());
+        if (normal.empty()) break;
+        for (MetaStage* stage : normal) {
+            SCOPED_TRACE(stage->metaID());
+            ASSERT_TRUE(stage->unlocked()) << "the chain opened it";
+            const MetaPlaythrough::Effort effort = play.WinWithEffort(*stage, grounds(), rounds);
+            ASSERT_EQ(effort.fight.error, "");
+            report(*stage, effort);
+            ASSERT_TRUE(effort.won) << stage->metaID() << " " << effort.Describe() << "; " << MightAgainst(*stage) << "\n"
+                                    << MetaPlaythrough::Progress();
+            EXPECT_GT(stage->stars(), 0);
+            won.push_back(stage);
         }
-        const MetaPlaythrough::Effort effort = play.WinWithEffort(*stage, grounds(), rounds);
-        ASSERT_EQ(effort.fight.error, "");
-        std::cout << "[ playthrough ] " << stage->metaID() << ": " << effort.Describe() << std::endl;
-        if (!effort.won) {
-            std::cout << "[ playthrough ] the hard chain ends at " << stage->metaID() << ", not won after " << rounds
-                      << " rounds of effort (AL_PLAYTHROUGH_ROUNDS gives more)" << std::endl;
-            break;
+
+        const std::vector<MetaStage*> hard = ChapterStages(chapter, "Hard");
+        if (chapter == 1) {
+            ASSERT_FALSE(hard.empty());
+            EXPECT_TRUE(hard.front()->unlocked()) << "the last normal stage's star opens the first hard stage";
         }
-        EXPECT_GT(stage->stars(), 0);
-        ++hardWon;
-        won.push_back(stage);
+        // A chapter's hard stages open after the whole hard chain of the chapters before it.
+        if (hardChainWhole) {
+            hardChainWhole = hard.size() <= hardToPlay;
+            hardLeft.insert(hardLeft.end(), hard.begin(), hard.begin() + static_cast<std::ptrdiff_t>(std::min(hard.size(), hardToPlay)));
+        }
+        while (!hardLeft.empty()) {
+            MetaStage* stage = hardLeft.front();
+            SCOPED_TRACE(stage->metaID());
+            if (!stage->unlocked()) {
+                std::cout << "[ playthrough ] the hard chain ends at " << stage->metaID() << ", which did not open" << std::endl;
+                ADD_FAILURE() << stage->metaID() << " did not open after the hard stage before it was won";
+                hardLeft.clear();
+                break;
+            }
+            const MetaPlaythrough::Effort effort = play.WinWithEffort(*stage, grounds(), rounds);
+            ASSERT_EQ(effort.fight.error, "");
+            report(*stage, effort);
+            if (!effort.won) {
+                std::cout << "[ playthrough ] the hard chain stops at " << stage->metaID() << ", not won after " << rounds
+                          << " rounds of effort (AL_PLAYTHROUGH_ROUNDS gives more)" << std::endl;
+                break;
+            }
+            EXPECT_GT(stage->stars(), 0);
+            ++hardWon;
+            won.push_back(stage);
+            hardLeft.erase(hardLeft.begin());
+        }
     }
     RecordProperty("hardStagesWon", hardWon);
     EXPECT_GT(hardWon, 0) << "not even the first hard stage was won";
