@@ -219,8 +219,12 @@ bool MetaPlaythrough::LeaveResult() {
 }
 
 bool MetaPlaythrough::CollectRewards(Fight& fight) {
-    // The chests pop in as the screen shows; a sequence of the rewards leads first.
+    // The chests pop in as the screen shows; a window the arrival brings (a level-up from
+    // rewards granted as the meta scene loaded after a restart) is tapped away, and a sequence
+    // of the rewards leads first.
     m_player.Step(10);
+    while (!m_player.TopWindow().empty())
+        if (!DismissTopWindow()) return false;
     if (AwaitTutorial()) FollowTutorial();
     if (onChestsShown) onChestsShown(ShownChests());
     for (Engine::GameObject* object : m_player.FindObjects("ChestSlot")) {

@@ -9,12 +9,12 @@ namespace VL::Utils {
 
 Engine::Routine RoutineHelper::AnimateInTime(float duration, std::function<void(float)> action) {
     if (!action) co_return;
-    const float start = Engine::Time::ScaledTime();
+    const double start = Engine::Time::ScaledTimeAsDouble();
     co_await Engine::NextFrame();
     for (;;) {
-        const float now = Engine::Time::ScaledTime();
+        const double now = Engine::Time::ScaledTimeAsDouble();
         if (now < start + duration) {
-            action((now - start) / duration);
+            action(static_cast<float>(now - start) / duration);
             co_await Engine::NextFrame();
         } else {
             action(1.0f);

@@ -318,7 +318,7 @@ bool Car::TryToInterrupt() {
     if (ICarWeapons* w = Weapons()) w->CancelAttack(true);
     for (ICarAbility* a : skills)
         if (a) a->Interrupt();
-    m_lastInterruptTime = Engine::Time::UnscaledTime();
+    m_lastInterruptTime = Engine::Time::UnscaledTimeAsDouble();
     OnInterrupt.Invoke();
     return true;
 }

@@ -157,7 +157,7 @@ public:
     bool HasAbilityEnemyTargets() const;
     bool IsCastingSkill() const { return m_isCastingSkill; }
     void SetIsCastingSkill(bool v) { m_isCastingSkill = v; }
-    float LastInterruptTime() const { return m_lastInterruptTime; }
+    double LastInterruptTime() const { return m_lastInterruptTime; }
 
     // Team, position and companions.
     const std::vector<Car*>* Team() const;
@@ -232,5 +232,5 @@ private:
     int m_tierLevel = 1;
     bool m_initialized = false;
     bool m_isCastingSkill = false;
-    float m_lastInterruptTime = 0.0f;
+    double m_lastInterruptTime = 0.0;
 };

@@ -23,7 +23,7 @@
 
 namespace {
 
-float Now() { return Engine::Time::ScaledTime(); }
+double Now() { return Engine::Time::ScaledTimeAsDouble(); }
 
 Engine::RectTransform* LabelRect(const Engine::Handle<Engine::RichTextLabel>& label) {
     return label ? dynamic_cast<Engine::RectTransform*>(label->GetTransform()) : nullptr;
@@ -191,9 +191,9 @@ void CombatText::SetTextAlpha(float alpha) {
     if (m_text) m_text->SetAlpha(alpha);
 }
 
-float CombatText::TimeSinceSpawn() const { return Now() - m_spawnTime; }
-float CombatText::TimeSinceLastValueChange() const { return Now() - m_lastValueChangedTime; }
-float CombatText::TimeSinceFree() const { return Now() - m_freeTime; }
+float CombatText::TimeSinceSpawn() const { return static_cast<float>(Now() - m_spawnTime); }
+float CombatText::TimeSinceLastValueChange() const { return static_cast<float>(Now() - m_lastValueChangedTime); }
+float CombatText::TimeSinceFree() const { return static_cast<float>(Now() - m_freeTime); }
 
 void CombatText::SetValue(std::any value) {
     const bool different = value.type() != m_value.type() || !value.has_value();

@@ -96,9 +96,9 @@ protected:
     Engine::Handle<Car> m_owner;
     Engine::Handle<Engine::Canvas> m_hudCanvas;
     Engine::Handle<Engine::RectTransform> m_hudCanvasRT;
-    float m_spawnTime = 0.0f;
-    float m_lastValueChangedTime = 0.0f;
-    float m_freeTime = 0.0f;
+    double m_spawnTime = 0.0;
+    double m_lastValueChangedTime = 0.0;
+    double m_freeTime = 0.0;
     Engine::Vector3 m_textStartScale{1.0f, 1.0f, 1.0f};
     // The text's own local scale, as made.
     Engine::Vector3 m_restScale{1.0f, 1.0f, 1.0f};

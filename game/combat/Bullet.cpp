@@ -52,7 +52,7 @@ void Bullet::Initialize(Car* source, Car* target, Engine::Vector3 startPos, Engi
     m_localHitPosition = localHitPosition;
     GetTransform()->SetPosition(startPos);
     m_startPosition = startPos;
-    m_timeLaunched = Engine::Time::ScaledTime();
+    m_timeLaunched = Engine::Time::ScaledTimeAsDouble();
     m_initialized = true;
     abilityOverride = ability;
     multiplierOverride = multiplier;
@@ -78,7 +78,7 @@ void Bullet::Update() {
     }
     const Engine::Vector3 aim = AimPoint();
     Engine::Transform* own = GetTransform();
-    const float sinceLaunch = Engine::Time::ScaledTime() - m_timeLaunched;
+    const auto sinceLaunch = static_cast<float>(Engine::Time::ScaledTimeAsDouble() - m_timeLaunched);
     if (sinceLaunch >= m_startDelay) {
         if (!m_useFixedTravelTime) {
             own->SetPosition(Engine::Vector3::MoveTowards(own->Position(), aim, m_bulletSpeed * Engine::Time::DeltaTime()));

@@ -60,7 +60,7 @@ private:
     Engine::Vector3 m_localHitPosition;
     Engine::Vector3 m_startPosition;
     bool m_initialized = false;
-    float m_timeLaunched = 0.0f;
+    double m_timeLaunched = 0.0;
     // Set when this launch has ended; cleared when the pool hands the bullet out again.
     bool m_ended = false;
     bool m_subscribed = false;

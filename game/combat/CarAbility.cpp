@@ -167,8 +167,8 @@ void CarAbility::OnPreparationFinish(const std::function<void()>& finishCallback
     // A car that was never interrupted reads 0 as its last interrupt time; that is not an
     // interruption, also in the first tenth of a second of the program.
     const Car* car = CarManager();
-    const float last = car ? car->LastInterruptTime() : 0.0f;
-    const bool justInterrupted = last > 0.0f && Engine::Time::UnscaledTime() - last <= InterruptWindow;
+    const double last = car ? car->LastInterruptTime() : 0.0;
+    const bool justInterrupted = last > 0.0 && Engine::Time::UnscaledTimeAsDouble() - last <= InterruptWindow;
     if (finishCallback && !justInterrupted) finishCallback();
 }
 

@@ -28,13 +28,13 @@ void CarAbilityAutoCaster::OnDestroy() {
     m_subscribed = false;
 }
 
-void CarAbilityAutoCaster::OnCarFullEnergy(Car*) { m_fullEnergyTime = Engine::Time::ScaledTime(); }
+void CarAbilityAutoCaster::OnCarFullEnergy(Car*) { m_fullEnergyTime = Engine::Time::ScaledTimeAsDouble(); }
 
 void CarAbilityAutoCaster::Update() {
     Car* car = m_carManager.Get();
     if (!car || !m_initialized) return;
     const GameSettingsData* settings = BattleSettings();
-    const float now = Engine::Time::ScaledTime();
+    const double now = Engine::Time::ScaledTimeAsDouble();
     if (car->IsAlly()) {
         if (!settings || !settings->allyAutoAbilityUsage || !CombatServices::AutoPlay()) {
             m_fullEnergyTime = now;

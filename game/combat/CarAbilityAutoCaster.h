@@ -24,7 +24,7 @@ public:
     float m_delayBeforeCastingSkill = 0.75f;
 
     CarAbility* SkillToCast() const;
-    float FullEnergyTime() const { return m_fullEnergyTime; }
+    double FullEnergyTime() const { return m_fullEnergyTime; }
     bool Initialized() const { return m_initialized; }
 
     void Start() override;
@@ -36,7 +36,7 @@ private:
     void OnCarFullEnergy(Car* car);
 
     Engine::Handle<Engine::Component> m_skillToCast;
-    float m_fullEnergyTime = 0.0f;
+    double m_fullEnergyTime = 0.0;
     bool m_initialized = false;
     bool m_subscribed = false;
 };

@@ -242,7 +242,7 @@ void CarWeapons::PlayShootSFX() {
     Car* car = CarManager();
     CarAudio* audio = car ? car->Audio() : nullptr;
     if (!audio) return;
-    const float now = Engine::Time::ScaledTime();
+    const double now = Engine::Time::ScaledTimeAsDouble();
     if (m_lastShootSFXPlayTime && now - *m_lastShootSFXPlayTime <= ShootSoundGap) return;
     m_lastShootSFXPlayTime = now;
     audio->Play(m_shootSFX, false);

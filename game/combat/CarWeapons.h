@@ -156,5 +156,5 @@ private:
     bool m_isPaused = false;
     bool m_initialized = false;
     // None before the first shoot sound, so the first one always plays.
-    std::optional<float> m_lastShootSFXPlayTime;
+    std::optional<double> m_lastShootSFXPlayTime;
 };

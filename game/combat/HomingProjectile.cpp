@@ -125,14 +125,14 @@ Engine::LineRenderer* LaserFX::Line() const { return m_lineRenderer.Get(); }
 
 void LaserFX::Awake() { m_lineRenderer = GetGameObject()->GetComponentInChildren<Engine::LineRenderer>(true); }
 
-void LaserFX::OnEnable() { m_startTime = Engine::Time::ScaledTime(); }
+void LaserFX::OnEnable() { m_startTime = Engine::Time::ScaledTimeAsDouble(); }
 
 void LaserFX::Set(Engine::Transform* start, Vector3 end) {
     if (!m_lineRenderer) return;
     m_sourceTransform = start;
     m_endPos = end;
     SetPositions();
-    m_startTime = Engine::Time::ScaledTime();
+    m_startTime = Engine::Time::ScaledTimeAsDouble();
 }
 
 void LaserFX::SetPositions() {
@@ -148,7 +148,7 @@ void LaserFX::Update() {
     Engine::LineRenderer* line = m_lineRenderer.Get();
     if (!line) return;
     SetPositions();
-    const float elapsed = Engine::Time::ScaledTime() - m_startTime;
+    const auto elapsed = static_cast<float>(Engine::Time::ScaledTimeAsDouble() - m_startTime);
     if (m_fadeDuration > 0.0f && elapsed < m_fadeDuration) {
         const float t = m_fadeCurve.Evaluate(Engine::Mathf::Clamp01(elapsed / m_fadeDuration));
         const Engine::Color c = Engine::Color::Lerp(m_startColor, m_endColor, t);

@@ -97,7 +97,7 @@ public:
 
 private:
     Engine::Handle<Engine::LineRenderer> m_lineRenderer;
-    float m_startTime = 0.0f;
+    double m_startTime = 0.0;
     Engine::Handle<Engine::Transform> m_sourceTransform;
     Engine::Vector3 m_endPos;
 };

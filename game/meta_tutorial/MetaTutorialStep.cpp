@@ -30,7 +30,7 @@ void MetaTutorialStep::Fail(const std::string& reason) {
 }
 
 Engine::Routine MetaTutorialStep::Activate() {
-    const float startTime = Engine::Time::ScaledTime();
+    const double startTime = Engine::Time::ScaledTimeAsDouble();
     if (m_status != MetaTutorialStepStatus::READY) {
         Engine::Log::Error(ActivateError, GetGameObject());
         // Only a step that never ran can be stuck here; one already under way goes on.
@@ -57,7 +57,7 @@ Engine::Routine MetaTutorialStep::Activate() {
     }
     m_status = MetaTutorialStepStatus::COMPLETED;
     GetGameObject()->SetName(CompletePrefix + m_sceneObjectName);
-    if (MetaTutorial* runner = m_tutorialRunner.Get()) runner->OnStepComplete(this, Engine::Time::ScaledTime() - startTime);
+    if (MetaTutorial* runner = m_tutorialRunner.Get()) runner->OnStepComplete(this, static_cast<float>(Engine::Time::ScaledTimeAsDouble() - startTime));
     try {
         if (Engine::Routine phase = OnComplete(); phase.Valid()) co_await std::move(phase);
     } catch (const std::exception& error) {

@@ -9,7 +9,7 @@
 
 GameplayTutorial* TutorialStep::Runner() const { return m_tutorialRunner.Get(); }
 
-float TutorialStep::RunTime() const { return Engine::Time::ScaledTime() - m_startTime; }
+float TutorialStep::RunTime() const { return static_cast<float>(Engine::Time::ScaledTimeAsDouble() - m_startTime); }
 
 void TutorialStep::Awake() { m_tutorialRunner = GetGameObject()->GetComponentInParent<GameplayTutorial>(true); }
 
@@ -30,7 +30,7 @@ void TutorialStep::Activate() {
 
 void TutorialStep::BecomeActive() {
     m_status = TutorialStepStatus::ACTIVE;
-    m_startTime = Engine::Time::ScaledTime();
+    m_startTime = Engine::Time::ScaledTimeAsDouble();
     try {
         OnActivate();
     } catch (const std::exception& error) {
@@ -67,7 +67,7 @@ void TutorialStep::Finish() {
 void TutorialStep::FinishInstant() {
     if (m_status != TutorialStepStatus::ACTIVE && m_status != TutorialStepStatus::FINISHING)
         throw TutorialStepError(FinishInactiveError);
-    if (GameplayTutorial* runner = m_tutorialRunner.Get()) runner->OnStepComplete(this, Engine::Time::ScaledTime() - m_startTime);
+    if (GameplayTutorial* runner = m_tutorialRunner.Get()) runner->OnStepComplete(this, RunTime());
     m_status = TutorialStepStatus::FINISHED;
     GetGameObject()->SetName(DonePrefix + GetGameObject()->Name());
     try {

@@ -75,7 +75,7 @@ private:
 
     TutorialStepStatus m_status = TutorialStepStatus::NOT_ACTIVE;
     Engine::Handle<GameplayTutorial> m_tutorialRunner;
-    float m_startTime = 0.0f;
+    double m_startTime = 0.0;
     int32_t m_numberInSequence = 0;
     bool m_failed = false;
 };

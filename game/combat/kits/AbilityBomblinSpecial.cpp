@@ -293,7 +293,7 @@ Engine::Routine AbilityBomblinSpecial::PlaneRoutine(CarList opponents) {
     }
 
     int bombsLeft = bombCount;
-    float nextDrop = Engine::Time::ScaledTime() + Engine::Random::Range(m_minDelayBetweenBombs, m_maxDelayBetweenBombs);
+    double nextDrop = Engine::Time::ScaledTimeAsDouble() + Engine::Random::Range(m_minDelayBetweenBombs, m_maxDelayBetweenBombs);
     std::vector<int> slots;
     // While no opponent can be hit the drops pause, but only for so long: opponents kept
     // untargetable (another car's raid, for one) must not keep the plane, and this car, away.
@@ -312,7 +312,7 @@ Engine::Routine AbilityBomblinSpecial::PlaneRoutine(CarList opponents) {
                 t->SetPosition(Engine::Vector3::SmoothDamp(at, hover, m_currentPlaneVelocity, PlaneSmoothTime,
                                                            PlaneMaxSpeed, Engine::Time::DeltaTime()));
         }
-        if (AnyLiveTarget(opponents) && Engine::Time::ScaledTime() > nextDrop) {
+        if (AnyLiveTarget(opponents) && Engine::Time::ScaledTimeAsDouble() > nextDrop) {
             if (slots.empty()) {
                 for (const auto& c : opponents)
                     if (c && c->IsAlive() && ValidSlot(c->GetLanePosition())) slots.push_back(c->GetLanePosition());
@@ -320,7 +320,7 @@ Engine::Routine AbilityBomblinSpecial::PlaneRoutine(CarList opponents) {
                 if (slots.empty()) break;
             }
             DropBomb(slots);
-            nextDrop = Engine::Time::ScaledTime() + Engine::Random::Range(m_minDelayBetweenBombs, m_maxDelayBetweenBombs);
+            nextDrop = Engine::Time::ScaledTimeAsDouble() + Engine::Random::Range(m_minDelayBetweenBombs, m_maxDelayBetweenBombs);
             --bombsLeft;
         }
         co_await Engine::NextFrame();

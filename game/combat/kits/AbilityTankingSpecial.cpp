@@ -71,10 +71,10 @@ void TankingSpecialDebuff::Apply(Car* target, Car*, AbilityTankingSpecial* abili
                 instance->GetTransform()->SetLocalPosition(fx->GetTransform()->LocalPosition());
             }
     }
-    m_startTime = Engine::Time::ScaledTime();
+    m_startTime = Engine::Time::ScaledTimeAsDouble();
 }
 
-void TankingSpecialDebuff::Refresh() { m_startTime = Engine::Time::ScaledTime(); }
+void TankingSpecialDebuff::Refresh() { m_startTime = Engine::Time::ScaledTimeAsDouble(); }
 
 void TankingSpecialDebuff::RemoveFromCurrent() {
     Car* target = m_currentTarget.Get();
@@ -94,7 +94,7 @@ void TankingSpecialDebuff::RemoveFromCurrent() {
 void TankingSpecialDebuff::Update() {
     Car* target = m_currentTarget.Get();
     if (!target) return;
-    if (target->IsDead() || Engine::Time::ScaledTime() - m_startTime > m_duration) {
+    if (target->IsDead() || Engine::Time::ScaledTimeAsDouble() - m_startTime > m_duration) {
         RemoveFromCurrent();
         ReturnToPool();
     }

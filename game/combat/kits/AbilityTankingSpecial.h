@@ -37,7 +37,7 @@ public:
 
     bool IsDebuffActive() const { return m_isDebuffActive; }
     Car* CurrentTarget() const;
-    float StartTime() const { return m_startTime; }
+    double StartTime() const { return m_startTime; }
 
     void Apply(Car* target, Car* source, AbilityTankingSpecial* ability);
     // Restarts the timer.
@@ -53,7 +53,7 @@ protected:
 
 private:
     Engine::Handle<StalwartParticleSystem> m_tankStunDebuffFXInstance;
-    float m_startTime = 0.0f;
+    double m_startTime = 0.0;
     Engine::Handle<Car> m_currentTarget;
     Engine::Handle<AbilityTankingSpecial> m_ability;
     bool m_isDebuffActive = false;

@@ -196,10 +196,10 @@ void VeroveSpecialDebuff::Apply(Car* target, Car* source, AbilityVeroveSpecial* 
             m_previousColor = indicator->GetColor();
             indicator->SetColor(m_indicatorColor);
         }
-    m_startTime = Engine::Time::ScaledTime();
+    m_startTime = Engine::Time::ScaledTimeAsDouble();
 }
 
-void VeroveSpecialDebuff::Refresh() { m_startTime = Engine::Time::ScaledTime(); }
+void VeroveSpecialDebuff::Refresh() { m_startTime = Engine::Time::ScaledTimeAsDouble(); }
 
 void VeroveSpecialDebuff::RemoveFromCurrent(bool withEndFX) {
     Car* target = m_currentTarget.Get();
@@ -245,7 +245,7 @@ void VeroveSpecialDebuff::Expire() {
 void VeroveSpecialDebuff::Update() {
     Car* target = m_currentTarget.Get();
     if (!target) return;
-    if (target->IsDead() || Engine::Time::ScaledTime() - m_startTime > m_duration) Expire();
+    if (target->IsDead() || Engine::Time::ScaledTimeAsDouble() - m_startTime > m_duration) Expire();
 }
 
 void VeroveSpecialDebuff::OnCarDestroyed(Car* car) {

@@ -110,7 +110,7 @@ private:
     void Expire();
 
     Engine::Handle<StalwartParticleSystem> m_loopInstance;
-    float m_startTime = 0.0f;
+    double m_startTime = 0.0;
     Engine::Handle<Car> m_currentTarget;
     Engine::Handle<Car> m_source;
     Engine::Handle<AbilityVeroveSpecial> m_ability;

@@ -199,7 +199,7 @@ void CarWeaponsBomblin::PlayHitSFX(const SoundSample& sample) {
     Car* car = CarManager();
     CarAudio* audio = car ? car->Audio() : nullptr;
     if (!audio) return;
-    const float now = Engine::Time::ScaledTime();
+    const double now = Engine::Time::ScaledTimeAsDouble();
     if (m_lastHitSFXPlayTime && now - *m_lastHitSFXPlayTime < MinTimeBetweenHitSFX) return;
     audio->Play(sample, false);
     m_lastHitSFXPlayTime = now;

@@ -100,5 +100,5 @@ private:
     BombProjectile* TakeBomb();
     void LaunchSecondary(Engine::Vector3 start, Engine::Vector3 end, int slot, Car* primary, int wave);
 
-    std::optional<float> m_lastHitSFXPlayTime;
+    std::optional<double> m_lastHitSFXPlayTime;
 };

@@ -437,7 +437,7 @@ void ReradaduvuvUltimateBuff::Apply(Car* target, float physicalDamageIncrease, f
     m_physicalDamageIncrease = physicalDamageIncrease;
     m_specialDamageIncrease = specialDamageIncrease;
     m_attackSpeedMultiplier = attackSpeedMultiplier;
-    m_timeApplied = Engine::Time::ScaledTime();
+    m_timeApplied = Engine::Time::ScaledTimeAsDouble();
     AddToBaseStats(target, physicalDamageIncrease, specialDamageIncrease);
     AttackSequence& sequence = weapons->GetAttackSequence();
     sequence.SetSequenceCooldownMultiplier(sequence.SequenceCooldownMultiplier() * attackSpeedMultiplier);
@@ -469,7 +469,7 @@ void ReradaduvuvUltimateBuff::RemoveFromCurrent(bool withReturnToPool) {
     if (withReturnToPool) ReturnToPool();
 }
 
-void ReradaduvuvUltimateBuff::RefreshDuration() { m_timeApplied = Engine::Time::ScaledTime(); }
+void ReradaduvuvUltimateBuff::RefreshDuration() { m_timeApplied = Engine::Time::ScaledTimeAsDouble(); }
 
 void ReradaduvuvUltimateBuff::SetFXVisibility() {
     if (!m_hideIfOwnerIsNotTargetable) return;
@@ -488,7 +488,7 @@ void ReradaduvuvUltimateBuff::OnCarStatusChanged(CarStatus previousStatus) {
 }
 
 void ReradaduvuvUltimateBuff::Update() {
-    if (IsAttached() && Engine::Time::ScaledTime() - m_timeApplied >= m_duration) RemoveFromCurrent(true);
+    if (IsAttached() && Engine::Time::ScaledTimeAsDouble() - m_timeApplied >= m_duration) RemoveFromCurrent(true);
 }
 
 void ReradaduvuvUltimateBuff::OnDestroy() {

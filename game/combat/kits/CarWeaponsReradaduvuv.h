@@ -203,7 +203,7 @@ public:
     StalwartParticleSystem* FXInstance() const { return m_buffFXInstance.Get(); }
     float PhysicalDamageIncrease() const { return m_physicalDamageIncrease; }
     float AttackSpeedMultiplier() const { return m_attackSpeedMultiplier; }
-    float TimeApplied() const { return m_timeApplied; }
+    double TimeApplied() const { return m_timeApplied; }
     float Duration() const { return m_duration; }
 
     void Update() override;
@@ -215,7 +215,7 @@ private:
     float m_physicalDamageIncrease = 0.0f;
     float m_specialDamageIncrease = 0.0f;
     float m_attackSpeedMultiplier = 1.0f;
-    float m_timeApplied = 0.0f;
+    double m_timeApplied = 0.0;
     float m_duration = 0.0f;
 };
 

@@ -46,7 +46,7 @@ void CarWeaponsVoduZired::OnAnimationEventNotify(const std::string& message) {
 
 void CarWeaponsVoduZired::Shoot() {
     if (KitMatch::CurrentWaveNumber() != m_shootWaveNumber) return;
-    const float now = Engine::Time::ScaledTime();
+    const double now = Engine::Time::ScaledTimeAsDouble();
     if (m_lastShootTime && now - *m_lastShootTime < minTimeBetweenShooting) return;
     m_lastShootTime = now;
     Car* car = CarManager();
@@ -92,7 +92,7 @@ void CarWeaponsVoduZired::PlayShootSFX() {
     Car* car = CarManager();
     CarAudio* audio = car ? car->Audio() : nullptr;
     if (!audio) return;
-    const float now = Engine::Time::ScaledTime();
+    const double now = Engine::Time::ScaledTimeAsDouble();
     if (m_lastShootSFXTime && now - *m_lastShootSFXTime <= ShootSoundGap) return;
     m_lastShootSFXTime = now;
     audio->Play(m_shootSFX, true);
@@ -166,7 +166,7 @@ float AbilityVoduZiredSpecial::HealPerWave() {
 }
 
 void AbilityVoduZiredSpecial::Heal() {
-    const float now = Engine::Time::UnscaledTime();
+    const double now = Engine::Time::UnscaledTimeAsDouble();
     if (m_lastHealTime && now - *m_lastHealTime < MIN_TIME_BETWEEN_HEALS) return;
     m_lastHealTime = now;
     Car* caster = CarManager();

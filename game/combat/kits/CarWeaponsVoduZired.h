@@ -56,8 +56,8 @@ public:
 
 private:
     // None before the first shot (and the first shoot sound), so that the first always goes.
-    std::optional<float> m_lastShootTime;
-    std::optional<float> m_lastShootSFXTime;
+    std::optional<double> m_lastShootTime;
+    std::optional<double> m_lastShootSFXTime;
     int m_shootWaveNumber = -1;
     bool m_isCastingUlt = false;
 };
@@ -96,7 +96,7 @@ public:
     void Start() override;
 
 private:
-    std::optional<float> m_lastHealTime;
+    std::optional<double> m_lastHealTime;
     // A heal-wave routine; this kit never records one.
     Engine::RoutineHandle m_wavesRoutine;
     Engine::Handle<CarWeaponsVoduZired> m_weapons;

@@ -138,6 +138,26 @@ TEST_F(RoutineHelperTest, AnimateInTimeReportsRisingProgressThenExactlyOne) {
     }
 }
 
+// How long the program has run does not change how an animation plays: begun after an hour of
+// frames it reports the very same progress, frame by frame, as begun at once (the clock's
+// readings are not rounded to single precision before they are subtracted).
+TEST_F(RoutineHelperTest, AnimateInTimePlaysTheSameWhateverTheClockReadsWhenItBegins) {
+    constexpr float frame = 1.0f / 30.0f;
+    const auto play = [&] {
+        std::vector<float> reported;
+        auto routine = host->StartRoutine(RoutineHelper::AnimateInTime(0.5f, [&](float p) { reported.push_back(p); }));
+        for (int i = 0; i < 40 && routine.IsRunning(); ++i) Step(frame);
+        EXPECT_FALSE(routine.IsRunning());
+        return reported;
+    };
+    const std::vector<float> atOnce = play();
+    ASSERT_FALSE(atOnce.empty());
+    for (const int framesBefore : {6'000, 108'000}) {
+        StepFrames(framesBefore, frame);
+        EXPECT_EQ(play(), atOnce) << "begun at " << Time::ScaledTimeAsDouble() << " s";
+    }
+}
+
 TEST_F(RoutineHelperTest, AnimateInTimeStandsStillAtTimeScaleZero) {
     std::vector<float> reported;
     host->StartRoutine(RoutineHelper::AnimateInTime(0.5f, [&](float p) { reported.push_back(p); }));

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "framework/utils/Extensions.h"
 #include "framework/utils/ObjectPool.h"
 #include "framework/utils/Rand.h"
 #include "game/battle/CarAnimationEvents.h"
@@ -120,6 +121,7 @@ struct ArenaFixture::Audio : IBattleAudio {
 ArenaFixture::ArenaFixture() : m_texts(std::make_unique<Texts>(&trace)), m_audio(std::make_unique<Audio>(&trace)) {
     VL::Utils::Rand::SetSeed(12345);
     Engine::Random::InitState(12345);
+    VL::Utils::Extensions::SeedShuffle(12345);
     director.fixture = this;
     Step();  // the clock starts above 0
 }

@@ -323,7 +323,7 @@ TEST_F(ReradaduvuvBuffTest, ABuffAddsForItsDurationAndIsTakenBackExactly) {
     EXPECT_EQ(1u, PoolCount(buffTemplate));
     EXPECT_FLOAT_EQ(50.0f, car->MetaStats()->BaseStats().PhysDmg);
     EXPECT_FLOAT_EQ(0.35f, sequence.SequenceCooldownMultiplier());
-    EXPECT_FLOAT_EQ(Engine::Time::ScaledTime(), buff->TimeApplied());
+    EXPECT_DOUBLE_EQ(Engine::Time::ScaledTimeAsDouble(), buff->TimeApplied());
 
     StepSeconds(4.9f, kDt);
     EXPECT_TRUE(buff->IsAttached());
