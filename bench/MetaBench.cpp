@@ -55,32 +55,48 @@ struct Session {
     }
 };
 
-// Steps frames until `done`, timing each; returns the longest frame's seconds.
-template <class Done>
-double TimedFrames(TestPlayer& player, Done done, int maxFrames, int& frames) {
+// The frames of one measured stretch: the longest in processor time of this thread and how many
+// the last run stepped.
+struct Stretch {
     double longest = 0.0;
-    frames = 0;
-    while (!done() && frames < maxFrames) {
-        const double before = ThreadSeconds();
-        player.Step();
-        longest = std::max(longest, ThreadSeconds() - before);
-        ++frames;
+    int64_t frames = 0;
+
+    // Runs `act` (taps, key presses and frames, all through the player) and notes its frames.
+    template <class Act>
+    bool Run(TestPlayer& player, Act act) {
+        player.longestFrameSeconds = 0.0;
+        const int64_t start = player.framesStepped;
+        const bool done = act();
+        longest = std::max(longest, player.longestFrameSeconds);
+        frames = player.framesStepped - start;
+        return done;
     }
-    return longest;
-}
+    // Runs `input` (a tap or a key press, with whatever frames it steps) and counts its whole
+    // processor time as one frame: the game handles the input at the start of its next frame.
+    template <class F>
+    bool Input(F input) {
+        const double before = ThreadSeconds();
+        const bool done = input();
+        longest = std::max(longest, ThreadSeconds() - before);
+        return done;
+    }
+    void Report(benchmark::State& state, const char* framesName = "frames") const {
+        state.counters["longest_frame_us"] = longest * 1e6;
+        if (framesName) state.counters[framesName] = static_cast<double>(frames);
+    }
+};
 
 void BM_MetaSceneLoad(benchmark::State& state) {
     Session session;
     if (!session.ready) return state.SkipWithError("the game did not boot to the hub");
     TestPlayer& player = *session.player;
-    double longest = 0.0;
-    int frames = 0;
+    Stretch stretch;
     for (auto _ : state) {
         SceneLoader::EarlyInstance()->SwitchToMeta(SceneLoader::Priority::Default);
-        longest = std::max(longest, TimedFrames(player, [&] { return player.OnScreen(Role::Hub); }, 2000, frames));
+        if (!stretch.Run(player, [&] { return player.StepUntil([&] { return player.OnScreen(Role::Hub); }, 2000); }))
+            return state.SkipWithError("the meta scene did not load");
     }
-    state.counters["longest_frame_us"] = longest * 1e6;
-    state.counters["frames"] = frames;
+    stretch.Report(state);
 }
 BENCHMARK(BM_MetaSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -92,27 +108,32 @@ void BM_MetaUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MetaUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
+// The tap on the hub's Battle button until the map stands, and the back key until the hub
+// stands again.
 void BM_MetaScreenSwitch(benchmark::State& state) {
     Session session;
     if (!session.ready) return state.SkipWithError("the game did not boot to the hub");
     TestPlayer& player = *session.player;
-    double longest = 0.0;
-    int frames = 0;
-    int total = 0;
+    Stretch stretch;
+    int64_t total = 0;
+    const auto switchTo = [&](Role role, auto input) {
+        const bool done = stretch.Run(player, [&] {
+            return stretch.Input(input) && player.StepUntil([&] { return player.OnScreen(role); }, 600);
+        });
+        total += stretch.frames;
+        return done;
+    };
     for (auto _ : state) {
-        const double before = ThreadSeconds();
-        if (!player.Click("Battle")) return state.SkipWithError(player.lastError.c_str());
-        longest = std::max(longest, ThreadSeconds() - before);
-        longest = std::max(longest, TimedFrames(player, [&] { return player.OnScreen(Role::MetaMap); }, 600, frames));
-        total += frames + 2;
-        const double back = ThreadSeconds();
+        if (!switchTo(Role::MetaMap, [&] { return player.Click("Battle"); }))
+            return state.SkipWithError(("no map: " + player.lastError).c_str());
         // The back key, as a player goes home from the map.
-        player.PressBack();
-        longest = std::max(longest, ThreadSeconds() - back);
-        longest = std::max(longest, TimedFrames(player, [&] { return player.OnScreen(Role::Hub); }, 600, frames));
-        total += frames + 2;
+        const bool home = switchTo(Role::Hub, [&] {
+            player.PressBack();
+            return true;
+        });
+        if (!home) return state.SkipWithError("no hub");
     }
-    state.counters["longest_frame_us"] = longest * 1e6;
+    stretch.Report(state, nullptr);
     state.counters["frames_per_switch"] = static_cast<double>(total) / static_cast<double>(2 * state.iterations());
 }
 BENCHMARK(BM_MetaScreenSwitch)->Unit(benchmark::kMillisecond);
@@ -123,22 +144,18 @@ void BM_WindowOpen(benchmark::State& state) {
     Session session;
     if (!session.ready) return state.SkipWithError("the game did not boot to the hub");
     TestPlayer& player = *session.player;
-    double longest = 0.0;
-    int frames = 0;
+    Stretch stretch;
     for (auto _ : state) {
-        player.longestFrameSeconds = 0.0;
-        const int64_t start = player.framesStepped;
-        if (!player.Click("Profile")) return state.SkipWithError(player.lastError.c_str());
-        if (!player.StepUntil([&] { return !player.TopWindow().empty() && player.Click("Close", 0); }, 600))
-            return state.SkipWithError("the player's card did not open");
-        longest = std::max(longest, player.longestFrameSeconds);
-        frames = static_cast<int>(player.framesStepped - start);
+        const bool opened = stretch.Run(player, [&] {
+            return player.Click("Profile") &&
+                   player.StepUntil([&] { return !player.TopWindow().empty() && player.Click("Close", 0); }, 600);
+        });
+        if (!opened) return state.SkipWithError(("the player's card did not open: " + player.lastError).c_str());
         state.PauseTiming();
         if (!player.StepUntil([&] { return player.TopWindow().empty(); }, 600)) return state.SkipWithError("it did not close");
         state.ResumeTiming();
     }
-    state.counters["longest_frame_us"] = longest * 1e6;
-    state.counters["frames"] = frames;
+    stretch.Report(state);
 }
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond);
 
@@ -151,8 +168,7 @@ void BM_RewardsScreenOpen(benchmark::State& state) {
     MetaPlaythrough& play = *session.play;
     player.frameSeconds = 1.0f / 30.0f;
     MetaStage* stage = StageRunner::Stages("Normal").front();
-    double longest = 0.0;
-    int frames = 0;
+    Stretch stretch;
     for (auto _ : state) {
         state.PauseTiming();
         MetaPlaythrough::Fight fight;
@@ -161,18 +177,14 @@ void BM_RewardsScreenOpen(benchmark::State& state) {
             return state.SkipWithError(("the fight was not won: " + fight.error).c_str());
         player.Step(60);
         state.ResumeTiming();
-        player.longestFrameSeconds = 0.0;
-        const int64_t start = player.framesStepped;
-        if (!play.LeaveResult() || !player.OnScreen(Role::Rewards)) return state.SkipWithError("no rewards screen");
-        longest = std::max(longest, player.longestFrameSeconds);
-        frames = static_cast<int>(player.framesStepped - start);
+        if (!stretch.Run(player, [&] { return play.LeaveResult() && player.OnScreen(Role::Rewards); }))
+            return state.SkipWithError("no rewards screen");
         state.PauseTiming();
         fight = {};
         if (!play.CollectRewards(fight)) return state.SkipWithError(player.lastError.c_str());
         state.ResumeTiming();
     }
-    state.counters["longest_frame_us"] = longest * 1e6;
-    state.counters["frames"] = frames;
+    stretch.Report(state);
 }
 BENCHMARK(BM_RewardsScreenOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -15,6 +15,7 @@
 #include "framework/utils/Rand.h"
 #include "game/battle/Car.h"
 #include "game/battle/MatchManager.h"
+#include "game/meta_ui/CanvasScreenHub.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
@@ -114,10 +115,8 @@ void StageRunner::SeedRandomSources(uint32_t seed) {
 
 std::vector<MetaCar*> StageRunner::LineUp() {
     // The last team, as the hub shows it: the cars of the last fight, at most a full line-up.
-    std::vector<MetaCar*> team;
-    if (!Meta::Initialized()) return team;
-    for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
-        if (car->inLastTeam() && team.size() < static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.push_back(car);
+    std::vector<MetaCar*> team = CanvasScreenHub::LastTeam();
+    if (team.size() > static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.resize(MetaCar::MaxSelectedCars);
     return team;
 }
 

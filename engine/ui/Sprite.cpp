@@ -40,20 +40,14 @@ bool ReadFloats(const nlohmann::json& j, const char* key, float* out, std::size_
     }
     return true;
 }
-}  // namespace
 
-const Sprite* SpriteRegistry::LoadIfDescribed(const std::string& name) {
-    if (const Sprite* found = Find(name)) return found;
-    nlohmann::json unused;
-    if (Resources::TryLoadJson("Sprites/" + name, unused) == ResourceStatus::Missing) return nullptr;
-    return Load(name);
-}
-
-const Sprite* SpriteRegistry::Load(const std::string& name) {
-    if (const Sprite* found = Find(name)) return found;
+// Load and LoadIfDescribed: one read of the description; `missingIsError` tells whether a name
+// without one is logged.
+const Sprite* LoadDescribed(const std::string& name, bool missingIsError) {
+    if (const Sprite* found = SpriteRegistry::Find(name)) return found;
     nlohmann::json j;
-    ResourceStatus status = Resources::TryLoadJson("Sprites/" + name, j);
-    if (status == ResourceStatus::Missing) Log::Error("Sprite '" + name + "' not found");
+    const ResourceStatus status = Resources::TryLoadJson("Sprites/" + name, j);
+    if (status == ResourceStatus::Missing && missingIsError) Log::Error("Sprite '" + name + "' not found");
     if (status != ResourceStatus::Loaded) return nullptr;
     Sprite sprite;
     sprite.name = name;
@@ -82,7 +76,13 @@ const Sprite* SpriteRegistry::Load(const std::string& name) {
     sprite.size = Vector2(size[0], size[1]);
     sprite.border = Vector4(border[0], border[1], border[2], border[3]);
     sprite.uv = Vector4(uv[0], uv[1], uv[2], uv[3]);
-    return Register(sprite);
+    return SpriteRegistry::Register(sprite);
 }
+
+}  // namespace
+
+const Sprite* SpriteRegistry::Load(const std::string& name) { return LoadDescribed(name, true); }
+
+const Sprite* SpriteRegistry::LoadIfDescribed(const std::string& name) { return LoadDescribed(name, false); }
 
 }  // namespace Engine

@@ -261,11 +261,34 @@ VL::WindowSystem::Window* MetaTutorialScript::OpenRewardWindow(const MetaTutoria
     return VL::WindowSystem::WindowManager::Instance()->OpenWindow<RewardCollectWindow>(context);
 }
 
+namespace {
+
+// The tutorial's gifts are claimed in the reward window, as every other gift is: the reward
+// step's opener is the game's window while a runner built here stands. The last such runner to
+// go (with its scene, or with the game) takes it back, so the opener does not outlive the game
+// whose windows it opens.
+class RewardWindowOpenerHolder final : public Engine::Component {
+public:
+    RewardWindowOpenerHolder() { Hold(); }
+    RewardWindowOpenerHolder(const RewardWindowOpenerHolder& other) : Engine::Component(other) { Hold(); }
+    ~RewardWindowOpenerHolder() override {
+        if (--s_holders == 0) MetaTutorialStepRewardAction::RewardWindowOpener() = nullptr;
+    }
+
+private:
+    static void Hold() {
+        ++s_holders;
+        MetaTutorialStepRewardAction::RewardWindowOpener() = &MetaTutorialScript::OpenRewardWindow;
+    }
+    static inline int s_holders = 0;
+};
+
+}  // namespace
+
 MetaTutorial* MetaTutorialScript::Build(Engine::Transform* parent) {
     RegisterStepsTemplates();
-    // The tutorial's gifts are claimed in the reward window, as every other gift is.
-    MetaTutorialStepRewardAction::RewardWindowOpener() = &OpenRewardWindow;
     MetaTutorial* runner = MetaTutorialCanvas::Build(parent);
+    runner->GetGameObject()->AddComponent<RewardWindowOpenerHolder>();
     if (VL::MetaSystem::Meta::Initialized())
         for (MetaTutorialSequence* sequence : VL::MetaSystem::Meta::Instance()->FindObjects<MetaTutorialSequence>())
             runner->m_sequences.emplace_back(sequence);

@@ -64,7 +64,7 @@ public:
     static std::shared_ptr<const DialogueNPC> Mechanic();
 
     // The game's reward window for a tutorial's gift (the reward step's opener, installed by
-    // Build): the gift's picture and count, granted when the player claims it; null without a
+    // Build while the runner it built stands): the gift's picture and count, granted when the player claims it; null without a
     // window manager, when the step grants it directly.
     static VL::WindowSystem::Window* OpenRewardWindow(const MetaTutorialRewardGrant& grant);
 };

@@ -10,8 +10,6 @@ using Utils::Helpers;
 
 namespace {
 
-Engine::GameObject* ObjectOf(Engine::Component* component) { return component ? component->GetGameObject() : nullptr; }
-
 void SwitchFromBar(CanvasScreenManager::ScreenRole role) {
     if (CanvasScreenManager::Initialized()) CanvasScreenManager::Instance()->SwitchScreen(role, {}, true);
 }
@@ -110,25 +108,25 @@ void CanvasScreenHUD::AdjustBack() { SlideIn(m_BackPanel.Get(), m_BackPanelMode 
 
 void CanvasScreenHUD::AdjustLeft() {
     const LeftPanelMode mode = m_LeftPanelMode;
-    Helpers::SetActive(ObjectOf(m_Profile.Get()), mode == LeftPanelMode::Profile || mode == LeftPanelMode::ProfileInactive);
+    Helpers::SetActiveSceneObject(m_Profile, mode == LeftPanelMode::Profile || mode == LeftPanelMode::ProfileInactive);
     Helpers::SetInteractable(m_ProfileButton, mode != LeftPanelMode::ProfileInactive, true);
-    Helpers::SetActive(ObjectOf(m_ButtonBack.Get()), mode == LeftPanelMode::Back || mode == LeftPanelMode::BackWithDescription);
-    Helpers::SetActive(ObjectOf(m_Description.Get()), mode == LeftPanelMode::BackWithDescription);
+    Helpers::SetActiveSceneObject(m_ButtonBack, mode == LeftPanelMode::Back || mode == LeftPanelMode::BackWithDescription);
+    Helpers::SetActiveSceneObject(m_Description, mode == LeftPanelMode::BackWithDescription);
     SlideIn(m_LeftPanel.Get(), mode != LeftPanelMode::Hidden);
 }
 
 void CanvasScreenHUD::AdjustRight() {
     const RightPanelMode mode = m_RightPanelMode;
-    Helpers::SetActive(ObjectOf(m_ButtonSettings.Get()), HasFlag(mode, RightPanelMode::Settings));
-    Helpers::SetActive(ObjectOf(m_ButtonHub.Get()), HasFlag(mode, RightPanelMode::BackToHub));
+    Helpers::SetActiveSceneObject(m_ButtonSettings, HasFlag(mode, RightPanelMode::Settings));
+    Helpers::SetActiveSceneObject(m_ButtonHub, HasFlag(mode, RightPanelMode::BackToHub));
     SlideIn(m_RightPanel.Get(), mode != RightPanelMode::Hidden);
 }
 
 void CanvasScreenHUD::AdjustResources() {
     const ResourcesPanelMode mode = m_ResourcesPanelMode;
-    Helpers::SetActive(ObjectOf(m_ResGold.Get()), HasFlag(mode, ResourcesPanelMode::Gold));
-    Helpers::SetActive(ObjectOf(m_ResGems.Get()), HasFlag(mode, ResourcesPanelMode::Gems));
-    Helpers::SetActive(ObjectOf(m_ResKeys.Get()), HasFlag(mode, ResourcesPanelMode::Keys));
-    Helpers::SetActive(ObjectOf(m_ResBoost.Get()), HasFlag(mode, ResourcesPanelMode::Boost));
+    Helpers::SetActiveSceneObject(m_ResGold, HasFlag(mode, ResourcesPanelMode::Gold));
+    Helpers::SetActiveSceneObject(m_ResGems, HasFlag(mode, ResourcesPanelMode::Gems));
+    Helpers::SetActiveSceneObject(m_ResKeys, HasFlag(mode, ResourcesPanelMode::Keys));
+    Helpers::SetActiveSceneObject(m_ResBoost, HasFlag(mode, ResourcesPanelMode::Boost));
     SlideIn(m_ResourcesPanel.Get(), mode != ResourcesPanelMode::None);
 }

@@ -2,13 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/audio_system/AudioSample.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
 #include "game/meta_ui/CanvasScreenRewards.h"
+#include "game/meta_ui/MetaScreenObject.h"
 #include "game/meta_ui/RewardsChestPicture.h"
 #include "game/progression/RewardChests.h"
 #include "game/ui_kit/Icons.h"
@@ -51,18 +51,11 @@ CanvasScreenRewardsChestSlot* Slot(int index, int count, Engine::Transform* pare
 }  // namespace
 
 CanvasScreenRewards* CanvasScreenRewardsTemplate::Build() {
-    Engine::GameObject* object = Engine::GameObject::CreateTemplate("CanvasScreenRewards");
-    auto* root = object->AddComponent<Engine::RectTransform>();
-    root->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    root->SetSizeDelta({0.0f, 0.0f});
-    object->AddComponent<Engine::Canvas>();
-    object->AddComponent<Engine::GraphicRaycaster>();
-    auto* config = object->AddComponent<CanvasScreenHUDConfig>();
     using Modes = CanvasScreenHUDModes::ResourcesPanelMode;
-    config->m_BackPanelMode = CanvasScreenHUDConfig::BackPanelMode::Default;
-    config->m_LeftPanelMode = CanvasScreenHUDConfig::LeftPanelMode::ProfileInactive;
-    config->m_RightPanelMode = CanvasScreenHUDConfig::RightPanelMode::Hidden;
-    config->m_ResourcesPanelMode = Modes::Gold | Modes::Gems | Modes::Keys;
+    Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
+        "CanvasScreenRewards", CanvasScreenHUDConfig::LeftPanelMode::ProfileInactive,
+        CanvasScreenHUDConfig::RightPanelMode::Hidden, Modes::Gold | Modes::Gems | Modes::Keys);
+    auto* root = object->GetComponent<Engine::RectTransform>();
     auto* screen = object->AddComponent<CanvasScreenRewards>();
 
     Engine::RectTransform* content = Kit::Rect("Content", root, {1000.0f, 560.0f}, {0.0f, -40.0f});

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -16,6 +15,7 @@
 #include "framework/meta_system/MetaContainer.h"
 #include "framework/meta_system/MetaContext.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/MetaScreenObject.h"
 #include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/ScrollRectSnap.h"
 #include "game/meta_views/MetaProductBasicView.h"
@@ -161,17 +161,12 @@ MetaProductCategoryCollection* BuildList(Engine::RectTransform* root) {
 }  // namespace
 
 CanvasScreenShop* CanvasScreenShop::BuildTemplate() {
-    Engine::GameObject* object = Engine::GameObject::CreateTemplate("CanvasScreenShop");
-    auto* root = object->AddComponent<Engine::RectTransform>();
-    root->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    root->SetSizeDelta({0.0f, 0.0f});
-    object->AddComponent<Engine::Canvas>();
-    object->AddComponent<Engine::GraphicRaycaster>();
-    auto* config = object->AddComponent<CanvasScreenHUDConfig>();
     using Modes = CanvasScreenHUDModes::ResourcesPanelMode;
-    config->m_LeftPanelMode = CanvasScreenHUDConfig::LeftPanelMode::BackWithDescription;
-    config->m_RightPanelMode = CanvasScreenHUDConfig::RightPanelMode::BackToHub;
-    config->m_ResourcesPanelMode = Modes::Gold | Modes::Gems | Modes::Keys;
+    Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
+        "CanvasScreenShop", CanvasScreenHUDConfig::LeftPanelMode::BackWithDescription,
+        CanvasScreenHUDConfig::RightPanelMode::BackToHub, Modes::Gold | Modes::Gems | Modes::Keys);
+    auto* root = object->GetComponent<Engine::RectTransform>();
+    auto* config = object->GetComponent<CanvasScreenHUDConfig>();
     config->m_Header.SetKey("Shop.Header");
     config->m_Description.SetKey("Shop.Description");
     // The page hides the showroom behind it.

@@ -40,12 +40,20 @@ void TimeText::Start() {
     formatText = Text();
     if (MetaTimeManager::Initialized()) timeManager = MetaTimeManager::Instance();
     dirty = true;
+    m_shown = false;
 }
 
 void TimeText::Update() {
     if (_countdown) dirty = true;
     if (dirty) UpdateText();
 }
+
+namespace {
+std::optional<int64_t> WholeSeconds(const std::optional<VL::MetaSystem::TimeSpan>& span) {
+    if (!span) return std::nullopt;
+    return span->ticks / kTicksPerSecond;
+}
+}  // namespace
 
 std::optional<TimeText::TimeSpan> TimeText::currentTime() {
     if (!_time) return std::nullopt;
@@ -62,6 +70,12 @@ std::optional<TimeText::TimeSpan> TimeText::currentTime() {
 void TimeText::UpdateText() {
     dirty = false;
     const std::optional<TimeSpan> span = currentTime();
+    // The formatted text depends on the pattern, the settings and the whole seconds alone; a
+    // countdown's pattern and settings do not change between its frames.
+    const std::optional<int64_t> seconds = WholeSeconds(span);
+    if (_countdown && m_shown && seconds == m_shownSeconds) return;
+    m_shown = _countdown;
+    m_shownSeconds = seconds;
     if (!span) {
         SetText(std::string());
         return;

@@ -14,7 +14,9 @@ class MetaTimeManager;
 // duration handed over as a date-time (its ticks since the earliest date) or, as a countdown,
 // the time left until that point on the trusted clock. Its pattern is the label's own text
 // when the component starts, with {0} standing for the duration ("Next in {0}"). The text is
-// recomputed in update steps only: a countdown every frame, otherwise after a change.
+// recomputed in update steps only: a countdown every frame, otherwise after a change. A
+// countdown's text shows whole seconds at the finest, so a frame in which they have not
+// changed keeps the text it has instead of formatting the same one again.
 class TimeText : public Engine::RichTextLabel, public VL::Utils::ITimeText {
 public:
     using DateTime = VL::MetaSystem::DateTime;
@@ -61,4 +63,7 @@ private:
     std::optional<DateTime> _time;
     Engine::Handle<MetaTimeManager> timeManager;
     bool dirty = false;
+    // The whole seconds the text shows (none while it shows no time), as last formatted.
+    std::optional<int64_t> m_shownSeconds;
+    bool m_shown = false;
 };

@@ -23,12 +23,11 @@ void MetaKeyTimerView::UpdateTimer() {
     const MetaKey* key = GetObject();
     if (!key) return;
     const VL::MetaSystem::TimeSpan span = key->nextKeyTimeSpan();
-    Engine::GameObject* rect = m_timerRect ? m_timerRect->GetGameObject() : nullptr;
     if (span.ticks < 0 || key->count() >= key->limit()) {
-        Helpers::SetActive(rect, false);
+        Helpers::SetActiveSceneObject(m_timerRect, false);
         return;
     }
-    Helpers::SetActive(rect, true);
+    Helpers::SetActiveSceneObject(m_timerRect, true);
     Helpers::SetText(m_timerText, FormatSpan(span));
 }
 

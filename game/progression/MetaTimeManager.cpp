@@ -1,5 +1,6 @@
 #include "game/progression/MetaTimeManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -207,6 +208,7 @@ std::string MetaTimeManager::GetNextHost() {
 
 Engine::Routine MetaTimeManager::UpdateTimeRoutine() {
     m_syncing = true;
+    int64_t failedTries = 0;
     for (;;) {
         const std::string host = GetNextHost();
         const VL::Utils::RoutineWithResult exchange =
@@ -215,6 +217,10 @@ Engine::Routine MetaTimeManager::UpdateTimeRoutine() {
         if (const DateTime* serverTime = std::any_cast<DateTime>(&exchange.result())) {
             m_serverOffset = TimeSpan{serverTime->ticks - DeviceUtcNow().ticks};
             m_syncDone = true;
+            if (failedTries > 0)
+                Engine::Log::Info("MetaTimeManager: " + host + " answered after " + std::to_string(failedTries) +
+                                      (failedTries == 1 ? " failed try" : " failed tries"),
+                                  this);
             if (offsetInstallTime) {
                 offsetInstallTime = false;
                 if (_installTime) _installTime = DateTime{_installTime->ticks + m_serverOffset.ticks};
@@ -223,18 +229,30 @@ Engine::Routine MetaTimeManager::UpdateTimeRoutine() {
             m_syncing = false;
             co_return;
         }
-        // A name that gave no address keeps the fixed text, its cause traced; any other failure
-        // (a refused reply, a silent server) says its own reason.
-        bool unresolved = false;
-        const std::string cause = CauseOf(exchange.result(), unresolved);
-        if (unresolved) {
-            Engine::Log::Warning("Unable to resolve host: " + host, this);
-            Engine::Log::Info("MetaTimeManager: " + host + ": " + cause, this);
-        } else {
-            Engine::Log::Warning("MetaTimeManager: " + host + ": " + cause, this);
+        // Only a streak's first failure is logged: without a network every host fails, and the
+        // log would otherwise fill with one line per try. A name that gave no address keeps the
+        // fixed text, its cause traced; any other failure (a refused reply, a silent server) says
+        // its own reason.
+        if (++failedTries == 1) {
+            bool unresolved = false;
+            const std::string cause = CauseOf(exchange.result(), unresolved);
+            if (unresolved) {
+                Engine::Log::Warning("Unable to resolve host: " + host, this);
+                Engine::Log::Info("MetaTimeManager: " + host + ": " + cause, this);
+            } else {
+                Engine::Log::Warning("MetaTimeManager: " + host + ": " + cause, this);
+            }
         }
-        co_await Engine::WaitForSeconds(RetryWaitTime);
+        co_await Engine::WaitForSeconds(RetryWaitAfter(failedTries, m_hosts.size()));
     }
+}
+
+float MetaTimeManager::RetryWaitAfter(int64_t failedTries, std::size_t hostCount) {
+    const int64_t beyondTheList = failedTries - static_cast<int64_t>(hostCount);
+    if (beyondTheList < 0) return RetryWaitTime;
+    // Doubling from the try that completes the list; past 2^6 the cap holds anyway.
+    const float wait = RetryWaitTime * static_cast<float>(int64_t{2} << std::min<int64_t>(beyondTheList, 6));
+    return std::min(wait, MaxRetryWaitTime);
 }
 
 Engine::Routine MetaTimeManager::GetTimeFromHostRoutine(std::string host) {

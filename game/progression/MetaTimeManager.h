@@ -18,7 +18,10 @@
 // time of the game over all launches.
 //
 // The servers are asked in turn, one exchange at a time, until one answers; a failure waits one
-// second of scaled time before the next. The exchange never blocks a frame: every socket step
+// second of scaled time before the next, until every server has failed once in a row: from then
+// on each further failure doubles the wait, up to a minute, so a device that lost its network is
+// not made to ask the whole list once a second for as long as it plays. The exchange never blocks
+// a frame: every socket step
 // is polled once per frame. On a device without network (no UDP transport installed) no query
 // runs and the clock follows the device clock plus the adjustment.
 class MetaTimeManager : public VL::MetaSystem::MetaComponent<MetaTimeManager> {
@@ -29,6 +32,8 @@ public:
 
     // Seconds of scaled time between a failed exchange and the next host.
     static constexpr float RetryWaitTime = 1.0f;
+    // The longest wait between two tries of a streak in which every host failed.
+    static constexpr float MaxRetryWaitTime = 60.0f;
     // Real milliseconds each step of an exchange (resolution, send, receive) may take.
     static constexpr int32_t ConnectionTimeout = 5000;
     // The port of an entry that names none.
@@ -73,10 +78,15 @@ public:
     // device whose clock was reset is corrected. Its socket closes whenever it ends or is
     // abandoned.
     Engine::Routine GetTimeFromHostRoutine(std::string host);
-    // Asks the hosts in turn until one answers, then applies the measured offset. Each failure
-    // logs one warning: "Unable to resolve host: <host>" for a name that gave no address, else
-    // "MetaTimeManager: <host>: <reason>" (a refused reply names what refused it).
+    // Asks the hosts in turn until one answers, then applies the measured offset. The first
+    // failure of a streak logs one warning: "Unable to resolve host: <host>" for a name that gave
+    // no address, else "MetaTimeManager: <host>: <reason>" (a refused reply names what refused
+    // it); the tries after it are silent until one answers, which logs how many had failed.
     Engine::Routine UpdateTimeRoutine();
+    // Seconds of scaled time to wait after the `failedTries`-th failure in a row (counted from
+    // 1) over a list of `hostCount` hosts: RetryWaitTime while some host has not been asked in
+    // the streak, then doubling with each failure up to MaxRetryWaitTime.
+    static float RetryWaitAfter(int64_t failedTries, std::size_t hostCount);
 
     // Splits a host entry; false for an empty name or a port that is not 1 to 65535.
     static bool ParseHostEntry(const std::string& entry, std::string& name, uint16_t& port);

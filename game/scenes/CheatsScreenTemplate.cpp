@@ -2,13 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/utils/Development.h"
 #include "game/dev_tools/CanvasScreenCheats.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/MetaScreenObject.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/progression/MetaResource.h"
 #include "game/ui_kit/Kit.h"
@@ -25,14 +25,11 @@ constexpr float kBottom = -360.0f + 16.0f;
 
 CanvasScreen* CheatsScreenTemplate::Build() {
     if (!VL::Utils::Development::developmentMode()) return nullptr;
-    Engine::GameObject* object = Engine::GameObject::CreateTemplate("CanvasScreenCheats");
-    auto* rect = object->AddComponent<Engine::RectTransform>();
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    object->AddComponent<Engine::Canvas>();
-    object->AddComponent<Engine::GraphicRaycaster>();
-    auto* config = object->AddComponent<CanvasScreenHUDConfig>();
-    config->m_ResourcesPanelMode = CanvasScreenHUDModes::ResourcesPanelMode::Gems | CanvasScreenHUDModes::ResourcesPanelMode::Gold;
+    Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
+        "CanvasScreenCheats", CanvasScreenHUDConfig::LeftPanelMode::BackWithDescription,
+        CanvasScreenHUDConfig::RightPanelMode::BackToHub,
+        CanvasScreenHUDModes::ResourcesPanelMode::Gems | CanvasScreenHUDModes::ResourcesPanelMode::Gold);
+    auto* config = object->GetComponent<CanvasScreenHUDConfig>();
     config->m_Header.SetKey(HeaderKey);
     config->m_Description.SetKey(DescriptionKey);
     auto* screen = object->AddComponent<CanvasScreenCheats>();

@@ -1,30 +1,7 @@
 #include "game/scenes/MetaScreenTemplateParts.h"
 
-#include "engine/ui/Canvas.h"
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaViewTexts.h"
-
-Engine::RectTransform* MetaScreenTemplateParts::Stretch(Engine::RectTransform* rect) {
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    rect->SetAnchoredPosition({0.0f, 0.0f});
-    return rect;
-}
-
-Engine::GameObject* MetaScreenTemplateParts::ScreenObject(const char* name, CanvasScreenHUDConfig::LeftPanelMode left,
-                                                          CanvasScreenHUDConfig::RightPanelMode right,
-                                                          CanvasScreenHUDConfig::ResourcesPanelMode resources) {
-    Engine::GameObject* object = Engine::GameObject::CreateTemplate(name);
-    Stretch(object->AddComponent<Engine::RectTransform>());
-    object->AddComponent<Engine::Canvas>();
-    object->AddComponent<Engine::GraphicRaycaster>();
-    auto* config = object->AddComponent<CanvasScreenHUDConfig>();
-    config->m_BackPanelMode = CanvasScreenHUDConfig::BackPanelMode::Default;
-    config->m_LeftPanelMode = left;
-    config->m_RightPanelMode = right;
-    config->m_ResourcesPanelMode = resources;
-    return object;
-}
 
 void MetaCarTileView::OnChanged() {
     MetaCarView::OnChanged();

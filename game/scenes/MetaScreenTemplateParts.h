@@ -7,22 +7,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/MetaScreenObject.h"
 #include "game/meta_views/MetaTypedViews.h"
 
-// Building blocks shared by the templates of the meta scene's screens.
+// Building blocks shared by the templates of the meta scene's screens (their root and Stretch
+// come from MetaScreenObject.h).
 namespace MetaScreenTemplateParts {
 
 // The height of the header bar the screens lay their content under.
 inline constexpr float HeaderBarHeight = 104.0f;
-
-// Stretches the rect over its parent.
-Engine::RectTransform* Stretch(Engine::RectTransform* rect);
-
-// A screen's template object (outside every scene): full screen, its own canvas and raycaster,
-// and the header bar's configuration with the default back panel.
-Engine::GameObject* ScreenObject(const char* name, CanvasScreenHUDConfig::LeftPanelMode left,
-                                 CanvasScreenHUDConfig::RightPanelMode right,
-                                 CanvasScreenHUDConfig::ResourcesPanelMode resources);
 
 }  // namespace MetaScreenTemplateParts
 

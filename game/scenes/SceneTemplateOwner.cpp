@@ -6,12 +6,17 @@
 
 namespace {
 
-// The scene that holds every template (the engine keeps them all in one).
+// The scene that holds every template: the engine keeps them all in one, which lives as long as
+// the runtime. The engine names it only to the objects it makes, so the first template made
+// under a runtime is asked for it once; every later load reads the kept handle, which tests
+// absent once that runtime is gone.
 Engine::Scene* TemplateScene() {
+    static Engine::Handle<Engine::Scene> known;
+    if (Engine::Scene* scene = known.Get()) return scene;
     Engine::GameObject* probe = Engine::GameObject::CreateTemplate("TemplateProbe");
-    Engine::Scene* scene = probe->GetScene();
+    known = probe->GetScene();
     Engine::Object::DestroyImmediate(probe);
-    return scene;
+    return known.Get();
 }
 
 }  // namespace

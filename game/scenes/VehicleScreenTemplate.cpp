@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/AssetStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +16,7 @@
 #include "game/meta_ui/AbilityUpgradeTemplate.h"
 #include "game/meta_ui/BackButton.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/MetaScreenObject.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
 #include "game/meta_ui/CarViewTemplates.h"
@@ -277,14 +277,11 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     Engine::GameObject* carRoot = Engine::GameObject::Create(CarRootName, room ? room->GetTransform() : nullptr);
     auto* keeper = carRoot->AddComponent<VehicleTemplateKeeper>();
 
-    Engine::GameObject* object = Engine::GameObject::CreateTemplate("CanvasScreenVehicle");
+    Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
+        "CanvasScreenVehicle", CanvasScreenHUDConfig::LeftPanelMode::BackWithDescription,
+        CanvasScreenHUDConfig::RightPanelMode::BackToHub,
+        CanvasScreenHUDModes::ResourcesPanelMode::Gems | CanvasScreenHUDModes::ResourcesPanelMode::Gold);
     keeper->m_Templates.emplace_back(object);
-    auto* rect = object->AddComponent<Engine::RectTransform>();
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetSizeDelta({0.0f, 0.0f});
-    object->AddComponent<Engine::Canvas>();
-    object->AddComponent<Engine::GraphicRaycaster>();
-    object->AddComponent<CanvasScreenHUDConfig>();
     auto* screen = object->AddComponent<CanvasScreenVehicle>();
     if (showroom) object->AddComponent<VehicleShowroomStage>()->m_Stage = showroom->Stage();
     Engine::Transform* root = object->GetTransform();

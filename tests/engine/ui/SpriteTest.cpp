@@ -77,6 +77,19 @@ TEST_F(SpriteTest, ALabelReadsTheDescriptionsOfTheSpritesItsTextNames) {
     EXPECT_TRUE(log.Errors().empty()) << "a sprite drawn on demand is not an error";
 }
 
+TEST_F(SpriteTest, LoadIfDescribedIsQuietOnlyAboutANameWithoutADescription) {
+    Write("SpriteTest_Described", R"({"size": [16, 16]})");
+    Write("SpriteTest_Damaged", R"({"size": [16]})");
+    const Sprite* described = SpriteRegistry::LoadIfDescribed("SpriteTest_Described");
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(described->size, Vector2(16, 16));
+    EXPECT_EQ(SpriteRegistry::LoadIfDescribed("SpriteTest_Described"), described);
+    EXPECT_EQ(SpriteRegistry::LoadIfDescribed("SpriteTest_Nowhere"), nullptr);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(SpriteRegistry::LoadIfDescribed("SpriteTest_Damaged"), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Sprite 'SpriteTest_Damaged' has a damaged description"});
+}
+
 TEST_F(SpriteTest, RegisteringANameAgainUpdatesTheSpriteInPlace) {
     Sprite s;
     s.name = "SpriteTest_Reg";

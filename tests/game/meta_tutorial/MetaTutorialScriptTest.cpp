@@ -8,9 +8,15 @@
 #include "game/meta_tutorial/MetaTutorial.h"
 #include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/meta_tutorial/MetaTutorialSequence.h"
+#include "game/meta_tutorial/MetaTutorialSetupSteps.h"
 #include "game/meta_tutorial/MetaTutorialStep.h"
 #include "game/meta_tutorial/MetaTutorialWaitSteps.h"
 #include "game/progression/MetaStage.h"
+#include "game/shell/SceneLoader.h"
+#include "harness/HeadlessGame.h"
+#include "harness/TestPlayer.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "tests/game/scenes/ShellTestSupport.h"
 
 namespace MetaTutorialTests {
@@ -51,6 +57,26 @@ TEST_F(MetaTutorialScriptTest, TheShippedSequencesChainAndEachTemplateBuildsItsS
         Engine::Object::DestroyImmediate(root);
     }
     EXPECT_TRUE(log.Errors().empty());
+}
+
+// The reward step opens the game's reward window while the meta scene's tutorial stands: a new
+// load of the scene keeps it, and a game torn down leaves no opener into its windows behind.
+TEST(MetaTutorialScriptRewardOpenerTest, StandsWithTheTutorialAndGoesWithTheGame) {
+    TestSupport::LogCapture quiet;
+    TestSupport::TempDir data;
+    auto game = std::make_unique<HeadlessGame>(data.Path());
+    ASSERT_TRUE(game->Runner().Boot());
+    {
+        TestPlayer player(game->Runtime());
+        for (int load = 0; load < 2; ++load) {
+            SceneLoader::EarlyInstance()->SwitchToMeta(SceneLoader::Priority::Default);
+            player.Step();
+            ASSERT_TRUE(player.StepUntil([&] { return player.OnScreen(CanvasScreenManager::ScreenRole::Hub); }, 2000));
+            EXPECT_TRUE(MetaTutorialStepRewardAction::RewardWindowOpener()) << "load " << load + 1;
+        }
+    }
+    game.reset();
+    EXPECT_FALSE(MetaTutorialStepRewardAction::RewardWindowOpener());
 }
 
 }  // namespace

@@ -80,6 +80,39 @@ TEST_F(TimeTextTest, ACountdownFillsThePatternEveryFrameAndEmptiesWhenItRunsOut)
     EXPECT_EQ(label->Text(), "");
 }
 
+TEST_F(TimeTextTest, ACountdownKeepsItsTextWhileItsSecondsStandAndFollowsEachNewSecond) {
+    LoadHub();
+    TimeText* label = MakeLabel("Next in {0}");
+    label->SetTime(DateTime{now.ticks + 90 * kSecond + kSecond / 2});
+    label->SetCountdown(true);
+    Step();
+    ASSERT_EQ(label->Text(), "Next in 1m 30s");
+    // Something else writes the label: a frame within the same second leaves that be, the
+    // next second shows the countdown again.
+    label->SetText("elsewhere");
+    now.ticks += kSecond / 5 * 2;
+    StepFrames(2);
+    EXPECT_EQ(label->Text(), "elsewhere");
+    now.ticks += kSecond / 5 * 3;
+    StepFrames(2);
+    EXPECT_EQ(label->Text(), "Next in 1m 29s");
+    // A new time is shown at once, and so is the end of the countdown.
+    label->SetTime(DateTime{now.ticks + 2 * kHour});
+    Step();
+    EXPECT_EQ(label->Text(), "Next in 2h");
+    label->SetCountdown(false);
+    label->SetTime(DateTime{30 * kSecond});
+    Step();
+    EXPECT_EQ(label->Text(), "Next in 30s");
+    label->SetTime(DateTime{now.ticks + 5 * kSecond});
+    label->SetCountdown(true);
+    Step();
+    EXPECT_EQ(label->Text(), "Next in 5s");
+    now.ticks += 5 * kSecond;
+    Step();
+    EXPECT_EQ(label->Text(), "");
+}
+
 TEST_F(TimeTextTest, AFixedDurationIsTheTimesOwnTicksAndNoTimeShowsNothing) {
     TimeText* label = MakeLabel("Next in {0}");
     label->SetTime(DateTime{45 * kSecond});

@@ -181,8 +181,7 @@ const BadReplyCase kBadReplies[] = {
 INSTANTIATE_TEST_SUITE_P(Table, BadReplyTest, ::testing::ValuesIn(kBadReplies),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(MetaTimeManagerTest, ASilentOrUnreachableHostFailsAfterTheConnectionTimeout) {
-    // Resolution that never ends, then a send refused: both fail the host, the first on time.
+TEST_F(MetaTimeManagerTest, AHostThatNeverResolvesFailsAfterTheConnectionTimeout) {
     FakeUdpNetwork::Host stuck;
     stuck.resolvePolls = 1'000'000;
     for (uint32_t i = 0; i < 3; ++i) Script(i, stuck);
@@ -195,12 +194,13 @@ TEST_F(MetaTimeManagerTest, ASilentOrUnreachableHostFailsAfterTheConnectionTimeo
     EXPECT_NE(log.Messages(Engine::LogLevel::Info).back().find("within 5000 ms while resolving the name"),
               std::string::npos);
     EXPECT_EQ(network.OpenSockets(), 0);
+}
 
+TEST_F(MetaTimeManagerTest, ARefusedSendIsReportedWithItsOwnReason) {
     FakeUdpNetwork::Host refusing;
     refusing.sendError = "sendto: Network is unreachable";
     for (uint32_t i = 0; i < 3; ++i) Script(i, refusing);
-    log.Clear();
-    StepSeconds(1.1f);
+    LoadHub();
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_NE(log.Warnings()[0].find("Network is unreachable"), std::string::npos) << log.Warnings()[0];
     EXPECT_EQ(log.Warnings()[0].find("Unable to resolve host"), std::string::npos) << "the name resolved";
@@ -241,22 +241,81 @@ TEST_F(MetaTimeManagerTest, RetriesCycleTheHostsOnceAScaledSecondAndStandStillAt
     EXPECT_EQ(network.resolved.size(), 1u);
     StepSeconds(0.2f);
     EXPECT_EQ(network.resolved.size(), 2u);
-    StepSeconds(2.0f);
-    ASSERT_EQ(network.resolved.size(), 4u);
+    StepSeconds(1.0f);
+    ASSERT_EQ(network.resolved.size(), 3u);
     for (std::size_t i = 1; i < network.resolved.size(); ++i) EXPECT_EQ(network.resolved[i], After(network.resolved[i - 1]));
-    std::vector<std::string> expected;
-    for (const std::string& name : network.resolved) expected.push_back("Unable to resolve host: " + EntryOf(name));
-    EXPECT_EQ(log.Warnings(), expected);
+    // The streak's first failure is the one logged.
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Unable to resolve host: " + EntryOf(network.resolved[0])});
 
     Engine::Time::SetTimeScale(0.0f);
     StepSeconds(10.0f);
-    EXPECT_EQ(network.resolved.size(), 4u);
+    EXPECT_EQ(network.resolved.size(), 3u);
     Engine::Time::SetTimeScale(1.0f);
-    StepSeconds(1.0f);
-    EXPECT_EQ(network.resolved.size(), 5u);
+    // Every host has failed: the wait has doubled (the hub's load took a few of its frames).
+    StepSeconds(1.7f);
+    EXPECT_EQ(network.resolved.size(), 3u);
+    StepSeconds(0.3f);
+    EXPECT_EQ(network.resolved.size(), 4u);
     EXPECT_FALSE(clock->syncDone());
     EXPECT_EQ(clock->utcNow(), now);
     EXPECT_EQ(network.OpenSockets(), 0);
+}
+
+TEST_F(MetaTimeManagerTest, WithoutANetworkTheTriesBackOffToOnceAMinuteAndLogTheStreakOnce) {
+    NoneResolves();
+    LoadHub();
+    // Nine minutes of play without a network, the time of every try noted.
+    std::vector<float> tries = {0.0f};
+    const float dt = 0.05f;
+    for (float t = dt; t < 9 * 60.0f; t += dt) {
+        const std::size_t before = network.resolved.size();
+        Step(dt);
+        if (network.resolved.size() > before) tries.push_back(t);
+    }
+    ASSERT_EQ(tries.size(), network.resolved.size());
+    // One second apart over the list, then 2, 4, 8, 16, 32 seconds, then a minute at most.
+    const std::vector<float> waits = {1, 1, 2, 4, 8, 16, 32, 60, 60, 60, 60, 60, 60, 60};
+    ASSERT_EQ(tries.size(), waits.size() + 1) << "tries: " << ::testing::PrintToString(tries);
+    for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_NEAR(tries[i + 1] - tries[i], waits[i], 2 * dt) << "try " << i + 1;
+    EXPECT_EQ(log.Warnings().size(), 1u) << ::testing::PrintToString(log.Warnings());
+    EXPECT_FALSE(clock->syncDone());
+
+    // The network returns: the next try answers, and its line tells how many had failed.
+    AllAnswer(kHour);
+    StepSeconds(61.0f, dt);
+    EXPECT_TRUE(clock->syncDone());
+    EXPECT_FALSE(clock->syncing());
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{kHour});
+    EXPECT_EQ(log.Warnings().size(), 1u);
+    const std::vector<std::string> infos = log.Messages(Engine::LogLevel::Info);
+    const std::string answered = " answered after " + std::to_string(tries.size()) + " failed tries";
+    EXPECT_TRUE(std::any_of(infos.begin(), infos.end(), [&](const std::string& m) { return m.find(answered) != std::string::npos; }))
+        << ::testing::PrintToString(infos);
+
+    // A later query after a resume starts a streak of its own, at a second's wait again.
+    NoneResolves();
+    log.Clear();
+    runtime.SetPaused(true);
+    runtime.SetPaused(false);
+    const std::size_t asked = network.resolved.size();
+    StepSeconds(1.0f + dt, dt);
+    EXPECT_EQ(network.resolved.size(), asked + 1);
+    EXPECT_EQ(log.Warnings().size(), 1u);
+}
+
+TEST(MetaTimeManagerRetryTest, TheWaitDoublesOnceEveryHostHasFailedAndStopsAtAMinute) {
+    struct Case {
+        int64_t failedTries;
+        std::size_t hosts;
+        float wait;
+    };
+    const Case cases[] = {
+        {1, 9, 1}, {8, 9, 1}, {9, 9, 2}, {10, 9, 4}, {14, 9, 60}, {1000000, 9, 60},
+        {1, 1, 2}, {2, 1, 4}, {6, 1, 60}, {1, 3, 1}, {3, 3, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MetaTimeManager::RetryWaitAfter(c.failedTries, c.hosts), c.wait)
+            << c.failedTries << " failures over " << c.hosts << " hosts";
 }
 
 TEST_F(MetaTimeManagerTest, NoFrameDoesMoreThanOneStepOfOneExchangeWhileEveryHostFails) {

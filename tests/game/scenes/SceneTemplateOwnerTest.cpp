@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "game/scenes/SceneTemplateOwner.h"
 #include "game/shell/SceneLoader.h"
 #include "harness/HeadlessGame.h"
@@ -37,6 +38,39 @@ TEST(SceneTemplateOwnerTest, LoadingTheMetaSceneAgainLeavesNoTemplatesBehind) {
         ASSERT_TRUE(reload());
         player.Step(10);
         EXPECT_EQ(Engine::ObjectTable::LiveCount(), settled) << "load " << i + 3;
+    }
+}
+
+// The owner keeps exactly the templates its build made, not those made before it, under one
+// runtime after another (tests make a runtime each: the template scene of the first is gone
+// when the second builds).
+TEST(SceneTemplateOwnerTest, KeepsTheTemplatesItsBuildMadeUnderEveryRuntime) {
+    TestSupport::LogCapture quiet;
+    for (int run = 0; run < 2; ++run) {
+        Engine::Runtime runtime;
+        Engine::GameObject* earlier = Engine::GameObject::CreateTemplate("Earlier");
+        Engine::GameObject* first = nullptr;
+        Engine::GameObject* second = nullptr;
+        for (int load = 0; load < 2; ++load) {
+            SceneTemplateOwner::BuildOwning([&] {
+                first = Engine::GameObject::CreateTemplate("First");
+                second = Engine::GameObject::CreateTemplate("Second");
+                Engine::GameObject::Create("InTheScene");
+            });
+            Engine::GameObject* holder = Engine::GameObject::Find(SceneTemplateOwner::ObjectName);
+            ASSERT_NE(holder, nullptr) << "run " << run;
+            auto* owner = holder->GetComponent<SceneTemplateOwner>();
+            ASSERT_EQ(owner->Templates().size(), 2u) << "run " << run << ", load " << load;
+            EXPECT_EQ(owner->Templates()[0].Get(), first);
+            EXPECT_EQ(owner->Templates()[1].Get(), second);
+            // The owner goes as its scene unloads, and its templates with it; the earlier stays.
+            const Engine::Handle<Engine::GameObject> made = first;
+            Engine::Object::DestroyImmediate(holder);
+            runtime.Step(1.0f / 60.0f);
+            EXPECT_FALSE(made) << "run " << run << ", load " << load;
+        }
+        EXPECT_TRUE(earlier->IsTemplate());
+        EXPECT_EQ(earlier->GetScene()->RootCount(), 1u) << "no probe is left among the templates";
     }
 }
 
