@@ -22,16 +22,11 @@
 
 namespace {
 
-using UiBlocks::Button;
 using UiBlocks::Label;
-using UiBlocks::Panel;
 using UiBlocks::Rect;
 using UiBlocks::WindowObject;
 
-const Engine::Color PanelColor(0.12f, 0.14f, 0.18f, 1.0f);
 const Engine::Color HintColor(0.75f, 0.78f, 0.85f, 1.0f);
-const Engine::Color ButtonColor(0.95f, 0.62f, 0.15f, 1.0f);
-const Engine::Color QuitColor(0.75f, 0.22f, 0.2f, 1.0f);
 
 }  // namespace
 
@@ -72,26 +67,34 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
 
 VL::WindowSystem::Window* BattleWindowTemplates::BuildLoseWindow() {
     Engine::GameObject* object = WindowObject("GameplayLoseWindow");
-    Engine::Image* base = Panel("Base", object->GetTransform(), {700.0f, 520.0f}, {0.0f, 0.0f}, PanelColor);
-    Engine::Transform* panel = base->GetTransform();
-    Label("Title", panel, {600.0f, 90.0f}, {0.0f, 190.0f}, 64.0f, DefeatKey);
-    // The message breaks into lines inside the panel's margins.
-    Label("Info", panel, {640.0f, 120.0f}, {0.0f, 50.0f}, 28.0f, DefeatInfoKey);
+    // The interface kit's panel, card and buttons, as the win window has them.
+    Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {720.0f, 520.0f}, {0.0f, 0.0f});
+    Engine::Transform* panel = base;
+    Label("Title", panel, {600.0f, 90.0f}, {0.0f, 185.0f}, 64.0f, DefeatKey);
+    // The message breaks into lines inside the card's margins.
+    Engine::Image* info = Kit::Card("Info", panel, {640.0f, 150.0f}, {0.0f, 35.0f});
+    Label("Text", info->GetTransform(), {600.0f, 130.0f}, {0.0f, 0.0f}, 28.0f, DefeatInfoKey);
     auto* window = object->AddComponent<GameplayLoseWindow>();
     window->m_BaseElement = base->GetGameObject();
-    window->m_PlayAgainButton = Button("PlayAgain", panel, {-165.0f, -160.0f}, PlayAgainKey, ButtonColor);
-    window->m_UpgradeUnitsButton = Button("UpgradeUnits", panel, {165.0f, -160.0f}, UpgradeUnitsKey, ButtonColor);
+    const Engine::Vector2 buttonSize{300.0f, Theme::Sizes().buttonHeight};
+    Engine::RectTransform* buttons = Kit::Rect("Buttons", panel, {640.0f, buttonSize.y}, {0.0f, -150.0f});
+    window->m_PlayAgainButton =
+        Kit::Button("PlayAgain", buttons, buttonSize, {-165.0f, 0.0f}, Theme::ButtonKind::Desired, PlayAgainKey);
+    window->m_UpgradeUnitsButton =
+        Kit::Button("UpgradeUnits", buttons, buttonSize, {165.0f, 0.0f}, Theme::ButtonKind::Default, UpgradeUnitsKey);
     return window;
 }
 
 VL::WindowSystem::Window* BattleWindowTemplates::BuildPauseWindow() {
     Engine::GameObject* object = WindowObject("PauseGameplayWindow");
-    Engine::Image* base = Panel("Base", object->GetTransform(), {520.0f, 560.0f}, {0.0f, 0.0f}, PanelColor);
-    Engine::Transform* panel = base->GetTransform();
-    Label("Title", panel, {440.0f, 90.0f}, {0.0f, 200.0f}, 60.0f, PausedKey);
+    Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {520.0f, 540.0f}, {0.0f, 0.0f});
+    Engine::Transform* panel = base;
+    Label("Title", panel, {440.0f, 90.0f}, {0.0f, 190.0f}, 60.0f, PausedKey);
     auto* window = object->AddComponent<PauseGameplayWindow>();
-    window->continueButton = Button("Continue", panel, {0.0f, 70.0f}, ContinueKey, ButtonColor);
-    window->settingsButton = Button("Settings", panel, {0.0f, -40.0f}, SettingsKey, ButtonColor);
-    window->quitButton = Button("Quit", panel, {0.0f, -150.0f}, QuitKey, QuitColor);
+    const Engine::Vector2 buttonSize{320.0f, Theme::Sizes().buttonHeight};
+    window->continueButton = Kit::Button("Continue", panel, buttonSize, {0.0f, 65.0f}, Theme::ButtonKind::Desired, ContinueKey);
+    window->settingsButton = Kit::Button("Settings", panel, buttonSize, {0.0f, -45.0f}, Theme::ButtonKind::Default, SettingsKey);
+    // Quitting gives the fight up: the button that loses something.
+    window->quitButton = Kit::Button("Quit", panel, buttonSize, {0.0f, -155.0f}, Theme::ButtonKind::Warning, QuitKey);
     return window;
 }

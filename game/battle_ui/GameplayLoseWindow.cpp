@@ -30,6 +30,12 @@ void GameplayLoseWindow::OnWindowOpening() {
     if (ISlidePanel* panel = m_ButtonsPanel.Get()) panel->SetVisible(false, false);
 }
 
+void GameplayLoseWindow::OnWindowOpened() {
+    GameplayResultWindow::OnWindowOpened();
+    if (ISlidePanel* panel = m_InfoPanel.Get()) panel->SetVisible(true, false);
+    if (ISlidePanel* panel = m_ButtonsPanel.Get()) panel->SetVisible(true, false);
+}
+
 Engine::Routine GameplayLoseWindow::WindowOpeningAnim() {
     Engine::Sequence sequence = Engine::Tween::Sequence();
     if (Engine::GameObject* base = m_BaseElement.Get()) {

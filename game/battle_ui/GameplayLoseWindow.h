@@ -36,4 +36,7 @@ protected:
     // Plays the opening sound and hides both panels at once.
     void OnWindowOpening() override;
     Engine::Routine WindowOpeningAnim() override;
+    // A window opened without its opening animation shows both panels at once, so that its
+    // buttons never stay hidden.
+    void OnWindowOpened() override;
 };

@@ -15,6 +15,7 @@
 #include "game/meta_tutorial/MetaTutorialSetupSteps.h"
 #include "game/meta_tutorial/MetaTutorialStepAction.h"
 #include "game/meta_tutorial/MetaTutorialWaitSteps.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaResourceBasicView.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/progression/MetaCar.h"
@@ -251,7 +252,11 @@ VL::WindowSystem::Window* MetaTutorialScript::OpenRewardWindow(const MetaTutoria
     RewardCollectWindow::Context context;
     const VL::MetaSystem::MetaObject* reward = grant.reward.GetMetaObject();
     if (const auto* item = dynamic_cast<const MetaItem*>(reward)) context.rewardSprite = MetaViewText::ItemIcon(item);
-    else if (const auto* car = dynamic_cast<const MetaCar*>(reward)) context.rewardSprite = MetaViewText::Icon(car->token);
+    else if (const auto* car = dynamic_cast<const MetaCar*>(reward)) {
+        // A car whose data name no token picture shows its portrait, as the rewards screen does.
+        context.rewardSprite = MetaViewText::Icon(car->token);
+        if (!context.rewardSprite) context.rewardSprite = MetaCarIcon(car);
+    }
     else if (const auto* resource = dynamic_cast<const MetaResource*>(reward))
         context.rewardSprite = MetaResourceBasicView::IconOf(*resource);
     context.reward = grant.reward;

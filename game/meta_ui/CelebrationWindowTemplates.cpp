@@ -64,6 +64,63 @@ Engine::GameObject* BarsRoot(Engine::Transform* panel, Engine::Vector2 size, Eng
     return root->GetGameObject();
 }
 
+// Sizes the level-up window's panel to its list: the title and the level above the rows, the
+// tap text under them, so that a short list leaves no empty band. The rows are built as the
+// window opens; the panel follows in the same frame's late step, before anything is drawn.
+class LevelUpPanelFit : public Engine::Component {
+public:
+    static constexpr float Width = 700.0f;
+    static constexpr float Above = 210.0f;  // the panel's top down to the first row
+    static constexpr float Below = 90.0f;   // the last row down to the panel's bottom
+    static constexpr float ReachedY = 70.0f;
+    static constexpr float LevelY = 160.0f;
+    static constexpr float TapY = 40.0f;
+
+    LevelUpPanelFit() = default;
+    LevelUpPanelFit(const LevelUpPanelFit&) = default;
+
+    Engine::Handle<Engine::RectTransform> m_Panel;
+    Engine::Handle<Engine::RectTransform> m_Bars;
+    Engine::Handle<Engine::RectTransform> m_Reached;
+    Engine::Handle<Engine::RectTransform> m_Level;
+    Engine::Handle<Engine::RectTransform> m_Tap;
+
+    void LateUpdate() override {
+        Engine::RectTransform* panel = m_Panel.Get();
+        Engine::RectTransform* bars = m_Bars.Get();
+        if (!panel || !bars) return;
+        const float rows = RowsHeight(*bars);
+        if (rows == m_rowsHeight) return;
+        m_rowsHeight = rows;
+        const float height = Above + rows + Below;
+        const float top = height * 0.5f;
+        panel->SetSizeDelta({Width, height});
+        bars->SetSizeDelta({bars->SizeDelta().x, rows});
+        bars->SetAnchoredPosition({0.0f, top - Above - rows * 0.5f});
+        if (Engine::RectTransform* reached = m_Reached.Get()) reached->SetAnchoredPosition({0.0f, top - ReachedY});
+        if (Engine::RectTransform* level = m_Level.Get()) level->SetAnchoredPosition({0.0f, top - LevelY});
+        if (Engine::RectTransform* tap = m_Tap.Get()) tap->SetAnchoredPosition({0.0f, -top + TapY});
+    }
+
+private:
+    // The shown rows' heights with the list's spacing between them.
+    static float RowsHeight(const Engine::RectTransform& bars) {
+        const auto* layout = bars.GetGameObject()->GetComponent<Engine::VerticalLayoutGroup>();
+        const float spacing = layout ? layout->Spacing() : 0.0f;
+        float height = 0.0f;
+        int shown = 0;
+        for (std::size_t i = 0; i < bars.ChildCount(); ++i) {
+            const auto* row = Engine::RectTransform::Of(bars.GetChild(i)->GetGameObject());
+            if (!row || !row->GetGameObject()->ActiveSelf()) continue;
+            height += row->SizeDelta().y;
+            ++shown;
+        }
+        return shown > 0 ? height + spacing * static_cast<float>(shown - 1) : 0.0f;
+    }
+
+    float m_rowsHeight = -1.0f;
+};
+
 // The might of the car the promotion window binds to its might value.
 class CarMightText : public MetaCarView {
 public:
@@ -101,6 +158,12 @@ VL::WindowSystem::Window* CelebrationWindowTemplates::BuildPlayerLevelUpWindow()
                                             TapToContinueKey);
     tap->GetGameObject()->SetActive(false);
     window->m_tapToContinueText = tap;
+    auto* fit = object->AddComponent<LevelUpPanelFit>();
+    fit->m_Panel = panel;
+    fit->m_Bars = Engine::RectTransform::Of(bars);
+    fit->m_Reached = Engine::RectTransform::Of(window->m_ReachedElement.Get());
+    fit->m_Level = Engine::RectTransform::Of(window->m_LevelText->GetGameObject());
+    fit->m_Tap = Engine::RectTransform::Of(tap->GetGameObject());
     return window;
 }
 

@@ -116,6 +116,12 @@ void PlayerLevelUpWindow::StartTapToContinue() {
     pulse.SetLoops(-1, Engine::LoopType::Yoyo).SetUpdate(true).SetId(std::string(s_playerLevelupTweenID));
 }
 
+void PlayerLevelUpWindow::OnWindowOpened() {
+    CelebrationWindow::OnWindowOpened();
+    const Engine::RichTextLabel* label = m_tapToContinueText.Get();
+    if (label && !label->GetGameObject()->ActiveSelf()) StartTapToContinue();
+}
+
 void PlayerLevelUpWindow::OnWindowClosing() {
     Helpers::SetActiveSceneObject(m_tapToContinueText, false);
     CelebrationWindow::OnWindowClosing();

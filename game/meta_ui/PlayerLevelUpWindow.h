@@ -81,6 +81,9 @@ protected:
     void OnWindowOpening() override;
     void OnWindowClosing() override;
     Engine::Routine WindowOpeningAnim() override;
+    // Opened without its opening animation, the window pulses its tap text at once: the player
+    // is told how to go on however the window was opened.
+    void OnWindowOpened() override;
 
 private:
     void StartTapToContinue();

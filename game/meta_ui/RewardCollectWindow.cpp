@@ -4,6 +4,7 @@
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaResourceBasicView.h"
 #include "game/progression/MetaResource.h"
 
 using Utils::Helpers;
@@ -22,7 +23,14 @@ void RewardCollectWindow::OnWindowOpening() {
         Engine::Log::Error("RewardCollectWindow was opened without a reward");
         return;
     }
-    Helpers::SetImage(rewardImage, context->rewardSprite);
+    if (Engine::Image* image = rewardImage.Get()) {
+        image->SetSprite(context->rewardSprite);
+        // A currency's icon is a white glyph drawn in the currency's colour; other pictures keep
+        // their own. An image without a sprite would draw a plain square: it is hidden instead.
+        const auto* resource = context->reward ? dynamic_cast<const MetaResource*>(context->reward->GetMetaObject()) : nullptr;
+        image->SetColor(resource ? MetaResourceBasicView::TintOf(*resource) : Engine::Color::White());
+        image->SetEnabled(context->rewardSprite != nullptr);
+    }
     Helpers::SetText(countText, "x" + std::to_string(context->rewardCount));
 }
 

@@ -29,7 +29,7 @@ MetaCarAnimatedExpView* WinWindowCards::BuildCardTemplate() {
     auto* portrait = object->AddComponent<MetaCarWinView>();
     portrait->m_portrait = Kit::Icon("Portrait", body, "", 96.0f, {0.0f, 36.0f});
     auto* view = object->AddComponent<MetaCarAnimatedExpView>();
-    view->m_LevelText = Kit::Label("Level", body, {60.0f, 40.0f}, {-42.0f, 72.0f}, TextStyle::Number);
+    view->m_LevelText = Kit::Label("Level", body, {60.0f, 44.0f}, {-42.0f, 72.0f}, TextStyle::Number);
     Engine::Image* track = Kit::Card("Track", body, {130.0f, 16.0f}, {0.0f, -36.0f});
     track->SetColor(Theme::Colors().barTrack);
     Engine::RectTransform* fillRect = Kit::Rect("Fill", track->GetTransform(), {126.0f, 12.0f}, {0.0f, 0.0f});
@@ -38,7 +38,9 @@ MetaCarAnimatedExpView* WinWindowCards::BuildCardTemplate() {
     fill->SetType(Engine::Image::Type::Filled);
     fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
     view->m_ExpBar = fill;
-    view->m_ExpGainText = Kit::Label("Gain", body, {140.0f, 36.0f}, {0.0f, -68.0f}, TextStyle::Number);
+    // The gain ("+30 XP") or, for a car at its level cap, the text that says so: both fit the card.
+    view->m_ExpGainText = Kit::Label("Gain", body, {144.0f, 40.0f}, {0.0f, -70.0f}, TextStyle::Number);
+    view->m_ExpGainText->SetFontSize(Kit::FontSizeOf(TextStyle::Number) - 4.0f);
     view->m_ExpGainText->SetColor(Theme::Colors().positive);
     view->m_ExpGainTextFormat.SetKey(ExpGainKey);
     view->m_ExpMaxTextFormat.SetKey(ExpMaxKey);

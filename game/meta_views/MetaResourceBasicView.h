@@ -20,6 +20,10 @@ public:
 
     // The icon of a currency: the interface's icon of its type, else the sprite of its name.
     static const Engine::Sprite* IconOf(const MetaResource& resource);
+    // The colour that icon is drawn in: the interface's icons are white and each currency has its
+    // own colour (gold, gems, keys, experience, boosts); a general resource's own sprite keeps its
+    // colours (white).
+    static Engine::Color TintOf(const MetaResource& resource);
 
 protected:
     void OnObjectChanged() override;

@@ -40,18 +40,25 @@ CanvasScreen* HubScreenTemplate::Build() {
     hub->m_CollectionButton->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::HubVehicleButton;
     hub->m_ShopButton = Kit::Button("Shop", buttons, {260.0f, buttonHeight}, {380.0f, 0.0f}, ButtonKind::Default, ShopKey);
 
-    const Engine::Vector2 tileSize{200.0f, 96.0f};
+    // Each place of the team: the car's portrait, as the team page and the collection show it,
+    // over its name and level.
+    const Engine::Vector2 tileSize{200.0f, 136.0f};
     Engine::RectTransform* team = Kit::Rect("Team", root, {1100.0f, tileSize.y}, {0.0f, 0.0f});
     team->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-    team->SetAnchoredPosition({0.0f, buttonHeight + 2.0f * space.large + tileSize.y * 0.5f});
+    team->SetAnchoredPosition({0.0f, buttonHeight + space.large + space.medium + tileSize.y * 0.5f});
+    const float top = tileSize.y * 0.5f;
     for (int i = 0; i < TeamPositions; ++i) {
         const float x = (static_cast<float>(i) - (TeamPositions - 1) * 0.5f) * (tileSize.x + space.medium);
         Engine::Image* card = Kit::Card(("Position" + std::to_string(i + 1)).c_str(), team, tileSize, {x, 0.0f});
         card->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>();
         auto* tile = card->GetGameObject()->AddComponent<MetaCarTileView>();
-        tile->m_NameText = Kit::Label("Name", card->GetTransform(), {tileSize.x - 16.0f, 40.0f}, {0.0f, 16.0f}, TextStyle::Body);
+        tile->m_IconImage = Kit::Icon("Portrait", card->GetTransform(), "", 0.0f, {0.0f, top - 6.0f - 36.0f});
+        Engine::RectTransform::Of(tile->m_IconImage->GetGameObject())->SetSizeDelta({96.0f, 72.0f});
+        tile->m_NameText = Kit::Label("Name", card->GetTransform(), {tileSize.x - 16.0f, 32.0f}, {0.0f, -top + 44.0f}, TextStyle::Body);
+        tile->m_NameText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) + 2.0f);
         tile->m_LevelText =
-            Kit::Label("Level", card->GetTransform(), {tileSize.x - 16.0f, 30.0f}, {0.0f, -24.0f}, TextStyle::Small);
+            Kit::Label("Level", card->GetTransform(), {tileSize.x - 16.0f, 24.0f}, {0.0f, -top + 16.0f}, TextStyle::Small);
+        tile->m_LevelText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) - 2.0f);
         hub->m_ActiveTeamViews.emplace_back(tile);
     }
     return hub;

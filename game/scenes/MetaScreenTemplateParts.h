@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
@@ -19,7 +20,8 @@ inline constexpr float HeaderBarHeight = 104.0f;
 
 }  // namespace MetaScreenTemplateParts
 
-// A car's tile: its name and level ("Level 5"); cleared, it shows nothing.
+// A car's tile: its portrait, name and level ("Level 5"); cleared, it shows no name or level and
+// the faint portrait of an empty team place.
 class MetaCarTileView : public MetaCarView {
 public:
     static constexpr const char* LevelKey = "$(Profile.Level)";
@@ -29,6 +31,7 @@ public:
 
     Engine::Handle<Engine::RichTextLabel> m_NameText;
     Engine::Handle<Engine::RichTextLabel> m_LevelText;
+    Engine::Handle<Engine::Image> m_IconImage;
 
 protected:
     void OnChanged() override;

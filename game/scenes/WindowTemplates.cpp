@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "game/battle_ui/BattleWindowTemplates.h"
+#include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/meta_ui/CelebrationWindowTemplates.h"
 #include "game/meta_ui/ChangeNameWindow.h"
@@ -11,6 +14,7 @@
 #include "game/meta_ui/MetaViewWindowOpener.h"
 #include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/SettingsWindow.h"
+#include "game/meta_ui/SlidePanel.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
 #include "game/meta_ui/QuestionWindow.h"
 #include "game/meta_ui/WinWindowCards.h"
@@ -25,6 +29,24 @@ VL::WindowSystem::Window* BuildPauseWindow() {
     return window;
 }
 
+// The battle's loss window, whose message slides in from the left and buttons from below once
+// the panel has popped in.
+VL::WindowSystem::Window* BuildLoseWindow() {
+    VL::WindowSystem::Window* window = BattleWindowTemplates::BuildLoseWindow();
+    auto* lose = dynamic_cast<GameplayLoseWindow*>(window);
+    if (!lose) return window;
+    const auto slide = [lose](const char* path, Engine::Vector2 hidden) -> SlidePanel* {
+        Engine::Transform* part = lose->GetTransform()->Find(path);
+        if (!part) return nullptr;
+        auto* panel = part->GetGameObject()->AddComponent<SlidePanel>();
+        panel->m_HidePosition = hidden;
+        return panel;
+    };
+    lose->m_InfoPanel = slide("Base/Info", {-1400.0f, 35.0f});
+    lose->m_ButtonsPanel = slide("Base/Buttons", {0.0f, -700.0f});
+    return window;
+}
+
 VL::WindowSystem::Window* BuildSettingsWindow() { return SettingsWindow::BuildTemplate(); }
 VL::WindowSystem::Window* BuildPlayerInfoWindow() { return PlayerInfoWindow::BuildTemplate(); }
 VL::WindowSystem::Window* BuildChangeNameWindow() { return ChangeNameWindow::BuildTemplate(); }
@@ -35,7 +57,7 @@ VL::WindowSystem::Window* BuildChooseAvatarWindow() { return ChooseAvatarWindow:
 const std::vector<WindowTemplates::Builder>& WindowTemplates::Builders() {
     static const std::vector<Builder> builders{
         &WinWindowCards::BuildWinWindow,
-        &BattleWindowTemplates::BuildLoseWindow,
+        &BuildLoseWindow,
         &BuildPauseWindow,
         &TutorialTemplates::BuildDialogueWindow,
         &TutorialTemplates::BuildTapSkillWindow,

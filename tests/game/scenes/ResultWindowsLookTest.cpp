@@ -10,12 +10,17 @@
 #include "engine/input/Pointer.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/battle_ui/BattleWindowTemplates.h"
 #include "game/battle_ui/GameplayLoseWindow.h"
 #include "game/battle_ui/GameplayWinWindow.h"
+#include "game/battle_ui/PauseGameplayWindow.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitPictures.h"
 #include "game/progression/MetaFight.h"
 #include "FightShellSupport.h"
 
@@ -131,6 +136,54 @@ TEST_F(ResultWindowsLookTest, ATapOnTheWinWindowsPanelGoesOnAsATapOnTheBackdrop)
     ASSERT_TRUE(closedWith.has_value());
     ASSERT_NE(std::any_cast<MetaFight::Action>(&*closedWith), nullptr);
     EXPECT_EQ(std::any_cast<MetaFight::Action>(*closedWith), MetaFight::Action::None);
+}
+
+// The loss and pause windows wear the interface kit's panel and buttons, as the win window does:
+// the button the player is meant to press in the desired colour, quitting the fight in the
+// warning colour.
+TEST_F(ResultWindowsLookTest, TheLossAndPauseWindowsWearTheKitsPanelAndButtons) {
+    const auto framed = [](const Engine::GameObject* base) {
+        for (const Engine::Image* image : base->GetComponentsInChildren<Engine::Image>(true))
+            if (image->GetSprite() && image->GetSprite()->name == KitPictures::Panel) return true;
+        return false;
+    };
+    const auto kind = [](const Engine::Handle<Engine::Button>& button) {
+        const KitButtonLook* look = button ? button->GetGameObject()->GetComponent<KitButtonLook>() : nullptr;
+        return look ? static_cast<int>(look->Kind()) : -1;
+    };
+    // Opened with or without its opening animation, the message and the buttons end in the panel.
+    for (const bool animate : {true, false}) {
+        SCOPED_TRACE(animate ? "animated" : "at once");
+        auto* lose = WindowManager::Instance()->OpenWindow<GameplayLoseWindow>(std::any(), {}, {}, animate);
+        ASSERT_NE(lose, nullptr);
+        StepSeconds(3.0f);
+        EXPECT_TRUE(framed(lose->m_BaseElement.Get()));
+        EXPECT_EQ(kind(lose->m_PlayAgainButton), static_cast<int>(Theme::ButtonKind::Desired));
+        EXPECT_EQ(kind(lose->m_UpgradeUnitsButton), static_cast<int>(Theme::ButtonKind::Default));
+        for (const Engine::Handle<ISlidePanel>* panel : {&lose->m_InfoPanel, &lose->m_ButtonsPanel}) {
+            ASSERT_TRUE(*panel);
+            const auto* component = dynamic_cast<const Engine::Component*>(panel->Get());
+            ASSERT_NE(component, nullptr);
+            const Engine::Rect area = Area(component->GetGameObject());
+            const Engine::Rect bounds = Area(lose->m_BaseElement.Get());
+            EXPECT_GE(area.x, bounds.x);
+            EXPECT_LE(area.x + area.width, bounds.x + bounds.width);
+            EXPECT_GE(area.y, bounds.y);
+            EXPECT_LE(area.y + area.height, bounds.y + bounds.height);
+        }
+        WindowManager::Instance()->CloseWindow(lose, {}, false);
+        StepFrames(2);
+    }
+
+    auto* pause = WindowManager::Instance()->OpenWindow<PauseGameplayWindow>(std::any());
+    ASSERT_NE(pause, nullptr);
+    StepSeconds(1.0f);
+    Engine::GameObject* base = pause->GetGameObject()->GetTransform()->Find("Base")->GetGameObject();
+    EXPECT_TRUE(framed(base));
+    EXPECT_EQ(kind(pause->continueButton), static_cast<int>(Theme::ButtonKind::Desired));
+    EXPECT_EQ(kind(pause->settingsButton), static_cast<int>(Theme::ButtonKind::Default));
+    EXPECT_EQ(kind(pause->quitButton), static_cast<int>(Theme::ButtonKind::Warning));
+    EXPECT_EQ(Overflowing(pause->GetGameObject(), base), std::vector<std::string>{});
 }
 
 TEST_F(ResultWindowsLookTest, TheLossWindowsMessageStaysInsideItsPanel) {
