@@ -33,6 +33,7 @@
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitFitHeight.h"
 #include "game/ui_kit/KitPictures.h"
 #include "game/ui_kit/Theme.h"
 
@@ -53,6 +54,29 @@ using H = Engine::Handle<T>;
 constexpr float ButtonWidth = 150.0f;
 constexpr float WideButtonWidth = 200.0f;
 constexpr float SmallButtonWidth = 110.0f;
+
+// The part window's main panel: its width, the margin inside it, the card and names above the
+// stats and the install row under them; the panel's height follows its stat rows.
+constexpr float PartPanelWidth = 560.0f;
+constexpr float PartPanelMargin = 10.0f;
+constexpr float PartHeaderHeight = 160.0f;
+constexpr float PartFooterHeight = 160.0f;
+constexpr float StatRowHeight = 34.0f;
+
+// Anchors `rect` to its parent's top (or bottom) centre, `inset` in from that edge.
+void PinToEdge(Engine::RectTransform& rect, float inset, bool top) {
+    const float edge = top ? 1.0f : 0.0f;
+    rect.SetAnchors({0.5f, edge}, {0.5f, edge});
+    rect.SetPivot({0.5f, edge});
+    rect.SetAnchoredPosition({0.0f, top ? -inset : inset});
+}
+// A rect of `size` pinned to its parent's top or bottom edge; its children are laid out from
+// its centre.
+Engine::Transform* AtEdge(const char* name, Engine::Transform* parent, Engine::Vector2 size, float inset, bool top) {
+    Engine::RectTransform* rect = Kit::Rect(name, parent, size, {0.0f, 0.0f});
+    PinToEdge(*rect, inset, top);
+    return rect;
+}
 
 Engine::RichTextLabel* Text(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                             TextStyle style, const std::string& key = {}) {
@@ -81,11 +105,11 @@ MetaItemBasicView* ShowItemCard(Engine::GameObject* object, const ItemCardParts&
 }
 
 MetaStatValueView* StatRowTemplate() {
-    Engine::GameObject* object = EntryTemplate("StatRow", {420.0f, 34.0f});
+    Engine::GameObject* object = EntryTemplate("StatRow", {420.0f, StatRowHeight});
     auto* view = object->AddComponent<MetaStatValueView>();
-    Engine::RichTextLabel* name = Text("Name", object->GetTransform(), {260.0f, 34.0f}, {-80.0f, 0.0f}, TextStyle::Body);
+    Engine::RichTextLabel* name = Text("Name", object->GetTransform(), {260.0f, StatRowHeight}, {-80.0f, 0.0f}, TextStyle::Body);
     name->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* value = Text("Value", object->GetTransform(), {150.0f, 34.0f}, {135.0f, 0.0f}, TextStyle::Number);
+    Engine::RichTextLabel* value = Text("Value", object->GetTransform(), {150.0f, StatRowHeight}, {135.0f, 0.0f}, TextStyle::Number);
     value->SetAlignment(Engine::TextAlignment::Right);
     view->m_NameText = H<Engine::RichTextLabel>(name);
     view->m_ValueText = H<Engine::RichTextLabel>(value);
@@ -187,18 +211,24 @@ VL::WindowSystem::Window* BuildPartItemWindow() {
     Engine::Transform* window = root->GetTransform();
     // The side panel rests behind the main one and slides out to its left.
     Engine::RectTransform* side = Kit::Panel("Side", window, {480.0f, 560.0f}, {0.0f, 0.0f});
-    Engine::RectTransform* main = Kit::Panel("Main", window, {500.0f, 560.0f}, {0.0f, 0.0f});
+    Engine::RectTransform* main = Kit::Panel("Main", window, {PartPanelWidth, 400.0f}, {0.0f, 0.0f});
     BuildObtainPanel(side);
     side->GetGameObject()->SetActive(false);
 
-    Engine::GameObject* item = ViewObject("Item", main, {480.0f, 540.0f}, {0.0f, 0.0f});
-    Engine::Transform* body = item->GetTransform();
-    MetaItemBasicView* basic = ShowItemCard(item, ItemCard(body, 120.0f, {-160.0f, 190.0f}));
-    Engine::RichTextLabel* name = Text("Name", body, {280.0f, 44.0f}, {70.0f, 222.0f}, TextStyle::Heading);
+    // The main panel is as tall as the part's stats: the card and names stand at its top, the
+    // install row at its bottom, the stat rows between them.
+    Engine::GameObject* item = ViewObject("Item", main, {0.0f, 0.0f}, {0.0f, 0.0f});
+    Engine::RectTransform* itemRect = Engine::RectTransform::Of(item);
+    itemRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    itemRect->SetSizeDelta({-2.0f * PartPanelMargin, -2.0f * PartPanelMargin});
+    const float inner = PartPanelWidth - 2.0f * PartPanelMargin;
+    Engine::Transform* header = AtEdge("Header", item->GetTransform(), {inner, PartHeaderHeight}, 0.0f, true);
+    MetaItemBasicView* basic = ShowItemCard(item, ItemCard(header, 120.0f, {-180.0f, 0.0f}));
+    Engine::RichTextLabel* name = Text("Name", header, {320.0f, 44.0f}, {70.0f, 32.0f}, TextStyle::Heading);
     name->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* type = Text("Type", body, {280.0f, 36.0f}, {70.0f, 184.0f}, TextStyle::Body);
+    Engine::RichTextLabel* type = Text("Type", header, {320.0f, 36.0f}, {70.0f, -6.0f}, TextStyle::Body);
     type->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* count = Text("Count", body, {280.0f, 36.0f}, {70.0f, 148.0f}, TextStyle::Body);
+    Engine::RichTextLabel* count = Text("Count", header, {320.0f, 36.0f}, {70.0f, -42.0f}, TextStyle::Body);
     count->SetAlignment(Engine::TextAlignment::Left);
     basic->m_NameText = H<Engine::RichTextLabel>(name);
     basic->m_TypeText = H<Engine::RichTextLabel>(type);
@@ -207,29 +237,43 @@ VL::WindowSystem::Window* BuildPartItemWindow() {
     basic->m_CountTextFormat = VL::LocaleSystem::LocaleString("ItemWindow.Owned");
     basic->m_CountTextCountColor = Theme::Colors().text;
     auto* stats = item->AddComponent<MetaPartItemBasicView>();
-    stats->m_StatsContainer = H<MetaContainer>(List("Stats", body, {440.0f, 200.0f}, {0.0f, 10.0f}, false));
+    MetaContainer* statList = List("Stats", item->GetTransform(), {440.0f, StatRowHeight}, {0.0f, 0.0f}, false);
+    Engine::RectTransform* statRect = Engine::RectTransform::Of(statList->GetGameObject());
+    PinToEdge(*statRect, PartHeaderHeight, true);
+    stats->m_StatsContainer = H<MetaContainer>(statList);
     stats->m_StatsTemplate = H<MetaStatValueView>(StatRowTemplate());
+    auto* fit = main->GetGameObject()->AddComponent<KitFitHeight>();
+    fit->m_Panel = H<Engine::RectTransform>(main);
+    fit->m_List = H<Engine::RectTransform>(statRect);
+    fit->m_FixedHeight = 2.0f * PartPanelMargin + PartHeaderHeight + PartFooterHeight;
+    fit->m_MinListHeight = StatRowHeight;
+    fit->Refresh();
 
     auto* part = root->AddComponent<PartItemWindow>();
     part->m_Contexts = {H<MetaContext>(item->GetComponent<MetaContext>()), H<MetaContext>(side->GetGameObject()->GetComponentInChildren<MetaContext>(true))};
     part->m_MainPanel = H<Engine::RectTransform>(main);
     part->m_EpandablePanel = H<Engine::RectTransform>(side);
-    part->m_MainPanelOffset = 250.0f;
-    part->m_ExpandablePanelOffset = -250.0f;
-    Engine::RichTextLabel* required = Text("RequiredLevel", body, {440.0f, 36.0f}, {0.0f, -140.0f}, TextStyle::Body);
+    // Expanded, the two panels stand side by side with a small gap, centred together.
+    part->m_MainPanelOffset = 260.0f;
+    part->m_ExpandablePanelOffset = -270.0f;
+    Engine::Transform* footer = AtEdge("Footer", item->GetTransform(), {inner, PartFooterHeight}, 0.0f, false);
+    Engine::RichTextLabel* required = Text("RequiredLevel", footer, {440.0f, 36.0f}, {0.0f, 55.0f}, TextStyle::Body);
     required->SetColor(Theme::Colors().negative);
     part->m_RequiredLevelText = H<Engine::RichTextLabel>(required);
     part->m_RequiredLevelFormat = VL::LocaleSystem::LocaleString(RequiredLevelKey);
-    const float y = -215.0f, height = Theme::Sizes().buttonHeight;
-    part->m_ExpandButton = H<Engine::Button>(Kit::Button("Expand", body, {WideButtonWidth, height}, {-140.0f, y}, ButtonKind::Default, HowToGetKey));
-    part->m_ShrinkButton = H<Engine::Button>(Kit::Button("Shrink", body, {WideButtonWidth, height}, {-140.0f, y}, ButtonKind::Default, BackKey));
-    part->m_InstallButton = H<Engine::Button>(Kit::Button("Install", body, {ButtonWidth, height}, {45.0f, y}, ButtonKind::Desired, InstallKey));
-    part->m_InstallInactiveButton =
-        H<Engine::Button>(Kit::Button("InstallInactive", body, {ButtonWidth, height}, {45.0f, y}, ButtonKind::Disabled, InstallKey));
-    Engine::RichTextLabel* installed = Text("Installed", body, {ButtonWidth, height}, {45.0f, y}, TextStyle::Heading, InstalledKey);
+    const float y = -20.0f, height = Theme::Sizes().buttonHeight;
+    const float expandX = -170.0f, installX = 35.0f, closeX = 205.0f;
+    const float expandWidth = 190.0f, installWidth = 200.0f, closeWidth = 120.0f;
+    part->m_ExpandButton = H<Engine::Button>(Kit::Button("Expand", footer, {expandWidth, height}, {expandX, y}, ButtonKind::Default, HowToGetKey));
+    part->m_ShrinkButton = H<Engine::Button>(Kit::Button("Shrink", footer, {expandWidth, height}, {expandX, y}, ButtonKind::Default, BackKey));
+    part->m_InstallButton = H<Engine::Button>(Kit::Button("Install", footer, {installWidth, height}, {installX, y}, ButtonKind::Desired, InstallKey));
+    // Greyed and captioned apart, so a player tells at a glance that the part cannot go in yet.
+    part->m_InstallInactiveButton = H<Engine::Button>(
+        Kit::Button("InstallInactive", footer, {installWidth, height}, {installX, y}, ButtonKind::Disabled, CannotInstallKey));
+    Engine::RichTextLabel* installed = Text("Installed", footer, {installWidth, height}, {installX, y}, TextStyle::Heading, InstalledKey);
     installed->SetColor(Theme::Colors().positive);
     part->m_InstalledGroup = {H<Engine::GameObject>(installed->GetGameObject())};
-    part->SetCloseButtons({Kit::Button("Close", body, {SmallButtonWidth, height}, {185.0f, y}, ButtonKind::Default, CloseKey)});
+    part->SetCloseButtons({Kit::Button("Close", footer, {closeWidth, height}, {closeX, y}, ButtonKind::Default, CloseKey)});
     return part;
 }
 

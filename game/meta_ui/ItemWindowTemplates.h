@@ -14,6 +14,7 @@ VL::WindowSystem::Window* BuildAbilityWindow();
 // Locale keys of the texts the templates show.
 inline constexpr const char* InstallKey = "ItemWindow.Install";
 inline constexpr const char* InstalledKey = "ItemWindow.Installed";
+inline constexpr const char* CannotInstallKey = "ItemWindow.CannotInstall";
 inline constexpr const char* RequiredLevelKey = "ItemWindow.RequiredLevel";
 inline constexpr const char* HowToGetKey = "ItemWindow.HowToGet";
 inline constexpr const char* BackKey = "ItemWindow.Back";
