@@ -63,7 +63,7 @@ CanvasScreenRewards* CanvasScreenRewardsTemplate::Build() {
         Kit::Label("Header", content, {800.0f, 70.0f}, {0.0f, 230.0f}, TextStyle::Title, HeaderKey)->GetGameObject();
     Engine::Image* cost = Kit::Card("Cost", content, {300.0f, 54.0f}, {0.0f, 175.0f});
     screen->m_CostElement = cost->GetGameObject();
-    screen->m_OpenPriceIcon = Kit::Icon("Icon", cost->GetTransform(), Icons::Keys, 40.0f, {-110.0f, 0.0f});
+    screen->m_OpenPriceIcon = Kit::Icon("Icon", cost->GetTransform(), Icons::Keys, 40.0f, {-110.0f, 0.0f}, Theme::Colors().key);
     screen->m_OpenPriceText = Kit::Label("Price", cost->GetTransform(), {220.0f, 44.0f}, {25.0f, 0.0f}, TextStyle::Body);
     screen->m_OpenPriceFormat.SetKey(OpenPriceKey);
 

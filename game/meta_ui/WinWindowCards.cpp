@@ -27,10 +27,12 @@ MetaCarAnimatedExpView* WinWindowCards::BuildCardTemplate() {
     object->AddComponent<VL::MetaSystem::MetaContext>();
     // The portrait comes from the plain win card's view, which shares the context.
     auto* portrait = object->AddComponent<MetaCarWinView>();
-    portrait->m_portrait = Kit::Icon("Portrait", body, "", 96.0f, {0.0f, 36.0f});
+    // From the top: the level over the portrait's corner, the portrait, the level-up badge
+    // under it (never over the car), the experience bar and the gain.
+    portrait->m_portrait = Kit::Icon("Portrait", body, "", 84.0f, {0.0f, 42.0f});
     auto* view = object->AddComponent<MetaCarAnimatedExpView>();
     view->m_LevelText = Kit::Label("Level", body, {60.0f, 44.0f}, {-42.0f, 72.0f}, TextStyle::Number);
-    Engine::Image* track = Kit::Card("Track", body, {130.0f, 16.0f}, {0.0f, -36.0f});
+    Engine::Image* track = Kit::Card("Track", body, {130.0f, 16.0f}, {0.0f, -40.0f});
     track->SetColor(Theme::Colors().barTrack);
     Engine::RectTransform* fillRect = Kit::Rect("Fill", track->GetTransform(), {126.0f, 12.0f}, {0.0f, 0.0f});
     auto* fill = fillRect->GetGameObject()->AddComponent<Engine::Image>();
@@ -39,12 +41,12 @@ MetaCarAnimatedExpView* WinWindowCards::BuildCardTemplate() {
     fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
     view->m_ExpBar = fill;
     // The gain ("+30 XP") or, for a car at its level cap, the text that says so: both fit the card.
-    view->m_ExpGainText = Kit::Label("Gain", body, {144.0f, 40.0f}, {0.0f, -70.0f}, TextStyle::Number);
+    view->m_ExpGainText = Kit::Label("Gain", body, {144.0f, 40.0f}, {0.0f, -74.0f}, TextStyle::Number);
     view->m_ExpGainText->SetFontSize(Kit::FontSizeOf(TextStyle::Number) - 4.0f);
     view->m_ExpGainText->SetColor(Theme::Colors().positive);
     view->m_ExpGainTextFormat.SetKey(ExpGainKey);
     view->m_ExpMaxTextFormat.SetKey(ExpMaxKey);
-    Engine::RichTextLabel* badge = Kit::Label("LevelUp", body, {140.0f, 30.0f}, {0.0f, 8.0f}, TextStyle::Small, LevelUpKey);
+    Engine::RichTextLabel* badge = Kit::Label("LevelUp", body, {140.0f, 28.0f}, {0.0f, -16.0f}, TextStyle::Small, LevelUpKey);
     badge->SetColor(Theme::Colors().positive);
     view->m_LevelUpElement = badge;
     view->m_LevelUpSound = VL::AudioSystem::AudioSample::Load(LevelUpSample);

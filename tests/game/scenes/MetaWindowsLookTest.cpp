@@ -16,6 +16,7 @@
 #include "game/meta_ui/PlayerLevelUpWindow.h"
 #include "game/meta_ui/WinWindowCards.h"
 #include "game/meta_views/MetaCarAnimatedExpView.h"
+#include "game/meta_views/MetaCarWinView.h"
 #include "framework/locale_system/LocaleString.h"
 #include "game/meta_ui/RewardCollectWindow.h"
 #include "game/meta_views/MetaCarIcon.h"
@@ -186,6 +187,14 @@ TEST_F(MetaWindowsLookTest, AWinCardOfACarAtItsLevelCapSaysSoAndFits) {
         const Engine::RichTextLabel* gain = card->m_ExpGainText.Get();
         ASSERT_NE(gain, nullptr);
         EXPECT_EQ(gain->Text(), capText);
+        // The level-up badge stands under the car's portrait, never over it (in the card's own
+        // units: the badge waits at its pop's start scale while no level-up shows it).
+        const auto* portrait = card->GetGameObject()->GetComponent<MetaCarWinView>();
+        ASSERT_NE(portrait, nullptr);
+        const auto* picture = Engine::RectTransform::Of(portrait->m_portrait->GetGameObject());
+        const auto* badge = Engine::RectTransform::Of(card->m_LevelUpElement->GetGameObject());
+        EXPECT_LE(badge->AnchoredPosition().y + badge->SizeDelta().y * 0.5f,
+                  picture->AnchoredPosition().y - picture->SizeDelta().y * 0.5f + 0.5f);
         for (const Engine::RichTextLabel* label : card->GetGameObject()->GetComponentsInChildren<Engine::RichTextLabel>(false)) {
             if (label->Text().empty()) continue;
             SCOPED_TRACE(label->GetGameObject()->Name() + ": " + label->Text());
