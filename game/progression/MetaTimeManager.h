@@ -30,7 +30,8 @@ public:
     using TimeSpan = VL::MetaSystem::TimeSpan;
     using Clock = std::function<DateTime()>;
 
-    // Seconds of scaled time between a failed exchange and the next host.
+    // Seconds of scaled time between a failed exchange and the next host, until every host of
+    // the list has failed in a row.
     static constexpr float RetryWaitTime = 1.0f;
     // The longest wait between two tries of a streak in which every host failed.
     static constexpr float MaxRetryWaitTime = 60.0f;
