@@ -302,10 +302,11 @@ TEST_P(RestartAtTest, EndsHoldingWhatTheUnbrokenRunHolds) {
     ASSERT_EQ(whole.errors, std::vector<std::string>{});
     const Outcome broken = PlayRun(GetParam().stops, {Seeding::EachFight, GetParam().tutorials});
     EXPECT_EQ(broken.errors, std::vector<std::string>{});
-    if (GetParam().everyStopReached)
+    if (GetParam().everyStopReached) {
         EXPECT_EQ(broken.stopsTaken, static_cast<int>(GetParam().stops.size())) << "every stop was reached";
-    else
+    } else {
         EXPECT_GT(broken.stopsTaken, 0) << "the run was stopped at least once";
+    }
     EXPECT_EQ(broken.holdings, whole.holdings);
     EXPECT_EQ(broken.chests.size(), whole.chests.size());
     bool shownAgain = false;
@@ -316,7 +317,9 @@ TEST_P(RestartAtTest, EndsHoldingWhatTheUnbrokenRunHolds) {
         for (const std::vector<std::string>& again : shown)
             EXPECT_EQ(again, unbroken->second.front()) << stage << "'s chests";
     }
-    if (GetParam().everyStopReached) EXPECT_EQ(shownAgain, GetParam().chestsShowAgain);
+    if (GetParam().everyStopReached) {
+        EXPECT_EQ(shownAgain, GetParam().chestsShowAgain);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"AtRandomFramesA", AtRandomFrames(1, 3, 1800), false, false},
                     StopCase{"AtRandomFramesB", AtRandomFrames(2, 4, 1200), false, false},
                     StopCase{"AtRandomFramesC", AtRandomFrames(3, 5, 900), false, false}),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StopCase>& stop) { return std::string(stop.param.name); });
 
 StopCase WithTheTutorials(const char* name, std::vector<Stop> stops, bool everyStopReached = true) {
     return {name, std::move(stops), false, everyStopReached, true};
@@ -349,6 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WithTheTutorials("AtRandomFramesA", AtRandomFrames(11, 4, 11000), false),
                     WithTheTutorials("AtRandomFramesB", AtRandomFrames(12, 5, 9000), false),
                     WithTheTutorials("AtRandomFramesC", AtRandomFrames(13, 6, 7000), false)),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StopCase>& stop) { return std::string(stop.param.name); });
 
 }  // namespace
