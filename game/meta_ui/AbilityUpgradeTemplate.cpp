@@ -17,19 +17,6 @@ using Kit::TextStyle;
 template <class T>
 using H = Engine::Handle<T>;
 
-Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Vector2 size, Vector2 position,
-                             Theme::ButtonKind kind, const std::string& key, Engine::RichTextLabel*& price) {
-    Engine::Button* button = Kit::Button(name, parent, size, position, kind, key);
-    // The button's text moves up for the price under it.
-    if (auto* text = dynamic_cast<Engine::RectTransform*>(button->GetTransform()->Find("Text"))) {
-        text->SetAnchoredPosition(text->AnchoredPosition() + Vector2{0.0f, 14.0f});
-        text->SetSizeDelta({text->SizeDelta().x, 40.0f});
-    }
-    price = Kit::Label("Price", button->GetTransform(), {size.x - 20.0f, 28.0f}, {0.0f, -12.0f}, TextStyle::Small);
-    price->SetColor(Theme::Colors().textOnButton);
-    return button;
-}
-
 MetaAbilityUpgradeView* Add(MetaAbilityBasicView& basic, Engine::Transform* body, Vector2 levelRow, Vector2 button) {
     auto* view = basic.GetGameObject()->AddComponent<MetaAbilityUpgradeView>();
     // The group spans the body, so its rows stand where the body's coordinates put them.
@@ -46,7 +33,7 @@ MetaAbilityUpgradeView* Add(MetaAbilityBasicView& basic, Engine::Transform* body
 
     const Vector2 size{260.0f, Theme::Sizes().buttonHeight};
     Engine::RichTextLabel* price = nullptr;
-    Engine::Button* upgrade = PricedButton("UpgradeButton", block, size, button, Theme::ButtonKind::Desired, UpgradeKey, price);
+    Engine::Button* upgrade = Kit::PricedButton("UpgradeButton", block, size, button, Theme::ButtonKind::Desired, UpgradeKey, price);
     view->m_UpgradeButton = H<Engine::Button>(upgrade);
     view->m_UpgradeCostText = H<Engine::RichTextLabel>(price);
     view->m_UpgradePossibleGroup = {H<Engine::GameObject>(upgrade->GetGameObject())};

@@ -21,10 +21,6 @@ inline constexpr const char* UpgradeKey = "AbilityWindow.Upgrade";
 inline constexpr const char* NeedsCarLevelKey = "AbilityWindow.NeedsCarLevel";
 inline constexpr const char* MaxLevelKey = "AbilityWindow.MaxLevel";
 
-// A button of `size` whose text stands over a price line; the price label is returned in `price`.
-Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
-                             Theme::ButtonKind kind, const std::string& key, Engine::RichTextLabel*& price);
-
 // Adds the upgrade of the ability `basic` shows to `body`: the level now and after on the row
 // centred on `levelRow` (about 300 units wide), the upgrade button or the car level the next
 // level needs centred on `button` (260 wide), shown while the ability is unlocked and below the

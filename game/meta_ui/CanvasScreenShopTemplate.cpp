@@ -79,9 +79,10 @@ MetaProductBasicView* BuildCard() {
 
     card->m_DescText = Kit::Label("Description", rect, {CardSize.x - 24.0f, 84.0f}, {0.0f, -52.0f}, TextStyle::Small);
 
-    Engine::Button* buy = Kit::Button("Buy", rect, {CardSize.x - 50.0f, 64.0f}, {0.0f, -150.0f}, Theme::ButtonKind::Desired);
+    Engine::RichTextLabel* price = nullptr;
+    Engine::Button* buy = Kit::PricedButton("Buy", rect, {CardSize.x - 50.0f, 64.0f}, {0.0f, -150.0f}, Theme::ButtonKind::Desired, {}, price);
     card->m_PurchaseButton = buy;
-    card->m_PriceText = Kit::Label("Price", buy->GetTransform(), {CardSize.x - 70.0f, 56.0f}, {0.0f, 2.0f}, TextStyle::Button);
+    card->m_PriceText = price;
     card->m_ActiveGroup = {buy->GetGameObject()};
     Engine::RichTextLabel* soon =
         Kit::Label("NotOnSale", rect, {CardSize.x - 50.0f, 64.0f}, {0.0f, -150.0f}, TextStyle::Small, "Shop.NotOnSale");

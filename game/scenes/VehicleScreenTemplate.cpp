@@ -13,7 +13,6 @@
 #include "framework/meta_system/MetaContext.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
-#include "game/meta_ui/AbilityUpgradeTemplate.h"
 #include "game/meta_ui/BackButton.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
 #include "game/meta_ui/MetaScreenObject.h"
@@ -231,8 +230,8 @@ void BuildUnlockControls(CanvasScreenVehicle& screen, Engine::Transform* panel) 
     if (!tokens) return;
     tokens->m_TokenWindowButtons.emplace_back(short_);
     Engine::RichTextLabel* cost = nullptr;
-    Engine::Button* promote = AbilityUpgradeTemplate::PricedButton("Promote", promotion, {width, height}, {0.0f, 0.0f},
-                                                                   ButtonKind::Desired, CarViewTemplates::PromoteKey, cost);
+    Engine::Button* promote = Kit::PricedButton("Promote", promotion, {width, height}, {0.0f, 0.0f},
+                                               ButtonKind::Desired, CarViewTemplates::PromoteKey, cost);
     tokens->m_UpgradeCostText = cost;
     tokens->m_UpgradeButtons.emplace_back(promote);
     tokens->m_UpgradeGroup.emplace_back(promote->GetGameObject());

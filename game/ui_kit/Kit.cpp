@@ -167,6 +167,33 @@ Engine::Image* NotificationDot(Engine::Transform* parent, Engine::Vector2 positi
     return Badge("NotificationDot", parent, KitPictures::Dot, Theme::Sizes().dotSize, position);
 }
 
+Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                             Theme::ButtonKind kind, const std::string& key, Engine::RichTextLabel*& price) {
+    Engine::Button* button = Button(name, parent, size, position, kind, key);
+    const float inset = Theme::Space().small;
+    const float face = KitPictures::ButtonPressDepth * 0.5f;
+    // Alone, the plate keeps a band of the button's colour round it so the button still reads as one.
+    Engine::Vector2 plateSize{std::max(size.x * 0.7f, size.x - 6.0f * inset), size.y - KitPictures::ButtonPressDepth - 2.0f * inset};
+    Engine::Vector2 platePosition{0.0f, face};
+    TextStyle style = TextStyle::Button;
+    if (!key.empty()) {
+        // The caption takes the face's upper half, the plate its lower one.
+        const float half = (size.y - KitPictures::ButtonPressDepth) * 0.5f;
+        if (auto* text = Engine::RectTransform::Of(button->GetTransform()->Find("Text")->GetGameObject())) {
+            text->SetAnchoredPosition({0.0f, face + half * 0.5f});
+            text->SetSizeDelta({text->SizeDelta().x, half});
+        }
+        plateSize.y = half - inset * 0.5f;
+        platePosition = {0.0f, face - half * 0.5f + inset * 0.25f};
+        style = TextStyle::Small;
+    }
+    Engine::Image* plate = Card(PricePlateName, button->GetTransform(), plateSize, platePosition);
+    plate->SetRaycastTarget(false);
+    price = Label("Price", plate->GetTransform(), {plateSize.x - inset, plateSize.y}, {0.0f, 0.0f}, style);
+    price->SetColor(Theme::Colors().text);
+    return button;
+}
+
 KitTab* Tab(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
             const std::string& key, bool chosen) {
     KitPictures::EnsureAll();
@@ -252,7 +279,12 @@ void KitButtonLook::Refresh() {
     if (sprite == m_shown) return;
     m_shown = std::move(sprite);
     if (auto* image = GetGameObject()->GetComponent<Engine::Image>()) image->SetSprite(m_shown);
-    if (Engine::Transform* text = GetGameObject()->GetTransform()->Find("Text"))
-        if (auto* rect = Engine::RectTransform::Of(text->GetGameObject()))
-            rect->SetAnchoredPosition({0.0f, KitPictures::ButtonPressDepth * (pressed ? -0.5f : 0.5f)});
+    if (pressed == m_sunk) return;
+    // The face's parts sink by the press depth and rise back from wherever the layout put them.
+    m_sunk = pressed;
+    const float step = pressed ? -KitPictures::ButtonPressDepth : KitPictures::ButtonPressDepth;
+    for (const char* part : {"Text", Kit::PricePlateName})
+        if (Engine::Transform* face = GetGameObject()->GetTransform()->Find(part))
+            if (auto* rect = Engine::RectTransform::Of(face->GetGameObject()))
+                rect->SetAnchoredPosition(rect->AnchoredPosition() + Engine::Vector2{0.0f, step});
 }

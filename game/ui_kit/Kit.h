@@ -41,6 +41,13 @@ Engine::Image* Card(const char* name, Engine::Transform* parent, Engine::Vector2
 // still takes taps, so that a screen can say why it cannot act.
 Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                        Theme::ButtonKind kind, const std::string& key = {});
+// A button with a price: a dark plate on the button's face carries the price label (returned in
+// `price`), so a price coloured as short of money reads on every button colour. With a key the
+// caption takes the face's upper half and the plate its lower half; without one the plate fills
+// the face and the price is the button's only text. Every priced button of the game is this one.
+inline constexpr const char* PricePlateName = "PricePlate";
+Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                             Theme::ButtonKind kind, const std::string& key, Engine::RichTextLabel*& price);
 // An icon by its sprite name ("Icons/Gold"), kept square in its rect and tinted.
 Engine::Image* Icon(const char* name, Engine::Transform* parent, const std::string& sprite, float size,
                     Engine::Vector2 position, Engine::Color tint = Engine::Color::White());
@@ -76,6 +83,7 @@ public:
 private:
     Theme::ButtonKind m_kind = Theme::ButtonKind::Default;
     std::string m_shown;
+    bool m_sunk = false;
 };
 
 // A tab: the chosen one is raised in the active colour.

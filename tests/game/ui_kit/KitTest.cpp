@@ -140,6 +140,46 @@ TEST_F(KitTest, AButtonShowsItsPressedPictureWhileHeldAndTheDisabledOneWhenItCan
               KitPictures::Button(ButtonKind::Disabled, true));
 }
 
+// A priced button: the caption over a plate carrying the price, or the plate alone; pressing
+// sinks both with the face and letting go brings both back where they stood.
+TEST_F(KitTest, APricedButtonCarriesItsPriceOnAPlateThatSinksWithTheFace) {
+    Engine::RectTransform* root = Root();
+    const auto rect = [](Engine::Transform* transform) { return dynamic_cast<Engine::RectTransform*>(transform); };
+    const auto bottom = [&](Engine::Transform* transform) { return rect(transform)->GetWorldCorners()[0].y; };
+    const auto top = [&](Engine::Transform* transform) { return rect(transform)->GetWorldCorners()[1].y; };
+    struct Case {
+        const char* what;
+        std::string key;
+    };
+    for (const Case& c : {Case{"with a caption", "Upgrade"}, Case{"alone", ""}}) {
+        Engine::RichTextLabel* price = nullptr;
+        Engine::Button* button = Kit::PricedButton("Buy", root, {260.0f, 84.0f}, {0.0f, 0.0f}, ButtonKind::Desired, c.key, price);
+        ASSERT_NE(price, nullptr) << c.what;
+        Engine::Transform* plate = button->GetTransform()->Find(Kit::PricePlateName);
+        ASSERT_NE(plate, nullptr) << c.what;
+        EXPECT_EQ(price->GetTransform()->Parent(), plate) << c.what;
+        EXPECT_NE(plate->GetGameObject()->GetComponent<Engine::Image>(), nullptr) << c.what << ": the plate is drawn";
+        EXPECT_GT(bottom(plate), bottom(button->GetTransform())) << c.what;
+        EXPECT_LT(top(plate), top(button->GetTransform())) << c.what;
+        Engine::Transform* caption = button->GetTransform()->Find("Text");
+        if (!c.key.empty()) {
+            EXPECT_GE(bottom(caption), top(plate)) << c.what << ": the caption stands over the plate";
+        }
+
+        const Engine::Vector2 captionAt = rect(caption)->AnchoredPosition(), plateAt = rect(plate)->AnchoredPosition();
+        auto* look = button->GetGameObject()->GetComponent<KitButtonLook>();
+        Engine::PointerEventData press;
+        button->OnPointerDown(press);
+        look->Refresh();
+        EXPECT_FLOAT_EQ(rect(caption)->AnchoredPosition().y, captionAt.y - KitPictures::ButtonPressDepth) << c.what;
+        EXPECT_FLOAT_EQ(rect(plate)->AnchoredPosition().y, plateAt.y - KitPictures::ButtonPressDepth) << c.what;
+        button->OnPointerUp(press);
+        look->Refresh();
+        EXPECT_FLOAT_EQ(rect(caption)->AnchoredPosition().y, captionAt.y) << c.what;
+        EXPECT_FLOAT_EQ(rect(plate)->AnchoredPosition().y, plateAt.y) << c.what;
+    }
+}
+
 TEST_F(KitTest, AShippedTextureOfTheSameNameIsShownInPlaceOfTheMadePicture) {
     TestSupport::TempDir assets;
     std::filesystem::create_directories(assets.Path() / "Resources" / "Textures" / "Test");
