@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,8 @@ struct StopCase {
     // The run begins in the battle tutorial and follows the meta tutorial.
     bool tutorials = false;
 };
+
+void PrintTo(const StopCase& stopCase, std::ostream* os) { *os << stopCase.name; }
 
 class RestartAtTest : public RestartPlayTest, public testing::WithParamInterface<StopCase> {};
 
