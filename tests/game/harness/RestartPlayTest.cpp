@@ -72,7 +72,10 @@ std::string Holdings() {
         text += item->metaID() + " held " + std::to_string(item->count()) + "\n";
     for (MetaCar* car : meta->FindObjects<MetaCar>()) {
         text += car->metaID() + " parts";
-        for (const auto& part : car->installedItems()) text += " " + (part ? part->metaID() : std::string("-"));
+        for (const auto& part : car->installedItems()) {
+            text += ' ';
+            text += part ? part->metaID() : std::string("-");
+        }
         text += "\n";
     }
     if (const MetaResource* keys = MetaResource::keys()) text += "keys " + std::to_string(keys->count()) + "\n";
