@@ -30,31 +30,33 @@ Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Vector
     return button;
 }
 
-MetaAbilityUpgradeView* Add(MetaAbilityBasicView& basic, Engine::Transform* body, Vector2 position) {
+MetaAbilityUpgradeView* Add(MetaAbilityBasicView& basic, Engine::Transform* body, Vector2 levelRow, Vector2 button) {
     auto* view = basic.GetGameObject()->AddComponent<MetaAbilityUpgradeView>();
-    Engine::Transform* block = Kit::Rect("Upgrade", body, {460.0f, 170.0f}, position);
+    // The group spans the body, so its rows stand where the body's coordinates put them.
+    Engine::Transform* block = Kit::Rect("Upgrade", body, {0.0f, 0.0f}, {0.0f, 0.0f});
     basic.m_UnlockedGroup.emplace_back(block->GetGameObject());
 
-    const float levelY = 50.0f, width = 150.0f;
+    const float width = 130.0f, apart = 95.0f;
     view->m_LevelFormat = VL::LocaleSystem::LocaleString(ItemWindowTemplates::AbilityLevelKey);
-    view->m_LevelFromText = H<Engine::RichTextLabel>(Kit::Label("From", block, {width, 36.0f}, {-105.0f, levelY}, TextStyle::Body));
-    Kit::Label("Arrow", block, {60.0f, 36.0f}, {0.0f, levelY}, TextStyle::Body)->SetText(">");
-    view->m_LevelToText = H<Engine::RichTextLabel>(Kit::Label("To", block, {width, 36.0f}, {105.0f, levelY}, TextStyle::Body));
+    view->m_LevelFromText = H<Engine::RichTextLabel>(
+        Kit::Label("From", block, {width, 36.0f}, {levelRow.x - apart, levelRow.y}, TextStyle::Body));
+    Kit::Label("Arrow", block, {40.0f, 36.0f}, levelRow, TextStyle::Body)->SetText(">");
+    view->m_LevelToText = H<Engine::RichTextLabel>(
+        Kit::Label("To", block, {width, 36.0f}, {levelRow.x + apart, levelRow.y}, TextStyle::Body));
 
+    const Vector2 size{260.0f, Theme::Sizes().buttonHeight};
     Engine::RichTextLabel* price = nullptr;
-    Engine::Button* upgrade = PricedButton("UpgradeButton", block, {240.0f, Theme::Sizes().buttonHeight}, {0.0f, -30.0f},
-                                           Theme::ButtonKind::Desired, UpgradeKey, price);
+    Engine::Button* upgrade = PricedButton("UpgradeButton", block, size, button, Theme::ButtonKind::Desired, UpgradeKey, price);
     view->m_UpgradeButton = H<Engine::Button>(upgrade);
     view->m_UpgradeCostText = H<Engine::RichTextLabel>(price);
     view->m_UpgradePossibleGroup = {H<Engine::GameObject>(upgrade->GetGameObject())};
-    Engine::RichTextLabel* needs = Kit::Label("NeedsCarLevel", block, {440.0f, 36.0f}, {0.0f, -30.0f}, TextStyle::Body);
+    Engine::RichTextLabel* needs = Kit::Label("NeedsCarLevel", block, size, button, TextStyle::Body);
     needs->SetColor(Theme::Colors().negative);
     view->m_UnitLevelRequiredText = H<Engine::RichTextLabel>(needs);
     view->m_UnitLevelRequiredFormat = VL::LocaleSystem::LocaleString(NeedsCarLevelKey);
     view->m_UpgradeImpossibleGroup = {H<Engine::GameObject>(needs->GetGameObject())};
 
-    Engine::RichTextLabel* top = Kit::Label("MaxLevel", body, {440.0f, 36.0f}, {position.x, position.y + levelY}, TextStyle::Body,
-                                            MaxLevelKey);
+    Engine::RichTextLabel* top = Kit::Label("MaxLevel", body, {440.0f, 36.0f}, levelRow, TextStyle::Body, MaxLevelKey);
     basic.m_maxLevelGroup.emplace_back(top->GetGameObject());
     return view;
 }

@@ -25,10 +25,12 @@ inline constexpr const char* MaxLevelKey = "AbilityWindow.MaxLevel";
 Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                              Theme::ButtonKind kind, const std::string& key, Engine::RichTextLabel*& price);
 
-// Adds the upgrade of the ability `basic` shows below `body`, centred on `position` (about 170
-// units tall, 460 wide): shown while the ability is unlocked and below the level cap (the
-// basic view's unlocked group), the top-level note in the basic view's maximum-level group.
-// The view returned sits on the basic view's object and is bound with it.
-MetaAbilityUpgradeView* Add(MetaAbilityBasicView& basic, Engine::Transform* body, Engine::Vector2 position);
+// Adds the upgrade of the ability `basic` shows to `body`: the level now and after on the row
+// centred on `levelRow` (about 300 units wide), the upgrade button or the car level the next
+// level needs centred on `button` (260 wide), shown while the ability is unlocked and below the
+// level cap (the basic view's unlocked group); the top-level note on the level row, in the basic
+// view's maximum-level group. The view returned sits on the basic view's object and is bound
+// with it.
+MetaAbilityUpgradeView* Add(MetaAbilityBasicView& basic, Engine::Transform* body, Engine::Vector2 levelRow, Engine::Vector2 button);
 
 }  // namespace AbilityUpgradeTemplate

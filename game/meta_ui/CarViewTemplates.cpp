@@ -121,10 +121,10 @@ MetaCarCardView* CarCard(Engine::GameObject* object, Engine::Vector2 size) {
     card->m_Stars = Stars(body, {0.0f, top - 96.0f}, Theme::Sizes().starSize);
     // The level and the might, each over its caption.
     const float half = size.x * 0.5f - 10.0f;
-    card->m_LevelText = H<Engine::RichTextLabel>(Text("Level", body, {half, 34.0f}, {-size.x * 0.25f, top - 130.0f}, TextStyle::Number));
-    card->m_MightText = H<Engine::RichTextLabel>(Text("Might", body, {half, 34.0f}, {size.x * 0.25f, top - 130.0f}, TextStyle::Number));
-    Text("LevelCaption", body, {half, 26.0f}, {-size.x * 0.25f, top - 156.0f}, TextStyle::Small, LevelCaptionKey);
-    Text("MightCaption", body, {half, 26.0f}, {size.x * 0.25f, top - 156.0f}, TextStyle::Small, MightKey);
+    card->m_LevelText = H<Engine::RichTextLabel>(Text("Level", body, {half, 34.0f}, {-size.x * 0.25f, top - 128.0f}, TextStyle::Number));
+    card->m_MightText = H<Engine::RichTextLabel>(Text("Might", body, {half, 34.0f}, {size.x * 0.25f, top - 128.0f}, TextStyle::Number));
+    Text("LevelCaption", body, {half, 26.0f}, {-size.x * 0.25f, top - 158.0f}, TextStyle::Small, LevelCaptionKey);
+    Text("MightCaption", body, {half, 26.0f}, {size.x * 0.25f, top - 158.0f}, TextStyle::Small, MightKey);
     return card;
 }
 
@@ -255,8 +255,20 @@ Engine::GameObject* PlaceObject(Engine::RectTransform* place, const char* name) 
     return ViewObject(name, place, place->SizeDelta(), {0.0f, 0.0f});
 }
 
-// The card in a strip: the name and tags over the stars, the level and might beside them, the
-// tier's frame around it all.
+// A number after its caption on one row of `width`, the caption ending and the number starting
+// at `position`: "Level 1".
+Engine::RichTextLabel* CaptionedNumber(const char* name, const char* caption, const std::string& key, Engine::Transform* body,
+                                       float width, Engine::Vector2 position) {
+    const float half = width * 0.5f, gap = 6.0f, middle = (half + gap) * 0.5f;
+    Engine::RichTextLabel* label = Text(caption, body, {half - gap, 30.0f}, {position.x - middle, position.y}, TextStyle::Small, key);
+    label->SetAlignment(Engine::TextAlignment::Right);
+    Engine::RichTextLabel* number = Text(name, body, {half - gap, 34.0f}, {position.x + middle, position.y}, TextStyle::Number);
+    number->SetAlignment(Engine::TextAlignment::Left);
+    return number;
+}
+
+// The card in a strip: the name and tags over the stars, the level and might under them, each
+// after its caption, the tier's frame around it all.
 MetaCarCardView* CardStrip(Engine::GameObject* object, Engine::Vector2 size) {
     Engine::Transform* body = object->GetTransform();
     auto* card = object->AddComponent<MetaCarCardView>();
@@ -265,10 +277,11 @@ MetaCarCardView* CardStrip(Engine::GameObject* object, Engine::Vector2 size) {
     card->m_NameText = H<Engine::RichTextLabel>(Text("Name", body, {inner, 40.0f}, {0.0f, top - 28.0f}, TextStyle::Heading));
     card->m_TagsText = H<Engine::RichTextLabel>(Text("Tags", body, {inner, 26.0f}, {0.0f, top - 58.0f}, TextStyle::Small));
     card->m_Stars = Stars(body, {0.0f, top - 86.0f}, Theme::Sizes().starSize);
+    const float half = inner * 0.5f;
     card->m_LevelText = H<Engine::RichTextLabel>(
-        Text("Level", body, {inner * 0.5f - 10.0f, 34.0f}, {-inner * 0.25f, top - 114.0f}, TextStyle::Number));
+        CaptionedNumber("Level", "LevelCaption", LevelCaptionKey, body, half, {-half * 0.5f, top - 116.0f}));
     card->m_MightText = H<Engine::RichTextLabel>(
-        Text("Might", body, {inner * 0.5f - 10.0f, 34.0f}, {inner * 0.25f, top - 114.0f}, TextStyle::Number));
+        CaptionedNumber("Might", "MightCaption", MightKey, body, half, {half * 0.5f, top - 116.0f}));
     return card;
 }
 

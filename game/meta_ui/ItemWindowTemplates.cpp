@@ -92,12 +92,12 @@ MetaStatValueView* StatRowTemplate() {
     return view;
 }
 
-// A breadcrumb step: the part's card, lit while it is the current step.
+// A breadcrumb step: the part's card, ringed while it is the current step.
 MetaItemObtainElementView* PathElementTemplate() {
-    Engine::GameObject* object = EntryTemplate("PathStep", {76.0f, 76.0f});
-    Engine::Image* highlight = Kit::Card("Current", object->GetTransform(), {76.0f, 76.0f}, {0.0f, 0.0f});
-    highlight->SetColor(Theme::Colors().tabActive);
-    Engine::Image* dim = Kit::Card("NotCurrent", object->GetTransform(), {76.0f, 76.0f}, {0.0f, 0.0f});
+    Engine::GameObject* object = EntryTemplate("PathStep", {86.0f, 86.0f});
+    Engine::Image* highlight = Kit::RarityFrame("Current", object->GetTransform(), {86.0f, 86.0f}, {0.0f, 0.0f}, 0);
+    highlight->SetColor(Theme::Colors().text);
+    Engine::Image* dim = Kit::Card("NotCurrent", object->GetTransform(), {72.0f, 72.0f}, {0.0f, 0.0f});
     dim->SetColor(Theme::Colors().tab);
     ShowItemCard(object, ItemCard(object->GetTransform(), 64.0f, {0.0f, 0.0f}));
     auto* element = object->AddComponent<MetaItemObtainElementView>();
@@ -123,16 +123,16 @@ MetaItemView* IngredientTemplate() {
 // A stage in the lists of where an item or car drops: its name, chapter and difficulty and the
 // stars earned, greyed and without its button while locked; a tap goes to the stage.
 MetaStageView* StageRowTemplate() {
-    const Engine::Vector2 size{420.0f, 64.0f};
+    const Engine::Vector2 size{420.0f, 76.0f};
     Engine::GameObject* object = EntryTemplate("StageRow", size);
     Engine::Transform* body = object->GetTransform();
     Engine::Image* background = Kit::Card("Background", body, size, {0.0f, 0.0f});
     auto* stage = object->AddComponent<MetaStageBasicView>();
-    Engine::RichTextLabel* name = Text("Name", body, {250.0f, 36.0f}, {-70.0f, 12.0f}, TextStyle::Body);
+    Engine::RichTextLabel* name = Text("Name", body, {250.0f, 36.0f}, {-70.0f, 16.0f}, TextStyle::Body);
     name->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* chapter = Text("Chapter", body, {170.0f, 28.0f}, {-110.0f, -16.0f}, TextStyle::Small);
+    Engine::RichTextLabel* chapter = Text("Chapter", body, {170.0f, 28.0f}, {-110.0f, -20.0f}, TextStyle::Small);
     chapter->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* difficulty = Text("Difficulty", body, {90.0f, 28.0f}, {35.0f, -16.0f}, TextStyle::Small);
+    Engine::RichTextLabel* difficulty = Text("Difficulty", body, {90.0f, 28.0f}, {35.0f, -20.0f}, TextStyle::Small);
     difficulty->SetAlignment(Engine::TextAlignment::Left);
     stage->m_NameText = H<Engine::RichTextLabel>(name);
     stage->m_ChapterText = H<Engine::RichTextLabel>(chapter);
@@ -142,7 +142,7 @@ MetaStageView* StageRowTemplate() {
         stage->m_Stars.emplace_back(Kit::Icon("Star", body, KitPictures::Star, star, {120.0f + static_cast<float>(i) * (star + 4.0f), 0.0f},
                                               Theme::Colors().starFull)
                                         ->GetGameObject());
-    stage->m_LockedGroup = {H<Engine::GameObject>(Kit::LockBadge(body, {185.0f, 0.0f})->GetGameObject())};
+    stage->m_LockedGroup = {H<Engine::GameObject>(Kit::LockBadge(body, {176.0f, 0.0f})->GetGameObject())};
     stage->m_LockEffect = {H<Engine::Graphic>(background), H<Engine::Graphic>(name), H<Engine::Graphic>(chapter),
                            H<Engine::Graphic>(difficulty)};
     auto* find = object->AddComponent<MetaStageFindView>();
@@ -156,7 +156,7 @@ void BuildObtainPanel(Engine::Transform* panel) {
     Engine::Transform* body = object->GetTransform();
     auto* obtain = object->AddComponent<MetaPartItemObtainView>();
     Text("Title", body, {420.0f, 44.0f}, {0.0f, 230.0f}, TextStyle::Heading, HowToGetKey);
-    obtain->m_PathContainer = H<MetaContainer>(List("Path", body, {420.0f, 80.0f}, {0.0f, 165.0f}, true));
+    obtain->m_PathContainer = H<MetaContainer>(List("Path", body, {420.0f, 90.0f}, {0.0f, 162.0f}, true));
     obtain->m_PathTemplate = H<MetaItemObtainElementView>(PathElementTemplate());
 
     Engine::GameObject* craftable = Kit::Rect("Craftable", body, {420.0f, 300.0f}, {0.0f, -40.0f})->GetGameObject();
@@ -240,7 +240,7 @@ VL::WindowSystem::Window* BuildCarInfoWindow() {
     Engine::Transform* body = car->GetTransform();
     MetaCarCardView* card = CarViewTemplates::CarCard(car, {540.0f, 660.0f});
     // The story, four lines under the card's numbers.
-    Engine::RichTextLabel* bio = Text("Bio", body, {480.0f, 108.0f}, {0.0f, 106.0f}, TextStyle::Small);
+    Engine::RichTextLabel* bio = Text("Bio", body, {480.0f, 108.0f}, {0.0f, 100.0f}, TextStyle::Small);
     bio->SetWordWrap(true);
     card->m_BioText = H<Engine::RichTextLabel>(bio);
     CarViewTemplates::Experience(car, 420.0f, {0.0f, 30.0f});
@@ -315,22 +315,26 @@ VL::WindowSystem::Window* BuildAbilityWindow() {
     basic->m_TypeText = H<Engine::RichTextLabel>(type);
     basic->m_LevelText = H<Engine::RichTextLabel>(level);
     basic->m_LevelTextFormat = VL::LocaleSystem::LocaleString(AbilityLevelKey);
-    Engine::RichTextLabel* desc = Text("Desc", body, {460.0f, 176.0f}, {0.0f, 22.0f}, TextStyle::Body);
+    // The description wraps onto up to five lines (the longest shipped one at the top level
+    // takes five), above the level row; the buttons share the bottom row.
+    Engine::RichTextLabel* desc = Text("Desc", body, {460.0f, 176.0f}, {0.0f, 18.0f}, TextStyle::Body);
     desc->SetWordWrap(true);
     desc->SetAlignment(Engine::TextAlignment::Top);
     basic->m_DescText = H<Engine::RichTextLabel>(desc);
-    Engine::RichTextLabel* lock = Text("Locked", body, {460.0f, 36.0f}, {0.0f, -100.0f}, TextStyle::Body);
+    const Engine::Vector2 levelRow{0.0f, -94.0f};
+    const float buttonY = -190.0f;
+    Engine::RichTextLabel* lock = Text("Locked", body, {460.0f, 36.0f}, levelRow, TextStyle::Body);
     lock->SetColor(Theme::Colors().negative);
     basic->m_LockText = H<Engine::RichTextLabel>(lock);
     basic->m_LockTextFormat = VL::LocaleSystem::LocaleString(AbilityLockedKey);
     basic->m_LockedGroup = {H<Engine::GameObject>(lock->GetGameObject())};
     basic->m_LockEffect = {H<Engine::Graphic>(basic->m_IconImage.Get())};
 
-    MetaAbilityUpgradeView* upgrade = AbilityUpgradeTemplate::Add(*basic, body, {0.0f, -80.0f});
+    MetaAbilityUpgradeView* upgrade = AbilityUpgradeTemplate::Add(*basic, body, levelRow, {-75.0f, buttonY});
 
     auto* window = root->AddComponent<AbilityWindow>();
     window->m_Views = {H<MetaAbilityView>(basic), H<MetaAbilityView>(upgrade)};
-    window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {0.0f, -215.0f},
+    window->SetCloseButtons({Kit::Button("Close", body, {ButtonWidth, Theme::Sizes().buttonHeight}, {150.0f, buttonY},
                                          ButtonKind::Default, CloseKey)});
     return window;
 }

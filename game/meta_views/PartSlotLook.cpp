@@ -1,5 +1,7 @@
 #include "game/meta_views/PartSlotLook.h"
 
+#include "engine/render/Material.h"
+#include "framework/utils/GraphicMaterials.h"
 #include "framework/utils/Helpers.h"
 
 using Utils::Helpers;
@@ -8,12 +10,13 @@ namespace PartSlotLook {
 
 void SetInstalled(const Engine::Handle<Engine::Image>& image, bool installed) {
     if (!image) return;
-    if (installed) {
-        Helpers::SetImageMaterialGrayscale(image, 0.0f);
-        return;
+    if (!installed) Helpers::SetImageMaterialInstance(image);
+    Helpers::SetImageMaterialGrayscale(image, installed ? 0.0f : 1.0f);
+    // A picture already grey (a white glyph) shows no change in grey: it is also faded.
+    if (Engine::Material* own = VL::Utils::GraphicMaterials::GetMaterial(image.Get())) {
+        own->SetMainColor(installed ? Engine::Color::White() : Engine::Color::White().WithAlpha(kMissingAlpha));
+        VL::Utils::GraphicMaterials::ShowMaterialLook(image.Get());
     }
-    Helpers::SetImageMaterialInstance(image);
-    Helpers::SetImageMaterialGrayscale(image, 1.0f);
 }
 
 void DropMaterialCopies(const std::vector<Engine::Handle<Engine::Image>>& images) {

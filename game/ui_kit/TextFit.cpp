@@ -1,22 +1,155 @@
 #include "game/ui_kit/TextFit.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Screen.h"
 
 namespace TextFit {
 namespace {
 
 constexpr float kTolerance = 0.5f;
+// Lines cross when they share more than this many canvas units each way.
+constexpr float kOverlapTolerance = 1.0f;
+// A line drawn at this alpha or less shows nothing.
+constexpr float kInvisibleAlpha = 0.01f;
 
 std::string PathOf(const Engine::GameObject* object) {
     std::string path = object->Name();
     for (const Engine::Transform* up = object->GetTransform()->Parent(); up; up = up->Parent())
         path = up->GetGameObject()->Name() + "/" + path;
     return path;
+}
+
+// A line of text as the frame draws it: its box in the frame's units and its words.
+struct DrawnLine {
+    Engine::Rect box;
+    std::string text;
+};
+
+// A label's lines as drawn, and the screen or window it is drawn in.
+struct DrawnLabel {
+    const Engine::RichTextLabel* label = nullptr;
+    const void* group = nullptr;
+    float unit = 1.0f;  // frame units per canvas unit
+    std::vector<DrawnLine> lines;
+};
+
+std::optional<Engine::Rect> Intersect(const Engine::Rect& a, const Engine::Rect& b) {
+    const float x0 = std::max(a.XMin(), b.XMin()), y0 = std::max(a.YMin(), b.YMin());
+    const float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Engine::Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+// The screen or window a label is drawn with: the canvas that is drawn on its own (a root, or
+// one sorted apart from its parent) nearest above it.
+const void* DrawingGroupOf(const Engine::GameObject* object) {
+    for (Engine::Canvas* canvas = Engine::Canvas::NearestOf(object); canvas;) {
+        if (canvas->IsRootCanvas() || canvas->OverrideSorting()) return canvas;
+        const Engine::Transform* up = canvas->GetTransform()->Parent();
+        canvas = up ? Engine::Canvas::NearestOf(up->GetGameObject()) : nullptr;
+    }
+    return nullptr;
+}
+
+// The lines a text command draws, boxed as the renderer places them: each line its measured
+// width, all of them one line height apart, by the label's alignment in the command's bounds.
+// Transparent lines and what the clip hides are left out.
+std::vector<DrawnLine> LinesOf(const Engine::DrawCommand& command, const Engine::RichTextLabel& label, float unit,
+                               const std::optional<Engine::Rect>& clip) {
+    struct Line {
+        std::string text;
+        int sprites = 0;
+        bool visible = false;
+    };
+    std::vector<Line> lines(1);
+    const float alpha = command.color.a;
+    for (const Engine::TextRun& run : command.runs) {
+        const bool visible = run.color.a * alpha > kInvisibleAlpha;
+        if (run.isSprite) {
+            ++lines.back().sprites;
+            lines.back().visible = lines.back().visible || visible;
+            continue;
+        }
+        for (std::size_t start = 0; start <= run.text.size();) {
+            const std::size_t end = std::min(run.text.find('\n', start), run.text.size());
+            lines.back().text.append(run.text, start, end - start);
+            lines.back().visible = lines.back().visible || (visible && end > start);
+            if (end == run.text.size()) break;
+            lines.emplace_back();
+            start = end + 1;
+        }
+    }
+    const Engine::Vector2 measured = Engine::RichTextLabel::Measure(label);
+    const std::string laidOut = label.LaidOutText();
+    const auto measuredLines = static_cast<float>(std::count(laidOut.begin(), laidOut.end(), '\n') + 1);
+    const float lineHeight = measured.y / measuredLines * unit;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    const Engine::Rect bounds = command.Bounds();
+    const auto alignment = static_cast<int>(command.alignment);
+    const int column = alignment % 3, row = alignment / 3;  // left, centre, right; top, middle, bottom
+    float top = row == 0 ? bounds.YMax() : row == 1 ? bounds.YMax() - (bounds.height - total) / 2.0f : bounds.YMin() + total;
+    std::vector<DrawnLine> drawn;
+    for (const Line& line : lines) {
+        const float width =
+            (Engine::RichTextLabel::MeasureLine(label, line.text) + static_cast<float>(line.sprites) * label.FontSize()) * unit;
+        const float left = column == 0 ? bounds.x : column == 1 ? bounds.x + (bounds.width - width) / 2.0f : bounds.XMax() - width;
+        std::optional<Engine::Rect> box = Engine::Rect(left, top - lineHeight, width, lineHeight);
+        top -= lineHeight;
+        if (!line.visible || width <= 0.0f) continue;
+        if (clip) box = Intersect(*box, *clip);
+        if (box) drawn.push_back({*box, line.text});
+    }
+    return drawn;
+}
+
+std::vector<DrawnLabel> DrawnLabels(Engine::Runtime& runtime) {
+    std::unordered_map<int64_t, const Engine::RichTextLabel*> labels;
+    for (const Engine::RichTextLabel* label : runtime.FindObjectsOfType<Engine::RichTextLabel>())
+        if (label->IsActiveAndEnabled()) labels.emplace(label->GetGameObject()->InstanceId(), label);
+    std::vector<DrawnLabel> drawn;
+    // The clips in force, each the visible part of the ones around it (empty: nothing shows).
+    std::vector<Engine::Rect> clips;
+    // The overlay shows what is on the screen; what is slid off it shows nothing.
+    const Engine::Rect screen(0.0f, 0.0f, static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height()));
+    for (const Engine::DrawCommand& command : runtime.GetService<Engine::DrawListService>().List().Commands()) {
+        if (command.kind == Engine::DrawKind::PushClip) {
+            const std::optional<Engine::Rect> clip = clips.empty() ? command.Bounds() : Intersect(clips.back(), command.Bounds());
+            clips.push_back(clip.value_or(Engine::Rect{}));
+            continue;
+        }
+        if (command.kind == Engine::DrawKind::PopClip) {
+            if (!clips.empty()) clips.pop_back();
+            continue;
+        }
+        if (command.kind != Engine::DrawKind::Text) continue;
+        const auto found = labels.find(command.sourceId);
+        if (found == labels.end()) continue;
+        const Engine::RichTextLabel& label = *found->second;
+        const Engine::RectTransform* rect = Engine::RectTransform::Of(label.GetGameObject());
+        const Engine::Rect bounds = command.Bounds();
+        if (!rect || rect->GetRect().height <= 0.0f || bounds.height <= 0.0f) continue;
+        DrawnLabel entry;
+        entry.label = &label;
+        entry.group = DrawingGroupOf(label.GetGameObject());
+        entry.unit = bounds.height / rect->GetRect().height;
+        std::optional<Engine::Rect> clip;
+        if (!clips.empty()) clip = clips.back();
+        if (command.pass == Engine::DrawPass::Overlay) clip = clip ? Intersect(*clip, screen).value_or(Engine::Rect{}) : screen;
+        entry.lines = LinesOf(command, label, entry.unit, clip);
+        if (!entry.lines.empty()) drawn.push_back(std::move(entry));
+    }
+    return drawn;
 }
 
 }  // namespace
@@ -36,6 +169,33 @@ std::vector<Overflow> FindOverflows(const Engine::Runtime& runtime) {
         const Engine::Rect box = rect->GetRect();
         if (text.x <= box.width + kTolerance && text.y <= box.height + kTolerance) continue;
         found.push_back(Overflow{PathOf(label->GetGameObject()), label->PlainText(), text.x, text.y, box.width, box.height});
+    }
+    return found;
+}
+
+std::string Overlap::Describe() const {
+    return fmt::format("{} '{}' runs into {} '{}' over {:.0f} x {:.0f}", firstPath, firstText, secondPath, secondText, area.width,
+                       area.height);
+}
+
+std::vector<Overlap> FindOverlaps(Engine::Runtime& runtime) {
+    const std::vector<DrawnLabel> drawn = DrawnLabels(runtime);
+    std::vector<Overlap> found;
+    for (std::size_t a = 0; a < drawn.size(); ++a) {
+        for (std::size_t b = a + 1; b < drawn.size(); ++b) {
+            if (drawn[a].group != drawn[b].group) continue;
+            const float tolerance = kOverlapTolerance * std::min(drawn[a].unit, drawn[b].unit);
+            const auto crossing = [&]() -> std::optional<Overlap> {
+                for (const DrawnLine& first : drawn[a].lines)
+                    for (const DrawnLine& second : drawn[b].lines)
+                        if (const std::optional<Engine::Rect> area = Intersect(first.box, second.box);
+                            area && area->width > tolerance && area->height > tolerance)
+                            return Overlap{PathOf(drawn[a].label->GetGameObject()), PathOf(drawn[b].label->GetGameObject()),
+                                           first.text, second.text, *area};
+                return std::nullopt;
+            }();
+            if (crossing) found.push_back(*crossing);
+        }
     }
     return found;
 }

@@ -2,13 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Rect.h"
+
 namespace Engine {
 class Runtime;
 }
 
-// The check that every label's text fits the rect it is laid in: the text's measured size (by
-// the measurer the window sets, so with the real fonts in the window) against the rect. Labels do
-// not wrap, so a text wider than its rect runs out of it.
+// The checks that every label's text reads: the text's measured size (by the measurer the
+// window sets, so with the real fonts in the window) against the label's rect, and the text as
+// the frame draws it against the other texts drawn in the same screen or window.
 namespace TextFit {
 
 struct Overflow {
@@ -26,5 +28,23 @@ struct Overflow {
 // Every active label with text in the runtime's scenes whose text is wider or taller than its
 // rect by more than half a unit, in the scenes' order.
 std::vector<Overflow> FindOverflows(const Engine::Runtime& runtime);
+
+struct Overlap {
+    std::string firstPath, secondPath;  // the labels' objects, the one drawn first first
+    std::string firstText, secondText;  // the lines of their texts that run into each other
+    Engine::Rect area;                  // where the lines cross, in the frame's units (pixels)
+
+    // "Canvas/Panel/Desc 'heavy shells' runs into Canvas/Panel/Level 'Level 1' over 40 x 12".
+    std::string Describe() const;
+};
+
+// Every two labels of the last drawn frame whose drawn lines of text cross each other by more
+// than a canvas unit, each line boxed as the renderer places it (its measured width and the
+// line height, by the label's alignment in its rect). Only labels drawn in the same screen or
+// window are compared (the same root canvas or canvas sorted on its own): one drawn over
+// another's window covers it. What the frame does not draw takes no part (inactive, empty or
+// shrunk-away labels), nor do lines that are fully transparent or clipped away by a mask or
+// scroll view; a line partly clipped counts only by its visible part.
+std::vector<Overlap> FindOverlaps(Engine::Runtime& runtime);
 
 }  // namespace TextFit

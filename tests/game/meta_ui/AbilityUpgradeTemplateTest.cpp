@@ -23,7 +23,7 @@ protected:
                      {AbilityUpgradeTemplate::NeedsCarLevelKey, "Needs car level $(Level)"}});
         basic = MakeView<MetaAbilityBasicView>("Ability");
         basic->GetGameObject()->AddComponent<Engine::RectTransform>();
-        upgrade = AbilityUpgradeTemplate::Add(*basic, basic->GetTransform(), {0.0f, -80.0f});
+        upgrade = AbilityUpgradeTemplate::Add(*basic, basic->GetTransform(), {0.0f, -94.0f}, {-75.0f, -190.0f});
     }
     bool Shown(const std::string& name) const {
         for (Engine::Transform* t : basic->GetGameObject()->GetComponentsInChildren<Engine::Transform>(true))

@@ -72,10 +72,14 @@ TEST_F(MetaCarCollectionsTest, BestPickTakesTheStrongestOfEachTypeThenTheStronge
                {"Car_M700", 700, "Defender"},
                {"Car_M600", 600, "Attacker"},
                {"Car_M500", 500, "Support"},
-               {"Car_M400", 400, "Defender"}});
+               {"Car_M400", 400, "Defender"},
+               {"Car_M300", 300, "Defender"}});
     LoadCampaign();
     MetaCarSelectedCollection* lineUp = MakeLineUp();
-    Car("Car_M400")->SetSelected(true);  // dropped by the pick
+    // Dropped by the pick: each deselection changes the selected list, which a walk over the
+    // list itself would skip the second of.
+    for (const char* name : {"Car_M300", "Car_M400", "Car_M900"}) Car(name)->SetSelected(true);
+    ASSERT_THAT(Selected(), ElementsAre("Car_M300", "Car_M400", "Car_M900"));
     lineUp->m_BestPickButton->OnClick().Invoke();
     EXPECT_THAT(Selected(), ElementsAre("Car_M500", "Car_M600", "Car_M700", "Car_M800", "Car_M900"));
     EXPECT_EQ(lineUp->m_SelectedCountText->Text(), "<color=#00FF00FF>5</color>/5");

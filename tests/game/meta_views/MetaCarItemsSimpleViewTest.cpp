@@ -7,6 +7,7 @@
 
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaCarItemsSimpleView.h"
+#include "game/meta_views/PartSlotLook.h"
 #include "CarViewsTestSupport.h"
 #include "../progression/CarTestSupport.h"
 
@@ -108,6 +109,7 @@ TEST_F(MetaCarItemsSimpleViewTest, InstallingIntoSlotTwoSpendsOnePartAndFillsThe
     Part("Part_Plate")->SetCount(2);
     Bind(car);
     const Items before = car->installedItems();
+    EXPECT_FLOAT_EQ(view->m_Items[2]->MaterialTint().a, PartSlotLook::kMissingAlpha) << "faded until installed";
     view->OnClick(2);
     windows.partClosed(std::any(std::string("Install")));
     EXPECT_EQ(car->installedItems()[2].Get(), Part("Part_Plate"));
@@ -116,6 +118,7 @@ TEST_F(MetaCarItemsSimpleViewTest, InstallingIntoSlotTwoSpendsOnePartAndFillsThe
     EXPECT_EQ(car->tierItemsState()[2], State::Installed);
     Step();
     EXPECT_FLOAT_EQ(Utils::Helpers::GetImageMaterialGrayscale(view->m_Items[2]), 0.0f);
+    EXPECT_FLOAT_EQ(view->m_Items[2]->MaterialTint().a, 1.0f);
     EXPECT_EQ(Shown(view->m_ItemsCanInstall), "110110");
 }
 

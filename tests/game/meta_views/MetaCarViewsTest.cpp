@@ -9,6 +9,7 @@
 #include "game/meta_views/MetaCarBasicView.h"
 #include "game/meta_views/MetaCarCollectionView.h"
 #include "game/meta_views/MetaCarSmallViews.h"
+#include "game/meta_views/PartSlotLook.h"
 #include "CarViewsTestSupport.h"
 #include "../progression/CampaignTestSupport.h"
 #include "../progression/CarTestSupport.h"
@@ -147,6 +148,9 @@ TEST_F(MetaCarCollectionViewTest, SlotMarkersFollowTheSlotStates) {
     EXPECT_EQ(Shown(tile->m_ItemsCanInstall), "000001");
     EXPECT_FLOAT_EQ(Utils::Helpers::GetImageMaterialGrayscale(tile->m_Items[0]), 0.0f);
     EXPECT_FLOAT_EQ(Utils::Helpers::GetImageMaterialGrayscale(tile->m_Items[1]), 1.0f);
+    // A white picture shows no grey: the missing part's picture is faded too.
+    EXPECT_FLOAT_EQ(tile->m_Items[0]->MaterialTint().a, 1.0f);
+    EXPECT_FLOAT_EQ(tile->m_Items[1]->MaterialTint().a, PartSlotLook::kMissingAlpha);
 
     Part("Part_Plate")->SetCount(1);  // in stock, but plates need car level 3
     car->SetCarLevel(2);              // the tile redraws with its car

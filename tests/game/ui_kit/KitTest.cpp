@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/io/DataFolder.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
@@ -176,6 +178,110 @@ TEST_F(KitTest, TheTextFitCheckFindsALabelMadeTooSmallForItsText) {
     EXPECT_EQ(found[1].path, "Canvas/Low");
     EXPECT_EQ(found[1].text, "Low") << "measured without its markup";
     EXPECT_NE(found[0].Describe().find("Canvas/Narrow: 'A text far too long for it' is "), std::string::npos) << found[0].Describe();
+}
+
+// Two labels drawn over each other in one screen, set up by `place` as one of the cases below:
+// the text check finds them when `found`. Body text measures 14 units a character and 33.6 a
+// line without a font.
+TEST_F(KitTest, TheTextOverlapCheckFindsOnlyTextDrawnOverOtherText) {
+    using Kit::TextStyle;
+    struct Case {
+        const char* what;
+        std::function<void(Engine::RectTransform* root)> place;
+        bool found;
+    };
+    // A label of the case, its text centred in its rect.
+    auto label = [](Engine::Transform* parent, const char* name, Engine::Vector2 size, Engine::Vector2 position, const char* text) {
+        Engine::RichTextLabel* made = Kit::Label(name, parent, size, position, TextStyle::Body);
+        made->SetText(text);
+        return made;
+    };
+    // The upper label's rect holds three wrapped lines, top aligned; the lower one sits on its third.
+    auto wrapped = [label](Engine::Transform* parent, const char* text) {
+        Engine::RichTextLabel* upper = label(parent, "Upper", {200.0f, 110.0f}, {0.0f, 0.0f}, text);
+        upper->SetWordWrap(true);
+        upper->SetAlignment(Engine::TextAlignment::Top);
+        label(parent, "Lower", {200.0f, 36.0f}, {0.0f, -40.0f}, "Level 1");
+    };
+    // A label over the first, scrolled in a masked view `above` it.
+    auto masked = [label](Engine::Transform* parent, float above) {
+        label(parent, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+        Engine::RectTransform* view = Kit::Rect("View", parent, {200.0f, 40.0f}, {0.0f, above});
+        view->GetGameObject()->AddComponent<Engine::Mask>();
+        label(view, "Scrolled", {200.0f, 40.0f}, {0.0f, -above}, "Scrolled text");
+    };
+    const Case cases[] = {
+        {"two texts on one place", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+             label(root, "Second", {200.0f, 40.0f}, {20.0f, 10.0f}, "Second text");
+         }, true},
+        {"side by side", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {-110.0f, 0.0f}, "First text");
+             label(root, "Second", {200.0f, 40.0f}, {110.0f, 0.0f}, "Second text");
+         }, false},
+        {"one over the other", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 20.0f}, "First text");
+             label(root, "Second", {200.0f, 40.0f}, {0.0f, -20.0f}, "Second text");
+         }, false},
+        {"a wrapped line on the next row", [&](Engine::RectTransform* root) {
+             wrapped(root, "A text long enough to wrap onto three lines");
+         }, true},
+        {"a short text in the same tall rect", [&](Engine::RectTransform* root) { wrapped(root, "Short"); }, false},
+        {"an empty label", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+             label(root, "Empty", {200.0f, 40.0f}, {0.0f, 0.0f}, "");
+         }, false},
+        {"a hidden label", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+             label(root, "Hidden", {200.0f, 40.0f}, {0.0f, 0.0f}, "Hidden text")->GetGameObject()->SetActive(false);
+         }, false},
+        {"a fully transparent label", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+             label(root, "Clear", {200.0f, 40.0f}, {0.0f, 0.0f}, "Clear text")->SetColor(Engine::Color::Clear());
+         }, false},
+        {"a label in a faded-out group", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+             Engine::RectTransform* group = Kit::Rect("Group", root, {200.0f, 40.0f}, {0.0f, 0.0f});
+             group->GetGameObject()->AddComponent<Engine::CanvasGroup>()->SetAlpha(0.0f);
+             label(group, "Faded", {200.0f, 40.0f}, {0.0f, 0.0f}, "Faded text");
+         }, false},
+        {"a label scrolled out of its mask", [&](Engine::RectTransform* root) { masked(root, 100.0f); }, false},
+        {"a label partly out of its mask", [&](Engine::RectTransform* root) { masked(root, 30.0f); }, true},
+        {"a label of a window drawn over the screen", [&](Engine::RectTransform* root) {
+             label(root, "First", {200.0f, 40.0f}, {0.0f, 0.0f}, "First text");
+             Engine::RectTransform* window = Kit::Rect("Window", root, {400.0f, 200.0f}, {0.0f, 0.0f});
+             auto* canvas = window->GetGameObject()->AddComponent<Engine::Canvas>();
+             canvas->SetOverrideSorting(true);
+             canvas->SetSortingOrder(10);
+             label(window, "Windowed", {200.0f, 40.0f}, {0.0f, 0.0f}, "Window text");
+         }, false},
+    };
+    for (const Case& c : cases) {
+        Engine::RectTransform* root = Root();
+        c.place(root);
+        Step();
+        const std::vector<TextFit::Overlap> found = TextFit::FindOverlaps(runtime);
+        EXPECT_EQ(found.size(), c.found ? 1u : 0u) << c.what << (found.empty() ? "" : ": " + found[0].Describe());
+        Engine::Object::DestroyImmediate(root->GetGameObject());
+    }
+}
+
+TEST_F(KitTest, TheTextOverlapCheckNamesBothLabelsAndTheLinesThatCross) {
+    Engine::RectTransform* root = Root();
+    Engine::RichTextLabel* desc = Kit::Label("Desc", root, {200.0f, 110.0f}, {0.0f, 0.0f}, Kit::TextStyle::Body);
+    desc->SetText("Fires a shell for <color=#FF0000FF>60%</color> of damage");
+    desc->SetWordWrap(true);
+    desc->SetAlignment(Engine::TextAlignment::Top);
+    Kit::Label("Level", root, {200.0f, 36.0f}, {0.0f, -40.0f}, Kit::TextStyle::Body)->SetText("Level 1");
+    Step();
+    const std::vector<TextFit::Overlap> found = TextFit::FindOverlaps(runtime);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].firstPath, "Canvas/Desc");
+    EXPECT_EQ(found[0].secondPath, "Canvas/Level");
+    EXPECT_EQ(found[0].firstText, "damage") << "the third wrapped line, without its markup";
+    EXPECT_EQ(found[0].secondText, "Level 1");
+    EXPECT_NE(found[0].Describe().find("Canvas/Desc 'damage' runs into Canvas/Level 'Level 1' over "), std::string::npos)
+        << found[0].Describe();
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ int RunScript(const fs::path& script, std::string& output) {
 
 // Every entry of the picture list photographed in the game's window at one size, each over a
 // new data folder, all under one virtual display when there is no display. (The same entries'
-// labels are measured against their rects by ScreenTextFitTest at both sizes.) The pictures
+// labels are measured against their rects and each other by ScreenTextFitTest at both sizes.) The pictures
 // go to AL_SCREENSHOT_DIR when it is set (to look at them), else to a folder of the test's.
 void PictureEveryScreen(int width, int height) {
     TestSupport::TempDir dir;

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Screen.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/AbilityWindow.h"
+#include "game/progression/MetaAbility.h"
+#include "game/progression/MetaBalance.h"
+#include "game/progression/MetaCar.h"
 #include "game/scenes/ScreenPictures.h"
 #include "game/ui_kit/TextFit.h"
 #include "harness/HeadlessGame.h"
@@ -15,35 +23,103 @@
 
 namespace {
 
-// Every screen and window of the picture list, opened over a new game at one window size, its
-// labels measured with the fonts the window draws them in (measuring packs no glyph, so the
-// atlas is never filled and needs no OpenGL context).
-void ExpectEveryScreenFits(int width, int height) {
-    {
-        Desktop::GlAtlas atlas;
-        Desktop::GlText fonts(atlas);
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Opens the picture entry over a new game at one window size and lets it settle; false (with a
+// test failure) when it does not open.
+bool OpenPicture(HeadlessGame& game, const std::string& name, int width, int height) {
+    Engine::Screen::SetSize(width, height);
+    EXPECT_TRUE(game.Runner().Boot()) << name;
+    EXPECT_TRUE(ScreenPictures::OpenWhenReady(name));
+    for (int i = 0; i < 120 && Engine::GameObject::Find("ScreenPictureOpener"); ++i) game.Runtime().Step(kFrame);
+    EXPECT_EQ(Engine::GameObject::Find("ScreenPictureOpener"), nullptr) << name << " opened";
+    return !::testing::Test::HasFailure();
+}
+
+// Every text that runs out of its rect or into another text, one a line; empty when all read.
+std::string TextFaults(Engine::Runtime& runtime) {
+    std::string report;
+    for (const TextFit::Overflow& overflow : TextFit::FindOverflows(runtime)) report += "\n  " + overflow.Describe();
+    for (const TextFit::Overlap& overlap : TextFit::FindOverlaps(runtime)) report += "\n  " + overlap.Describe();
+    return report;
+}
+
+// The labels are measured with the fonts the window draws them in (measuring packs no glyph, so
+// the atlas is never filled and needs no OpenGL context).
+class ScreenTextFitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
         std::string error;
         ASSERT_TRUE(fonts.Initialise(error)) << error;
+    }
+    void TearDown() override { Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight); }
+
+    // Every screen and window of the picture list, each over a new game: each text fits its
+    // rect, and no text drawn runs into another one of the same screen or window.
+    void ExpectEveryScreenFits(int width, int height) {
         for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) {
             TestSupport::TempDir data;
             TestSupport::LogCapture quiet;
             HeadlessGame game(data.Path());
-            Engine::Screen::SetSize(width, height);
-            ASSERT_TRUE(game.Runner().Boot()) << entry.name;
-            ASSERT_TRUE(ScreenPictures::OpenWhenReady(entry.name));
-            for (int i = 0; i < 120 && Engine::GameObject::Find("ScreenPictureOpener"); ++i) game.Runtime().Step(1.0f / 60.0f);
-            EXPECT_EQ(Engine::GameObject::Find("ScreenPictureOpener"), nullptr) << entry.name << " opened";
-            game.Runtime().StepFrames(30, 1.0f / 60.0f);
-            std::string report;
-            for (const TextFit::Overflow& overflow : TextFit::FindOverflows(game.Runtime())) report += "\n  " + overflow.Describe();
+            if (!OpenPicture(game, entry.name, width, height)) return;
+            game.Runtime().StepFrames(30, kFrame);
+            const std::string report = TextFaults(game.Runtime());
             EXPECT_TRUE(report.empty()) << entry.name << " at " << width << "x" << height << ":" << report;
         }
     }
-    Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
-}
 
-TEST(ScreenTextFitTest, NoLabelOfAnyScreenOverflowsItsRectAt1280x720) { ExpectEveryScreenFits(1280, 720); }
+    // The ability window of every shipped ability: on a locked car; on an unlocked one at level 1
+    // that needs a higher car level; one below the top level with its upgrade button and price;
+    // and at the top level (the longest numbers). The description, however long it wraps, runs
+    // into no row under it, and every text fits its rect.
+    void ExpectEveryAbilityFits(int width, int height) {
+        TestSupport::TempDir data;
+        TestSupport::LogCapture quiet;
+        HeadlessGame game(data.Path());
+        if (!OpenPicture(game, "Meta", width, height)) return;
+        auto* windows = VL::WindowSystem::WindowManager::Instance();
+        const int32_t cap = MetaBalance::Instance()->playerLvlCap;
+        ASSERT_GT(cap, 1);
+        const std::vector<MetaAbility*> abilities = VL::MetaSystem::Meta::Instance()->FindObjects<MetaAbility>();
+        EXPECT_EQ(abilities.size(), 18u);
+        struct Case {
+            const char* what;
+            bool unlocked;
+            int32_t carLevel, level;
+        };
+        const Case cases[] = {{"locked", false, 1, 1},
+                              {"needing a car level", true, 1, 1},
+                              {"with its upgrade", true, cap, cap - 1},
+                              {"at the top level", true, cap, cap}};
+        for (MetaAbility* ability : abilities) {
+            MetaCar* car = ability->owner.Get();
+            ASSERT_NE(car, nullptr) << ability->metaID();
+            for (const Case& c : cases) {
+                car->SetUnlocked(c.unlocked);
+                car->SetCarLevel(c.carLevel);
+                car->SetTier(std::max(car->tier(), ability->unlocksAtTier));
+                ability->SetLevel(c.level);
+                auto* window = windows->OpenWindow<AbilityWindow>(Engine::Handle<MetaAbility>(ability), {}, {}, false);
+                ASSERT_NE(window, nullptr);
+                game.Runtime().StepFrames(5, kFrame);
+                const std::string report = TextFaults(game.Runtime());
+                EXPECT_TRUE(report.empty()) << ability->metaID() << " " << c.what << " at " << width << "x" << height << ":" << report;
+                windows->CloseWindow(window, {}, false);
+                game.Runtime().StepFrames(2, kFrame);
+            }
+        }
+    }
 
-TEST(ScreenTextFitTest, NoLabelOfAnyScreenOverflowsItsRectAt1920x1080) { ExpectEveryScreenFits(1920, 1080); }
+    Desktop::GlAtlas atlas;
+    Desktop::GlText fonts{atlas};
+};
+
+TEST_F(ScreenTextFitTest, NoLabelOfAnyScreenOverflowsItsRectOrAnotherLabelAt1280x720) { ExpectEveryScreenFits(1280, 720); }
+
+TEST_F(ScreenTextFitTest, NoLabelOfAnyScreenOverflowsItsRectOrAnotherLabelAt1920x1080) { ExpectEveryScreenFits(1920, 1080); }
+
+TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1280x720) { ExpectEveryAbilityFits(1280, 720); }
+
+TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1920x1080) { ExpectEveryAbilityFits(1920, 1080); }
 
 }  // namespace
