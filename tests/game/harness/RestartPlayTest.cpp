@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,10 @@ std::string Holdings() {
         text += item->metaID() + " held " + std::to_string(item->count()) + "\n";
     for (MetaCar* car : meta->FindObjects<MetaCar>()) {
         text += car->metaID() + " parts";
-        for (const auto& part : car->installedItems()) text += " " + (part ? part->metaID() : std::string("-"));
+        for (const auto& part : car->installedItems()) {
+            text += ' ';
+            text += part ? part->metaID() : std::string("-");
+        }
         text += "\n";
     }
     if (const MetaResource* keys = MetaResource::keys()) text += "keys " + std::to_string(keys->count()) + "\n";
@@ -283,6 +287,8 @@ struct StopCase {
     // The run begins in the battle tutorial and follows the meta tutorial.
     bool tutorials = false;
 };
+
+void PrintTo(const StopCase& stopCase, std::ostream* os) { *os << stopCase.name; }
 
 class RestartAtTest : public RestartPlayTest, public testing::WithParamInterface<StopCase> {};
 

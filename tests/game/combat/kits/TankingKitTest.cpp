@@ -126,6 +126,29 @@ TEST_F(TankingKitTest, ASecondStunRestartsTheFirstWithoutReleasingTheCar) {
     EXPECT_EQ(idle, DistinctIdle<TankingSpecialDebuff>(stunTemplate, idle));
 }
 
+// A stun of four seconds ends on the first frame past its four seconds (the 120th of 1/30 s, a
+// hair above four), in a fight begun at once as in one begun after an hour: its timer subtracts
+// the clock's readings before they are rounded to single precision, which would drop the hair.
+class TankingStunClockTest : public TankingKitTest, public testing::WithParamInterface<float> {};
+
+TEST_P(TankingStunClockTest, AStunEndsOnTheSameFrameWhateverTheClockRead) {
+    constexpr float frame = 1.0f / 30.0f;
+    const float longest = Engine::Time::MaximumDeltaTime();
+    Engine::Time::SetMaximumDeltaTime(GetParam() + 1.0f);
+    Step(GetParam());
+    Engine::Time::SetMaximumDeltaTime(longest);
+    Place();
+    Car* enemy = PlaceTarget(false, 10);
+    special->Teleport();
+    special->OnLanded();
+    ASSERT_TRUE(enemy->IsStunned());
+    int frames = 0;
+    for (; frames < 200 && enemy->IsStunned(); ++frames) Step(frame);
+    EXPECT_EQ(frames, 120) << "begun at " << Engine::Time::ScaledTimeAsDouble() - frames * double{frame} << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, TankingStunClockTest, testing::Values(0.0f, 203.6f, 3600.0f));
+
 TEST_F(TankingKitTest, TheWholeLeapPlaysOutAndTheCarIsRestoredAtHome) {
     Place();
     Car* enemy = PlaceTarget(false, 10);
