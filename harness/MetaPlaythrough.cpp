@@ -10,10 +10,15 @@
 #include "game/battle/MatchManager.h"
 #include "game/meta_tutorial/MetaTutorial.h"
 #include "game/meta_ui/CanvasScreenCollection.h"
+#include "game/meta_ui/CanvasScreenMetaMap.h"
 #include "game/meta_ui/CanvasScreenRewardsChestSlot.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
+#include "game/meta_views/MetaCarAbilitiesView.h"
+#include "game/meta_views/MetaCarRosterView.h"
+#include "game/meta_views/MetaCarSlotView.h"
 #include "game/meta_views/MetaXpItemView.h"
 #include "game/meta_views/TeamSelector.h"
+#include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
@@ -78,22 +83,49 @@ bool MetaPlaythrough::DismissTopWindow() {
 }
 
 bool MetaPlaythrough::PickTeam() {
-    // Every roster entry once, keeping each tap that added a car, until the team is full.
-    const std::size_t entries = m_player.FindAll("RosterEntry(Clone)").size();
-    for (std::size_t i = 0; i < entries && SelectedCars() < MetaCar::MaxSelectedCars; ++i) {
-        const std::vector<Engine::Selectable*> roster = m_player.FindAll("RosterEntry(Clone)");
-        if (i >= roster.size()) break;
-        const int before = SelectedCars();
-        Engine::GameObject* entry = roster[i]->GetGameObject();
-        if (!m_player.ClickObject(entry)) return false;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    TeamSelector* selector = nullptr;
+    for (TeamSelector* shown : runtime ? runtime->FindObjectsOfType<TeamSelector>() : std::vector<TeamSelector*>{})
+        if (shown->GetGameObject()->ActiveInHierarchy()) selector = shown;
+    if (!selector) {
+        m_player.lastError = "no team page shows";
+        return false;
+    }
+    const Engine::Handle<TeamSelector> page(selector);
+    std::vector<MetaCar*> wanted = StrongestCars();
+    if (wanted.size() > static_cast<std::size_t>(MetaCar::MaxSelectedCars)) wanted.resize(MetaCar::MaxSelectedCars);
+    const auto isWanted = [&](const MetaCar* car) { return std::find(wanted.begin(), wanted.end(), car) != wanted.end(); };
+    // The slots holding a car the player leaves at home are tapped empty first.
+    for (const Engine::Handle<MetaCarSlotView>& handle : std::vector<Engine::Handle<MetaCarSlotView>>(selector->slots)) {
+        MetaCarSlotView* slot = handle.Get();
+        MetaCar* car = slot ? slot->GetSelectedCar() : nullptr;
+        if (!car || isWanted(car)) continue;
+        if (!m_player.ClickObject(slot->GetGameObject())) return false;
         m_player.Step(2);
-        if (SelectedCars() < before) {
-            // It was in the team already: tap it back in.
-            if (!m_player.ClickObject(entry)) return false;
-            m_player.Step(2);
+        if (!page) return false;
+    }
+    // Then the roster entry of each wanted car not yet in the team.
+    for (MetaCar* car : wanted) {
+        if (!page) return false;
+        const std::vector<MetaCar*> team = page->Team();
+        if (std::find(team.begin(), team.end(), car) != team.end()) continue;
+        Engine::GameObject* entry = nullptr;
+        for (Engine::Selectable* shown : m_player.FindAll("RosterEntry(Clone)")) {
+            auto* view = shown->GetGameObject()->GetComponent<MetaCarRosterView>();
+            if (view && view->GetObject() == car) entry = shown->GetGameObject();
         }
+        if (!entry || !m_player.ClickObject(entry)) continue;
+        m_player.Step(2);
     }
     return SelectedCars() > 0;
+}
+
+std::vector<MetaCar*> MetaPlaythrough::StrongestCars() {
+    std::vector<MetaCar*> cars;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (car->unlocked()) cars.push_back(car);
+    std::stable_sort(cars.begin(), cars.end(), [](const MetaCar* a, const MetaCar* b) { return a->might() > b->might(); });
+    return cars;
 }
 
 std::string MetaPlaythrough::StartFight(const MetaStage& stage) {
@@ -102,8 +134,23 @@ std::string MetaPlaythrough::StartFight(const MetaStage& stage) {
     if (!m_player.Click("Battle")) return fail("no Battle on the hub");
     if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::MetaMap); }, kScreenFrames))
         return fail("the map never showed");
-    m_player.Click(stage.DifficultyText(), 0);
-    if (!m_player.Click("Chapter" + std::to_string(std::max(1, stage.ChapterIndex())))) return fail("no chapter tab");
+    // The chapter first (the hard tab opens for the chapter shown), then the map's difficulty
+    // tab (named by the difficulty), then the chapter again as that difficulty scrolls it.
+    const std::string chapterTab = "Chapter" + std::to_string(std::max(1, stage.ChapterIndex()));
+    if (!m_player.Click(chapterTab)) return fail("no chapter tab");
+    m_player.Step(10);
+    CanvasScreenMetaMap* map = nullptr;
+    for (CanvasScreenMetaMap* shown : Engine::Runtime::Current()->FindObjectsOfType<CanvasScreenMetaMap>())
+        if (shown->GetGameObject()->ActiveInHierarchy()) map = shown;
+    if (!map) return fail("no map screen shows");
+    const Engine::Handle<CanvasScreenMetaMap> shownMap(map);
+    if (map->CurrentDifficulty() != stage.difficulty) {
+        if (!m_player.Click(stage.DifficultyText(), 60)) return fail("no " + stage.DifficultyText() + " tab on the map");
+        if (!m_player.StepUntil([&] { return !shownMap || shownMap->CurrentDifficulty() == stage.difficulty; }, 60) || !shownMap)
+            return fail("the " + stage.DifficultyText() + " tab did not switch the map (" + m_player.DescribeClickable() + ")");
+        m_player.Step(20);
+    }
+    if (!m_player.Click(chapterTab)) return fail("no chapter tab");
     m_player.Step(10);
     if (!m_player.Click("Slot" + std::to_string(stage.StageIndex()))) return fail("no slot of " + stage.metaID());
     if (!m_player.StepUntil([&] { return m_player.OnScreen(Role::Stage) || m_player.OnScreen(Role::SelectTeam); },
@@ -116,6 +163,9 @@ std::string MetaPlaythrough::StartFight(const MetaStage& stage) {
     }
     if (!PickTeam()) return fail("no car could be picked");
     if (!m_player.Click("Play")) return fail("no Play on the team page");
+    if (MetaFight::Instance()->Stage() != &stage)
+        return "the map led to " + (MetaFight::Instance()->Stage() ? MetaFight::Instance()->Stage()->metaID() : std::string("no stage")) +
+               " instead of " + stage.metaID();
     return {};
 }
 
@@ -144,6 +194,7 @@ bool MetaPlaythrough::FinishFight(Fight& fight) {
     if (MatchManager::Initialized() && !MatchManager::Instance()->AutoPlay() && m_player.Click("AutoPlayButton", 60))
         fight.arenaFrames += 2;
     for (int i = 0; i < fightFrameLimit; ++i) {
+        if (onFightFrame && m_player.InArena()) onFightFrame();
         if (ResultWindowShows(m_player) || m_player.InMetaAndIdle()) {
             fight.win = MetaFight::Instance()->CurrentState() == MetaFight::State::Win;
             return true;
@@ -364,20 +415,39 @@ int MetaPlaythrough::TrainShownCar() {
 }
 
 int MetaPlaythrough::InstallPartsOnShownCar() {
-    int installed = 0;
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    const MetaCar* car = screen ? screen->CurrentCar() : nullptr;
+    if (!car) return 0;
+    // Counted by the car's slots: a window may offer Install for a part the player lacks.
+    const auto filled = [car] {
+        int count = 0;
+        for (const Engine::Handle<MetaPartItem>& part : car->installedItems()) count += part ? 1 : 0;
+        return count;
+    };
+    const int before = filled();
     for (std::size_t i = 0; i < MetaCar::SlotCount; ++i) {
         Engine::Selectable* slot = m_player.Find("Slot" + std::to_string(i));
         if (!slot || !TestPlayer::Reachable(slot->GetGameObject()) || !m_player.ClickObject(slot->GetGameObject(), 0)) continue;
         m_player.StepUntil([&] { return !m_player.TopWindow().empty(); }, 60);
         m_player.Step(30);
-        if (m_player.Click("Install", 0)) {
-            ++installed;
-            m_player.Step(30);
-        }
+        if (m_player.Click("Install", 0)) m_player.Step(30);
         while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return installed;
+            if (!DismissTopWindow()) return filled() - before;
     }
-    return installed;
+    return filled() - before;
+}
+
+bool MetaPlaythrough::TierUpShownCar() {
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    const MetaCar* car = screen ? screen->CurrentCar() : nullptr;
+    Engine::Selectable* tierUp = m_player.Find("TierUp");
+    if (!car || !tierUp || !TestPlayer::Reachable(tierUp->GetGameObject())) return false;
+    const int before = car->tier();
+    if (!m_player.ClickObject(tierUp->GetGameObject(), 0)) return false;
+    m_player.Step(30);
+    while (!m_player.TopWindow().empty())
+        if (!DismissTopWindow()) break;
+    return car->tier() > before;
 }
 
 int MetaPlaythrough::PromoteShownCar() {
@@ -401,15 +471,129 @@ int MetaPlaythrough::PromoteShownCar() {
     return promoted;
 }
 
+int MetaPlaythrough::UpgradeAbilitiesOnShownCar(int upTo) {
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!screen || !runtime) return 0;
+    MetaCarAbilitiesView* view = nullptr;
+    for (MetaCarAbilitiesView* shown : runtime->FindObjectsOfType<MetaCarAbilitiesView>())
+        if (shown->GetGameObject()->ActiveInHierarchy()) view = shown;
+    if (!view) return 0;
+    const Engine::Handle<MetaCarAbilitiesView> abilities(view);
+    const auto* car = dynamic_cast<const MetaCar*>(view->GetObject());
+    if (!car) return 0;
+    const auto levels = [car] {
+        int sum = 0;
+        for (const Engine::Handle<MetaAbility>& ability : car->abillities)
+            if (const MetaAbility* a = ability.Get()) sum += a->level();
+        return sum;
+    };
+    int bought = 0;
+    for (std::size_t i = 0; i < car->abillities.size(); ++i) {
+        const MetaAbility* ability = car->abillities[i].Get();
+        if (!abilities || i >= abilities->m_AbilitiesButton.size() || !ability || !ability->UpgradePossible() || ability->level() > upTo)
+            continue;
+        Engine::Button* button = abilities->m_AbilitiesButton[i].Get();
+        if (!button || !TestPlayer::Reachable(button->GetGameObject()) || !m_player.ClickObject(button->GetGameObject(), 30)) continue;
+        m_player.StepUntil([&] { return m_player.TopWindow().rfind("AbilityWindow", 0) == 0; }, 60);
+        m_player.Step(10);
+        for (int tap = 0; tap < 40 && ability->level() <= upTo; ++tap) {
+            Engine::Selectable* upgrade = m_player.Find("UpgradeButton");
+            if (!upgrade || !TestPlayer::Reachable(upgrade->GetGameObject())) break;
+            const int before = levels();
+            if (!m_player.ClickObject(upgrade->GetGameObject(), 0)) break;
+            m_player.Step(5);
+            if (levels() == before) break;
+            bought += levels() - before;
+        }
+        while (!m_player.TopWindow().empty())
+            if (!DismissTopWindow()) return bought;
+    }
+    return bought;
+}
+
+bool MetaPlaythrough::UnlockShownCar() {
+    CanvasScreenVehicle* screen = ShownVehicleScreen();
+    const auto* car = screen ? screen->CurrentCar() : nullptr;
+    if (!car || car->unlocked() || !m_player.Click("Unlock", 60)) return false;
+    // The reveal plays, and its Continue leads back to the car.
+    if (m_player.Click("Continue", kScreenFrames)) m_player.Step(30);
+    while (!m_player.TopWindow().empty())
+        if (!DismissTopWindow()) break;
+    return car->unlocked();
+}
+
 int MetaPlaythrough::UpgradeCars() {
     int changes = 0;
-    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>()) {
-        if (!car->unlocked()) continue;
+    VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
+    for (MetaCar* car : meta->FindObjects<MetaCar>())
+        if (car->collectible && car->UnlockPossible() && OpenCar(*car) && UnlockShownCar()) ++changes;
+    for (MetaCar* car : StrongestCars()) {
         if (!OpenCar(*car)) continue;
         changes += InstallPartsOnShownCar();
+        if (TierUpShownCar()) changes += 1 + InstallPartsOnShownCar();
         changes += PromoteShownCar();
         changes += TrainShownCar();
     }
+    // The gold left raises the abilities evenly: each pass lifts every ability of the lowest
+    // level there is by one, the strongest cars first, until nothing more can be paid.
+    for (int pass = 0; pass < 64; ++pass) {
+        int lowest = 1 << 30;
+        for (MetaCar* car : StrongestCars())
+            for (const Engine::Handle<MetaAbility>& ability : car->abillities)
+                if (const MetaAbility* a = ability.Get(); a && a->UpgradePossible()) lowest = std::min(lowest, a->level());
+        if (lowest == 1 << 30) break;
+        int bought = 0;
+        for (MetaCar* car : StrongestCars()) {
+            const bool due = std::any_of(car->abillities.begin(), car->abillities.end(), [&](const Engine::Handle<MetaAbility>& a) {
+                return a && a->UpgradePossible() && a->level() <= lowest;
+            });
+            if (due && OpenCar(*car)) bought += UpgradeAbilitiesOnShownCar(lowest);
+        }
+        changes += bought;
+        if (bought == 0) break;
+    }
     GoToHub();
     return changes;
+}
+
+MetaPlaythrough::Effort MetaPlaythrough::WinWithEffort(const MetaStage& stage, const std::vector<MetaStage*>& grounds, int rounds) {
+    Effort effort;
+    const auto tryStage = [&](int tries) {
+        for (int i = 0; i < tries && !effort.won; ++i) {
+            effort.fight = PlayStage(stage);
+            ++effort.attempts;
+            if (!effort.fight.error.empty()) return false;
+            effort.won = effort.fight.win;
+        }
+        return true;
+    };
+    if (!tryStage(2)) return effort;
+    for (int round = 0; round < rounds && !effort.won; ++round) {
+        const std::string before = Progress();
+        if (round > 0)
+            for (MetaStage* ground : grounds) {
+                const Fight replay = PlayStage(*ground);
+                ++effort.replays;
+                if (!replay.error.empty()) {
+                    effort.fight.error = "replaying " + ground->metaID() + ": " + replay.error;
+                    return effort;
+                }
+            }
+        const int bought = UpgradeCars();
+        effort.upgrades += bought;
+        if (round > 0 && bought == 0 && Progress() == before) break;
+        if (!tryStage(2)) return effort;
+    }
+    return effort;
+}
+
+std::string MetaPlaythrough::Effort::Describe() const {
+    std::string text = std::string(won ? "won" : "lost") + " after " + std::to_string(attempts) + " fights on it, " +
+                       std::to_string(replays) + " replays of earlier stages and " + std::to_string(upgrades) +
+                       " upgrades; the cars:";
+    for (const MetaCar* car : StrongestCars())
+        text += " " + car->metaID() + " (might " + std::to_string(car->might()) + ", level " + std::to_string(car->carLevel()) +
+                ", stars " + std::to_string(car->starLevel()) + ", tier " + std::to_string(car->tier()) + ")";
+    return text;
 }

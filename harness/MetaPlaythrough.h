@@ -58,9 +58,31 @@ public:
     // rewards screen of a won fight, or a meta screen) until the stage has been won and its
     // rewards collected, playing it again after a loss (at most `attempts` fights).
     Fight WinStage(const MetaStage& stage, int attempts = 3);
+    // What it took to win a stage with effort (see WinWithEffort).
+    struct Effort {
+        // The last fight played on the stage itself.
+        Fight fight;
+        bool won = false;
+        // Fights on the stage, fights replayed on the grounds, and the changes bought on the
+        // vehicle screen between them.
+        int attempts = 0;
+        int replays = 0;
+        int upgrades = 0;
+        // One line: the effort and the team's cars (might, level, stars, tier) at its end.
+        std::string Describe() const;
+    };
+    // Wins the stage as a sensible player does: two tries; then, after each round of
+    // spending what it holds on the cars (UpgradeCars), two more; and from the second round on,
+    // before spending, a replay of each of `grounds` (stages it has won, for their experience,
+    // gold, parts and tokens). Gives up after `rounds` rounds, or when a round changed nothing
+    // on the cars and the player's level. An error stops it at once (in fight.error).
+    Effort WinWithEffort(const MetaStage& stage, const std::vector<MetaStage*>& grounds, int rounds);
+
     // Called when a fight's arena first stands, before its first battle frame (a test seeds
     // the random sources here, so the same fight plays the same however it was reached).
     std::function<void()> onArenaStands;
+    // Called before each frame stepped in the arena (a test reads the fighting cars here).
+    std::function<void()> onFightFrame;
     // Called when the rewards screen shows its chests, with what each slot holds (one text
     // per slot).
     std::function<void(const std::vector<std::string>&)> onChestsShown;
@@ -82,12 +104,26 @@ public:
     // On the vehicle screen: a tap on each part slot, and Install in the part's window where it
     // offers one (other windows tapped away); the parts installed.
     int InstallPartsOnShownCar();
+    // On the vehicle screen: Tier up once all six parts are in (tapping away what it brings up);
+    // whether the car moved to its next tier.
+    bool TierUpShownCar();
     // On the vehicle screen: Promote while it shows (saying yes when asked); the promotions.
     int PromoteShownCar();
-    // What a player does between fights: every unlocked car opened from the collection, its
-    // held parts installed, promoted where affordable and fed the held experience items; what
-    // changed, counted (0 when nothing could be spent).
+    // On the vehicle screen: each ability slot of the car tapped, and in its window Upgrade
+    // tapped while it shows and the ability's level stays at most `upTo`; the levels bought.
+    int UpgradeAbilitiesOnShownCar(int upTo = 1 << 30);
+    // On the vehicle screen of a locked car: Unlock, and Continue once the reveal offers it;
+    // whether the car was unlocked.
+    bool UnlockShownCar();
+    // What a player does between fights: every car whose tokens pay for it unlocked, every
+    // unlocked car opened from the collection, its held parts installed (and the car moved to
+    // its next tier once all six are in, and that tier's parts installed), promoted where
+    // affordable and fed the held experience items; then the gold spread over the abilities,
+    // one level at a time across the cars, the strongest cars first. What changed, counted (0
+    // when nothing could be spent).
     int UpgradeCars();
+    // The unlocked cars, strongest (by might) first: the team a sensible player sends.
+    static std::vector<MetaCar*> StrongestCars();
 
     // The player's progress as the model holds it, one text: every stage's lock and stars,
     // every currency but the keys (which regenerate with the clock), every car's unlock,

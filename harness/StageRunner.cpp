@@ -106,6 +106,12 @@ bool StageRunner::Boot(int maxFrames) {
     return false;
 }
 
+void StageRunner::SeedRandomSources(uint32_t seed) {
+    Engine::Random::InitState(seed);
+    VL::Utils::Rand::SetSeed(static_cast<int32_t>(seed % 2147483646u) + 1);
+    VL::Utils::Extensions::SeedShuffle(seed);
+}
+
 std::vector<MetaCar*> StageRunner::LineUp() {
     // The last team, as the hub shows it: the cars of the last fight, at most a full line-up.
     std::vector<MetaCar*> team;
@@ -137,9 +143,7 @@ StageRunner::Result StageRunner::Play(std::string_view stageId, uint32_t seed, c
         return result;
     }
     IFightHooks::Install(m_hooks.get());
-    Engine::Random::InitState(seed);
-    VL::Utils::Rand::SetSeed(static_cast<int32_t>(seed % 2147483646u) + 1);
-    VL::Utils::Extensions::SeedShuffle(seed);
+    SeedRandomSources(seed);
 
     MetaFight* fight = MetaFight::Instance();
     fight->Run(stage, cars, true);

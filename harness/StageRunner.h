@@ -63,6 +63,11 @@ public:
     // within `maxFrames`.
     bool Boot(int maxFrames = 2000);
 
+    // Seeds every random source the game draws from: the engine's uniform source, the program's
+    // reproducible Rand and the shuffles' own generator (a special's bomb slots). A run seeded
+    // with fewer of them plays differently from one start to the next.
+    static void SeedRandomSources(uint32_t seed);
+
     // Seeds the engine's and the program's random sources and the shuffles' generator with
     // `seed`, so that the same seed, save and team give the same battle; runs the stage with
     // `team` (the saved line-up when empty) and steps until the meta scene stands again or

@@ -74,6 +74,8 @@ AvatarTileStandIn* BuildAvatarTile() {
     auto* tile = object->AddComponent<AvatarTileStandIn>();
     tile->picture = Kit::Icon("Picture", frame->GetTransform(), "", 100.0f, {0.0f, 0.0f});
     tile->name = Kit::Label("Name", frame->GetTransform(), {112.0f, 40.0f}, {0.0f, 0.0f}, TextStyle::Small);
+    // The longest car name of the data fits the tile's width.
+    tile->name->SetFontSize(Kit::FontSizeOf(TextStyle::Small) * 0.85f);
     tile->lock = Kit::LockBadge(frame->GetTransform(), {38.0f, -38.0f});
     tile->button = frame->GetGameObject()->AddComponent<Engine::Button>();
     return tile;
@@ -84,7 +86,8 @@ Engine::RichTextLabel* InfoRow(Engine::Transform* panel, const char* name, const
     Engine::RectTransform* row = Kit::Rect(name, panel, {420.0f, 50.0f}, {110.0f, y});
     Kit::Label("Caption", row, {160.0f, 50.0f}, {-130.0f, 0.0f}, TextStyle::Body, captionKey)
         ->SetAlignment(Engine::TextAlignment::Left);
-    Engine::RichTextLabel* value = Kit::Label("Value", row, {250.0f, 50.0f}, {85.0f, 0.0f}, TextStyle::Body);
+    // Wide enough for the 24 characters of the player's id in the small face.
+    Engine::RichTextLabel* value = Kit::Label("Value", row, {300.0f, 50.0f}, {110.0f, 0.0f}, TextStyle::Body);
     value->SetAlignment(Engine::TextAlignment::Left);
     return value;
 }
@@ -119,7 +122,8 @@ PlayerInfoWindow* PlayerInfoWindow::BuildTemplate() {
     window->m_XPText = InfoRow(panel, "Experience", "Profile.Experience", 40.0f);
     window->m_ServerText = InfoRow(panel, "Server", "Profile.Server", -15.0f);
     window->m_IDText = InfoRow(panel, "Id", "Profile.Id", -70.0f);
-    window->m_IDText->SetFontSize(Kit::FontSizeOf(TextStyle::Small));
+    // Every 24-character id fits its row, the widest hex digits included.
+    window->m_IDText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) * 0.9f);
     window->m_ChangeNameButtons = {
         Kit::Button("ChangeName", panel, {240.0f, 64.0f}, {130.0f, -150.0f}, ButtonKind::Default, "Profile.Rename")};
     window->SetCloseButtons(

@@ -23,12 +23,16 @@
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/MissingResourcesWindow.h"
+#include "game/meta_ui/PlayerInfoWindow.h"
 #include "game/meta_ui/RewardCollectWindow.h"
+#include "game/meta_ui/SettingsWindow.h"
 #include "game/models/ChestModel.h"
 #include "game/progression/CarStat.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
+#include "game/progression/MetaStage.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/CheatsScreenTemplate.h"
 #include "game/scenes/MetaShowroom.h"
@@ -172,6 +176,26 @@ void OpenShop(MetaProductCategory category) {
     if (auto* shop = dynamic_cast<CanvasScreenShop*>(screen)) shop->SetCategory(category);
 }
 
+
+// The map, or the stage and team pages of the first unlocked stage, without the switch's fade.
+void OpenMap() {
+    if (CanvasScreenManager::Initialized())
+        CanvasScreenManager::Instance()->SwitchScreen(CanvasScreenManager::ScreenRole::MetaMap, {}, false);
+}
+void OpenStagePage(CanvasScreenManager::ScreenRole role) {
+    if (!CanvasScreenManager::Initialized() || !VL::MetaSystem::Meta::Initialized()) return;
+    for (MetaStage* stage : VL::MetaSystem::Meta::Instance()->FindObjects<MetaStage>())
+        if (stage->unlocked())
+            return void(CanvasScreenManager::Instance()->SwitchScreen(role, std::any(Engine::Handle<MetaStage>(stage)), false));
+}
+
+// The player's card, opened without its animation.
+PlayerInfoWindow* OpenPlayerInfo() {
+    MetaPlayer* player = MetaPlayer::local();
+    if (!player || !VL::WindowSystem::WindowManager::Initialized()) return nullptr;
+    return VL::WindowSystem::WindowManager::Instance()->OpenWindow<PlayerInfoWindow>(
+        std::any(Engine::Handle<MetaPlayer>(player)), {}, {}, false);
+}
 }  // namespace
 
 const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
@@ -207,6 +231,20 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"PartItemWindowObtain", "the same part with the way to obtain it", [] { OpenPartWindow(true); }},
         {"RewardCollectWindow", "a reward of 50 gold to claim", &OpenReward},
         {"AbilityWindow", "the first unlocked car's last ability", &OpenAbility},
+        {"MetaMap", "the campaign map on its first chapter", &OpenMap},
+        {"Stage", "the first stage's page with its enemies and rewards",
+         [] { OpenStagePage(CanvasScreenManager::ScreenRole::Stage); }},
+        {"SelectTeam", "the team page of the first stage", [] { OpenStagePage(CanvasScreenManager::ScreenRole::SelectTeam); }},
+        {"SettingsWindow", "the settings with the sound switches and the support mail", [] { SettingsWindowOpener().Open(); }},
+        {"PlayerInfoWindow", "the player's card", [] { OpenPlayerInfo(); }},
+        {"ChangeNameWindow", "the rename window over the player's card",
+         [] {
+             if (PlayerInfoWindow* card = OpenPlayerInfo()) card->OnChangeNameClicked();
+         }},
+        {"ChooseAvatarWindow", "the avatar chooser over the player's card",
+         [] {
+             if (PlayerInfoWindow* card = OpenPlayerInfo()) card->OnAvatarSwitchClick();
+         }},
     };
     return entries;
 }

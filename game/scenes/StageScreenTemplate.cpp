@@ -88,7 +88,7 @@ MetaCarView* EnemyTemplate() {
     Engine::RichTextLabel* caption = Kit::Label("LevelCaption", body, {48.0f, 26.0f}, {-28.0f, -30.0f}, TextStyle::Small,
                                                 "StageScreen.Level");
     caption->SetAlignment(Engine::TextAlignment::Right);
-    Engine::RichTextLabel* level = Kit::Label("Level", body, {48.0f, 28.0f}, {28.0f, -30.0f}, TextStyle::Number);
+    Engine::RichTextLabel* level = Kit::Label("Level", body, {48.0f, 32.0f}, {28.0f, -30.0f}, TextStyle::Number);
     level->SetAlignment(Engine::TextAlignment::Left);
     view->m_LevelText = H<Engine::RichTextLabel>(level);
     // The lit stars only, centred in their row.
@@ -120,7 +120,7 @@ RewardTileParts RewardTile(const char* name, TextStyle style) {
     Engine::Transform* body = parts.object->GetTransform();
     parts.card = Kit::Card("Card", body, {RewardSize.x, RewardSize.x}, {0.0f, (RewardSize.y - RewardSize.x) * 0.5f})->GetTransform();
     parts.picture = Portrait(parts.card, {RewardSize.x - 14.0f, RewardSize.x - 14.0f}, {0.0f, 0.0f});
-    parts.line = Kit::Label("Line", body, {RewardSize.x + 8.0f, 30.0f}, {0.0f, -RewardSize.y * 0.5f + 16.0f}, style);
+    parts.line = Kit::Label("Line", body, {RewardSize.x + 8.0f, 32.0f}, {0.0f, -RewardSize.y * 0.5f + 16.0f}, style);
     return parts;
 }
 

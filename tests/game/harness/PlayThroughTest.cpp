@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "engine/core/Random.h"
 #include "framework/meta_system/Meta.h"
-#include "framework/utils/Rand.h"
 #include "game/progression/MetaStage.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
+#include "game/battle/Car.h"
+#include "game/battle/MatchManager.h"
+#include "game/combat/CarAbility.h"
+#include "game/combat/CarWeapons.h"
+#include "game/progression/MetaAbility.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaCarBattleData.h"
+#include "game/progression/MetaResource.h"
+#include "game/progression/MetaWave.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaItem.h"
 #include "harness/HeadlessGame.h"
@@ -31,13 +41,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game.Runner().Boot());
         player.frameSeconds = 1.0f / 30.0f;
-        Engine::Random::InitState(7);
-        VL::Utils::Rand::SetSeed(7);
+        StageRunner::SeedRandomSources(7);
     }
 
-    std::vector<MetaStage*> ChapterStages(int chapter) {
+    std::vector<MetaStage*> ChapterStages(int chapter, std::string_view difficulty) {
         std::vector<MetaStage*> stages;
-        for (MetaStage* stage : StageRunner::Stages("Normal"))
+        for (MetaStage* stage : StageRunner::Stages(difficulty))
             if (stage->ChapterIndex() == chapter) stages.push_back(stage);
         return stages;
     }
@@ -162,36 +171,233 @@ TEST_F(PlayThroughTest, AfterTheFirstWinsThePlayerTrainsACar) {
     EXPECT_LT(heldXp(), heldBefore) << "the items fed were spent";
 }
 
-// The whole normal chain of the first chapter, stage after stage as the map opens them; a
-// stage lost is played again, and after three losses the player spends what it holds on its
-// cars (parts installed, promotions, experience items fed, all through the vehicle screen) and
-// tries again. A stage still lost then is a matter of the balance, not of the screens: the
-// test says which and stops there.
-TEST_F(PlayThroughTest, TheFirstChapterIsPlayedThroughInChainOrder) {
-    const std::vector<MetaStage*> stages = ChapterStages(1);
-    ASSERT_FALSE(stages.empty());
-    for (MetaStage* stage : stages) {
+// What the player buys on the vehicle screen fights in the arena: a car trained, given its six
+// parts, moved to its second tier, given a part of it, promoted and with its abilities raised,
+// all through the screens, enters the next fight with
+// exactly the level, stars, tier, stats, hit points and ability levels the model holds for it,
+// the part's bonus among its stats; and each enemy with the stats of its wave's level, stars
+// and tier and its abilities at its own level.
+TEST_F(PlayThroughTest, WhatThePlayerBuysOnTheVehicleScreenFightsInTheArena) {
+    const std::vector<MetaStage*> stages = StageRunner::Stages("Normal");
+    ASSERT_EQ(play.WinStage(*stages[0]).error, "");
+    VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
+    MetaCar* car = StageRunner::LineUp().front();
+    ASSERT_NE(car, nullptr);
+    // What the player would have gathered by now: experience enough for the second tier's
+    // parts, gold, the car's tokens for a promotion, experience items and the car's six parts.
+    MetaResource::exp()->SetCount(MetaResource::exp()->count() + 1700);
+    MetaResource::gold()->SetCount(MetaResource::gold()->count() + 20000);
+    car->SetTokens(car->PromoteTokensRequired());
+    for (MetaXpItem* item : meta->FindObjects<MetaXpItem>()) item->SetCount(item->count() + 3);
+    ASSERT_TRUE(car->RequiredItems());
+    const MetaCar::ItemArray tierOneParts = *car->RequiredItems();
+    for (const Engine::Handle<MetaPartItem>& part : tierOneParts)
+        if (part) part->SetCount(part->count() + 1);
+    ASSERT_GT(car->MaxLevel(), 1);
+
+    const int starsBefore = car->starLevel();
+    ASSERT_TRUE(play.OpenCar(*car)) << player.lastError;
+    EXPECT_GT(play.TrainShownCar(), 0);
+    play.InstallPartsOnShownCar();
+    ASSERT_TRUE(car->TierUpPossible()) << "the six parts are in";
+    ASSERT_TRUE(play.TierUpShownCar()) << player.DescribeClickable();
+    ASSERT_EQ(car->tier(), 2);
+    // One part of the second tier, installed in its slot.
+    ASSERT_TRUE(car->RequiredItems() && (*car->RequiredItems())[0]);
+    MetaPartItem* part = (*car->RequiredItems())[0].Get();
+    part->SetCount(part->count() + 1);
+    ASSERT_GE(car->carLevel(), part->requiredLevel);
+    EXPECT_EQ(play.InstallPartsOnShownCar(), 1);
+    EXPECT_EQ(play.PromoteShownCar(), 1);
+    EXPECT_GT(play.UpgradeAbilitiesOnShownCar(), 0);
+    ASSERT_GT(car->carLevel(), 1);
+    ASSERT_EQ(car->starLevel(), starsBefore + 1);
+    ASSERT_TRUE(car->HasInstalledItem(part));
+    for (const Engine::Handle<MetaAbility>& ability : car->abillities) EXPECT_GT(ability->level(), 1) << ability->metaID();
+
+    // Each fighting car as the arena set it up, beside what the model holds for it at that
+    // moment (the fight's rewards change the model once it is over).
+    struct Seen {
+        std::string id;
+        bool ally = false;
+        bool trained = false;
+        int level = 0, stars = 0, tier = 0;
+        int modelLevel = 0, modelStars = 0, modelTier = 0;
+        MetaCarStatsValue stats, expected, withoutParts;
+        float hitPointsMax = 0.0f;
+        std::vector<std::pair<std::string, int>> abilities;
+        int basicLevel = 0, modelBasicLevel = 0, modelSpecialLevel = 0;
+    };
+    const auto abilityLevel = [](const MetaCar& owner, MetaAbilityType type) {
+        for (const Engine::Handle<MetaAbility>& ability : owner.abillities)
+            if (ability && ability->abilityType == type) return ability->level();
+        return 0;
+    };
+    std::vector<Seen> seen;
+    play.onFightFrame = [&] {
+        if (!seen.empty() || !MatchManager::Initialized()) return;
+        MatchManager* director = MatchManager::Instance();
+        const std::vector<Car*> cars = director->AllCars();
+        if (director->AllyCarsCount() == 0 || director->EnemyCarsCount() == 0) return;
+        for (Car* fighter : cars)
+            if (!fighter->Initialized()) return;
+        for (Car* fighter : cars) {
+            const MetaCar* model = MetaCarBattleData::CarOf(fighter->MetaCar());
+            if (!model) continue;
+            Seen s;
+            s.id = model->metaID();
+            s.ally = fighter->IsAlly();
+            s.trained = model == car;
+            s.level = fighter->CarLevel();
+            s.stars = fighter->StarLevel();
+            s.tier = fighter->TierLevel();
+            s.modelLevel = model->carLevel();
+            s.modelStars = model->starLevel();
+            s.modelTier = model->tier();
+            s.stats = fighter->MetaStats() ? fighter->MetaStats()->BaseStats() : MetaCarStatsValue::Zero;
+            s.expected = s.ally ? model->CalculateStatsValue(std::nullopt, std::nullopt, std::nullopt, true)
+                                : model->CalculateStatsValue(s.level, s.stars, s.tier, false);
+            s.withoutParts = model->CalculateStatsValue(std::nullopt, std::nullopt, std::nullopt, false);
+            s.hitPointsMax = fighter->HitPointsMax();
+            for (ICarAbility* skill : fighter->InstantiatedSkills())
+                if (auto* ability = dynamic_cast<CarAbility*>(skill); ability && ability->MetaAbility())
+                    s.abilities.emplace_back(ability->MetaAbility()->record ? ability->MetaAbility()->record->metaID() : "", ability->Level());
+            if (auto* weapons = dynamic_cast<CarWeapons*>(fighter->Weapons())) s.basicLevel = weapons->BasicAttackAbilityLevel();
+            s.modelBasicLevel = abilityLevel(*model, MetaAbilityType::Basic);
+            s.modelSpecialLevel = abilityLevel(*model, MetaAbilityType::Special);
+            seen.push_back(s);
+        }
+    };
+    // The second stage's wave holds an enemy above level 1 and one star.
+    const MetaStage& fought = *stages[1];
+    const MetaPlaythrough::Fight fight = play.PlayStage(fought);
+    play.onFightFrame = nullptr;
+    ASSERT_EQ(fight.error, "");
+    ASSERT_FALSE(seen.empty()) << "the fighting cars were never seen";
+
+    bool sawCar = false;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(std::string(s.ally ? "ally " : "enemy ") + s.id);
+        if (s.ally) {
+            EXPECT_EQ(s.level, s.modelLevel);
+            EXPECT_EQ(s.stars, s.modelStars);
+            EXPECT_EQ(s.tier, s.modelTier);
+            // The basic attack reads the saved level of the car's basic ability; the special
+            // fights at the level the player raised it to.
+            EXPECT_EQ(s.basicLevel, s.modelBasicLevel);
+            for (const auto& [id, level] : s.abilities) EXPECT_EQ(level, s.modelSpecialLevel) << id;
+        } else {
+            // The first wave's entry of the car gives its level, stars and tier.
+            const MetaWave* wave = fought.waves.front().Get();
+            ASSERT_NE(wave, nullptr);
+            int index = -1;
+            for (std::size_t j = 0; j < wave->Enemies().size(); ++j)
+                if (wave->Enemies()[j] && wave->Enemies()[j]->metaID() == s.id) index = static_cast<int>(j);
+            ASSERT_GE(index, 0) << "no enemy of the first wave";
+            EXPECT_EQ(s.level, wave->GetEnemyLevel(index));
+            EXPECT_EQ(s.stars, wave->GetEnemyStars(index));
+            EXPECT_EQ(s.tier, wave->GetEnemyTier(index));
+            for (const auto& [id, level] : s.abilities) EXPECT_EQ(level, s.level) << id;
+        }
+        for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i) EXPECT_FLOAT_EQ(s.stats[i], s.expected[i]) << "stat " << i;
+        EXPECT_FLOAT_EQ(s.hitPointsMax, s.expected[CarStat::Health]);
+        if (s.ally && s.trained) {
+            sawCar = true;
+            // The levels, the star and the parts each show in the stats the car fought with.
+            const MetaCarStatsValue bare = car->CalculateStatsValue(1, starsBefore, 1, false);
+            MetaCarStatsValue parts = MetaCarStatsValue::Zero;
+            for (const Engine::Handle<MetaPartItem>& installed : car->installedItems())
+                if (installed) parts = parts + installed->ToMetaStatsObject();
+            for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i)
+                EXPECT_NEAR(s.stats[i] - s.withoutParts[i], parts[i], 1e-3f * std::max(1.0f, std::fabs(parts[i]))) << "the parts' stat " << i;
+            EXPECT_GT(s.withoutParts[CarStat::Health], bare[CarStat::Health]);
+            // The first tier's set counts in full at the second tier.
+            const MetaCarStatsValue tierOne = car->CalculateStatsValue(s.level, s.stars, 1, false);
+            MetaCarStatsValue set = MetaCarStatsValue::Zero;
+            for (const Engine::Handle<MetaPartItem>& installed : tierOneParts)
+                if (installed) set = set + installed->ToMetaStatsObject();
+            for (int i = 0; i < MetaCarStatsValue::StatsCount; ++i)
+                EXPECT_NEAR(s.withoutParts[i] - tierOne[i], set[i], 1e-3f * std::max(1.0f, std::fabs(set[i]))) << "the first tier's stat " << i;
+            EXPECT_GT(s.modelSpecialLevel, 1);
+            EXPECT_FALSE(s.abilities.empty());
+        }
+    }
+    EXPECT_TRUE(sawCar) << car->metaID() << " did not fight";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return !s.ally && s.level > 1 && s.stars > 1; }))
+        << "no enemy above level 1 and one star fought";
+}
+
+// How many rounds of effort (see MetaPlaythrough::WinWithEffort) a stage gets before the player
+// gives up on it: AL_PLAYTHROUGH_ROUNDS when set, else a few.
+int EffortRounds() {
+    const char* rounds = std::getenv("AL_PLAYTHROUGH_ROUNDS");
+    const int value = rounds ? std::atoi(rounds) : 0;
+    return value > 0 ? value : 6;
+}
+
+// How many of the chapter's hard stages the player goes on to: AL_PLAYTHROUGH_HARD_STAGES when
+// set (a number, or "all"), else the first three, which keeps the suite's run short.
+std::size_t HardStagesToPlay() {
+    const char* stages = std::getenv("AL_PLAYTHROUGH_HARD_STAGES");
+    if (stages && std::string(stages) == "all") return std::numeric_limits<std::size_t>::max();
+    const int value = stages ? std::atoi(stages) : 0;
+    return value > 0 ? static_cast<std::size_t>(value) : 3u;
+}
+
+// The whole normal chain of the first chapter, stage after stage as the map opens them, each
+// won as a sensible player wins it: a lost stage is tried again, the player spends what it
+// holds on its strongest cars through the vehicle screen (parts, promotions, experience items,
+// unlocks, ability levels) and replays the two stages it won last for their experience, gold,
+// parts and tokens before trying again. Then the hard stages of the chapter that open, through
+// the map's hard tab, as far as the player gets: a hard stage it cannot win after that effort
+// is named in the output, and the hard chain ends there (see HardStagesToPlay for how far it
+// goes).
+TEST_F(PlayThroughTest, TheFirstChapterIsPlayedThroughInChainOrderAndThenItsHardStages) {
+    const int rounds = EffortRounds();
+    std::vector<MetaStage*> won;
+    const auto grounds = [&] {
+        return std::vector<MetaStage*>(won.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(won.size())), won.end());
+    };
+    const std::vector<MetaStage*> normal = ChapterStages(1, "Normal");
+    ASSERT_FALSE(normal.empty());
+    for (MetaStage* stage : normal) {
         SCOPED_TRACE(stage->metaID());
         ASSERT_TRUE(stage->unlocked()) << "the chain opened it";
-        MetaPlaythrough::Fight fight;
-        int upgrades = 0;
-        for (int round = 0; round < 2 && !fight.win; ++round) {
-            if (round > 0) {
-                upgrades = play.UpgradeCars();
-                if (upgrades == 0) break;
-            }
-            for (int attempt = 0; attempt < 3 && !fight.win; ++attempt) {
-                fight = play.PlayStage(*stage);
-                ASSERT_EQ(fight.error, "");
-            }
-        }
-        if (!fight.win)
-            GTEST_SKIP() << stage->metaID() << " was lost three times, and again after the player spent what it held on the cars ("
-                         << upgrades << " upgrades through the vehicle screen): the starting cars cannot win it yet, a matter of "
-                                        "the balance; the chain stops here\n"
-                         << MetaPlaythrough::Progress();
+        const MetaPlaythrough::Effort effort = play.WinWithEffort(*stage, grounds(), rounds);
+        ASSERT_EQ(effort.fight.error, "");
+        std::cout << "[ playthrough ] " << stage->metaID() << ": " << effort.Describe() << std::endl;
+        ASSERT_TRUE(effort.won) << stage->metaID() << " " << effort.Describe() << "\n" << MetaPlaythrough::Progress();
         EXPECT_GT(stage->stars(), 0);
+        won.push_back(stage);
     }
+
+    const std::vector<MetaStage*> hard = ChapterStages(1, "Hard");
+    ASSERT_FALSE(hard.empty());
+    EXPECT_TRUE(hard.front()->unlocked()) << "the last normal stage's star opens the first hard stage";
+    const std::size_t hardToPlay = HardStagesToPlay();
+    int hardWon = 0;
+    for (std::size_t i = 0; i < hard.size() && i < hardToPlay; ++i) {
+        MetaStage* stage = hard[i];
+        SCOPED_TRACE(stage->metaID());
+        if (!stage->unlocked()) {
+            std::cout << "[ playthrough ] the hard chain ends at " << stage->metaID() << ", which did not open" << std::endl;
+            ADD_FAILURE() << stage->metaID() << " did not open after the hard stage before it was won";
+            break;
+        }
+        const MetaPlaythrough::Effort effort = play.WinWithEffort(*stage, grounds(), rounds);
+        ASSERT_EQ(effort.fight.error, "");
+        std::cout << "[ playthrough ] " << stage->metaID() << ": " << effort.Describe() << std::endl;
+        if (!effort.won) {
+            std::cout << "[ playthrough ] the hard chain ends at " << stage->metaID() << ", not won after " << rounds
+                      << " rounds of effort (AL_PLAYTHROUGH_ROUNDS gives more)" << std::endl;
+            break;
+        }
+        EXPECT_GT(stage->stars(), 0);
+        ++hardWon;
+        won.push_back(stage);
+    }
+    RecordProperty("hardStagesWon", hardWon);
+    EXPECT_GT(hardWon, 0) << "not even the first hard stage was won";
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Random.h"
-#include "framework/utils/Extensions.h"
-#include "framework/utils/Rand.h"
+#include "framework/meta_system/Meta.h"
 #include "game/progression/MetaFight.h"
+#include "game/progression/MetaItem.h"
+#include "game/progression/MetaKey.h"
 #include "game/progression/MetaStage.h"
 #include "harness/HeadlessGame.h"
 #include "harness/MetaPlaythrough.h"
@@ -30,8 +31,15 @@ struct Stop {
     std::function<bool(const TestPlayer&, int)> when;
 };
 
+// How a run seeds the random sources: when each fight's arena stands, by its stage and attempt
+// (so a fight plays the same whether it began from the map or resumed after a restart), or
+// once, when the first game has started (so everything after draws from one stream).
+enum class Seeding { EachFight, OnceAtStart };
+
 struct Outcome {
     std::string progress;
+    // The progress with every item held and the keys.
+    std::string holdings;
     // What the chests showed each time a stage's rewards screen came up.
     std::map<std::string, std::vector<std::vector<std::string>>> chests;
     std::vector<std::string> errors;
@@ -39,10 +47,18 @@ struct Outcome {
     int chestShowings = 0;
 };
 
-// The first three stages won and their chests opened, through the screens only, with every
-// battle seeded by its stage and attempt when its arena stands, so a fight plays the same
-// whether it began from the map or resumed after a restart.
-Outcome PlayRun(const std::vector<Stop>& stops) {
+// What the player holds: the progress (stages, currencies, cars with their tokens, the player's
+// level), the count of every item and the keys.
+std::string Holdings() {
+    std::string text = MetaPlaythrough::Progress();
+    for (MetaItem* item : VL::MetaSystem::Meta::Instance()->FindObjects<MetaItem>())
+        text += item->metaID() + " held " + std::to_string(item->count()) + "\n";
+    if (const MetaResource* keys = MetaResource::keys()) text += "keys " + std::to_string(keys->count()) + "\n";
+    return text;
+}
+
+// The first three stages won and their chests opened, through the screens only.
+Outcome PlayRun(const std::vector<Stop>& stops, Seeding seeding = Seeding::EachFight) {
     TestSupport::LogCapture quiet;
     TestSupport::TempDir data;
     Outcome outcome;
@@ -52,14 +68,13 @@ Outcome PlayRun(const std::vector<Stop>& stops) {
         TestPlayer player(headless.Runtime());
         player.frameSeconds = 1.0f / 30.0f;
         MetaPlaythrough play(player);
-        play.onArenaStands = [] {
-            const MetaStage* stage = MetaFight::Instance()->Stage();
-            const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(stage->metaID()) % 100000u) * 10u +
-                                  static_cast<uint32_t>(stage->Attempts());
-            Engine::Random::InitState(seed);
-            VL::Utils::Rand::SetSeed(static_cast<int32_t>(seed % 2147483646u) + 1);
-            VL::Utils::Extensions::SeedShuffle(seed);
-        };
+        if (seeding == Seeding::EachFight)
+            play.onArenaStands = [] {
+                const MetaStage* stage = MetaFight::Instance()->Stage();
+                StageRunner::SeedRandomSources(
+                    static_cast<uint32_t>(std::hash<std::string>{}(stage->metaID()) % 100000u) * 10u +
+                    static_cast<uint32_t>(stage->Attempts()));
+            };
         play.onChestsShown = [&](const std::vector<std::string>& shown) {
             outcome.chests[MetaFight::Instance()->Stage()->metaID()].push_back(shown);
             ++outcome.chestShowings;
@@ -74,6 +89,7 @@ Outcome PlayRun(const std::vector<Stop>& stops) {
                 outcome.errors.push_back("the game never started");
                 return outcome;
             }
+            if (seeding == Seeding::OnceAtStart && game == 0) StageRunner::SeedRandomSources(7);
             const std::vector<MetaStage*> stages = StageRunner::Stages("Normal");
             if (stages.size() < static_cast<std::size_t>(kStages)) {
                 outcome.errors.push_back("too few stages");
@@ -86,6 +102,7 @@ Outcome PlayRun(const std::vector<Stop>& stops) {
             }
             if (!play.GoToHub()) outcome.errors.push_back("no way home: " + player.lastError);
             outcome.progress = MetaPlaythrough::Progress();
+            outcome.holdings = Holdings();
             return outcome;
         } catch (const TestPlayer::Stopped&) {
             ++outcome.stopsTaken;
@@ -101,6 +118,18 @@ Stop AtFrame(int64_t frame) {
     return {"a frame", [frame](const TestPlayer& player, int) { return player.framesStepped >= frame; }};
 }
 
+// `count` stops, one per game, each at a frame from 1 to `lastFrame` drawn from `seed` (a
+// generator of the test's own, so the game's sources are left alone and the stops repeat).
+std::vector<Stop> AtRandomFrames(uint32_t seed, int count, int64_t lastFrame) {
+    std::vector<Stop> stops;
+    uint64_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        stops.push_back(AtFrame(1 + static_cast<int64_t>((state >> 33) % static_cast<uint64_t>(lastFrame))));
+    }
+    return stops;
+}
+
 Stop InTheArena(int64_t battleFrames) {
     auto counted = std::make_shared<int64_t>(0);
     return {"mid-fight", [battleFrames, counted](const TestPlayer& player, int) {
@@ -114,19 +143,6 @@ Stop OnTheRewardsScreen(int64_t frames) {
     return {"on the rewards screen", [frames, counted](const TestPlayer& player, int chestShowings) {
                 return chestShowings > 0 && player.OnScreen(Role::Rewards) && ++*counted >= frames;
             }};
-}
-
-// The lines of the stages and of the player's level.
-std::string StagesAndLevel(const std::string& progress) {
-    std::string kept;
-    std::size_t start = 0;
-    while (start < progress.size()) {
-        const std::size_t end = progress.find('\n', start);
-        const std::string line = progress.substr(start, end - start);
-        if (line.rfind("Stage_", 0) == 0 || line.rfind("player ", 0) == 0) kept += line + "\n";
-        start = end == std::string::npos ? progress.size() : end + 1;
-    }
-    return kept;
 }
 
 class RestartPlayTest : public testing::Test {
@@ -145,35 +161,56 @@ TEST_F(RestartPlayTest, AnUnbrokenRunWinsTheFirstStagesAndShowsTheirChestsOnce) 
     for (const auto& [stage, shown] : whole.chests) EXPECT_EQ(shown.size(), 1u) << stage;
 }
 
+// Seeded once when the game has started, two runs of the same new game draw the same chests
+// and end holding the same: nothing on the way (the screens, the fights, their specials)
+// draws from a source the seeding leaves alone.
+TEST_F(RestartPlayTest, TwoRunsSeededAlikeDrawTheSameChestsAndEndHoldingTheSame) {
+    const Outcome first = PlayRun({}, Seeding::OnceAtStart);
+    const Outcome second = PlayRun({}, Seeding::OnceAtStart);
+    ASSERT_EQ(first.errors, std::vector<std::string>{});
+    ASSERT_EQ(second.errors, std::vector<std::string>{});
+    EXPECT_EQ(first.chests.size(), static_cast<std::size_t>(kStages));
+    EXPECT_EQ(second.chests, first.chests);
+    EXPECT_EQ(second.holdings, first.holdings);
+}
+
 struct StopCase {
     const char* name;
     std::vector<Stop> stops;
     // A stop falls on a rewards screen, which shows its chests again after the restart.
     bool chestsShowAgain = false;
+    // Every stop falls within the run (stops at drawn frames may come after its end).
+    bool everyStopReached = true;
 };
 
 class RestartAtTest : public RestartPlayTest, public testing::WithParamInterface<StopCase> {};
 
 // Stopped anywhere (mid-fight, on the rewards screen before or while its chests open, or at
-// any frame at all) and started again over the same folder, the run ends with the stages of
-// the unbroken run won with the same stars and the player at the same level, and a won
-// fight's chests show the same contents each time they show. (A fight cut short starts again
-// from its beginning, so what its chests draw may differ from the unbroken run's.)
-TEST_P(RestartAtTest, EndsWithTheProgressOfTheUnbrokenRun) {
+// any frame at all) and started again over the same folder, the run ends holding what the
+// unbroken run holds (stages and stars, currencies and keys, items, cars with their tokens,
+// the player's level), and every showing of a won fight's chests holds what the unbroken run's
+// chests held: a fight cut short resumes from its beginning and, seeded alike, plays the same;
+// a fight won before the stop draws its chests again from its saved seed.
+TEST_P(RestartAtTest, EndsHoldingWhatTheUnbrokenRunHolds) {
     const Outcome& whole = Unbroken();
     ASSERT_EQ(whole.errors, std::vector<std::string>{});
     const Outcome broken = PlayRun(GetParam().stops);
     EXPECT_EQ(broken.errors, std::vector<std::string>{});
-    EXPECT_EQ(broken.stopsTaken, static_cast<int>(GetParam().stops.size())) << "every stop was reached";
-    EXPECT_EQ(StagesAndLevel(broken.progress), StagesAndLevel(whole.progress));
+    if (GetParam().everyStopReached)
+        EXPECT_EQ(broken.stopsTaken, static_cast<int>(GetParam().stops.size())) << "every stop was reached";
+    else
+        EXPECT_GT(broken.stopsTaken, 0) << "the run was stopped at least once";
+    EXPECT_EQ(broken.holdings, whole.holdings);
     EXPECT_EQ(broken.chests.size(), whole.chests.size());
     bool shownAgain = false;
     for (const auto& [stage, shown] : broken.chests) {
         shownAgain = shownAgain || shown.size() > 1;
+        const auto unbroken = whole.chests.find(stage);
+        ASSERT_NE(unbroken, whole.chests.end()) << stage;
         for (const std::vector<std::string>& again : shown)
-            EXPECT_EQ(again, shown.front()) << stage << "'s chests drawn again";
+            EXPECT_EQ(again, unbroken->second.front()) << stage << "'s chests";
     }
-    EXPECT_EQ(shownAgain, GetParam().chestsShowAgain);
+    if (GetParam().everyStopReached) EXPECT_EQ(shownAgain, GetParam().chestsShowAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"BeforeTheChestsOpen", {OnTheRewardsScreen(1)}, true},
                     StopCase{"WhileAChestOpens", {OnTheRewardsScreen(40)}, true},
                     StopCase{"SeveralTimes", {InTheArena(30), OnTheRewardsScreen(20), InTheArena(200), AtFrame(137)}, true},
-                    StopCase{"AtChosenFrames", {AtFrame(311), AtFrame(977), AtFrame(1543)}, true}),
+                    StopCase{"AtChosenFrames", {AtFrame(311), AtFrame(977), AtFrame(1543)}, true},
+                    StopCase{"AtRandomFramesA", AtRandomFrames(1, 3, 1800), false, false},
+                    StopCase{"AtRandomFramesB", AtRandomFrames(2, 4, 1200), false, false},
+                    StopCase{"AtRandomFramesC", AtRandomFrames(3, 5, 900), false, false}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -257,9 +257,10 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     ASSERT_NE(rewards, nullptr);
     ASSERT_TRUE(TapShown({rewards->m_ContinueButton.Get()}));
     game->Runtime().StepSeconds(1.0f, kFrame);
-    if (QuestionWindow* question = Shown<QuestionWindow>())
+    if (QuestionWindow* question = Shown<QuestionWindow>()) {
         EXPECT_TRUE(TapShown({question->m_PositiveDesiredButton.Get(), question->m_PositiveDefaultButton.Get(),
                               question->m_PositiveWarningButton.Get()}));
+    }
     ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Hub) && Runner()->IsFadeActive(); }, 20.0f)) << Trace();
     auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject("Car_Ironstride"));
     auto* part = dynamic_cast<MetaPartItem*>(VL::MetaSystem::Meta::Instance()->FindObject("Part_EngineNormal"));
