@@ -77,10 +77,11 @@ CanvasScreenRewards* CanvasScreenRewardsTemplate::Build() {
     screen->m_ButtonPanel = panel;
     const Engine::Vector2 buttonSize{280.0f, Theme::Sizes().buttonHeight};
     screen->m_PlayAgainButton = Kit::Button("PlayAgain", buttons, buttonSize, {-310.0f, 0.0f}, ButtonKind::Default, PlayAgainKey);
-    Engine::Button* openAll = Kit::Button("OpenAll", buttons, buttonSize, {0.0f, 0.0f}, ButtonKind::Desired);
-    screen->m_OpenAllButton = openAll;
-    screen->m_OpenAllPriceText =
-        Kit::Label("Label", openAll->GetTransform(), {260.0f, 50.0f}, {0.0f, 2.0f}, TextStyle::Button);
+    // The keys it costs on the kit's price plate, readable in the warning colour when short.
+    Engine::RichTextLabel* openAllPrice = nullptr;
+    screen->m_OpenAllButton =
+        Kit::PricedButton("OpenAll", buttons, buttonSize, {0.0f, 0.0f}, ButtonKind::Desired, OpenAllKey, openAllPrice);
+    screen->m_OpenAllPriceText = openAllPrice;
     screen->m_OpenAllPriceFormat.SetKey(OpenAllPriceKey);
     screen->m_ContinueButton = Kit::Button("Continue", buttons, buttonSize, {310.0f, 0.0f}, ButtonKind::Default, ContinueKey);
 

@@ -111,6 +111,9 @@ void LockLook(Engine::GameObject* object, Engine::Vector2 size, std::vector<H<En
 
 }  // namespace
 
+// How far down from its top a car card's texts reach.
+constexpr float CardTextsHeight = 172.0f;
+
 MetaCarCardView* CarCard(Engine::GameObject* object, Engine::Vector2 size) {
     Engine::Transform* body = object->GetTransform();
     auto* card = object->AddComponent<MetaCarCardView>();
@@ -123,6 +126,7 @@ MetaCarCardView* CarCard(Engine::GameObject* object, Engine::Vector2 size) {
     const float half = size.x * 0.5f - 10.0f;
     card->m_LevelText = H<Engine::RichTextLabel>(Text("Level", body, {half, 34.0f}, {-size.x * 0.25f, top - 128.0f}, TextStyle::Number));
     card->m_MightText = H<Engine::RichTextLabel>(Text("Might", body, {half, 34.0f}, {size.x * 0.25f, top - 128.0f}, TextStyle::Number));
+    static_assert(CardTextsHeight >= 158.0f + 13.0f, "the captions' lower edge");
     Text("LevelCaption", body, {half, 26.0f}, {-size.x * 0.25f, top - 158.0f}, TextStyle::Small, LevelCaptionKey);
     Text("MightCaption", body, {half, 26.0f}, {size.x * 0.25f, top - 158.0f}, TextStyle::Small, MightKey);
     return card;
@@ -178,10 +182,12 @@ MetaCarTokensView* Tokens(Engine::GameObject* object, float width, float top) {
     tokens->m_TokensBar = H<Engine::Image>(FillBar("Tokens", body, {width, Theme::Sizes().barHeight}, {0.0f, top}, Theme::Colors().gem));
     tokens->m_TokensText = H<Engine::RichTextLabel>(Text("TokensText", body, {width, 28.0f}, {0.0f, top - 30.0f}, TextStyle::Small));
     tokens->m_TokensTextFormat = VL::LocaleSystem::LocaleString(TokensKey);
-    tokens->m_UpgradeCostText = H<Engine::RichTextLabel>(Text("Cost", body, {width, 36.0f}, {0.0f, top - 72.0f}, TextStyle::Number));
-    const float height = Theme::Sizes().buttonHeight, y = top - 130.0f;
-    Engine::Button* promote = Kit::Button("Promote", body, {200.0f, height}, {0.0f, y}, ButtonKind::Desired, PromoteKey);
-    Engine::Button* cannot = Kit::Button("PromoteImpossible", body, {200.0f, height}, {0.0f, y}, ButtonKind::Disabled, PromoteKey);
+    // The promotion's gold price on the button, as on every priced button.
+    const float height = Theme::Sizes().buttonHeight, y = top - 110.0f, buttonWidth = 240.0f;
+    Engine::RichTextLabel* cost = nullptr;
+    Engine::Button* promote = Kit::PricedButton("Promote", body, {buttonWidth, height}, {0.0f, y}, ButtonKind::Desired, PromoteKey, cost);
+    tokens->m_UpgradeCostText = H<Engine::RichTextLabel>(cost);
+    Engine::Button* cannot = Kit::Button("PromoteImpossible", body, {buttonWidth, height}, {0.0f, y}, ButtonKind::Disabled, PromoteKey);
     Engine::RichTextLabel* max = Text("MaxStars", body, {width, height}, {0.0f, y}, TextStyle::Heading, MaxStarsKey);
     tokens->m_UpgradeButtons = {H<Engine::Button>(promote)};
     tokens->m_UpgradeGroup = {H<Engine::GameObject>(promote->GetGameObject())};
@@ -195,8 +201,9 @@ Engine::GameObject* CarCardEntry(Engine::Vector2 size, bool picture) {
     Kit::Card("Background", object->GetTransform(), size, {0.0f, 0.0f});
     MetaCarCardView* card = CarCard(object, size);
     if (picture) {
-        // Below the card's upper 130 units of texts, in the portraits' 4:3.
-        const float room = size.y - 130.0f - 16.0f;
+        // Below the card's texts (down to the captions under the level and the might), in the
+        // portraits' 4:3.
+        const float room = size.y - CardTextsHeight - 16.0f;
         const float width = std::min(size.x - 20.0f, room * 4.0f / 3.0f);
         Engine::Image* image = Kit::Rect("Picture", object->GetTransform(), {width, width * 0.75f},
                                          {0.0f, -size.y * 0.5f + 8.0f + room * 0.5f})

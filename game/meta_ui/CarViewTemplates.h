@@ -47,8 +47,8 @@ MetaCarExpView* Experience(Engine::GameObject* object, float width, Engine::Vect
 // The part slots' title and tier at `top`, the six slots below them and the tier-up button
 // under the slots (about 175 units in all); 460 units wide.
 MetaCarItemsSimpleView* PartSlots(Engine::GameObject* object, float top);
-// The token bar of `width` with its text, the promotion's gold cost and the promote button (or
-// its greyed look, or the top-star note) below, from `top` down (about 150 units).
+// The token bar of `width` with its text, and below it the promote button with its gold price
+// (or its greyed look, or the top-star note), from `top` down (about 150 units).
 MetaCarTokensView* Tokens(Engine::GameObject* object, float width, float top);
 
 // A card entry of `size` for the car lists: the card, greyed with a lock badge while locked.

@@ -24,7 +24,8 @@ namespace {
 using Config = CanvasScreenHUDConfig;
 using Resources = CanvasScreenHUDModes::ResourcesPanelMode;
 
-constexpr Engine::Vector2 CardSize{290.0f, 260.0f};
+// Tall enough for the card's texts and, under them, a picture of the car a player can make out.
+constexpr Engine::Vector2 CardSize{290.0f, 330.0f};
 
 // A car's card with its picture; the whole card takes the tap.
 MetaCarView* CardTemplate() {

@@ -147,6 +147,22 @@ void OpenPartWindow(bool expanded) {
     if (window && expanded) window->SetExpanded(true);
 }
 
+// The part window over the part that needs the highest car level, for the first unlocked car:
+// the greyed install button and the level the part needs.
+void OpenPartWindowBeyondLevel() {
+    MetaCar* car = FirstUnlockedCar();
+    if (!car || !VL::WindowSystem::WindowManager::Initialized()) return;
+    MetaPartItem* part = nullptr;
+    for (MetaPartItem* item : VL::MetaSystem::Meta::Instance()->FindObjects<MetaPartItem>())
+        if (!part || item->requiredLevel > part->requiredLevel) part = item;
+    if (!part) return;
+    PartItemWindow::Context context;
+    context.Item = Engine::Handle<MetaPartItem>(part);
+    context.UnitLevel = car->carLevel();
+    context.AllowInstall = true;
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<PartItemWindow>(context, {}, {}, false);
+}
+
 // The ability window of the first unlocked car's last ability (locked on a young car).
 void OpenAbility() {
     MetaCar* car = FirstUnlockedCar();
@@ -229,6 +245,7 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
          }},
         {"PartItemWindow", "the part of the first unlocked car's first slot", [] { OpenPartWindow(false); }},
         {"PartItemWindowObtain", "the same part with the way to obtain it", [] { OpenPartWindow(true); }},
+        {"PartItemWindowBeyondLevel", "the part that needs the highest car level, greyed for the first car", &OpenPartWindowBeyondLevel},
         {"RewardCollectWindow", "a reward of 50 gold to claim", &OpenReward},
         {"AbilityWindow", "the first unlocked car's last ability", &OpenAbility},
         {"MetaMap", "the campaign map on its first chapter", &OpenMap},
