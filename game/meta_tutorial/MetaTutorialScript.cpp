@@ -54,15 +54,22 @@ MetaTutorialStepAction* Act(Engine::Transform* parent, const std::string& name, 
     return step;
 }
 
+// The box's horizontal offset from its edge, as a fraction of the canvas width: clear of the
+// window's edge.
+constexpr float kEdgeOffset = 0.03f;
+// From the right edge, the box's tail (a quarter of the box right of its centre) stands over
+// the middle of the screen: over the hub's Battle button.
+constexpr float kTailOverCentre = 0.34f;
+
 void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<const DialogueNPC> speaker, const char* key,
-         Position position = Position::CENTER_RIGHT, bool closeable = true) {
+         Position position = Position::CENTER_RIGHT, bool closeable = true, float across = kEdgeOffset) {
     MetaTutorialStepAction* step = Act(parent, name, Kind::SHOW_DIALOGUE);
     step->m_dialogue.text = VL::LocaleSystem::LocaleString(key);
     step->m_dialogue.textColor = Engine::Color::White();
     step->m_dialogue.speaker = std::move(speaker);
     step->m_dialogue.position = position;
     step->m_dialogue.closeableByPlayer = closeable;
-    step->m_dialogue.horizontalOffset = 0.03f;
+    step->m_dialogue.horizontalOffset = across;
     // Clear of the window's bottom edge, and of its top edge and the header bar's border.
     const bool bottom = position == Position::BOTTOM_RIGHT || position == Position::BOTTOM_LEFT || position == Position::BOTTOM_CENTER;
     const bool top = position == Position::TOP_RIGHT || position == Position::TOP_LEFT || position == Position::TOP_CENTER;
@@ -71,8 +78,8 @@ void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<con
 
 // A line the player reads and taps away.
 void SayAndWait(Engine::Transform* parent, const std::string& name, std::shared_ptr<const DialogueNPC> speaker, const char* key,
-                Position position = Position::CENTER_RIGHT) {
-    Say(parent, name, std::move(speaker), key, position);
+                Position position = Position::CENTER_RIGHT, float across = kEdgeOffset) {
+    Say(parent, name, std::move(speaker), key, position, true, across);
     Act(parent, name + " Closed", Kind::WAIT_FOR_DIALOUGE_STATE)->m_state = MetaTutorialDialogue::DialogueState::CLOSED;
 }
 
@@ -144,9 +151,11 @@ void BuildFirstStage(Engine::Transform* parent) {
     Act(parent, "Loading", Kind::WAIT_FOR_LOADING_SCREEN);
     WaitForScreen(parent, "Hub", Role::Hub);
     Dim(parent, "Welcome", true);
-    SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome");
-    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::CENTER_RIGHT, false);
-    Tap(parent, "Map Button", MetaTutorialScript::HubMapButton);
+    // The box's tail stands over the Battle button; the arrow beside the button, clear of the
+    // team tiles' names above it.
+    SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome", Position::CENTER_RIGHT, kTailOverCentre);
+    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::CENTER_RIGHT, false, kTailOverCentre);
+    Tap(parent, "Map Button", MetaTutorialScript::HubMapButton, Side::LEFT);
     Act(parent, "Map Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Map", Role::MetaMap);
     Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_RIGHT, false);
@@ -193,14 +202,15 @@ void BuildVehicle(Engine::Transform* parent) {
     WaitForScreen(parent, "Hub", Role::Hub);
     Act(parent, "Windows", Kind::WAIT_FOR_ALL_WINDOWS_TO_CLOSE);
     Dim(parent, "Part");
-    SayAndWait(parent, "Part", mechanic, "MetaTutorial.Part");
+    // In the left column the box's tail stands over the hub's Collection button.
+    SayAndWait(parent, "Part", mechanic, "MetaTutorial.Part", Position::CENTER_LEFT);
     auto* grant = Add<MetaTutorialStepRewardAction>(parent, "Grant Part");
     grant->m_reward = part;
     grant->m_count = 1;
     // The reward window is closed: from here the header bar's buttons must not lead away.
     OverHeader(parent, "Vehicle");
-    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::CENTER_RIGHT, false);
-    Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton);
+    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::CENTER_LEFT, false);
+    Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton, Side::RIGHT);
     Act(parent, "Vehicle Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Collection", Role::Collection);
     TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car);
@@ -214,7 +224,7 @@ void BuildVehicle(Engine::Transform* parent) {
     installed->m_item = part;
     Act(parent, "Install Windows", Kind::WAIT_FOR_ALL_WINDOWS_TO_CLOSE);
     Dim(parent, "Done", true);
-    SayAndWait(parent, "Done", mechanic, "MetaTutorial.Done");
+    SayAndWait(parent, "Done", mechanic, "MetaTutorial.Done", Position::CENTER_LEFT);
     Undim(parent, "Free");
 }
 

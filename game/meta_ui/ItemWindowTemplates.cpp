@@ -330,13 +330,14 @@ VL::WindowSystem::Window* BuildCarTokenWindow() {
 
 VL::WindowSystem::Window* BuildRewardCollectWindow() {
     Engine::GameObject* root = UiBlocks::WindowObject("RewardCollectWindow");
-    Engine::RectTransform* panel = Kit::Panel("Panel", root->GetTransform(), {420.0f, 420.0f}, {0.0f, 0.0f});
-    Text("Title", panel, {380.0f, 60.0f}, {0.0f, 160.0f}, TextStyle::Title, RewardKey);
-    Kit::Card("Card", panel, {150.0f, 150.0f}, {0.0f, 40.0f});
+    Engine::RectTransform* panel = Kit::Panel("Panel", root->GetTransform(), {420.0f, 470.0f}, {0.0f, 0.0f});
+    Text("Title", panel, {380.0f, 60.0f}, {0.0f, 185.0f}, TextStyle::Title, RewardKey);
+    Kit::Card("Card", panel, {150.0f, 150.0f}, {0.0f, 70.0f});
     auto* window = root->AddComponent<RewardCollectWindow>();
-    window->rewardImage = H<Engine::Image>(Kit::Icon("Reward", panel, Icons::Gold, 110.0f, {0.0f, 40.0f}));
-    window->countText = H<Engine::RichTextLabel>(Text("Count", panel, {300.0f, 44.0f}, {0.0f, -65.0f}, TextStyle::Number));
-    window->claimButton = H<Engine::Button>(Kit::Button("Claim", panel, {200.0f, Theme::Sizes().buttonHeight}, {0.0f, -140.0f},
+    window->rewardImage = H<Engine::Image>(Kit::Icon("Reward", panel, Icons::Gold, 110.0f, {0.0f, 70.0f}));
+    window->nameText = H<Engine::RichTextLabel>(Text("Name", panel, {380.0f, 40.0f}, {0.0f, -32.0f}, TextStyle::Heading));
+    window->countText = H<Engine::RichTextLabel>(Text("Count", panel, {300.0f, 44.0f}, {0.0f, -76.0f}, TextStyle::Number));
+    window->claimButton = H<Engine::Button>(Kit::Button("Claim", panel, {200.0f, Theme::Sizes().buttonHeight}, {0.0f, -165.0f},
                                                         ButtonKind::Desired, ClaimKey));
     return window;
 }

@@ -5,11 +5,26 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaResourceBasicView.h"
+#include "game/meta_views/MetaViewTexts.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaItem.h"
 #include "game/progression/MetaResource.h"
 
 using Utils::Helpers;
 using VL::MetaSystem::Meta;
 using VL::MetaSystem::MetaActionType;
+
+namespace {
+
+// The display name of a currency, an item or a car, through the locale; empty for anything else.
+std::string RewardName(const VL::MetaSystem::MetaObject* object) {
+    if (const auto* resource = dynamic_cast<const MetaResource*>(object)) return MetaViewTexts::Display(resource->displayName);
+    if (const auto* item = dynamic_cast<const MetaItem*>(object)) return MetaViewTexts::Display(item->displayName);
+    if (const auto* car = dynamic_cast<const MetaCar*>(object)) return MetaViewTexts::Display(car->displayName);
+    return {};
+}
+
+}  // namespace
 
 void RewardCollectWindow::Start() {
     WindowScreen::Start();
@@ -31,6 +46,7 @@ void RewardCollectWindow::OnWindowOpening() {
         image->SetColor(resource ? MetaResourceBasicView::TintOf(*resource) : Engine::Color::White());
         image->SetEnabled(context->rewardSprite != nullptr);
     }
+    Helpers::SetText(nameText, RewardName(context->reward ? context->reward->GetMetaObject() : nullptr));
     Helpers::SetText(countText, "x" + std::to_string(context->rewardCount));
 }
 

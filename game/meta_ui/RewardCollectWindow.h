@@ -37,6 +37,9 @@ public:
     Engine::Handle<Engine::Button> claimButton;
     Engine::Handle<Engine::Image> rewardImage;
     Engine::Handle<Engine::RichTextLabel> countText;
+    // The gift's name as the player reads it (a currency's, an item's or a car's display name),
+    // so that a picture alone never has to say what was given.
+    Engine::Handle<Engine::RichTextLabel> nameText;
 
     // Grants the reward once (a second call does nothing), runs the claimed callback, asks for
     // a save, tells analytics where a currency came from, and closes the window.

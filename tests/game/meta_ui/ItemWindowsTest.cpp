@@ -69,6 +69,7 @@ protected:
         auto* reward = MakeTemplate<RewardCollectWindow>("RewardCollectWindow");
         reward->claimButton = MakeButton(reward, "Claim");
         reward->countText = H<Engine::RichTextLabel>(Child(reward, "Count")->AddComponent<Engine::RichTextLabel>());
+        reward->nameText = H<Engine::RichTextLabel>(Child(reward, "Name")->AddComponent<Engine::RichTextLabel>());
         auto* token = MakeTemplate<CarTokenWindow>("CarTokenWindow");
         auto* info = MakeTemplate<CarInfoWindow>("CarInfoWindow");
         manager = H<WindowManager>(BattleUiTests::MakeWindowManager({part, reward, token, info}));
@@ -241,6 +242,30 @@ TEST_F(RewardCollectWindowTest, ClaimingGrantsOnceWithOneSourceEvent) {
     EXPECT_EQ(claims, 1);
     EXPECT_EQ(windowsClosed, 1);
     EXPECT_THAT(ResourceEvents(), ElementsAre(HasSubstr("EventResource Source Gold 50 Tutorial Reward")));
+}
+
+TEST_F(RewardCollectWindowTest, TheWindowNamesEachKindOfGiftWithItsCount) {
+    struct Case {
+        VL::MetaSystem::MetaObject* gift;
+        std::string name;
+        int count;
+    };
+    const Case cases[] = {{MetaResource::gold(), MetaResource::gold()->displayName, 50},
+                          {Part("Part_Plate"), Part("Part_Plate")->displayName, 1},
+                          {Alpha(), Alpha()->displayName, 1}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.name.empty());
+        RewardCollectWindow::Context context;
+        context.reward = MetaLink(c.gift, "count", c.count);
+        context.rewardCount = c.count;
+        auto* window = manager->OpenWindow<RewardCollectWindow>(context);
+        StepSeconds(0.5f);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->nameText->Text(), c.name);
+        EXPECT_EQ(window->countText->Text(), "x" + std::to_string(c.count));
+        window->CloseWindowInstant();
+        StepFrames(1);
+    }
 }
 
 TEST_F(RewardCollectWindowTest, TheBackKeyAndTheFadeClaimInsteadOfLosingTheReward) {
