@@ -26,6 +26,9 @@
 #include "game/battle_ui/StatBar.h"
 #include "game/battle_ui/TargetingVisuals.h"
 #include "game/shell/NamedObject.h"
+#include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitPictures.h"
+#include "game/ui_kit/Theme.h"
 
 namespace {
 
@@ -139,35 +142,72 @@ MovementLine* BattleHud::MakeMovementLineTemplate() {
     return movement;
 }
 
+namespace {
+
+// A bar of the card: the kit's framed track across the card's width, with a flat fill in the
+// track that the portrait fills by amount.
+Engine::Image* CardBar(const char* name, Engine::RectTransform* card, float y, Engine::Color fillColour,
+                       Engine::Image*& frameImage) {
+    constexpr float kSideInset = 10.0f, kHeight = 12.0f;
+    Engine::RectTransform* frame = Engine::RectTransform::Create(name, card);
+    frame->SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    frame->SetSizeDelta({-2.0f * kSideInset, kHeight});
+    frame->SetAnchoredPosition({0.0f, y});
+    frameImage = frame->GetGameObject()->AddComponent<Engine::Image>();
+    frameImage->SetSprite(KitPictures::BarFrame);
+    frameImage->SetType(Engine::Image::Type::Sliced);
+    frameImage->SetRaycastTarget(false);
+    Engine::RectTransform* fill = Stretched("Fill", frame);
+    const float inset = Theme::Sizes().borderWidth;
+    fill->SetOffsetMin({inset, inset});
+    fill->SetOffsetMax({-inset, -inset});
+    Engine::Image* fillImage = AddImage(fill, fillColour);
+    fillImage->SetType(Engine::Image::Type::Filled);
+    fillImage->SetFillMethod(Engine::Image::FillMethod::Horizontal);
+    return fillImage;
+}
+
+}  // namespace
+
 CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
+    KitPictures::EnsureAll();
+    const Theme::Palette& colours = Theme::Colors();
     Engine::RectTransform* root = TemplateRect("Portrait_" + carName, {110.0f, 130.0f});
-    Engine::Image* background = AddImage(root, Engine::Color::White());
+    // The card takes the taps; its frame shows the car's tier colour.
+    Engine::Image* card = root->GetGameObject()->AddComponent<Engine::Image>();
+    card->SetSprite(KitPictures::Card);
+    card->SetType(Engine::Image::Type::Sliced);
+    Engine::RectTransform* frameRect = Stretched("Background", root);
+    Engine::Image* background = frameRect->GetGameObject()->AddComponent<Engine::Image>();
+    background->SetSprite(KitPictures::RarityFrame);
+    background->SetType(Engine::Image::Type::Sliced);
+    background->SetColor(Theme::RarityColor(0));
+    background->SetRaycastTarget(false);
     Engine::RectTransform* car = Rect("CarPortrait", root, {96.0f, 72.0f});
-    car->SetAnchoredPosition({0.0f, 18.0f});
+    car->SetAnchoredPosition({0.0f, 16.0f});
     Engine::Image* carImage = AddImage(car, {0.85f, 0.85f, 0.9f, 1.0f});
+    carImage->SetPreserveAspect(true);
     // The driver's badge in the top left corner, clear of the car: the driver's initial, as the
     // drivers have no pictures.
-    Engine::RectTransform* hero = Rect("HeroPortrait", root, {28.0f, 28.0f});
-    hero->SetAnchoredPosition({-38.0f, 46.0f});
-    Engine::Image* heroImage = AddImage(hero, {0.95f, 0.8f, 0.65f, 1.0f});
+    Engine::RectTransform* hero = Rect("HeroPortrait", root, {30.0f, 30.0f});
+    hero->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    hero->SetAnchoredPosition({22.0f, -22.0f});
+    Engine::Image* heroImage = AddImage(hero, colours.tabActive);
+    heroImage->SetSprite(KitPictures::Card);
+    heroImage->SetType(Engine::Image::Type::Sliced);
     auto* initial = Stretched("Initial", hero)->GetGameObject()->AddComponent<Engine::RichTextLabel>();
     initial->SetText(carName.empty() ? std::string() : carName.substr(0, 1));
-    initial->SetFontSize(20.0f);
+    initial->SetMaterialName(Kit::FontOf(Kit::TextStyle::Number));
+    initial->SetFontSize(Kit::FontSizeOf(Kit::TextStyle::Small));
     initial->SetAlignment(Engine::TextAlignment::Center);
-    initial->SetColor({0.15f, 0.17f, 0.22f, 1.0f});
+    initial->SetColor(Kit::ColorOf(Kit::TextStyle::Button));
     initial->SetRaycastTarget(false);
-    Engine::RectTransform* frame = Rect("HealthFrame", root, {96.0f, 10.0f});
-    frame->SetAnchoredPosition({0.0f, -34.0f});
-    Engine::Image* frameImage = AddImage(frame, {0.1f, 0.1f, 0.1f, 0.9f});
-    Engine::RectTransform* health = Stretched("HealthFill", frame);
-    Engine::Image* healthFill = AddImage(health, {0.2f, 0.85f, 0.3f, 1.0f});
-    Engine::RectTransform* energy = Rect("EnergyFill", root, {96.0f, 10.0f});
-    energy->SetAnchoredPosition({0.0f, -50.0f});
-    Engine::Image* energyFill = AddImage(energy, {1.0f, 0.8f, 0.1f, 1.0f});
-    for (Engine::Image* fill : {healthFill, energyFill}) {
-        fill->SetType(Engine::Image::Type::Filled);
-        fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
-    }
+    Engine::Image* frameImage = nullptr;
+    Engine::Image* energyFrame = nullptr;
+    Engine::Image* healthFill = CardBar("HealthFrame", root, -36.0f, colours.positive, frameImage);
+    Engine::Image* energyFill = CardBar("EnergyFrame", root, -52.0f, colours.gold, energyFrame);
+    energyFill->GetGameObject()->SetName("EnergyFill");
+    healthFill->GetGameObject()->SetName("HealthFill");
     // While the special can be cast: a bright frame round the portrait that pulses, leaving
     // the car's picture clear (a wash over it would read as switched off).
     Engine::RectTransform* glow = Stretched(ReadyFrameName, root);
@@ -180,7 +220,7 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
         edge->SetAnchors(anchorMin, anchorMax);
         edge->SetPivot({anchorMin.x == anchorMax.x ? anchorMin.x : 0.5f, anchorMin.y == anchorMax.y ? anchorMin.y : 0.5f});
         edge->SetSizeDelta(size);
-        AddImage(edge, {1.0f, 0.85f, 0.15f, 1.0f});
+        AddImage(edge, Theme::Colors().desired);
     }
     auto* pulse = glow->GetGameObject()->AddComponent<VL::Utils::FadeInOutTween>();
     pulse->m_target = glow->GetGameObject()->AddComponent<Engine::CanvasGroup>();
@@ -188,7 +228,7 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
     pulse->m_interval = 0.0f;
     glow->GetGameObject()->SetActive(false);
 
-    background->SetRaycastTarget(true);
+    card->SetRaycastTarget(true);
     auto* portrait = root->GetGameObject()->AddComponent<CarHUDPortrait>();
     portrait->m_background = background;
     portrait->m_carPortrait = carImage;

@@ -35,7 +35,7 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     // The interface kit's panel and cards, as the meta game's windows have them.
     Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {760.0f, 680.0f}, {0.0f, 0.0f});
     Engine::Transform* panel = base;
-    Engine::RichTextLabel* title = Label("Title", panel, {600.0f, 90.0f}, {0.0f, 280.0f}, 64.0f, VictoryKey);
+    Engine::RichTextLabel* title = Kit::Label("Title", panel, {600.0f, 90.0f}, {0.0f, 280.0f}, Kit::TextStyle::Title, VictoryKey);
 
     auto* window = object->AddComponent<GameplayWinWindow>();
     window->m_BaseElement = base->GetGameObject();
@@ -70,7 +70,7 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildLoseWindow() {
     // The interface kit's panel, card and buttons, as the win window has them.
     Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {720.0f, 520.0f}, {0.0f, 0.0f});
     Engine::Transform* panel = base;
-    Label("Title", panel, {600.0f, 90.0f}, {0.0f, 185.0f}, 64.0f, DefeatKey);
+    Kit::Label("Title", panel, {600.0f, 90.0f}, {0.0f, 185.0f}, Kit::TextStyle::Title, DefeatKey);
     // The message breaks into lines inside the card's margins.
     Engine::Image* info = Kit::Card("Info", panel, {640.0f, 150.0f}, {0.0f, 35.0f});
     Label("Text", info->GetTransform(), {600.0f, 130.0f}, {0.0f, 0.0f}, 28.0f, DefeatInfoKey);
@@ -89,7 +89,7 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildPauseWindow() {
     Engine::GameObject* object = WindowObject("PauseGameplayWindow");
     Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {520.0f, 540.0f}, {0.0f, 0.0f});
     Engine::Transform* panel = base;
-    Label("Title", panel, {440.0f, 90.0f}, {0.0f, 190.0f}, 60.0f, PausedKey);
+    Kit::Label("Title", panel, {440.0f, 90.0f}, {0.0f, 190.0f}, Kit::TextStyle::Title, PausedKey);
     auto* window = object->AddComponent<PauseGameplayWindow>();
     const Engine::Vector2 buttonSize{320.0f, Theme::Sizes().buttonHeight};
     window->continueButton = Kit::Button("Continue", panel, buttonSize, {0.0f, 65.0f}, Theme::ButtonKind::Desired, ContinueKey);

@@ -94,6 +94,11 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
         if (Engine::Transform* avatar = profile->Find("Avatar"))
             badge->m_AvatarImage = avatar->GetGameObject()->GetComponent<Engine::Image>();
         badge->m_nameText = Kit::Label("Name", profile, {180.0f, 34.0f}, {30.0f, 14.0f}, TextStyle::Body);
+        // The number sits on the avatar's lower right corner; a dark plate under it keeps it
+        // readable over any picture, a wide car's as well as the star.
+        Engine::Image* plate = Kit::Card("LevelPlate", profile, {44.0f, 32.0f}, {-80.0f, -24.0f});
+        plate->SetColor(Theme::Colors().lockBadge);
+        plate->SetRaycastTarget(false);
         badge->m_levelText = Kit::Label("Level", profile, {44.0f, 36.0f}, {-80.0f, -24.0f}, TextStyle::Number);
         Engine::Image* track = Kit::Card("ExpTrack", profile, {180.0f, 12.0f}, {30.0f, -22.0f});
         track->SetColor(Theme::Colors().barTrack);

@@ -153,9 +153,13 @@ TEST_P(PauseToggleRuleTest, TogglePauseFollowsItsRules) {
     if (c.setup == PauseSetup::TutorialSlowed) Engine::Time::SetTimeScale(0.4f);
     if (c.setup == PauseSetup::TutorialFrozen) Engine::Time::SetTimeScale(0.0f);
     if (c.setup == PauseSetup::TutorialAtHalfSpeed) Engine::Time::SetTimeScale(0.5f);
-    if (c.setup == PauseSetup::LoadingScreen) ASSERT_TRUE(loader->isLoadingScreenVisible());
+    if (c.setup == PauseSetup::LoadingScreen) {
+        ASSERT_TRUE(loader->isLoadingScreenVisible());
+    }
     if (c.setup == PauseSetup::MatchEnded) match->SetHasMatchEnded(true);
-    if (c.setup == PauseSetup::WindowOpen) ASSERT_NE(OpenPause(), nullptr);
+    if (c.setup == PauseSetup::WindowOpen) {
+        ASSERT_NE(OpenPause(), nullptr);
+    }
     button->TogglePause();
     StepFrames(30);
     EXPECT_EQ(match->IsPaused(), c.pausedAfter);

@@ -12,6 +12,7 @@
 #include "game/battle_ui/ResultWindowHooks.h"
 #include "BattleUiTestSupport.h"
 #include "game/meta_ui/SlidePanel.h"
+#include "game/ui_kit/Kit.h"
 #include "../progression/CampaignTestSupport.h"
 
 namespace BattleUiTests {
@@ -309,6 +310,23 @@ TEST_F(ResultWindowTest, TheLossWindowSlidesItsPanelsInAndTheBackKeyLeavesNoChoi
     StepSeconds(1.0f);
     ASSERT_TRUE(value.has_value());
     EXPECT_FALSE(value->has_value());
+}
+
+TEST_F(ResultWindowTest, EveryBattleWindowTitleIsInTheKitsTitleStyle) {
+    using Build = Window* (*)();
+    for (const auto& [name, build] : {std::pair<const char*, Build>{"win", &BattleWindowTemplates::BuildWinWindow},
+                                      std::pair<const char*, Build>{"loss", &BattleWindowTemplates::BuildLoseWindow},
+                                      std::pair<const char*, Build>{"pause", &BattleWindowTemplates::BuildPauseWindow}}) {
+        SCOPED_TRACE(name);
+        Window* window = build();
+        Engine::Transform* base = window->GetTransform()->Find("Base");
+        Engine::Transform* titleObject = base ? base->Find("Title") : nullptr;
+        auto* title = titleObject ? titleObject->GetGameObject()->GetComponent<Engine::RichTextLabel>() : nullptr;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->MaterialName(), Kit::FontOf(Kit::TextStyle::Title));
+        EXPECT_FLOAT_EQ(title->FontSize(), Kit::FontSizeOf(Kit::TextStyle::Title));
+        Engine::Object::DestroyImmediate(window->GetGameObject());
+    }
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ TEST_F(CanvasScreenCheatsTest, TheHeaderBarHasTheCheatsButtonOnlyInADevelopmentR
         EXPECT_EQ(static_cast<bool>(bar->m_ButtonCheats), development) << development;
         ASSERT_TRUE(bar->m_ButtonHub && bar->m_ButtonSettings);
         EXPECT_EQ(bar->m_ButtonHub->GetTransform()->Parent(), bar->m_RightPanel->GetTransform());
-        if (development) EXPECT_EQ(bar->m_ButtonCheats->GetTransform()->Parent(), bar->m_RightPanel->GetTransform());
+        if (development) {
+            EXPECT_EQ(bar->m_ButtonCheats->GetTransform()->Parent(), bar->m_RightPanel->GetTransform());
+        }
         Engine::Object::DestroyImmediate(bar->GetGameObject());
     }
 }

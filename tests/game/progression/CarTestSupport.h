@@ -22,15 +22,15 @@ class CarTest : public ProgressionTest {
 protected:
     void SetUp() override {
         ProgressionTest::SetUp();
-        nlohmann::json balance = DefaultBalance();
-        balance["carLevelUpData"] = nlohmann::json::array();
+        nlohmann::json tables = DefaultBalance();
+        tables["carLevelUpData"] = nlohmann::json::array();
         for (int level = 1; level <= 5; ++level)
-            balance["carLevelUpData"].push_back({{"level", level}, {"xpToNextLvl", 10 * level}});
-        balance["carStarData"] = nlohmann::json::array();
+            tables["carLevelUpData"].push_back({{"level", level}, {"xpToNextLvl", 10 * level}});
+        tables["carStarData"] = nlohmann::json::array();
         for (int star = 1; star <= 5; ++star)
-            balance["carStarData"].push_back(
+            tables["carStarData"].push_back(
                 {{"StarLevel", star}, {"UnlockTokens", 10 * star}, {"PromoteTokens", 20 * star}, {"PromoteCost", 100 * star}});
-        balance["carItemTiers"] = {
+        tables["carItemTiers"] = {
             {{"car", "Car_Alpha"},
              {"tier", 1},
              {"slot1", "Part_Plate"},
@@ -42,7 +42,7 @@ protected:
             {{"car", "Car_Alpha"}, {"tier", 2}, {"slot1", "Part_Engine"}, {"slot2", "Part_Plate"}},
             {{"car", "Car_Alpha"}, {"tier", 3}, {"slot1", "Part_Bolt"}},
         };
-        WriteAsset("Balance/MetaBalance", balance);
+        WriteAsset("Balance/MetaBalance", tables);
         WriteMeta("Resource_Gold", "MetaResource", {{"type", "Gold"}, {"initialCount", 1000}});
         WriteMeta("Part_Plate", "MetaPartItem", {{"requiredLevel", 3}, {"stats", {"Stat_Health"}}, {"statValues", {50.0}}});
         WriteMeta("Stat_Health", "MetaStat", {{"carStat", "Health"}, {"mightWorth", 2.0}});
