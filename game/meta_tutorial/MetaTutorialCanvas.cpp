@@ -54,7 +54,11 @@ void BuildSpeechBox(Engine::Transform* canvasRoot, MetaTutorialDialogue* dialogu
     frame->SetSizeDelta({4.0f, 4.0f});
     Fill(frame, TutorialLook::DialogueFrame);
     frame->GetTransform()->SetSiblingIndex(0);
-    Engine::RectTransform* tail = Placed("Tail", box, {0.5f, 0.0f}, {0.5f, 1.0f}, {44.0f, 30.0f}, {kBoxWidth * 0.25f, 0.0f});
+    // The tail hangs below the box; its pivot lies on the box's middle line, so that the box's
+    // mirroring in the bottom row puts it above the box, pointing up at what lies above.
+    constexpr float kTailHeight = 30.0f;
+    Engine::RectTransform* tail = Placed("Tail", box, {0.5f, 0.5f}, {0.5f, (kBoxHeight * 0.5f + kTailHeight) / kTailHeight},
+                                         {44.0f, kTailHeight}, {kBoxWidth * 0.25f, 0.0f});
     HudPictures::EnsureTriangle(TutorialLook::TriangleDownSprite, true);
     dialogue->m_dialogueArrow = Fill(tail, TutorialLook::DialogueFrame);
     dialogue->m_dialogueArrow->SetSprite(std::string(TutorialLook::TriangleDownSprite));
@@ -92,7 +96,9 @@ MetaTutorial* MetaTutorialCanvas::Build(Engine::Transform* parent) {
     Engine::Image* fade = Fill(fadeRect, kFade);
     fadeRect->GetGameObject()->AddComponent<Engine::Button>();
 
-    Engine::RectTransform* arrowRect = Placed("Arrow", canvasRect, {0.5f, 0.5f}, {0.5f, 0.0f}, {64.0f, 64.0f}, {0.0f, 0.0f});
+    // The arrow's tip reaches a little over the edge it stands at, so that the arrow reads as
+    // touching the element and stays clear of what lies beyond that edge.
+    Engine::RectTransform* arrowRect = Placed("Arrow", canvasRect, {0.5f, 0.5f}, {0.5f, 0.3f}, {64.0f, 64.0f}, {0.0f, 0.0f});
     HudPictures::EnsureTriangle(TutorialLook::TriangleDownSprite, true);
     Engine::Image* arrow = Fill(arrowRect, TutorialLook::TapArrow);
     arrow->SetSprite(std::string(TutorialLook::TriangleDownSprite));

@@ -101,8 +101,8 @@ MetaTutorialStepWaitForButton* Tap(Engine::Transform* parent, const std::string&
 }
 
 MetaTutorialStepWaitForButton* TapView(Engine::Transform* parent, const std::string& name, const char* container,
-                                       VL::MetaSystem::MetaObject* object) {
-    MetaTutorialStepWaitForButton* step = Tap(parent, name, "");
+                                       VL::MetaSystem::MetaObject* object, Side side = Side::UP) {
+    MetaTutorialStepWaitForButton* step = Tap(parent, name, "", side);
     step->m_namedObject.clear();
     step->m_containerNamedObject = container;
     step->m_metaObjectInContext = object;
@@ -158,16 +158,20 @@ void BuildFirstStage(Engine::Transform* parent) {
     Tap(parent, "Map Button", MetaTutorialScript::HubMapButton, Side::LEFT);
     Act(parent, "Map Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Map", Role::MetaMap);
-    Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_RIGHT, false);
+    // In the left column the box's tail points up at the first stage's card.
+    Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_LEFT, false);
     TapView(parent, "Stage Card", MetaTutorialScript::MapStagesContainer, Find<MetaStage>(MetaTutorialScript::FirstStage));
     Act(parent, "Stage Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Stage", Role::Stage);
     Say(parent, "Team Hint", commander, "MetaTutorial.TeamHint", Position::TOP_RIGHT, false);
-    Tap(parent, "Team Button", MetaTutorialScript::StageTeamButton);
+    // From the left: above the button stand the stage's rewards and their counts.
+    Tap(parent, "Team Button", MetaTutorialScript::StageTeamButton, Side::LEFT);
     Act(parent, "Team Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Select Team", Role::SelectTeam);
     Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_RIGHT, false);
-    for (MetaCar* car : TeamTaps()) TapView(parent, "Roster " + car->metaID(), MetaTutorialScript::TeamRosterContainer, car);
+    // From below: above the roster stand its title and the slots' names.
+    for (MetaCar* car : TeamTaps())
+        TapView(parent, "Roster " + car->metaID(), MetaTutorialScript::TeamRosterContainer, car, Side::DOWN);
     Act(parent, "Pick Hint Hide", Kind::HIDE_DIALOGUE);
     Say(parent, "Play Hint", commander, "MetaTutorial.PlayHint", Position::TOP_RIGHT, false);
     // From the left: the speech box is above the button.
@@ -213,10 +217,12 @@ void BuildVehicle(Engine::Transform* parent) {
     Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton, Side::RIGHT);
     Act(parent, "Vehicle Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Collection", Role::Collection);
-    TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car);
+    // From the right, in the gap to the next card: above the card stands the screen's header.
+    TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car, Side::RIGHT);
     WaitForScreen(parent, "Vehicle", Role::Vehicle);
     Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::TOP_RIGHT, false);
-    TapView(parent, "Part Slot", MetaTutorialScript::VehiclePartsContainer, part);
+    // From below: above the slots stands the panel's title.
+    TapView(parent, "Part Slot", MetaTutorialScript::VehiclePartsContainer, part, Side::DOWN);
     Act(parent, "Slot Hint Hide", Kind::HIDE_DIALOGUE)->m_instant = true;
     Undim(parent, "Install");
     auto* installed = Add<MetaTutorialStepWaitForItemInstall>(parent, "Installed");

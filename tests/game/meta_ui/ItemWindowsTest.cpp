@@ -250,11 +250,11 @@ TEST_F(RewardCollectWindowTest, TheWindowNamesEachKindOfGiftWithItsCount) {
         std::string name;
         int count;
     };
-    const Case cases[] = {{MetaResource::gold(), MetaResource::gold()->displayName, 50},
-                          {Part("Part_Plate"), Part("Part_Plate")->displayName, 1},
-                          {Alpha(), Alpha()->displayName, 1}};
+    MetaResource::gold()->displayName = "Gold";
+    Part("Part_Plate")->displayName = "Plate";
+    Alpha()->displayName = "Alpha";
+    const Case cases[] = {{MetaResource::gold(), "Gold", 50}, {Part("Part_Plate"), "Plate", 1}, {Alpha(), "Alpha", 1}};
     for (const Case& c : cases) {
-        ASSERT_FALSE(c.name.empty());
         RewardCollectWindow::Context context;
         context.reward = MetaLink(c.gift, "count", c.count);
         context.rewardCount = c.count;
