@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "game/shell/SceneLoader.h"
 #include "harness/HeadlessGame.h"
 #include "harness/MetaPlaythrough.h"
+#include "harness/StageRunner.h"
 #include "harness/TestPlayer.h"
 
 // The meta scene headless over a new game, through the screens as a player uses them:
@@ -21,12 +21,6 @@
 namespace MetaBench {
 
 using Role = CanvasScreenManager::ScreenRole;
-
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // A booted new game on the hub, in a data folder of its own.
 struct Session {
@@ -75,9 +69,9 @@ struct Stretch {
     // processor time as one frame: the game handles the input at the start of its next frame.
     template <class F>
     bool Input(F input) {
-        const double before = ThreadSeconds();
+        const double before = StageRunner::ThreadSeconds();
         const bool done = input();
-        longest = std::max(longest, ThreadSeconds() - before);
+        longest = std::max(longest, StageRunner::ThreadSeconds() - before);
         return done;
     }
     void Report(benchmark::State& state, const char* framesName = "frames") const {

@@ -68,6 +68,12 @@ bool MetaPlaythrough::GoToHub() {
     return m_player.OnScreen(Role::Hub);
 }
 
+bool MetaPlaythrough::DismissWindows() {
+    while (!m_player.TopWindow().empty())
+        if (!DismissTopWindow()) return false;
+    return true;
+}
+
 bool MetaPlaythrough::DismissTopWindow() {
     const std::string top = m_player.TopWindow();
     if (top.empty()) return true;
@@ -223,12 +229,14 @@ bool MetaPlaythrough::CollectRewards(Fight& fight) {
     // rewards granted as the meta scene loaded after a restart) is tapped away, and a sequence
     // of the rewards leads first.
     m_player.Step(10);
-    while (!m_player.TopWindow().empty())
-        if (!DismissTopWindow()) return false;
+    if (!DismissWindows()) return false;
     if (AwaitTutorial()) FollowTutorial();
     if (onChestsShown) onChestsShown(ShownChests());
-    for (Engine::GameObject* object : m_player.FindObjects("ChestSlot")) {
-        Engine::Handle<Engine::GameObject> chest(object);
+    // Held by handle: the frames each opening plays may destroy a slot found before it.
+    std::vector<Engine::Handle<Engine::GameObject>> chests;
+    for (Engine::GameObject* object : m_player.FindObjects("ChestSlot")) chests.emplace_back(object);
+    for (const Engine::Handle<Engine::GameObject>& chest : chests) {
+        if (!chest) continue;
         auto* slot = chest->GetComponent<CanvasScreenRewardsChestSlot>();
         // A tutorial that comes up over the chests is followed first (its arrow may open one).
         for (int i = 0; i < kScreenFrames && chest && !TestPlayer::Reachable(chest.Get()); ++i) {
@@ -241,8 +249,7 @@ bool MetaPlaythrough::CollectRewards(Fight& fight) {
         if (chest && slot->IsOpen()) ++fight.chestsOpened;
         // The opening plays out; a level-up it brings shows its window, tapped away.
         m_player.StepUntil([&] { return !chest || !slot->IsAnimating(); }, kScreenFrames);
-        while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return false;
+        if (!DismissWindows()) return false;
         if (!chest || !slot->IsOpen()) break;
     }
     // Continue, through whatever window the last opening or the leaving brings up.
@@ -254,8 +261,7 @@ bool MetaPlaythrough::CollectRewards(Fight& fight) {
         // Short of keys, the player leaves the closed chests when asked.
         if (m_player.TopWindow().rfind("QuestionWindow", 0) == 0 && m_player.Click("Leave", 120))
             m_player.StepUntil([&] { return m_player.TopWindow().empty(); }, 120);
-        while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return false;
+        if (!DismissWindows()) return false;
         if (m_player.OnScreen(Role::Rewards) && !m_player.Click("Continue")) return false;
         m_player.StepUntil([&] { return left() || !m_player.TopWindow().empty(); }, kScreenFrames);
     }
@@ -412,8 +418,7 @@ int MetaPlaythrough::TrainShownCar() {
         if (!tile || !m_player.ClickObject(tile, 0)) break;
         ++fed;
         m_player.Step(5);
-        while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return fed;
+        if (!DismissWindows()) return fed;
     }
     return fed;
 }
@@ -435,8 +440,7 @@ int MetaPlaythrough::InstallPartsOnShownCar() {
         m_player.StepUntil([&] { return !m_player.TopWindow().empty(); }, 60);
         m_player.Step(30);
         if (m_player.Click("Install", 0)) m_player.Step(30);
-        while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return filled() - before;
+        if (!DismissWindows()) return filled() - before;
     }
     return filled() - before;
 }
@@ -449,8 +453,7 @@ bool MetaPlaythrough::TierUpShownCar() {
     const int before = car->tier();
     if (!m_player.ClickObject(tierUp->GetGameObject(), 0)) return false;
     m_player.Step(30);
-    while (!m_player.TopWindow().empty())
-        if (!DismissTopWindow()) break;
+    DismissWindows();
     return car->tier() > before;
 }
 
@@ -467,8 +470,7 @@ int MetaPlaythrough::PromoteShownCar() {
                 if (m_player.Click(yes, 0)) break;
             m_player.Step(30);
         }
-        while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return promoted;
+        if (!DismissWindows()) return promoted;
         if (Progress() == before) break;
         ++promoted;
     }
@@ -510,8 +512,7 @@ int MetaPlaythrough::UpgradeAbilitiesOnShownCar(int upTo) {
             if (levels() == before) break;
             bought += levels() - before;
         }
-        while (!m_player.TopWindow().empty())
-            if (!DismissTopWindow()) return bought;
+        if (!DismissWindows()) return bought;
     }
     return bought;
 }
@@ -522,8 +523,7 @@ bool MetaPlaythrough::UnlockShownCar() {
     if (!car || car->unlocked() || !m_player.Click("Unlock", 60)) return false;
     // The reveal plays, and its Continue leads back to the car.
     if (m_player.Click("Continue", kScreenFrames)) m_player.Step(30);
-    while (!m_player.TopWindow().empty())
-        if (!DismissTopWindow()) break;
+    DismissWindows();
     return car->unlocked();
 }
 

@@ -53,6 +53,8 @@ public:
     bool CollectRewards(Fight& fight);
     // Closes whatever window is on top: its Close button, else a tap on its backdrop.
     bool DismissTopWindow();
+    // Closes windows until none is open; false when one would not close.
+    bool DismissWindows();
 
     // Goes on from wherever the game stands after a start (a fight resumed into the arena, the
     // rewards screen of a won fight, or a meta screen) until the stage has been won and its

@@ -53,14 +53,6 @@ void AppendCars(std::vector<std::string>& digest, double second) {
     }
 }
 
-// Seconds of processor time this thread has used: unlike the wall clock, it does not count the
-// time other programs of a shared machine take.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The arena is loaded and its battle runs: the director is initialised and the loader is idle
 // with its screen gone.
 bool ArenaStands() {
@@ -76,12 +68,19 @@ StageRunner::StageRunner(Engine::Runtime& runtime) : m_runtime(runtime), m_hooks
 
 StageRunner::~StageRunner() { IFightHooks::Install(nullptr); }
 
-bool StageRunner::InMetaAndIdle() const {
-    if (ActiveScene() != GameScenes::MetaScene) return false;
+double StageRunner::ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+bool StageRunner::LoaderIdle() {
     if (!SceneLoader::Instantiated()) return false;
     SceneLoader* loader = SceneLoader::EarlyInstance();
     return loader->IsInitialized() && !loader->loading() && !loader->isLoadingScreenVisible();
 }
+
+bool StageRunner::InMetaAndIdle() const { return ActiveScene() == GameScenes::MetaScene && LoaderIdle(); }
 
 void StageRunner::Start(bool skipBattleTutorial) {
     // The stages are played from the meta scene: a run starts past the battle tutorial.

@@ -67,6 +67,11 @@ public:
     // reproducible Rand and the shuffles' own generator (a special's bomb slots). A run seeded
     // with fewer of them plays differently from one start to the next.
     static void SeedRandomSources(uint32_t seed);
+    // Seconds of processor time this thread has used: unlike the wall clock, it does not count
+    // the time other programs of a shared machine take.
+    static double ThreadSeconds();
+    // The scene loader is up, loads nothing and shows no loading screen.
+    static bool LoaderIdle();
 
     // Seeds the engine's and the program's random sources and the shuffles' generator with
     // `seed`, so that the same seed, save and team give the same battle; runs the stage with

@@ -1,7 +1,6 @@
 #include "harness/TestPlayer.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -17,6 +16,7 @@
 #include "framework/window_system/Window.h"
 #include "framework/window_system/WindowManager.h"
 #include "harness/MetaTutorialMoves.h"
+#include "harness/StageRunner.h"
 #include "game/battle/MatchManager.h"
 #include "game/meta_tutorial/MetaTutorial.h"
 #include "game/scenes/GameScenes.h"
@@ -27,18 +27,6 @@ namespace {
 std::string ActiveScene() {
     Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
     return scene ? scene->Name() : std::string();
-}
-
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-bool LoaderIdle() {
-    if (!SceneLoader::Instantiated()) return false;
-    SceneLoader* loader = SceneLoader::EarlyInstance();
-    return loader->IsInitialized() && !loader->loading() && !loader->isLoadingScreenVisible();
 }
 
 // The selectable shows the text on a label of its own (not one of a nested selectable's).
@@ -68,9 +56,9 @@ bool WindowMoving() {
 void TestPlayer::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         if (stopWhen && stopWhen()) throw Stopped{};
-        const double before = ThreadSeconds();
+        const double before = StageRunner::ThreadSeconds();
         m_runtime.Step(frameSeconds);
-        longestFrameSeconds = std::max(longestFrameSeconds, ThreadSeconds() - before);
+        longestFrameSeconds = std::max(longestFrameSeconds, StageRunner::ThreadSeconds() - before);
         ++framesStepped;
     }
 }
@@ -208,12 +196,12 @@ bool TestPlayer::MetaTutorialLeads() {
 }
 
 bool TestPlayer::InMetaAndIdle() const {
-    return ActiveScene() == GameScenes::MetaScene && LoaderIdle() && CanvasScreenManager::Initialized() &&
+    return ActiveScene() == GameScenes::MetaScene && StageRunner::LoaderIdle() && CanvasScreenManager::Initialized() &&
            CanvasScreenManager::Instance()->Current();
 }
 
 bool TestPlayer::InArena() const {
-    return ActiveScene() == GameScenes::ArenaScene && LoaderIdle() && MatchManager::Initialized();
+    return ActiveScene() == GameScenes::ArenaScene && StageRunner::LoaderIdle() && MatchManager::Initialized();
 }
 
 std::optional<CanvasScreenManager::ScreenRole> TestPlayer::CurrentScreen() const {

@@ -15,7 +15,6 @@
 #include "game/meta_views/MetaResourceBasicView.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/progression/MetaCar.h"
-#include "game/progression/MetaItem.h"
 #include "game/progression/MetaFight.h"
 #include "game/progression/MetaResource.h"
 
@@ -35,8 +34,8 @@ const Engine::Sprite* CanvasScreenRewardsChestSlot::RewardIconOf(const VL::MetaS
     const VL::MetaSystem::MetaValue value = reward->GetPropertyValue(RewardIconProperty);
     if (const std::string* name = value.String(); name && !name->empty())
         if (const Engine::Sprite* sprite = MetaViewText::Icon(*name)) return sprite;
-    // Objects whose data name no reward icon show the picture their own views show.
-    if (const auto* item = dynamic_cast<const MetaItem*>(reward)) return MetaViewText::ItemIcon(item);
+    // Objects whose data name no reward icon show the picture their own views show (an item's
+    // reward icon is its display icon, read above).
     if (const auto* resource = dynamic_cast<const MetaResource*>(reward)) return MetaResourceBasicView::IconOf(*resource);
     if (const auto* car = dynamic_cast<const MetaCar*>(reward)) {
         if (const Engine::Sprite* token = Engine::SpriteRegistry::Find(car->RewardIcon())) return token;

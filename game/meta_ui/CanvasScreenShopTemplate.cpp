@@ -171,9 +171,7 @@ CanvasScreenShop* CanvasScreenShop::BuildTemplate() {
     config->m_Header.SetKey("Shop.Header");
     config->m_Description.SetKey("Shop.Description");
     // The page hides the showroom behind it.
-    Engine::RectTransform* backdrop = Engine::RectTransform::Create("Backdrop", root);
-    backdrop->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    backdrop->SetSizeDelta({0.0f, 0.0f});
+    Engine::RectTransform* backdrop = MetaScreenTemplateParts::Stretch(Engine::RectTransform::Create("Backdrop", root));
     auto* backdropImage = backdrop->GetGameObject()->AddComponent<Engine::Image>();
     backdropImage->SetColor(Theme::Colors().background);
     backdropImage->SetRaycastTarget(false);
