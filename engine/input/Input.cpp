@@ -23,6 +23,19 @@ void InputState::BeginFrame() {
     m_pendingKeys.clear();
     m_text.swap(m_pendingText);
     m_pendingText.clear();
+    m_events.swap(m_pendingEvents);
+    m_pendingEvents.clear();
+}
+
+void InputState::Press(KeyCode key) {
+    m_pendingKeys.push_back(key);
+    m_pendingEvents.push_back({key, {}});
+}
+
+void InputState::Type(std::string_view utf8) {
+    if (utf8.empty()) return;
+    m_pendingText += utf8;
+    m_pendingEvents.push_back({KeyCode::None, std::string(utf8)});
 }
 
 bool InputState::KeyDown(KeyCode key) const {
@@ -43,6 +56,12 @@ bool Input::GetButtonDown(std::string_view button) {
 std::string Input::InputString() {
     auto* s = State();
     return s ? s->Text() : std::string();
+}
+
+const std::vector<KeyboardEvent>& Input::FrameEvents() {
+    static const std::vector<KeyboardEvent> none;
+    auto* s = State();
+    return s ? s->Events() : none;
 }
 
 void Input::PressKey(KeyCode key) {

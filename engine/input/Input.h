@@ -14,6 +14,12 @@ enum class KeyCode {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
 
+// One key press or one piece of typed text, in the order the backend reported them.
+struct KeyboardEvent {
+    KeyCode key = KeyCode::None;  // None for typed text
+    std::string text;
+};
+
 // The keyboard as game code reads it. A backend (the desktop window, or a test) reports key
 // presses and typed text at any time; they become visible in the input step of the next frame
 // and stay visible for that one frame.
@@ -24,6 +30,9 @@ public:
     static bool GetButtonDown(std::string_view button);
     // Text typed during this frame, for focused input fields.
     static std::string InputString();
+    // Every key press and piece of typed text of this frame, in order: a field that edits text
+    // counts each press, however many came within one frame.
+    static const std::vector<KeyboardEvent>& FrameEvents();
 
     // Backend side.
     static void PressKey(KeyCode key);
@@ -38,8 +47,9 @@ public:
 
     bool KeyDown(KeyCode key) const;
     const std::string& Text() const { return m_text; }
-    void Press(KeyCode key) { m_pendingKeys.push_back(key); }
-    void Type(std::string_view utf8) { m_pendingText += utf8; }
+    const std::vector<KeyboardEvent>& Events() const { return m_events; }
+    void Press(KeyCode key);
+    void Type(std::string_view utf8);
 
 private:
     void BeginFrame();
@@ -49,6 +59,8 @@ private:
     std::vector<KeyCode> m_keysDown;
     std::string m_pendingText;
     std::string m_text;
+    std::vector<KeyboardEvent> m_pendingEvents;
+    std::vector<KeyboardEvent> m_events;
 };
 
 }  // namespace Engine

@@ -12,13 +12,16 @@ Platform::OpenUrlHandler& Handler() {
 }
 }  // namespace
 
-void Platform::OpenUrl(std::string_view url) {
+std::shared_ptr<OpenUrlRequest> Platform::OpenUrl(std::string_view url) {
+    auto request = std::make_shared<OpenUrlRequest>();
     std::string text(url);
     if (auto& handler = Handler()) {
-        handler(text);
-        return;
+        handler(text, request);
+        return request;
     }
     Log::Info("Open URL: " + text);
+    request->Report(false);
+    return request;
 }
 
 Platform::OpenUrlHandler Platform::SetOpenUrlHandler(OpenUrlHandler handler) {

@@ -132,22 +132,27 @@ void InputField::DeactivateInputField() {
 
 void InputField::Update() {
     if (!m_focused) return;
-    std::string typed = Printable(Input::InputString());
-    if (!typed.empty()) {
-        std::string next = m_text + typed;
-        Set(std::move(next), true);
-    }
-    if (Input::GetKeyDown(KeyCode::Backspace) && !m_text.empty()) {
-        std::string next = m_text;
-        PopCodePoint(next);
-        Set(std::move(next), true);
-    }
-    if (Input::GetKeyDown(KeyCode::Return)) {
-        m_onSubmit.Invoke(m_text);
-        DeactivateInputField();
-    } else if (Input::GetKeyDown(KeyCode::Escape)) {
-        Set(m_originalText, true);
-        DeactivateInputField();
+    // Every press of the frame counts, in the order it came: five quick Backspaces delete five
+    // characters, and text typed after a Backspace follows it.
+    for (const KeyboardEvent& event : Input::FrameEvents()) {
+        if (event.key == KeyCode::None) {
+            std::string typed = Printable(event.text);
+            if (!typed.empty()) Set(m_text + typed, true);
+        } else if (event.key == KeyCode::Backspace) {
+            if (m_text.empty()) continue;
+            std::string next = m_text;
+            PopCodePoint(next);
+            Set(std::move(next), true);
+        } else if (event.key == KeyCode::Return) {
+            m_onSubmit.Invoke(m_text);
+            DeactivateInputField();
+            break;
+        } else if (event.key == KeyCode::Escape) {
+            Set(m_originalText, true);
+            DeactivateInputField();
+            break;
+        }
+        if (!m_focused) break;
     }
     UpdateCaret();
 }

@@ -24,14 +24,14 @@ std::string MailHelper::EscapeUriData(std::string_view text) {
     return out;
 }
 
-void MailHelper::SendMail(std::string_view recipient, std::string_view subject, std::string_view body) {
+std::shared_ptr<Engine::OpenUrlRequest> MailHelper::SendMail(std::string_view recipient, std::string_view subject, std::string_view body) {
     std::string url = "mailto:";
     url += recipient;
     url += "?subject=";
     url += EscapeUriData(subject);
     url += "&body=";
     url += EscapeUriData(body);
-    Engine::Platform::OpenUrl(url);
+    return Engine::Platform::OpenUrl(url);
 }
 
 }  // namespace VL::Utils

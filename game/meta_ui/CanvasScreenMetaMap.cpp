@@ -72,10 +72,11 @@ void CanvasScreenMetaMap::OnScreenWillShow() {
     }
     const int32_t index = IndexOf(chapter);
     if (index < 0) return;
-    // The snaps and the content's width belong to the difficulty about to be shown: with those
-    // of the previous one the scroll would miss a chapter beyond their reach and settle on a
-    // neighbour, which would then be remembered in place of the chapter asked for.
-    if (difficulty != m_CurrentDifficulty) RefreshScrollChapterCount(ScrollableChapterCount(difficulty));
+    // The snaps and the content's width belong to the difficulty about to be shown and to the
+    // chapters open now (a win since the last show may have opened one): with older ones the
+    // scroll would miss a chapter beyond their reach and settle on a neighbour, which would then
+    // be remembered in place of the chapter asked for.
+    RefreshScrollChapterCount(ScrollableChapterCount(difficulty));
     ScrollToChapter(index, false);
     SetCurrentLocation(chapter, true);
     SetCurrentDifficulty(difficulty, false, true);

@@ -12,6 +12,12 @@ void ExpandableWindow::Start() {
     Helpers::AddListenerOnClick(m_ShrinkButton, [this] { OnShrinkClick(); });
 }
 
+bool ExpandableWindow::OnCancel() {
+    if (!m_Expanded) return WindowScreen::OnCancel();
+    SetExpanded(false);
+    return true;
+}
+
 void ExpandableWindow::OnWindowOpening() {
     WindowScreen::OnWindowOpening();
     RefreshExpandedUI();

@@ -30,6 +30,9 @@ public:
 
     // The base's start, then the two buttons' listeners. Subclasses call it first.
     void Start() override;
+    // One back-key press closes one thing: an expanded window first slides its side panel
+    // back in, and only a shrunk one closes.
+    bool OnCancel() override;
 
 protected:
     ExpandableWindow() = default;

@@ -41,7 +41,20 @@ bool MetaProductCategoryCollection::SetFilter(MetaProductCategory category) {
     m_CurrentFilter = category;
     m_StartingCategory = category;
     Refresh();
+    ScrollToStart();
     return true;
+}
+
+void MetaProductCategoryCollection::ScrollToStart() {
+    // The cards of another category replace the ones scrolled through: the new tab opens at its
+    // first card, not at the scroll offset of the tab before. A snap asked for after the change
+    // (the shop's counter taps) still happens at the snapper's next recalculation.
+    ScrollRectSnap* snapper = m_Snapper.Get();
+    Engine::ScrollRect* scroll = snapper ? snapper->ScrollRect() : nullptr;
+    if (!scroll) return;
+    snapper->BreakSnaping();
+    scroll->StopMovement();
+    scroll->SetHorizontalNormalizedPosition(0.0f);
 }
 
 void MetaProductCategoryCollection::Refresh() {

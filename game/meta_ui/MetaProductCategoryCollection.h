@@ -50,6 +50,7 @@ private:
     void Refresh();
     void RefreshTabs();
     void RefreshList();
+    void ScrollToStart();
 
     bool m_started = false;
     int32_t m_rebuildCount = 0;

@@ -37,6 +37,29 @@ void SettingsWindow::OnEnable() {
                      VersionText(Engine::Device::Info().appVersion, VL::Utils::Development::developmentMode()));
     SetMusic(AudioManager::MusicAllowed());
     SetSfx(AudioManager::SoundAllowed());
+    m_supportRequest.reset();
+    ShowSupportFailed(false);
+}
+
+void SettingsWindow::Update() {
+    WindowScreen::Update();
+    if (!m_supportRequest) return;
+    const Engine::OpenUrlRequest::Outcome outcome = m_supportRequest->Result();
+    if (outcome == Engine::OpenUrlRequest::Outcome::Pending) return;
+    m_supportRequest.reset();
+    ShowSupportFailed(outcome == Engine::OpenUrlRequest::Outcome::Failed);
+}
+
+void SettingsWindow::ShowSupportFailed(bool shown) {
+    if (!supportFailedText) return;
+    if (shown) {
+        const std::string address = supportRecipient;
+        Helpers::SetText(supportFailedText, supportFailedFormat.Resolve([address](const std::string& key) -> std::optional<std::string> {
+            if (key == "address") return address;
+            return std::nullopt;
+        }));
+    }
+    Helpers::SetActive(Engine::Handle<Engine::GameObject>(supportFailedText->GetGameObject()), shown);
 }
 
 void SettingsWindow::Start() {
@@ -115,7 +138,9 @@ void SettingsWindow::OnSupport() {
         Engine::Log::Error(SupportTitleEmptyError, this);
         return;
     }
-    VL::Utils::MailHelper::SendMail(supportRecipient, supportTitle, SupportMailBody(CollectSupportReport()));
+    ShowSupportFailed(false);
+    m_supportRequest =
+        VL::Utils::MailHelper::SendMail(supportRecipient, supportTitle, SupportMailBody(CollectSupportReport()));
 }
 
 void SettingsWindow::OnTerms() {

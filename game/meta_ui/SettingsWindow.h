@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Handle.h"
+#include "engine/platform/OpenUrl.h"
+#include "framework/locale_system/LocaleString.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RichTextLabel.h"
 #include "framework/window_system/WindowScreen.h"
@@ -21,7 +24,9 @@
 // The support button opens the device's mail program with a message to supportRecipient whose
 // body carries, under a marker line, the time, the version, the player's install id and the
 // device's model, system and language, so that support can tell what the player runs. The
-// recipient, subject and terms address are the game's own data, never the player's text.
+// recipient, subject and terms address are the game's own data, never the player's text. When
+// the device reports that no mail program took the message, supportFailedText says so with the
+// address to write to, so that the tap is never silently lost.
 class SettingsWindow : public WindowScreen {
 public:
     static constexpr std::string_view SupportRecipientEmptyError = "SupportRecipient is empty!";
@@ -42,8 +47,15 @@ public:
     SettingsWindow() = default;
     SettingsWindow(const SettingsWindow&) = default;
 
-    // Refreshes the version text and both switches from the preferences.
+    // The text telling where to write when no mail program opened the support mail; "$(address)"
+    // is the support address.
+    static constexpr const char* SupportFailedKey = "Settings.SupportNoMail";
+
+    // Refreshes the version text and both switches from the preferences, and hides the notice
+    // of an earlier failed support mail.
     void OnEnable() override;
+    // Shows the notice once the device reports that the support mail was not opened.
+    void Update() override;
     // The window base's start step, then the buttons' listeners.
     void Start() override;
 
@@ -51,7 +63,7 @@ public:
     void SetMusic(bool value);
     void SetSfx(bool value);
     // Composes the support mail and opens it; an empty recipient or subject logs an error and
-    // opens nothing.
+    // opens nothing. A mail the device could not open shows supportFailedText.
     void OnSupport();
     // Opens the terms page; nothing when no address is set.
     void OnTerms();
@@ -81,6 +93,15 @@ public:
     std::string supportTitle;
     Engine::Handle<Engine::Button> termsButton;
     std::string termsSite;
+    // Hidden until a support mail could not be opened; may be unset.
+    Engine::Handle<Engine::RichTextLabel> supportFailedText;
+    VL::LocaleSystem::LocaleString supportFailedFormat{SupportFailedKey};
+
+private:
+    void ShowSupportFailed(bool shown);
+
+    // The support mail being opened, until the device has answered.
+    std::shared_ptr<Engine::OpenUrlRequest> m_supportRequest;
 };
 
 // Opens the settings window through the window manager, for the battle's pause window; nothing

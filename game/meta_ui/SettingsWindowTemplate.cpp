@@ -43,9 +43,11 @@ SettingsWindow* SettingsWindow::BuildTemplate() {
     SwitchRow(panel, "Music", "Settings.Music", 170.0f, window->musicOnButton, window->musicOffButton);
     SwitchRow(panel, "Sound", "Settings.Sound", 60.0f, window->sfxOnButton, window->sfxOffButton);
     window->supportButton =
-        Kit::Button("Support", panel, {420.0f, 84.0f}, {0.0f, -60.0f}, ButtonKind::Default, "Settings.Support");
-    window->termsButton = Kit::Button("Terms", panel, {420.0f, 84.0f}, {0.0f, -160.0f}, ButtonKind::Default, "Settings.Terms");
-    window->versionText = Kit::Label("Version", panel, {520.0f, 40.0f}, {0.0f, -240.0f}, TextStyle::Small);
+        Kit::Button("Support", panel, {420.0f, 76.0f}, {0.0f, -35.0f}, ButtonKind::Default, "Settings.Support");
+    window->termsButton = Kit::Button("Terms", panel, {420.0f, 76.0f}, {0.0f, -117.0f}, ButtonKind::Default, "Settings.Terms");
+    window->supportFailedText = Kit::Label("SupportFailed", panel, {560.0f, 60.0f}, {0.0f, -190.0f}, TextStyle::Small);
+    window->supportFailedText->GetGameObject()->SetActive(false);
+    window->versionText = Kit::Label("Version", panel, {520.0f, 40.0f}, {0.0f, -245.0f}, TextStyle::Small);
     window->SetCloseButtons(
         {Kit::Button("Close", panel, {240.0f, 72.0f}, {0.0f, -305.0f}, ButtonKind::Warning, "Settings.Close")});
 

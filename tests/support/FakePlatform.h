@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@ namespace TestSupport {
 class FakePlatform {
 public:
     FakePlatform() {
-        m_previous = Engine::Platform::SetOpenUrlHandler([this](const std::string& url) { m_openedUrls.push_back(url); });
+        m_previous = Engine::Platform::SetOpenUrlHandler(
+            [this](const std::string& url, const std::shared_ptr<Engine::OpenUrlRequest>& request) {
+                m_openedUrls.push_back(url);
+                request->Report(m_opens);
+            });
     }
     ~FakePlatform() { Engine::Platform::SetOpenUrlHandler(std::move(m_previous)); }
     FakePlatform(const FakePlatform&) = delete;
@@ -19,10 +24,13 @@ public:
 
     // The URLs asked for, in order.
     const std::vector<std::string>& OpenedUrls() const { return m_openedUrls; }
+    // From now on every request is reported as failed (no program took it), or as opened.
+    void SetOpens(bool opens) { m_opens = opens; }
 
 private:
     Engine::Platform::OpenUrlHandler m_previous;
     std::vector<std::string> m_openedUrls;
+    bool m_opens = true;
 };
 
 }  // namespace TestSupport

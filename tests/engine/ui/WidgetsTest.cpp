@@ -170,6 +170,28 @@ TEST_F(InputFieldTest, SetTextIsCutToTheLimitAndEscapeRestoresTheText) {
     EXPECT_FALSE(field->IsFocused());
 }
 
+// Presses that come faster than the frames all count, in the order they came.
+TEST_F(InputFieldTest, EveryPressOfAFrameCountsInOrder) {
+    field->SetText("abcdefg");
+    Tap(Vector2(10, 10));
+    for (int i = 0; i < 5; ++i) Input::PressKey(KeyCode::Backspace);
+    Step();
+    EXPECT_EQ(field->Text(), "ab");
+    Input::PressKey(KeyCode::Backspace);
+    Input::TypeText("xy");
+    Input::PressKey(KeyCode::Backspace);
+    Input::TypeText("z");
+    Step();
+    EXPECT_EQ(field->Text(), "axz");
+    for (int i = 0; i < 5; ++i) Input::PressKey(KeyCode::Backspace);
+    Input::PressKey(KeyCode::Return);
+    Input::TypeText("late");
+    Step();
+    EXPECT_EQ(field->Text(), "") << "an empty field stays empty; what follows Enter is not typed into it";
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(trace.back(), "end:");
+}
+
 TEST_F(InputFieldTest, PressingElsewhereEndsTheEdit) {
     Tap(Vector2(10, 10));
     Input::TypeText("hi");

@@ -193,6 +193,28 @@ TEST_F(SingleChapterMapTest, OneOpenChapterGivesOneSnapAndOnePageOfContent) {
     EXPECT_FLOAT_EQ(Position(), 0.0f) << "no snap, no scroll";
 }
 
+// Winning a chapter's last stage opens the next chapter and remembers it for the map: the map
+// opens on that chapter's page with its button lit, though the page did not exist when the map
+// was last shown.
+TEST_F(SingleChapterMapTest, AChapterOpenedSinceTheLastShowIsShownWithItsButtonLit) {
+    Open({D::Normal, std::nullopt, std::nullopt, std::nullopt});
+    BuildScreens();
+    ShowMap();
+    manager->SwitchScreen(Role::Hub);
+    Settle();
+    Chapter(1)->SetUnlockedDifficulty(D::Normal);
+    Data()->SetMapLastLocation(Chapter(1));
+    ShowMap();
+    EXPECT_EQ(CurrentChapter(), "Chapter_Desert");
+    EXPECT_FLOAT_EQ(Position(), 1.0f) << "the page shown is Desert's";
+    EXPECT_FLOAT_EQ(Element(1)->CurrentActivity(), 1.0f);
+    EXPECT_FLOAT_EQ(Element(0)->CurrentActivity(), 0.0f);
+    StepFrames(3);
+    EXPECT_EQ(CurrentChapter(), "Chapter_Desert");
+    EXPECT_FLOAT_EQ(Element(1)->CurrentActivity(), 1.0f);
+    EXPECT_EQ(Data()->MapLastLocation(), Chapter(1));
+}
+
 // A chapter button's lock follows its chapter's open difficulty and the difficulty it shows.
 TEST_F(CanvasScreenMetaMapTest, AChapterButtonIsLockedWithoutAChapterOpenInItsDifficulty) {
     CanvasScreenMetaMapChapterElement* element = Element(0);

@@ -179,6 +179,25 @@ TEST_F(ItemWindowsTest, ExpandingTwiceMovesThePanelsOnceAndShrinkingMidwayRevers
     EXPECT_FALSE(window->m_EpandablePanel->GetGameObject()->ActiveSelf());
 }
 
+// The back key folds the open "How to get" panel first; the next press closes the window.
+TEST_F(ItemWindowsTest, TheBackKeyShrinksAnExpandedWindowBeforeClosingIt) {
+    PartItemWindow* window = OpenPart(3, true);
+    const Engine::Handle<PartItemWindow> handle(window);
+    window->OnExpandClick();
+    StepSeconds(0.5f);
+    ASSERT_TRUE(window->m_Expanded);
+    EXPECT_TRUE(window->OnCancel());
+    StepSeconds(0.5f);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(window->state(), VL::WindowSystem::Window::State::Opened);
+    EXPECT_FALSE(window->m_Expanded);
+    EXPECT_FLOAT_EQ(window->m_MainPanel->LocalPosition().x, 0.0f);
+    EXPECT_FALSE(window->m_EpandablePanel->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(window->OnCancel());
+    StepSeconds(0.5f);
+    EXPECT_EQ(manager->OpenWindowCount(), 0);
+}
+
 TEST_F(ItemWindowsTest, CarWindowsBindTheirCar) {
     auto* token = manager->OpenWindow<CarTokenWindow>(H<MetaCar>(Alpha()));
     ASSERT_NE(token, nullptr);

@@ -16,6 +16,9 @@
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 #include "MetaUiTestSupport.h"
+#include "framework/locale_system/LocaleSystem.h"
+#include "framework/locale_system/Platform.h"
+#include "../../framework/locale_system/LocaleTestSupport.h"
 #include "../battle_ui/BattleUiTestSupport.h"
 
 namespace MetaUiTests {
@@ -162,6 +165,44 @@ TEST_F(SettingsWindowTest, SupportOpensOneMailWithEverythingEscaped) {
     EXPECT_NE(body.find("System%3A%20Linux%206%20%26%20co%0A"), std::string::npos);
     EXPECT_NE(body.find("Device%3A%20Desktop%0A"), std::string::npos);
     EXPECT_NE(body.find("Player%20ID%3A%200123456789abcdef01234567%0A"), std::string::npos) << "cut to 24";
+}
+
+// Without a mail program the tap is not lost: the window names the address to write to, and
+// a mail that opened shows nothing.
+TEST_F(SettingsWindowTest, ASupportMailNoProgramOpenedNamesTheAddressToWriteTo) {
+    const auto previousProvider = VL::Utils::Platform::SetLanguageProvider(
+        [] { return std::optional<Engine::LocaleCodes>(Engine::LocaleCodes{"en", "EN", ""}); });
+    {
+        Engine::DeferActivation defer;
+        auto* locale = Engine::GameObject::Create("LocaleSystem")->AddComponent<VL::LocaleSystem::LocaleSystem>();
+        locale->SetLocales({LocaleTestSupport::MakeLocale(
+            "en", "", 0, {{SettingsWindow::SupportFailedKey, "No mail program opened. Write to $(address)"}})});
+    }
+    StepFrames(2);
+    SettingsWindow* window = Open();
+    window->supportRecipient = "help@example.com";
+    ASSERT_TRUE(window->supportFailedText);
+    Engine::GameObject* notice = window->supportFailedText->GetGameObject();
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+    window->supportButton->OnClick().Invoke();
+    StepFrames(2);
+    EXPECT_FALSE(notice->ActiveInHierarchy()) << "the mail program opened";
+
+    platform.SetOpens(false);
+    window->supportButton->OnClick().Invoke();
+    StepFrames(2);
+    ASSERT_EQ(platform.OpenedUrls().size(), 2u);
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_NE(window->supportFailedText->Text().find("help@example.com"), std::string::npos)
+        << window->supportFailedText->Text();
+
+    EXPECT_EQ(window->supportFailedText->Text(), "No mail program opened. Write to help@example.com");
+
+    platform.SetOpens(true);
+    window->supportButton->OnClick().Invoke();
+    StepFrames(2);
+    EXPECT_FALSE(notice->ActiveInHierarchy()) << "a later mail that opened clears the notice";
+    VL::Utils::Platform::SetLanguageProvider(previousProvider);
 }
 
 TEST(SettingsWindowMail, TheBodyKeepsItsLinesInOrder) {

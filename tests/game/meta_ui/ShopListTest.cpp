@@ -260,6 +260,25 @@ TEST_F(ProductListTest, ADeferredSnapHappensOnceAtTheNextRecalculation) {
     EXPECT_FALSE(snapper->InHorizontalSnap());
 }
 
+// A tab opens its list at its start, wherever the list of the tab before was scrolled to.
+TEST_F(ProductListTest, EachTabOpensAtTheStartOfItsList) {
+    Build();
+    Step();
+    Engine::ScrollRect* scroll = snapper->ScrollRect();
+    Engine::RectTransform* content = scroll->Content();
+    content->SetSizeDelta({1600.0f, content->SizeDelta().y});
+    StepFrames(2);
+    for (MetaProductCategory tab : {MetaProductCategory::Gems, MetaProductCategory::Supplies}) {
+        scroll->SetHorizontalNormalizedPosition(1.0f);
+        StepFrames(2);
+        ASSERT_GT(scroll->HorizontalNormalizedPosition(), 0.9f);
+        EXPECT_TRUE(list->SetFilter(tab));
+        StepFrames(3);
+        EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0.0f) << static_cast<int>(tab);
+        EXPECT_FLOAT_EQ(scroll->Velocity().x, 0.0f);
+    }
+}
+
 TEST_F(ProductListTest, SnapToAProductWithoutACardDoesNothing) {
     Build();
     Step();

@@ -41,7 +41,7 @@ TEST(DesktopUrlOpenerTest, OnlyWebAndMailUrlsGoToXdgOpenAsOneArgument) {
     for (const Case& c : cases) {
         TestSupport::LogCapture log;
         std::vector<std::vector<std::string>> spawned;
-        DesktopUrlOpener opener([&](const std::vector<std::string>& argv) {
+        DesktopUrlOpener opener([&](const std::vector<std::string>& argv, const DesktopUrlOpener::ExitHandler&) {
             spawned.push_back(argv);
             return true;
         });
@@ -60,9 +60,37 @@ TEST(DesktopUrlOpenerTest, OnlyWebAndMailUrlsGoToXdgOpenAsOneArgument) {
 
 TEST(DesktopUrlOpenerTest, FailureToStartXdgOpenIsAWarning) {
     TestSupport::LogCapture log;
-    DesktopUrlOpener opener([](const std::vector<std::string>&) { return false; });
-    EXPECT_FALSE(opener.Open("https://example.com"));
+    DesktopUrlOpener opener([](const std::vector<std::string>&, const DesktopUrlOpener::ExitHandler&) { return false; });
+    auto request = std::make_shared<Engine::OpenUrlRequest>();
+    EXPECT_FALSE(opener.Open("https://example.com", request));
     EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Could not start xdg-open to open a URL"});
+    EXPECT_EQ(request->Result(), Engine::OpenUrlRequest::Outcome::Failed);
+}
+
+// xdg-open exits with a failure when no program takes the URL (no mail program, say): the
+// request learns it, and it learns a success too.
+TEST(DesktopUrlOpenerTest, TheRequestLearnsWhetherXdgOpenOpenedTheUrl) {
+    TestSupport::TempDir folder;
+    const auto script = folder.Path() / "xdg-open";
+    {
+        std::ofstream file(script);
+        file << "#!/bin/sh\ncase \"$1\" in mailto:*) exit 3;; esac\nexit 0\n";
+    }
+    chmod(script.c_str(), 0755);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (folder.Path().string() + ":" + oldPath).c_str(), 1);
+    const auto wait = [](const std::shared_ptr<Engine::OpenUrlRequest>& request) {
+        for (int i = 0; i < 2000 && request->Result() == Engine::OpenUrlRequest::Outcome::Pending; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return request->Result();
+    };
+    DesktopUrlOpener().Install();
+    const auto mail = Engine::Platform::OpenUrl("mailto:help@example.com?subject=Hi");
+    const auto page = Engine::Platform::OpenUrl("https://example.com/terms");
+    Engine::Platform::SetOpenUrlHandler({});
+    EXPECT_EQ(wait(mail), Engine::OpenUrlRequest::Outcome::Failed);
+    EXPECT_EQ(wait(page), Engine::OpenUrlRequest::Outcome::Opened);
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 // A stand-in xdg-open on PATH that writes how many arguments it got and the first one.
