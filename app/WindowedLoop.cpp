@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/Loops.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Screen.h"
+#include "platform/desktop/FrameStats.h"
 #include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/GlTargetRenderer.h"
 #include "platform/desktop/GlWorldRenderer.h"
@@ -46,10 +48,17 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
     else
         Engine::Log::Info("No sound: " + error + "; the game runs silently");
 
+    // AL_FRAME_STATS=N (the window-cost measurements, bench/WindowCostRun) prints, at the end,
+    // what the frames after frame N cost.
+    const char* statsAfter = std::getenv("AL_FRAME_STATS");
+    const long statsFrom = statsAfter ? std::strtol(statsAfter, nullptr, 10) : -1;
+    Desktop::FrameStats stats;
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int status = 0;
     for (long frame = 1; !runtime.QuitRequested(); ++frame) {
+        if (statsFrom >= 0 && frame == statsFrom + 1) stats.Begin();
         auto start = Clock::now();
         window->PumpEvents(runtime);
         Engine::Screen::SetSize(window->Width(), window->Height());
@@ -79,6 +88,7 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
             }
             window->Present();
         }
+        stats.Frame(shown || photograph);
         if (lastFrame) break;
         // A screenshot run steps fixed frames and shows none before the last: it needs no pacing.
         if (!options.screenshot.empty()) continue;
@@ -88,6 +98,7 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         auto elapsed = Clock::now() - start;
         if (elapsed < frameTime) std::this_thread::sleep_for(frameTime - elapsed);
     }
+    if (stats.Begun()) std::fprintf(stderr, "%s\n", stats.Report().c_str());
     return status != 0 ? status : runtime.ExitStatus();
 }
 

@@ -130,7 +130,9 @@ void PreferenceStore::EnsureLoaded() {
         m_damagedBytes = std::move(read.bytes);
         Log::Warning("Preferences: ignoring " + std::to_string(badEntries) + " damaged entries in \"" +
                      file.string() + "\"" + keptNote);
+        return;
     }
+    m_fileText = std::move(read.bytes);
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) {
@@ -222,6 +224,7 @@ bool PreferenceStore::DeleteAllAndStopWriting() {
     m_damaged = false;
     m_damagedBytes.clear();
     std::string error;
+    m_fileText.reset();
     if (!RemoveFile(FilePath(), &error)) {
         Log::Error("Preferences: the file could not be deleted: " + error);
         return false;
@@ -263,11 +266,16 @@ bool PreferenceStore::Save() {
     }
     // Bytes that are not UTF-8 cannot be written as JSON text; they become U+FFFD rather than
     // costing the whole file.
-    const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // Unchanged since the file was read or written: nothing to write, and no sync to wait for.
+    std::error_code ec;
+    if (m_fileText == text && std::filesystem::is_regular_file(FilePath(), ec)) return true;
+    m_fileText.reset();
     if (!WriteFileAtomically(FilePath(), text, &error)) {
         Log::Error("Preferences: not saved: " + error);
         return false;
     }
+    m_fileText = std::move(text);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -74,6 +75,9 @@ private:
     bool m_damaged = false;
     // The damaged file's bytes as read; empty when it could not be read at all.
     std::string m_damagedBytes;
+    // The text the file holds as this store last read or wrote it whole, so that a save that
+    // would write the same text again writes (and syncs) nothing.
+    std::optional<std::string> m_fileText;
 };
 
 // The program's preference store, over the persistent data folder, as static calls.

@@ -184,5 +184,7 @@ Engine::TextureImage CarPortraits::Draw(CarModel model, Color paint, int width, 
 const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint) {
     const std::string name = SpriteName(model);
     if (const Engine::Sprite* known = Engine::SpriteRegistry::Find(name)) return known;
-    return Engine::TextureImages::RegisterSprite(name, Draw(model, paint));
+    // Drawn when a window first uploads it: a headless run, which uploads nothing, never draws
+    // a portrait, and a window draws only those it shows.
+    return Engine::TextureImages::RegisterLazySprite(name, Width, Height, [model, paint] { return Draw(model, paint); });
 }

@@ -70,7 +70,7 @@ bool ShippedTexture(const std::string& name) {
 const Engine::Sprite* EnsurePictureSprite(const std::string& name, Engine::TextureImage image, Engine::Vector4 border) {
     if (name.empty()) return nullptr;
     if (const Engine::Sprite* sprite = Engine::SpriteRegistry::Find(name)) return sprite;
-    if (Engine::TextureImages::Find(name)) return nullptr;
+    if (Engine::TextureImages::Registered(name)) return nullptr;
     if (!image.Valid()) return nullptr;
     Engine::Sprite sprite;
     sprite.name = name;

@@ -18,6 +18,12 @@
 namespace Desktop {
 namespace {
 
+// The determinant of the model matrix's 3x3 part: negative for a mirroring transform.
+float Determinant3(const Engine::Matrix4x4& m) {
+    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+}
+
+
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -307,9 +313,17 @@ void GlWorldRenderer::Draw() {
     glViewport(0, 0, m_width, m_height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The screen is cleared once: by the first camera when it fills the window with its own
+    // colour, else here.
+    const bool firstViewClears = m_viewCount > 0 && m_views[0].x <= 0 && m_views[0].y <= 0 &&
+                                 m_views[0].x + m_views[0].width >= m_width && m_views[0].y + m_views[0].height >= m_height &&
+                                 (m_views[0].clear == Engine::CameraClearFlags::SolidColor ||
+                                  m_views[0].clear == Engine::CameraClearFlags::Skybox);
+    if (!firstViewClears) {
+        glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (std::size_t i = 0; i < m_viewCount; ++i) DrawView(m_views[i]);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -423,6 +437,15 @@ void GlWorldRenderer::DrawView(View& view) {
         const float normal3[9] = {n[0], n[1], n[2], n[4], n[5], n[6], n[8], n[9], n[10]};
         glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, normal3);
         if (draw.mesh) {
+            // Closed opaque meshes show only their outer faces: the back faces are culled (a
+            // mirrored transform turns the winding round). Ribbons, billboards, sprites and
+            // see-through meshes stay two-sided.
+            if (draw.transparent) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(Determinant3(draw.model) < 0.0f ? GL_CCW : GL_CW);
+            }
             const GpuMesh* gpu = Upload(*draw.mesh);
             const auto s = static_cast<std::size_t>(draw.subMesh);
             if (s + 1 >= gpu->subMeshOffsets.size()) continue;
@@ -431,6 +454,7 @@ void GlWorldRenderer::DrawView(View& view) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
         } else {
+            glDisable(GL_CULL_FACE);
             glBindVertexArray(view.vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
@@ -439,6 +463,8 @@ void GlWorldRenderer::DrawView(View& view) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -60,6 +62,41 @@ TEST_F(PreferencesTest, SavedValuesSurviveARestartAndUnsavedOnesDoNot) {
     EXPECT_FALSE(restarted.HasKey("unsaved"));
     EXPECT_EQ(restarted.GetInt("unsaved", -3), -3);
     EXPECT_TRUE(capture.Entries().empty());
+}
+
+// A save that would write what the file already holds writes nothing (no new file, no sync),
+// also after a restart; a changed value, a deleted file or a hand-edited one is written.
+TEST_F(PreferencesTest, ASaveOfUnchangedValuesLeavesTheFileAsItIs) {
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(File().c_str(), &info) == 0 ? static_cast<long>(info.st_ino) : -1L;
+    };
+    {
+        PreferenceStore store(dir.Path());
+        store.SetInt("a", 1);
+        store.SetFloat("b", 0.25f);
+        ASSERT_TRUE(store.Save());
+        const long written = inode();
+        ASSERT_GE(written, 0);
+        store.SetInt("a", 1);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(inode(), written) << "the same values";
+        store.SetInt("a", 2);
+        EXPECT_TRUE(store.Save());
+        EXPECT_NE(inode(), written) << "a changed value";
+    }
+    PreferenceStore restarted(dir.Path());
+    EXPECT_EQ(restarted.GetInt("a"), 2);
+    const long kept = inode();
+    EXPECT_TRUE(restarted.Save());
+    EXPECT_EQ(inode(), kept) << "read and saved unchanged";
+    fs::remove(File());
+    EXPECT_TRUE(restarted.Save());
+    EXPECT_EQ(PreferenceStore(dir.Path()).GetInt("a"), 2) << "a deleted file is written again";
+    WriteFile("{\"a\": {\"type\": \"int\", \"value\": 2}}");
+    PreferenceStore edited(dir.Path());
+    EXPECT_TRUE(edited.Save());
+    EXPECT_NE(Slurp(File()).find("\n  \"a\""), std::string::npos) << "written in the store's own form";
 }
 
 TEST_F(PreferencesTest, SettingAnotherTypeReplacesTheValueAndOtherGettersSeeTheirDefault) {
