@@ -25,6 +25,12 @@ public:
     NotificationManager(const NotificationManager& other);
 
     Engine::Handle<Engine::GameObject> m_notificationContainer;
+    // The bands of the HUD canvas that the interface lays over the fight, in canvas units from
+    // its bottom and top edges: no text is drawn in them.
+    float m_coveredBottom = 0.0f;
+    float m_coveredTop = 0.0f;
+    // The least room between two texts, in canvas units.
+    static constexpr float kTextGap = 4.0f;
     Engine::Handle<CombatText> m_physicalTemplate, m_physicalCritTemplate, m_specialTemplate, m_specialCritTemplate,
         m_healTemplate, m_physicalMissTemplate, m_specialMissTemplate, m_stunTemplate, m_charmTemplate,
         m_immuneTemplate;
@@ -53,6 +59,12 @@ public:
     // The live text of a car in a map, or null.
     CombatText* LiveText(Car* car, const TextMap& map) const;
 
+    // Moves the shown texts (live or fading, oldest first) so that each stays inside the canvas
+    // outside the covered bands and covers none placed before it: a text keeps its shift of the
+    // last frame while that is clear, else takes the nearest clear place above or below its
+    // place over the car, else beside it. Runs once a frame after the late step.
+    void LayOutTexts();
+
     const TextMap& Physical() const { return m_physical; }
     const TextMap& PhysicalCrit() const { return m_physicalCrit; }
     const TextMap& Stuns() const { return m_stun; }
@@ -68,6 +80,7 @@ private:
     // holds, `except` aside.
     int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;
 
+    int m_layoutHook = 0;
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;
 };
