@@ -86,13 +86,19 @@ Engine::GameObject* BattleHud::MakeHealthBarTemplate() {
 }
 
 Engine::GameObject* BattleHud::MakeDialogueMarkerTemplate() {
-    Engine::RectTransform* root = TemplateRect("DialogueMarker", {36.0f, 36.0f});
-    AddImage(root, {1.0f, 0.85f, 0.2f, 1.0f});
-    Engine::RectTransform* mark = Rect("Mark", root, {36.0f, 36.0f});
+    KitPictures::EnsureAll();
+    // The kit's round badge with its rim and shadow, the "!" in the kit's number face.
+    Engine::RectTransform* root = TemplateRect("DialogueMarker", {40.0f, 40.0f});
+    Engine::Image* badge = AddImage(root, Engine::Color::White());
+    badge->SetSprite(KitPictures::Dot);
+    Engine::RectTransform* mark = Stretched("Mark", root);
     auto* label = mark->GetGameObject()->AddComponent<Engine::RichTextLabel>();
     label->SetText("!");
-    label->SetFontSize(28.0f);
-    label->SetColor({0.1f, 0.1f, 0.1f, 1.0f});
+    label->SetMaterialName(Kit::FontOf(Kit::TextStyle::Number));
+    label->SetFontSize(Kit::FontSizeOf(Kit::TextStyle::Button));
+    label->SetAlignment(Engine::TextAlignment::Center);
+    label->SetColor(Kit::ColorOf(Kit::TextStyle::Button));
+    label->SetRaycastTarget(false);
     root->GetGameObject()->AddComponent<VL::Utils::PooledObject>();
     return root->GetGameObject();
 }
