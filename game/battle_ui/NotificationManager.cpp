@@ -33,7 +33,7 @@ void NotificationManager::OnAfterInitialize() {
     BattleServices::SetCombatTexts(this);
     if (Engine::Runtime* runtime = Engine::Runtime::Current()) {
         Engine::Handle<NotificationManager> self(this);
-        m_layoutHook = runtime->AddFrameHook(Engine::FrameStage::LateTweens, [self] {
+        m_layoutHook = runtime->AddFrameHook(Engine::FrameStage::Layout, [self] {
             if (NotificationManager* manager = self.Get()) manager->LayOutTexts();
         });
     }
@@ -66,7 +66,20 @@ void NotificationManager::LayOutTexts() {
     if (!area) return;
     const Engine::Rect canvas = area->GetRect();
     const float left = canvas.x, right = canvas.XMax();
-    const float bottom = canvas.y + m_coveredBottom, top = canvas.YMax() - m_coveredTop;
+    // The bars' edges in the container's space (they may move or scale with the interface).
+    auto edge = [area](const Engine::RectTransform* bar, bool upper) {
+        const auto corners = bar->GetWorldCorners();
+        float y = area->InverseTransformPoint(corners[0]).y;
+        for (const Engine::Vector3& c : corners) {
+            const float local = area->InverseTransformPoint(c).y;
+            y = upper ? std::max(y, local) : std::min(y, local);
+        }
+        return y;
+    };
+    const Engine::RectTransform* lowBar = m_bottomBar.Get();
+    const Engine::RectTransform* highBar = m_topBar.Get();
+    const float bottom = lowBar && lowBar->GetGameObject()->ActiveInHierarchy() ? edge(lowBar, true) : canvas.y;
+    const float top = highBar && highBar->GetGameObject()->ActiveInHierarchy() ? edge(highBar, false) : canvas.YMax();
     std::vector<Engine::Rect> placed;
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
         const Engine::GameObject* child = container->GetChild(i)->GetGameObject();
@@ -87,20 +100,24 @@ void NotificationManager::LayOutTexts() {
         };
         Engine::Vector2 chosen = inside(text->LayoutShift());
         if (!clear(chosen)) {
-            const float stepY = home.height + kTextGap, stepX = home.width + kTextGap;
+            // Places around the one over the car in half a text's height and a whole text's
+            // width, nearest first (up before down, then left before right, at equal distance).
+            const float stepY = (home.height + kTextGap) * 0.5f, stepX = home.width + kTextGap;
             std::vector<Engine::Vector2> tries;
-            for (int k = 1; k <= 6; ++k) {
-                tries.push_back({0.0f, stepY * 0.5f * k});
-                tries.push_back({0.0f, -stepY * 0.5f * k});
-            }
-            for (int k = 1; k <= 3; ++k) {
-                tries.push_back({stepX * k, 0.0f});
-                tries.push_back({-stepX * k, 0.0f});
-            }
-            Engine::Vector2 fallback = inside({0.0f, 0.0f});
-            chosen = fallback;
+            for (int column = -kSideTries; column <= kSideTries; ++column)
+                for (int row = -kRowTries; row <= kRowTries; ++row)
+                    tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
+            std::stable_sort(tries.begin(), tries.end(), [](Engine::Vector2 a, Engine::Vector2 b) {
+                const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
+                if (da != db) return da < db;
+                if (a.y != b.y) return a.y > b.y;
+                return a.x < b.x;
+            });
+            // Around the place over the car brought inside the free part of the canvas.
+            const Engine::Vector2 base = inside({0.0f, 0.0f});
+            chosen = base;
             for (const Engine::Vector2 t : tries)
-                if (const Engine::Vector2 s = inside(t); clear(s)) {
+                if (const Engine::Vector2 s = inside(base + t); clear(s)) {
                     chosen = s;
                     break;
                 }
@@ -121,6 +138,7 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
         return;
     }
     CombatText* text = LiveText(car, *map);
+    const bool fresh = !text;
     if (!text) {
         map->erase(car);
         CombatText* source = textTemplate.Get();
@@ -138,6 +156,9 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
         if (!live) return;
     }
     if (typeid(*text) == typeid(DamageCombatText)) text->AddValue(value);
+    // A text shown after this frame's layout (by a late routine) is placed at once, so that it
+    // never shows on another for a frame.
+    if (fresh) LayOutTexts();
 }
 
 bool NotificationManager::RemoveFromContainer(Car* car, TextMap* map) {

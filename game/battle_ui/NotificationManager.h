@@ -11,6 +11,7 @@ class Car;
 class CombatText;
 namespace Engine {
 class GameObject;
+class RectTransform;
 class Transform;
 }
 
@@ -25,12 +26,16 @@ public:
     NotificationManager(const NotificationManager& other);
 
     Engine::Handle<Engine::GameObject> m_notificationContainer;
-    // The bands of the HUD canvas that the interface lays over the fight, in canvas units from
-    // its bottom and top edges: no text is drawn in them.
-    float m_coveredBottom = 0.0f;
-    float m_coveredTop = 0.0f;
+    // The interface's bars over the fight along the screen's bottom and top: no text is drawn
+    // below the top of the first nor above the bottom of the second. Either may be unset.
+    Engine::Handle<Engine::RectTransform> m_bottomBar;
+    Engine::Handle<Engine::RectTransform> m_topBar;
     // The least room between two texts, in canvas units.
     static constexpr float kTextGap = 4.0f;
+    // How far the layout looks for a clear place: rows of half a text's height above and below,
+    // columns of a text's width to each side.
+    static constexpr int kRowTries = 10;
+    static constexpr int kSideTries = 2;
     Engine::Handle<CombatText> m_physicalTemplate, m_physicalCritTemplate, m_specialTemplate, m_specialCritTemplate,
         m_healTemplate, m_physicalMissTemplate, m_specialMissTemplate, m_stunTemplate, m_charmTemplate,
         m_immuneTemplate;
@@ -62,7 +67,8 @@ public:
     // Moves the shown texts (live or fading, oldest first) so that each stays inside the canvas
     // outside the covered bands and covers none placed before it: a text keeps its shift of the
     // last frame while that is clear, else takes the nearest clear place above or below its
-    // place over the car, else beside it. Runs once a frame after the late step.
+    // place over the car, else beside it. Runs once a frame before the interface's layout, and
+    // when a new text is shown.
     void LayOutTexts();
 
     const TextMap& Physical() const { return m_physical; }

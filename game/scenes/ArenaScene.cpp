@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Development.h"
 #include "game/battle/CameraManager.h"
@@ -23,6 +24,7 @@
 #include "game/battle/TimeManager.h"
 #include "game/battle/BattleAudioService.h"
 #include "game/battle_ui/BattleHud.h"
+#include "game/battle_ui/CarHUDPortrait.h"
 #include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/dev_tools/BattleDebugPanel.h"
@@ -173,8 +175,12 @@ void ArenaScene::Build(Engine::Scene&) {
     BattleHud* hud = BattleHud::Build();
     // The combat texts keep out of the same bars.
     if (NotificationManager* notes = hud ? hud->m_notifications.Get() : nullptr) {
-        notes->m_coveredBottom = CoveredBottom;
-        notes->m_coveredTop = CoveredTop;
+        auto rectOf = [](const char* name) {
+            Engine::GameObject* object = Engine::GameObject::Find(name);
+            return object ? dynamic_cast<Engine::RectTransform*>(object->GetTransform()) : nullptr;
+        };
+        notes->m_bottomBar = rectOf(CarHUDPortrait::ContainerNamedObject);
+        notes->m_topBar = rectOf(ArenaInterface::WaveCounterBackgroundName);
     }
     // A development run gets the debug panel at the top left of the same canvas.
     if (VL::Utils::Development::developmentMode()) BattleDebugPanel::Build(ArenaInterface::Canvas()->GetTransform());

@@ -22,7 +22,7 @@ protected:
 };
 
 // In the first wave the enemies come from behind and line up below the allies on the screen.
-TEST_P(TutorialFramingTest, EveryCarOfTheFirstWaveStaysBetweenThePortraitBarAndTheWaveCounter) {
+TEST_P(TutorialFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOther) {
     Engine::Screen::SetSize(GetParam().first, GetParam().second);
     StartTutorial(nullptr);
     ASSERT_EQ(ActiveScene(), GameScenes::TutorialScene);
@@ -38,6 +38,11 @@ TEST_P(TutorialFramingTest, EveryCarOfTheFirstWaveStaysBetweenThePortraitBarAndT
     }
     EXPECT_GT(watch.frames, 60) << "cars of the first wave stood in place";
     EXPECT_EQ(watch.outside, 0) << watch.firstOutside << "; last: " << watch.lastOutside;
+    EXPECT_GT(watch.textsSeen, 0) << "the fight showed combat texts";
+    EXPECT_EQ(watch.textsCrossing, 0) << watch.firstTextFault;
+    EXPECT_EQ(watch.textsOutside, 0) << watch.firstTextFault;
+    EXPECT_GT(watch.carDraws, 0);
+    EXPECT_EQ(watch.drawnOver, 0) << watch.firstDrawnOver;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, TutorialFramingTest,
