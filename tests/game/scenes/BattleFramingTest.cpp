@@ -56,6 +56,7 @@ TEST_P(BattleFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOtherF
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleFramingTest,
                          ::testing::Values(std::tuple{1280, 720, std::string("Stage_Outskirts1")},
                                            std::tuple{1920, 1080, std::string("Stage_Outskirts1")},
+                                           std::tuple{3840, 2160, std::string("Stage_Outskirts1")},
                                            std::tuple{1280, 720, std::string("Stage_Ahead")},
                                            std::tuple{1920, 1080, std::string("Stage_Ahead")}),
                          [](const auto& info) {
