@@ -81,12 +81,14 @@ Matrix4x4 Camera::ProjectionMatrix() const {
 
 Frustum Camera::GetFrustum() const { return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix()); }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 position) const {
-    const Vector3 view = WorldToCameraMatrix().MultiplyPoint3x4(position);
-    const Vector4 clip = ProjectionMatrix() * Vector4(view.x, view.y, view.z, 1.0f);
+Vector3 ViewportProjection::WorldToViewportPoint(Vector3 position) const {
+    const Vector3 view = worldToCamera.MultiplyPoint3x4(position);
+    const Vector4 clip = projection * Vector4(view.x, view.y, view.z, 1.0f);
     const float w = SafeW(clip.w);
     return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
 }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 position) const { return GetViewportProjection().WorldToViewportPoint(position); }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 position) const {
     const float distance = position.z;

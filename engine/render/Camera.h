@@ -16,6 +16,15 @@
 
 namespace Engine {
 
+// A camera's world-to-viewport conversion frozen at one placement and projection: the matrices
+// are built once, so converting many points of one frame costs a product each. It answers
+// exactly as the camera's WorldToViewportPoint did when it was taken.
+struct ViewportProjection {
+    Matrix4x4 worldToCamera;
+    Matrix4x4 projection;
+    Vector3 WorldToViewportPoint(Vector3 position) const;
+};
+
 // What a camera clears before it draws: the sky, a solid colour, only the depth buffer (what
 // is already drawn stays), or nothing.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -93,6 +102,8 @@ public:
     bool IsVisible(const Bounds& worldBounds) const { return GetFrustum().Intersects(worldBounds); }
 
     Vector3 WorldToViewportPoint(Vector3 position) const;
+    // The conversion above for the camera's present placement, to convert many points at once.
+    ViewportProjection GetViewportProjection() const { return {WorldToCameraMatrix(), ProjectionMatrix()}; }
     Vector3 WorldToScreenPoint(Vector3 position) const override;
     Vector3 ViewportToWorldPoint(Vector3 position) const;
     Vector3 ScreenToWorldPoint(Vector3 position) const;

@@ -180,8 +180,10 @@ float CameraManager::FramingZ(bool allies, bool enemies) const {
     // and far cars' heights falls with s: halve the interval until it meets the band's middle.
     const Engine::Vector3 nearCar(box->center.x, box->center.y, box->Min().z);
     const Engine::Vector3 farCar(box->center.x, box->center.y, box->Max().z);
-    auto height = [camera](Engine::Vector3 p) {
-        const Engine::Vector3 v = camera->WorldToViewportPoint(p);
+    // The camera stands still while the framing is sought: its matrices are built once.
+    const Engine::ViewportProjection projection = camera->GetViewportProjection();
+    auto height = [&projection](Engine::Vector3 p) {
+        const Engine::Vector3 v = projection.WorldToViewportPoint(p);
         return v.z > 0.01f ? v.y : -1.0e6f;
     };
     const float wanted = m_bandBottom + m_bandTop;

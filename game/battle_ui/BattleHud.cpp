@@ -86,13 +86,19 @@ Engine::GameObject* BattleHud::MakeHealthBarTemplate() {
 }
 
 Engine::GameObject* BattleHud::MakeDialogueMarkerTemplate() {
-    Engine::RectTransform* root = TemplateRect("DialogueMarker", {36.0f, 36.0f});
-    AddImage(root, {1.0f, 0.85f, 0.2f, 1.0f});
-    Engine::RectTransform* mark = Rect("Mark", root, {36.0f, 36.0f});
+    KitPictures::EnsureAll();
+    // The kit's round badge with its rim and shadow, the "!" in the kit's number face.
+    Engine::RectTransform* root = TemplateRect("DialogueMarker", {40.0f, 40.0f});
+    Engine::Image* badge = AddImage(root, Engine::Color::White());
+    badge->SetSprite(KitPictures::Dot);
+    Engine::RectTransform* mark = Stretched("Mark", root);
     auto* label = mark->GetGameObject()->AddComponent<Engine::RichTextLabel>();
     label->SetText("!");
-    label->SetFontSize(28.0f);
-    label->SetColor({0.1f, 0.1f, 0.1f, 1.0f});
+    label->SetMaterialName(Kit::FontOf(Kit::TextStyle::Number));
+    label->SetFontSize(Kit::FontSizeOf(Kit::TextStyle::Button));
+    label->SetAlignment(Engine::TextAlignment::Center);
+    label->SetColor(Kit::ColorOf(Kit::TextStyle::Button));
+    label->SetRaycastTarget(false);
     root->GetGameObject()->AddComponent<VL::Utils::PooledObject>();
     return root->GetGameObject();
 }
@@ -208,20 +214,16 @@ CarHUDPortrait* BattleHud::MakePortraitTemplate(const std::string& carName) {
     Engine::Image* energyFill = CardBar("EnergyFrame", root, -52.0f, colours.gold, energyFrame);
     energyFill->GetGameObject()->SetName("EnergyFill");
     healthFill->GetGameObject()->SetName("HealthFill");
-    // While the special can be cast: a bright frame round the portrait that pulses, leaving
-    // the car's picture clear (a wash over it would read as switched off).
+    // While the special can be cast: a bright frame of the card's own shape, just outside its
+    // rim, that pulses and leaves the car's picture clear (a wash over it would read as
+    // switched off).
     Engine::RectTransform* glow = Stretched(ReadyFrameName, root);
-    for (const auto& [anchorMin, anchorMax, size] :
-         {std::tuple{Engine::Vector2{0.0f, 1.0f}, Engine::Vector2{1.0f, 1.0f}, Engine::Vector2{0.0f, kReadyFrameWidth}},
-          std::tuple{Engine::Vector2{0.0f, 0.0f}, Engine::Vector2{1.0f, 0.0f}, Engine::Vector2{0.0f, kReadyFrameWidth}},
-          std::tuple{Engine::Vector2{0.0f, 0.0f}, Engine::Vector2{0.0f, 1.0f}, Engine::Vector2{kReadyFrameWidth, 0.0f}},
-          std::tuple{Engine::Vector2{1.0f, 0.0f}, Engine::Vector2{1.0f, 1.0f}, Engine::Vector2{kReadyFrameWidth, 0.0f}}}) {
-        Engine::RectTransform* edge = Engine::RectTransform::Create("Edge", glow);
-        edge->SetAnchors(anchorMin, anchorMax);
-        edge->SetPivot({anchorMin.x == anchorMax.x ? anchorMin.x : 0.5f, anchorMin.y == anchorMax.y ? anchorMin.y : 0.5f});
-        edge->SetSizeDelta(size);
-        AddImage(edge, Theme::Colors().desired);
-    }
+    glow->SetOffsetMin({-kReadyFrameWidth * 0.5f, -kReadyFrameWidth * 0.5f});
+    glow->SetOffsetMax({kReadyFrameWidth * 0.5f, kReadyFrameWidth * 0.5f});
+    Engine::RectTransform* edge = Stretched("Edge", glow);
+    Engine::Image* rim = AddImage(edge, Theme::Colors().desired);
+    rim->SetSprite(KitPictures::RarityFrame);
+    rim->SetType(Engine::Image::Type::Sliced);
     auto* pulse = glow->GetGameObject()->AddComponent<VL::Utils::FadeInOutTween>();
     pulse->m_target = glow->GetGameObject()->AddComponent<Engine::CanvasGroup>();
     pulse->m_fadeCycleDuration = 1.2f;
@@ -263,7 +265,14 @@ BattleHud* BattleHud::Build() {
     portraits->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     portraits->SetPivot({0.5f, 0.0f});
     portraits->SetAnchoredPosition({0.0f, kPortraitBarInset});
-    portraits->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>()->SetSpacing(8.0f);
+    // The cards keep their own size whatever their number, in a row centred on the bar.
+    auto* row = portraits->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>();
+    row->SetSpacing(8.0f);
+    row->SetChildControlWidth(false);
+    row->SetChildControlHeight(false);
+    row->SetChildForceExpandWidth(false);
+    row->SetChildForceExpandHeight(false);
+    row->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
     MarkNamed(portraits->GetGameObject(), CarHUDPortrait::ContainerNamedObject);
 
     Engine::RectTransform* texts = Stretched("CombatTexts", canvas);

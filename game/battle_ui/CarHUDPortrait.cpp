@@ -176,8 +176,10 @@ void CarHUDPortrait::Update() {
         if (m_healthFill) m_healthFill->SetFillAmount(owner->HitPointsNormalized());
     }
     CarAbility* ability = m_abilityToCast.Get();
-    const bool clickable =
-        ability && CombatServices::CanUseSkills() && ability->CanCast() && !ability->IsPreparing();
+    // A wrecked car's card is never lit, also in the frames between its death and the
+    // destroyed event.
+    const bool clickable = ability && owner && owner->IsAlive() && CombatServices::CanUseSkills() && ability->CanCast() &&
+                           !ability->IsPreparing();
     SetClickable(clickable, 0.15f);
     if (SortAllyHUDPortraitsFlag) {
         SortAllyHUDPortraitsFlag = false;
@@ -299,7 +301,7 @@ void CarHUDPortrait::OnCarDestroyed(Car* car) {
     m_abilityToCast = nullptr;
     m_isClickable = false;
     CompleteAllTweens();
-    DeactivateFXes(false);
+    DeactivateFXes(true);
     if (m_healthFill) m_healthFill->SetFillAmount(0.0f);
 
     m_deathTween = Engine::Tween::Sequence();

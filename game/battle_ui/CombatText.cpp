@@ -72,6 +72,7 @@ void CombatText::OnDisable() {
     m_owner = nullptr;
     m_initialized = false;
     m_stackRow = 0;
+    m_layoutShift = Engine::Vector2{0.0f, 0.0f};
     if (Engine::RectTransform* rect = LabelRect(m_text)) {
         rect->SetAnchoredPosition({0.0f, 0.0f});
         rect->SetLocalScale({1.0f, 1.0f, 1.0f});
@@ -128,8 +129,23 @@ void CombatText::UpdatePosition() {
     const Engine::Vector3 v = m_camera->WorldToViewportPoint(container->Collider()->GetBounds().center);
     const Engine::Rect canvas = m_hudCanvasRT->GetRect();
     const Engine::Vector2 row{0.0f, static_cast<float>(m_stackRow) * RowHeight()};
-    m_layoutRect->SetAnchoredPosition(
-        Engine::Vector2{(v.x - 0.5f) * canvas.width, (v.y - 0.5f) * canvas.height} + m_currentSpawnOffset + row);
+    m_placeOverCar = Engine::Vector2{(v.x - 0.5f) * canvas.width, (v.y - 0.5f) * canvas.height} + m_currentSpawnOffset + row;
+    m_layoutRect->SetAnchoredPosition(m_placeOverCar + m_layoutShift);
+}
+
+void CombatText::SetLayoutShift(Engine::Vector2 shift) {
+    m_layoutShift = shift;
+    if (m_layoutRect) m_layoutRect->SetAnchoredPosition(m_placeOverCar + m_layoutShift);
+}
+
+std::optional<Engine::Rect> CombatText::ShownRect() const {
+    const Engine::RectTransform* label = LabelRect(m_text);
+    if (!label || !m_layoutRect) return std::nullopt;
+    const Engine::Vector3 scale = label->LocalScale();
+    const float width = m_text->PreferredWidth() * std::abs(scale.x);
+    const float height = m_text->PreferredHeight() * std::abs(scale.y);
+    const Engine::Vector2 centre = m_layoutRect->AnchoredPosition() + label->AnchoredPosition();
+    return Engine::Rect{centre.x - 0.5f * width, centre.y - 0.5f * height, width, height};
 }
 
 float CombatText::RowHeight() const {

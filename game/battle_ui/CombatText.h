@@ -7,6 +7,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/animation/Animator.h"
@@ -65,6 +66,13 @@ public:
     void SetStackRow(int row) { m_stackRow = row; }
     // The label's height plus the room its random offset may take above and below it.
     float RowHeight() const;
+    // Where the text is drawn: the label's extent (its text's size at its present scale and
+    // rise) in the container's space, whose origin is the canvas's centre; none without a label.
+    std::optional<Engine::Rect> ShownRect() const;
+    // The shift the manager's layout added to the place over the car (zero until it moves the
+    // text), and the move itself: the text is drawn at its place over the car plus the shift.
+    Engine::Vector2 LayoutShift() const { return m_layoutShift; }
+    void SetLayoutShift(Engine::Vector2 shift);
     float TextAlpha() const;
     void SetTextAlpha(float alpha);
     float TimeSinceSpawn() const;
@@ -108,6 +116,9 @@ protected:
     Engine::Vector2 m_currentSpawnOffset{0.0f, 0.0f};
     bool m_initialized = false;
     int m_stackRow = 0;
+    // The anchored position over the car that UpdatePosition last found, and the layout's shift.
+    Engine::Vector2 m_placeOverCar{0.0f, 0.0f};
+    Engine::Vector2 m_layoutShift{0.0f, 0.0f};
 };
 
 // A number that adds up the notifications of its kind while it is live.

@@ -11,6 +11,7 @@ class Car;
 class CombatText;
 namespace Engine {
 class GameObject;
+class RectTransform;
 class Transform;
 }
 
@@ -25,6 +26,16 @@ public:
     NotificationManager(const NotificationManager& other);
 
     Engine::Handle<Engine::GameObject> m_notificationContainer;
+    // The interface's bars over the fight along the screen's bottom and top: no text is drawn
+    // below the top of the first nor above the bottom of the second. Either may be unset.
+    Engine::Handle<Engine::RectTransform> m_bottomBar;
+    Engine::Handle<Engine::RectTransform> m_topBar;
+    // The least room between two texts, in canvas units.
+    static constexpr float kTextGap = 4.0f;
+    // How far the layout looks for a clear place: rows of half a text's height above and below,
+    // columns of a text's width to each side.
+    static constexpr int kRowTries = 10;
+    static constexpr int kSideTries = 2;
     Engine::Handle<CombatText> m_physicalTemplate, m_physicalCritTemplate, m_specialTemplate, m_specialCritTemplate,
         m_healTemplate, m_physicalMissTemplate, m_specialMissTemplate, m_stunTemplate, m_charmTemplate,
         m_immuneTemplate;
@@ -53,6 +64,13 @@ public:
     // The live text of a car in a map, or null.
     CombatText* LiveText(Car* car, const TextMap& map) const;
 
+    // Moves the shown texts (live or fading, oldest first) so that each stays inside the canvas
+    // outside the covered bands and covers none placed before it: a text keeps its shift of the
+    // last frame while that is clear, else takes the nearest clear place above or below its
+    // place over the car, else beside it. Runs once a frame before the interface's layout, and
+    // when a new text is shown.
+    void LayOutTexts();
+
     const TextMap& Physical() const { return m_physical; }
     const TextMap& PhysicalCrit() const { return m_physicalCrit; }
     const TextMap& Stuns() const { return m_stun; }
@@ -68,6 +86,7 @@ private:
     // holds, `except` aside.
     int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;
 
+    int m_layoutHook = 0;
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;
 };

@@ -117,7 +117,7 @@ void ArenaInterface::BuildControls() {
     Name(message, MatchManager::WaveMessageName);
 
     // The wave counter at the top centre, on a backdrop that shows only while a wave runs.
-    Engine::GameObject* backdrop = Rect("WaveCounterBackground", root, {0.5f, 1.0f}, {160.0f, kWaveCounterHeight}, {0.0f, -kWaveCounterInset});
+    Engine::GameObject* backdrop = Rect(WaveCounterBackgroundName, root, {0.5f, 1.0f}, {160.0f, kWaveCounterHeight}, {0.0f, -kWaveCounterInset});
     auto* background = backdrop->AddComponent<Engine::Image>();
     background->SetColor(BackgroundColor);
     background->SetRaycastTarget(false);

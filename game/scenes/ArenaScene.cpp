@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Development.h"
 #include "game/battle/CameraManager.h"
@@ -23,6 +24,8 @@
 #include "game/battle/TimeManager.h"
 #include "game/battle/BattleAudioService.h"
 #include "game/battle_ui/BattleHud.h"
+#include "game/battle_ui/CarHUDPortrait.h"
+#include "game/battle_ui/NotificationManager.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/dev_tools/BattleDebugPanel.h"
 #include "game/scenes/ArenaInterface.h"
@@ -67,6 +70,15 @@ Engine::MeshRenderer* FadePlane(Engine::Color hidden) {
     object->SetActive(false);
     return renderer;
 }
+
+// The interface's bars over the fight, in interface units from the screen's bottom and top
+// edges: the portrait bar and the wave counter.
+constexpr float CoveredBottom = BattleHud::kPortraitBarInset + BattleHud::kPortraitBarHeight;
+constexpr float CoveredTop = ArenaInterface::kWaveCounterInset + ArenaInterface::kWaveCounterHeight;
+// The room the framing keeps between a bar and the position of the car nearest to it: a near
+// car's rear and ring reach below its position, a far car's health bar above it.
+constexpr float kNearCarRoom = 36.0f;
+constexpr float kFarCarRoom = 50.0f;
 
 }  // namespace
 
@@ -123,8 +135,8 @@ void ArenaScene::Build(Engine::Scene&) {
         // screen.
         const float height = GameScenes::InterfaceHeight;
         follow->m_frameInBand = true;
-        follow->m_bandBottom = (BattleHud::kPortraitBarInset + BattleHud::kPortraitBarHeight + 36.0f) / height;
-        follow->m_bandTop = 1.0f - (ArenaInterface::kWaveCounterInset + ArenaInterface::kWaveCounterHeight + 50.0f) / height;
+        follow->m_bandBottom = (CoveredBottom + kNearCarRoom) / height;
+        follow->m_bandTop = 1.0f - (CoveredTop + kFarCarRoom) / height;
     }
 
     // The road: its copies under one container (the container's order is the road's), a
@@ -160,7 +172,16 @@ void ArenaScene::Build(Engine::Scene&) {
     ArenaInterface::BuildControls();
     // The health bars, portraits, combat texts and targeting visuals, on the same canvas (whose
     // raycaster lets a tap on a portrait cast).
-    BattleHud::Build();
+    BattleHud* hud = BattleHud::Build();
+    // The combat texts keep out of the same bars.
+    if (NotificationManager* notes = hud ? hud->m_notifications.Get() : nullptr) {
+        auto rectOf = [](const char* name) {
+            Engine::GameObject* object = Engine::GameObject::Find(name);
+            return object ? dynamic_cast<Engine::RectTransform*>(object->GetTransform()) : nullptr;
+        };
+        notes->m_bottomBar = rectOf(CarHUDPortrait::ContainerNamedObject);
+        notes->m_topBar = rectOf(ArenaInterface::WaveCounterBackgroundName);
+    }
     // A development run gets the debug panel at the top left of the same canvas.
     if (VL::Utils::Development::developmentMode()) BattleDebugPanel::Build(ArenaInterface::Canvas()->GetTransform());
 }

@@ -13,6 +13,9 @@ inline constexpr Engine::Color Transparent{0.0f, 0.0f, 0.0f, 0.0f};
 
 inline constexpr Engine::Color BubblePanel{0.97f, 0.96f, 0.92f, 1.0f};
 inline constexpr Engine::Color BubbleText{0.12f, 0.13f, 0.16f, 1.0f};
+// The speakers' names on the light bubble: deeper shades of their colours, which read on it
+// (the dialogue's own shades read on its dark panel only).
+inline constexpr Engine::Color MechanicNameOnBubble{0.0f, 0.40f, 0.62f, 1.0f};
 inline constexpr Engine::Color TapArrow{1.0f, 0.86f, 0.3f, 1.0f};
 
 // The dim over the battle while a skill is highlighted; its alpha is the fade's strength.

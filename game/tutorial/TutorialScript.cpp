@@ -127,22 +127,26 @@ GameplayTutorial* TutorialScript::Build() {
           Line(commander, Defender, Side::Left, "Tutorial.Briefing2"),
           Line(mechanic, Attacker, Side::Right, "Tutorial.Briefing3")});
 
-    auto* wave1 = Add<TutorialStepSpawnCars>(runner, "SpawnWave1");
-    wave1->m_cars = {Entry("Car_Bomblin", 1), Entry("Car_Catapult", 1)};
-    wave1->m_waveMessage = LocaleString("Tutorial.Wave1");
-
-    // The attacker's special is charged by its first hit and waits for the player.
+    // The attacker's special is charged by its first hit and waits for the player; both are set
+    // before the wave comes, so no hit and no cast slips in before them.
     auto* energy = Add<TutorialStepOverwriteProperty>(runner, "FastEnergy", false);
     energy->m_mode = TutorialStepOverwriteProperty::TutorialStepOverwritePropertyMode::ENERGY_GAIN_HIT;
     energy->m_target = "Ally_*Ironstride";
     energy->m_value = 100.0f;
     Act(runner, "NoAutoCast", Action::DISABLE_AUTOCAST_SKILLS, "Ally_*Ironstride");
 
+    // The first wave closes in: a front car and a middle one take the rows next to the allies,
+    // so both sides are in reach of each other from the first second, and the attacker's first
+    // hit comes at once.
+    auto* wave1 = Add<TutorialStepSpawnCars>(runner, "SpawnWave1");
+    wave1->m_cars = {Entry("Car_Knightress", 1), Entry("Car_Reradaduvuv", 1)};
+    wave1->m_waveMessage = LocaleString("Tutorial.Wave1");
+
     auto* highlight = Add<TutorialStepHighlightSkill>(runner, "HighlightSpecial");
     highlight->m_portraitName = "Ironstride";
     highlight->m_speakerName = LocaleString("Tutorial.Mechanic");
     highlight->m_speakerText = LocaleString("Tutorial.TapSpecial");
-    highlight->m_speakerNameColor = TutorialLook::MechanicName;
+    highlight->m_speakerNameColor = TutorialLook::MechanicNameOnBubble;
     auto* resume = Add<TutorialStepPause>(runner, "Resume", false);
     resume->m_action = TutorialStepPause::TutorialStepPauseMode::UNPAUSE;
     Act(runner, "AutoCastAgain", Action::ENABLE_AUTOCAST_SKILLS, "Ally_*Ironstride");

@@ -56,11 +56,13 @@ void Register(Engine::GameObject* object, const char* globalName) {
 }  // namespace
 
 TutorialTemplates::Bubble TutorialTemplates::BuildBubble(Engine::Transform* parent) {
+    // The panel's bottom over the driver picture's top, above the arrow's reach.
+    constexpr float kPanelLift = 64.0f;
     Bubble bubble;
     // Placed with its bottom centre on the driver picture; the panel floats above the arrow.
     bubble.container = Placed("BubbleContainer", parent, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     Engine::RectTransform* panel = Placed("Bubble", bubble.container, {0.5f, 0.5f}, {0.5f, 0.0f},
-                                          {TutorialLook::BubbleWidth, TutorialLook::BubbleHeight}, {0.0f, 90.0f});
+                                          {TutorialLook::BubbleWidth, TutorialLook::BubbleHeight}, {0.0f, kPanelLift});
     Fill(panel, TutorialLook::BubblePanel);
     Engine::RectTransform* name = Placed("Name", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {TutorialLook::BubbleWidth - 40.0f, 40.0f},
                                          {0.0f, -12.0f});
@@ -68,9 +70,12 @@ TutorialTemplates::Bubble TutorialTemplates::BuildBubble(Engine::Transform* pare
     Engine::RectTransform* text = Placed("Text", panel, {0.5f, 0.0f}, {0.5f, 0.0f},
                                          {TutorialLook::BubbleWidth - 40.0f, TutorialLook::BubbleHeight - 64.0f}, {0.0f, 12.0f});
     bubble.text = Text(text, TutorialLook::BubbleTextFontSize, TutorialLook::BubbleText, Engine::TextAlignment::TopLeft);
-    // The tail hangs from the panel's bottom down at the driver picture, just left of the arrow
-    // over the car picture beside it.
-    Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 0.5f}, {36.0f, 36.0f}, {-30.0f, 76.0f});
+    // The tail hangs from the panel's bottom straight down onto the driver picture (the
+    // container's own point), clear of the arrow over the car picture beside it.
+    constexpr float kTailTipOverlap = 4.0f;
+    const float tailHeight = kPanelLift + kTailTipOverlap;
+    Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 0.5f}, {30.0f, tailHeight},
+                                         {0.0f, kPanelLift - tailHeight * 0.5f});
     Triangle(tail, TutorialLook::BubblePanel, true);
 
     bubble.arrowContainer = Placed("ArrowContainer", parent, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});

@@ -218,15 +218,22 @@ TEST_F(CarHUDPortraitTest, APortraitIsDrawnGreyOnlyWhileItsSpecialCannotBeCast) 
     EXPECT_FALSE(picture[0].texture.ends_with(" (Grayscale)"));
     EXPECT_EQ(picture[0].color, Engine::Color::White());
     const Engine::Rect area = picture[0].Bounds();
+    // The ready frame is the card's own rim (rounded like the card, hollow), drawn round the
+    // whole card.
     const std::vector<Engine::DrawCommand> frame = Drawn("Edge");
-    EXPECT_EQ(frame.size(), 4u);
+    ASSERT_EQ(frame.size(), 1u);
+    const std::vector<Engine::DrawCommand> rim = Drawn("Background");
+    ASSERT_EQ(rim.size(), 1u);
+    EXPECT_EQ(frame[0].texture, rim[0].texture);
+    EXPECT_LE(frame[0].Bounds().x, rim[0].Bounds().x);
+    EXPECT_GE(frame[0].Bounds().XMax(), rim[0].Bounds().XMax());
     bool after = false;
     for (const Engine::DrawCommand& c : Engine::DrawList::Current().Commands()) {
         if (c.sourceName == "CarPortrait") {
             after = true;
             continue;
         }
-        if (!after || c.color.a <= 0.0f) continue;
+        if (!after || c.color.a <= 0.0f || c.sourceName == "Edge") continue;
         EXPECT_FALSE(c.Bounds().Contains(area.Center())) << c.sourceName << " covers the car's picture";
     }
 }
@@ -299,6 +306,29 @@ TEST_F(CarHUDPortraitTest, EffectsStayOnForTheDelayAfterACastThenSwitchOff) {
     StepSeconds(1.4f);
     EXPECT_TRUE(glow->ActiveSelf());
     StepSeconds(0.2f);
+    EXPECT_FALSE(glow->ActiveSelf());
+}
+
+// A wrecked car's card is never lit: neither in the frames between its death and the destroyed
+// event, nor after that event (its card stops updating, so the light must go at once).
+TEST_F(CarHUDPortraitTest, AWreckedCarsCardIsNeverLit) {
+    BuildBar();
+    Car* car = PlaceAlly(0);
+    SpawnAllies();
+    CarHUDPortrait* portrait = PortraitOf(car);
+    Engine::GameObject* glow = portrait->m_activateWhenClickable.front().Get();
+    car->SetEnergy(100.0f);
+    StepFrames(2);
+    ASSERT_TRUE(glow->ActiveSelf());
+    car->SetIsDead(true);
+    StepFrames(2);
+    EXPECT_FALSE(portrait->IsClickable().value_or(true)) << "dead, not yet destroyed";
+    car->SetIsDead(false);
+    StepFrames(2);
+    ASSERT_TRUE(glow->ActiveSelf());
+    bus->EmitOnCarDestroyed(car);
+    EXPECT_FALSE(glow->ActiveSelf());
+    StepSeconds(3.0f);
     EXPECT_FALSE(glow->ActiveSelf());
 }
 

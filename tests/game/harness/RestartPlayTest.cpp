@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WithTheTutorials("InEverySequence",
                                      {InTheBattleTutorial(900), InTheSequence("Tutorial_Meta1_FirstStage", 100),
                                       InTheSequence("Tutorial_Meta2_Rewards", 20), InTheSequence("Tutorial_Meta3_Vehicle", 80)}),
-                    WithTheTutorials("AtRandomFramesA", AtRandomFrames(11, 4, 11000), false),
+                    WithTheTutorials("AtRandomFramesA", AtRandomFrames(11, 4, 8000), false),
                     WithTheTutorials("AtRandomFramesB", AtRandomFrames(12, 5, 9000), false),
                     WithTheTutorials("AtRandomFramesC", AtRandomFrames(13, 6, 7000), false)),
     [](const testing::TestParamInfo<StopCase>& stop) { return std::string(stop.param.name); });

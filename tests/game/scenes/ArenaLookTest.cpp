@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, ArenaLookAtWindowSizeTest,
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
-// Whether the labels of two shown texts overlap on the screen.
+// Whether the drawn texts of two shown texts overlap on the screen (their labels are wider than
+// their words, and the layout may set two words side by side within a label's width).
 bool Cover(const CombatText* a, const CombatText* b) {
-    const Engine::Rect ra = a->m_text->GetRectTransform()->GetRect(), rb = b->m_text->GetRectTransform()->GetRect();
-    const Engine::Vector3 pa = a->m_text->GetTransform()->Position(), pb = b->m_text->GetTransform()->Position();
-    return std::abs(pa.x - pb.x) < (ra.width + rb.width) * 0.5f && std::abs(pa.y - pb.y) < (ra.height + rb.height) * 0.5f;
+    const std::optional<Engine::Rect> ra = a->ShownRect(), rb = b->ShownRect();
+    return ra && rb && ra->Overlaps(*rb);
 }
 
 TEST_F(ArenaLookTest, TextsOfDifferentKindsOverOneCarStackWithoutCoveringEachOther) {

@@ -1,26 +1,44 @@
 #pragma once
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <sstream>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Rect.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/WorldFrame.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/Car.h"
+#include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle_ui/CarHUDPortrait.h"
+#include "game/battle_ui/CombatText.h"
+#include "game/battle_ui/NotificationManager.h"
+#include "game/scenes/ArenaScene.h"
+#include "game/scenes/ArenaScenery.h"
 #include "game/shell/NamedObject.h"
 
 namespace ShellTests {
 
-// Watches, frame by frame, where the battle's cars stand on the screen: every living car that has
-// once reached its place on the lane grid must stay between the top of the portrait bar and the
-// bottom of the wave counter at the screen's top. The watch begins once the director has first
-// released a wave: before that the camera glides from the scene's starting pose at its set speed.
+// Watches, frame by frame, the battle as the player sees it:
+// - every living car that has once reached its place on the lane grid keeps its whole picture
+//   (the screen bounds of its opaque meshes) between the top of the portrait bar and the bottom
+//   of the wave counter at the screen's top;
+// - no two shown combat texts cross, and none reaches into those bars or past the screen's sides;
+// - no piece of the road or the scenery is drawn over a car: the world's draws are collected as
+//   the window's renderer draws them, and a road or scenery draw that comes after a car's and
+//   is blended (or follows a car drawn without depth) must not cover it on the screen.
+// The watch begins once the director has first released a wave: before that the camera glides
+// from the scene's starting pose at its set speed.
 class BattleFramingWatch {
 public:
     // False while the battle's camera or interface is missing.
@@ -47,22 +65,188 @@ public:
                 m_arrived.emplace_back(car);
             }
             ++looks;
-            const float y = camera->WorldToScreenPoint(movement->PositionWorld()).y;
-            if (y > bottom && y < top) continue;
+            const std::optional<Engine::Rect> shown = ScreenRectOf(*camera, *car);
+            if (!shown) continue;
+            if (shown->y > bottom && shown->YMax() < top) continue;
             std::ostringstream text;
             text << "frame " << frames << ": " << car->ToString() << " at lane position " << movement->LanePosition()
-                 << " stands at y " << y << ", outside " << bottom << ".." << top;
+                 << " spans y " << shown->y << ".." << shown->YMax() << ", outside " << bottom << ".." << top;
             if (++outside == 1) firstOutside = text.str();
             lastOutside = text.str();
         }
+        LookAtTexts(bottom, top);
+        LookAtDraws(*camera, match);
+    }
+
+    // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bars).
+    static std::optional<Engine::Rect> ScreenRectOf(const Engine::Camera& camera, const Car& car) {
+        std::optional<Engine::Rect> out;
+        for (const Engine::MeshRenderer* r : Body(car)->GetGameObject()->GetComponentsInChildren<Engine::MeshRenderer>()) {
+            const Engine::Material* material = r->SharedMaterial();
+            if (!r->IsActiveAndEnabled() || (material && material->RenderQueue() > Engine::WorldFrame::kLastOpaqueQueue)) continue;
+            const Engine::Bounds b = r->GetBounds();
+            for (int i = 0; i < 8; ++i) {
+                const Engine::Vector3 corner{i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y,
+                                             i & 4 ? b.Max().z : b.Min().z};
+                const Engine::Vector3 p = camera.WorldToScreenPoint(corner);
+                if (!out) {
+                    out = Engine::Rect{p.x, p.y, 0.0f, 0.0f};
+                    continue;
+                }
+                const float x0 = std::min(out->x, p.x), y0 = std::min(out->y, p.y);
+                const float x1 = std::max(out->XMax(), p.x), y1 = std::max(out->YMax(), p.y);
+                *out = Engine::Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+        }
+        return out;
     }
 
     int frames = 0;
     int looks = 0;
     int outside = 0;
     std::string firstOutside, lastOutside;
+    // Frames with two texts crossing, texts in the bars or off the screen's sides; texts seen.
+    int textsCrossing = 0;
+    int textsOutside = 0;
+    int textsSeen = 0;
+    std::string firstTextFault;
+    // Road or scenery draws over a car; car draws looked at.
+    int drawnOver = 0;
+    int carDraws = 0;
+    std::string firstDrawnOver;
 
 private:
+    // The shown texts' rects in screen pixels.
+    static std::vector<std::pair<const CombatText*, Engine::Rect>> ShownTexts() {
+        std::vector<std::pair<const CombatText*, Engine::Rect>> out;
+        if (!NotificationManager::Initialized()) return out;
+        const Engine::GameObject* container = NotificationManager::Instance()->m_notificationContainer.Get();
+        if (!container) return out;
+        const Engine::Transform* node = container->GetTransform();
+        for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+            const Engine::GameObject* child = node->GetChild(i)->GetGameObject();
+            const auto* text = child->ActiveSelf() ? child->GetComponent<CombatText>() : nullptr;
+            if (!text || !text->IsInitialized()) continue;
+            const std::optional<Engine::Rect> local = text->ShownRect();
+            if (!local || local->width <= 0.0f) continue;
+            const Engine::Vector3 a = node->TransformPoint({local->x, local->y, 0.0f});
+            const Engine::Vector3 b = node->TransformPoint({local->XMax(), local->YMax(), 0.0f});
+            out.emplace_back(text, Engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+        }
+        return out;
+    }
+
+    void LookAtTexts(float bottom, float top) {
+        const auto texts = ShownTexts();
+        textsSeen += static_cast<int>(texts.size());
+        const float width = static_cast<float>(Engine::Screen::Width());
+        bool crossing = false, out = false;
+        std::ostringstream fault;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const Engine::Rect& r = texts[i].second;
+            // Half a pixel of rounding either way.
+            if (r.y < bottom - 0.5f || r.YMax() > top + 0.5f || r.x < -0.5f || r.XMax() > width + 0.5f) {
+                if (!out)
+                    fault << "a text spans " << r.x << ".." << r.XMax() << " x " << r.y << ".." << r.YMax() << ", outside "
+                          << bottom << ".." << top << "; ";
+                out = true;
+            }
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (r.Overlaps(texts[j].second)) {
+                    if (!crossing)
+                        fault << "two texts cross: " << r.x << ".." << r.XMax() << " x " << r.y << ".." << r.YMax() << " and "
+                              << texts[j].second.x << ".." << texts[j].second.XMax() << " x " << texts[j].second.y << ".."
+                              << texts[j].second.YMax() << "; ";
+                    crossing = true;
+                }
+        }
+        textsCrossing += crossing ? 1 : 0;
+        textsOutside += out ? 1 : 0;
+        if ((crossing || out) && firstTextFault.empty()) firstTextFault = "frame " + std::to_string(frames) + ": " + fault.str();
+    }
+
+    static bool Under(const Engine::Transform* t, const Engine::Transform* root) {
+        for (; t; t = t->Parent())
+            if (t == root) return true;
+        return false;
+    }
+
+    void LookAtDraws(const Engine::Camera& camera, MatchManager& match) {
+        const Engine::RenderWorld* world = Engine::RenderWorld::Find();
+        const Engine::GameObject* road = Engine::GameObject::Find(ArenaScene::ChunkContainerName);
+        const Engine::GameObject* scenery = Engine::GameObject::Find(ArenaScenery::RootName);
+        if (!world) return;
+        // Which car (by its place in the director's list) or piece of landscape each drawn
+        // object is; -1 for the rest.
+        std::vector<const Car*> cars;
+        for (Car* car : match.AllCars())
+            if (car && car->IsAlive()) cars.push_back(car);
+        std::vector<std::pair<int64_t, int>> owner;
+        for (const Engine::Handle<Engine::Renderer>& h : world->Renderers()) {
+            const Engine::Renderer* r = h.Get();
+            if (!r) continue;
+            const Engine::Transform* t = r->GetTransform();
+            int who = -1;
+            for (std::size_t c = 0; c < cars.size() && who < 0; ++c)
+                if (Under(t, Body(*cars[c]))) who = static_cast<int>(c);
+            if (who < 0 && ((road && Under(t, road->GetTransform())) || (scenery && Under(t, scenery->GetTransform()))))
+                who = kLandscape;
+            owner.emplace_back(r->GetGameObject()->InstanceId(), who);
+        }
+        auto ownerOf = [&owner](int64_t id) {
+            for (const auto& [known, who] : owner)
+                if (known == id) return who;
+            return -1;
+        };
+        Engine::WorldFrame frame;
+        frame.Collect(camera, *world);
+        const auto& draws = frame.Draws();
+        std::vector<std::optional<Engine::Rect>> carRects(cars.size());
+        for (std::size_t c = 0; c < cars.size(); ++c) carRects[c] = ScreenRectOf(camera, *cars[c]);
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            const int car = ownerOf(draws[i].sourceId);
+            if (car < 0 || !draws[i].mesh || !carRects[static_cast<std::size_t>(car)]) continue;
+            ++carDraws;
+            const Engine::Rect carRect = *carRects[static_cast<std::size_t>(car)];
+            for (std::size_t j = i + 1; j < draws.size(); ++j) {
+                if (!(draws[i].transparent || draws[j].transparent) || ownerOf(draws[j].sourceId) != kLandscape) continue;
+                if (!draws[j].mesh) continue;
+                const Engine::Bounds b = Engine::Renderer::TransformBounds(draws[j].model, draws[j].mesh->GetBounds());
+                // A blended landscape piece wholly under the car's lowest point cannot cover it.
+                if (!draws[i].transparent && b.Max().y <= LowestPoint(*cars[static_cast<std::size_t>(car)]) + 0.01f) continue;
+                if (!carRect.Overlaps(ScreenRectOfBounds(camera, b))) continue;
+                if (++drawnOver == 1)
+                    firstDrawnOver = "frame " + std::to_string(frames) + ": " + cars[static_cast<std::size_t>(car)]->ToString() +
+                                     " is drawn over by a piece of the landscape";
+            }
+        }
+    }
+
+    // The car's container, which holds its model, else the car's own object.
+    static const Engine::Transform* Body(const Car& car) {
+        const CarContainer* container = car.Container();
+        return container ? container->GetTransform() : car.GetTransform();
+    }
+
+    static float LowestPoint(const Car& car) {
+        float lowest = 1e30f;
+        for (const Engine::MeshRenderer* r : Body(car)->GetGameObject()->GetComponentsInChildren<Engine::MeshRenderer>())
+            if (r->IsActiveAndEnabled()) lowest = std::min(lowest, r->GetBounds().Min().y);
+        return lowest;
+    }
+
+    static Engine::Rect ScreenRectOfBounds(const Engine::Camera& camera, const Engine::Bounds& b) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int i = 0; i < 8; ++i) {
+            const Engine::Vector3 p = camera.WorldToScreenPoint(
+                {i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y, i & 4 ? b.Max().z : b.Min().z});
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    static constexpr int kLandscape = -2;
+
     static const Engine::RectTransform* Bar() {
         const Engine::GameObject* bar = NamedObject::Find(CarHUDPortrait::ContainerNamedObject);
         return bar ? dynamic_cast<const Engine::RectTransform*>(bar->GetTransform()) : nullptr;

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_P(BattleFramingTest, EveryCarInPlaceStaysBetweenThePortraitBarAndTheWaveCounterForTheWholeFight) {
+TEST_P(BattleFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOtherForTheWholeFight) {
     const auto& [width, height, stage] = GetParam();
     Engine::Screen::SetSize(width, height);
     std::vector<MetaCar*> team;
@@ -46,11 +46,17 @@ TEST_P(BattleFramingTest, EveryCarInPlaceStaysBetweenThePortraitBarAndTheWaveCou
     }
     EXPECT_GT(watch.frames, 60) << "the cars stood in place for a while";
     EXPECT_EQ(watch.outside, 0) << watch.firstOutside << "; last: " << watch.lastOutside;
+    EXPECT_GT(watch.textsSeen, 0) << "the fight showed combat texts";
+    EXPECT_EQ(watch.textsCrossing, 0) << watch.firstTextFault;
+    EXPECT_EQ(watch.textsOutside, 0) << watch.firstTextFault;
+    EXPECT_GT(watch.carDraws, 0);
+    EXPECT_EQ(watch.drawnOver, 0) << watch.firstDrawnOver;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleFramingTest,
                          ::testing::Values(std::tuple{1280, 720, std::string("Stage_Outskirts1")},
                                            std::tuple{1920, 1080, std::string("Stage_Outskirts1")},
+                                           std::tuple{3840, 2160, std::string("Stage_Outskirts1")},
                                            std::tuple{1280, 720, std::string("Stage_Ahead")},
                                            std::tuple{1920, 1080, std::string("Stage_Ahead")}),
                          [](const auto& info) {
