@@ -12,8 +12,9 @@ class ScreenManagerBase;
 
 // The base of every full-screen page. The screen manager creates each screen once, inactive,
 // from its template, and keeps it for the life of its scene; showing and hiding change only the
-// screen object's active flag, its canvas and its state. The manager alone writes the context
-// and the state; a screen only clears its context.
+// screen object's active flag, its canvas and its state. The manager alone writes the state;
+// it writes the context on each switch, and a screen may replace its own context with the object
+// it has moved on to (so that coming back to it through the stack shows that object) or clear it.
 //
 // Hooks run in this order while a screen is shown: activation, ScreenBeforeShow (the routine
 // runs with the screen's canvas disabled), OnScreenWillShow, the show animations, then
@@ -65,6 +66,7 @@ protected:
     Screen(const Screen&) = default;
 
     void ClearContext() { m_context.reset(); }
+    void SetContext(std::any context) { m_context = NormalizedContext(std::move(context)); }
 
 private:
     friend class ScreenManagerBase;

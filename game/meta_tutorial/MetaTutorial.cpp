@@ -18,6 +18,27 @@ bool MetaTutorial::IsUnloading() {
     return sequence && !sequence->completed();
 }
 
+void MetaTutorial::OnSceneUnloading() {
+    MetaTutorialSequence* sequence = m_activeTutorialSequence.Get();
+    if (!sequence || sequence->completed() || IsInputBlocked()) return;
+    // The player leaves the scene while the sequence waits on them: their switch goes first.
+    const auto aborts = m_abortSteps;
+    for (const auto& handle : aborts) {
+        MetaTutorialStep* step = handle.Get();
+        if (!step) continue;
+        try {
+            step->OnAbort();
+        } catch (const std::exception& error) {
+            Engine::Log::Error("Meta tutorial: the abort step '" + step->SceneObjectName() + "' failed: " + error.what(),
+                               GetGameObject());
+        }
+    }
+    Engine::Log::Info("Meta tutorial: the sequence '" + sequence->metaID() +
+                          "' is left with the scene; it plays again from its start on a later visit",
+                      GetGameObject());
+    Stop();
+}
+
 MetaTutorialSequence* MetaTutorial::CurrentSequence() const { return m_activeTutorialSequence.Get(); }
 
 Engine::Transform* MetaTutorial::StepsContainer() {
@@ -96,6 +117,7 @@ void MetaTutorial::ClearSteps() {
     if (Engine::Transform* container = m_stepsContainer.Get())
         for (std::size_t i = container->ChildCount(); i-- > 0;) Engine::Object::Destroy(container->GetChild(i)->GetGameObject());
     m_allSteps.clear();
+    m_abortSteps.clear();
     m_stepQueue.clear();
     m_runningSteps.clear();
 }
@@ -116,6 +138,8 @@ Engine::Routine MetaTutorial::SequenceRoutine(bool isFirstSequence) {
         co_return;
     }
     GatherSteps(root->GetTransform(), m_allSteps);
+    for (const auto& step : m_allSteps)
+        if (step && step->IsAbortStep()) m_abortSteps.push_back(step);
     if (isFirstSequence) {
         const auto snapshot = m_allSteps;
         for (const auto& handle : snapshot) {
@@ -141,7 +165,11 @@ Engine::Routine MetaTutorial::SequenceRoutine(bool isFirstSequence) {
                 m_stepQueue.pop_front();
             }
             if (!next) {
-                if (MetaTutorialSequence* active = m_activeTutorialSequence.Get()) active->SetCompleted(true);
+                // What the sequence gave is the player's for good now.
+                if (MetaTutorialSequence* active = m_activeTutorialSequence.Get()) {
+                    active->ForgetGrants();
+                    active->SetCompleted(true);
+                }
                 for (const auto& step : m_allSteps)
                     if (step) step->OnSequenceCompleted();
                 co_return;
@@ -178,11 +206,16 @@ void MetaTutorial::GatherSteps(Engine::Transform* root, std::vector<Engine::Hand
 
 void MetaTutorial::Abandon(const std::string& reason) {
     if (m_abandoned) return;
-    m_abandoned = true;
     const MetaTutorialSequence* sequence = m_activeTutorialSequence.Get();
     Engine::Log::Error("Meta tutorial: the sequence '" + (sequence ? sequence->metaID() : std::string("?")) +
                            "' cannot go on and is left for this visit: " + reason,
                        GetGameObject());
+    Stop();
+}
+
+void MetaTutorial::Stop() {
+    if (m_abandoned) return;
+    m_abandoned = true;
     // The player gets the screens back as they are; the sequence stays uncompleted and plays
     // again, from its start state, on the next load.
     m_activeTutorialSequence = nullptr;

@@ -31,7 +31,11 @@ class Transform;
 // the sequence completed (saved) and goes on with the next one.
 //
 // With the scene loader: the load finishes only once the runner has initialised (IsLoading),
-// and a switch away waits while a sequence runs (IsUnloading). While a sequence runs the runner
+// and a switch away waits while a sequence runs (IsUnloading) and leads, its input block up (as
+// after the tap on a fight's play button, until its last steps have run). A switch the player
+// asks for while the sequence waits on them with the input free (for a screen, for a part to be
+// fitted) is not held back: the sequence is ended there as its abort steps say, stays
+// uncompleted and plays again from its start on a later load (OnSceneUnloading). While a sequence runs the runner
 // takes the back key at CancelPriority; while it only waits for a sequence's prerequisites it
 // leaves the key to the screens and windows.
 //
@@ -45,6 +49,7 @@ class Transform;
 class MetaTutorial : public VL::Utils::SceneSingleton<MetaTutorial>,
                      public VL::SceneSystem::ISceneLoadingElement,
                      public VL::SceneSystem::ISceneUnloadingElement,
+                     public VL::SceneSystem::ISceneUnloadingHandler,
                      public VL::Utils::IInputCancelPriorityHandler {
 public:
     static constexpr const char* EventName = "TutorialMeta";
@@ -79,6 +84,10 @@ public:
     bool IsLoading() override { return m_isLoading; }
     // ISceneUnloadingElement: a sequence is being played.
     bool IsUnloading() override;
+    // ISceneUnloadingHandler: a switch away has been asked for. A sequence that runs with the
+    // input free is ended: the OnAbort of each of its abort steps, in template order, then the
+    // screens are given back as they are and the runner stops for this visit.
+    void OnSceneUnloading() override;
     int32_t GetCancelPriority() override { return CancelPriority; }
     bool OnCancel() override { return true; }
     bool IsCapturingCancel() const { return m_isCapturingCancel; }
@@ -150,6 +159,8 @@ private:
     Engine::Routine SequenceRoutine(bool isFirstSequence);
     void ClearSteps();
     void Abandon(const std::string& reason);
+    // Stops the runner for this visit, the active sequence left uncompleted, the screens given back.
+    void Stop();
     void FadeTo(float alpha);
     int32_t ActiveSequenceIndex() const;
 
@@ -158,6 +169,8 @@ private:
     Engine::Handle<MetaTutorialSequence> m_activeTutorialSequence;
     std::vector<Engine::Handle<MetaTutorialStep>> m_runningSteps;
     std::vector<Engine::Handle<MetaTutorialStep>> m_allSteps;
+    // Every abort step of the current sequence's template, also those left out of a first run.
+    std::vector<Engine::Handle<MetaTutorialStep>> m_abortSteps;
     std::deque<Engine::Handle<MetaTutorialStep>> m_stepQueue;
     std::vector<Overlay> m_overlayObjects;
     bool m_isCapturingCancel = false;

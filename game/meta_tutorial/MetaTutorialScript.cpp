@@ -199,10 +199,9 @@ void BuildVehicle(Engine::Transform* parent) {
     const auto mechanic = MetaTutorialScript::Mechanic();
     MetaCar* car = Find<MetaCar>(MetaTutorialScript::FirstCar);
     MetaPartItem* part = Find<MetaPartItem>(MetaTutorialScript::FirstPart);
-    Add<MetaTutorialStepClearInstalledItems>(parent, "Take Parts Off")->m_car = car;
-    auto* count = Add<MetaTutorialStepSetCount>(parent, "No Spare Part");
-    count->m_object = part;
-    count->m_count = 0;
+    // A run cut short (closed, or left for a fight) gives its part back: only the part it gave,
+    // never one the player owns or has fitted.
+    Add<MetaTutorialStepTakeBackGrants>(parent, "Take Back The Part")->m_car = car;
     WaitForScreen(parent, "Hub", Role::Hub);
     Act(parent, "Windows", Kind::WAIT_FOR_ALL_WINDOWS_TO_CLOSE);
     Dim(parent, "Part");
@@ -279,6 +278,7 @@ VL::WindowSystem::Window* MetaTutorialScript::OpenRewardWindow(const MetaTutoria
     context.rewardCount = grant.rewardCount;
     context.analyticsSourceType = grant.analyticsSourceType;
     context.analyticsSourceID = grant.analyticsSourceID;
+    context.onRewardClaimedCallback = grant.onClaimed;
     return VL::WindowSystem::WindowManager::Instance()->OpenWindow<RewardCollectWindow>(context);
 }
 

@@ -19,9 +19,9 @@ class Window;
 //  - After the first stage is won: the rewards screen and opening the first chest (a chest
 //    opened before a restart is closed again first).
 //  - After that: a part item granted, the car collection, the first car's vehicle screen,
-//    installing the part on it (a part installed before a restart is taken off first). It is
-//    played only in a game whose meta scene has the collection and vehicle screens; until then
-//    it waits (the runner ends after the chests).
+//    installing the part on it (a run cut short takes back the part it gave, spare or fitted,
+//    and nothing the player owned). It is played only in a game whose meta scene has the
+//    collection and vehicle screens; until then it waits (the runner ends after the chests).
 // Every sequence waits until the battle tutorial has been played.
 // The steps find the screens' elements by the names below, which the screens register with
 // NamedObject; a name not yet registered keeps its step waiting (with a warning each frame).

@@ -1,5 +1,6 @@
 #include "game/meta_tutorial/MetaTutorialSequence.h"
 
+#include "framework/meta_system/Meta.h"
 #include "game/progression/MetaStage.h"
 
 using namespace VL::MetaSystem;
@@ -9,7 +10,23 @@ void MetaTutorialSequence::Describe(MetaClassBuilder<MetaTutorialSequence>& c) {
         .PublicField("requiredTutorials", &MetaTutorialSequence::m_requiredTutorials)
         .PublicField("requiredStages", &MetaTutorialSequence::m_requiredStages)
         .Field("_completed", &MetaTutorialSequence::_completed, MetaDataAttribute())
+        .Field("_grantedObjects", &MetaTutorialSequence::_grantedObjects, MetaDataAttribute())
+        .Field("_grantedCounts", &MetaTutorialSequence::_grantedCounts, MetaDataAttribute())
         .Property(completedProperty, &MetaTutorialSequence::completed, &MetaTutorialSequence::SetCompleted);
+}
+
+void MetaTutorialSequence::RecordGrant(MetaObject* object, int32_t count) {
+    if (!object || count <= 0) return;
+    _grantedObjects.push_back(object->metaID());
+    _grantedCounts.push_back(count);
+    Meta::RequestSaveIfHasInstance();
+}
+
+void MetaTutorialSequence::ForgetGrants() {
+    if (_grantedObjects.empty() && _grantedCounts.empty()) return;
+    _grantedObjects.clear();
+    _grantedCounts.clear();
+    Meta::RequestSaveIfHasInstance();
 }
 
 std::map<std::string, MetaTutorialSequence::StepsTemplate>& MetaTutorialSequence::Templates() {

@@ -18,6 +18,9 @@ class Transform;
 // One part of the meta tutorial, a saved meta object: the steps template it plays, the
 // sequences and stages that must be completed before it may start, and whether the player has
 // played it to its end. Only the runner sets `completed`; nothing resets it.
+//
+// It also keeps, saved, what its reward steps have given the player in a run not yet played to
+// its end, so that a run cut short takes back exactly that and nothing the player owned.
 class MetaTutorialSequence : public VL::MetaSystem::MetaObject {
 public:
     static constexpr const char* completedProperty = "completed";
@@ -44,11 +47,23 @@ public:
     // Ends once this sequence is completed; at once when it already is.
     Engine::Routine WaitUntilCompleted() const;
 
+    // What the sequence's reward steps gave in the unfinished run, one entry per gift: the asset
+    // name of the object (a resource, a car's tokens, an item) and how many. Each call records
+    // and asks for a save.
+    void RecordGrant(VL::MetaSystem::MetaObject* object, int32_t count);
+    // Forgets the gifts (they are the player's for good once the sequence is completed, or have
+    // been taken back); asks for a save when there were any.
+    void ForgetGrants();
+    const std::vector<std::string>& grantedObjects() const { return _grantedObjects; }
+    const std::vector<int32_t>& grantedCounts() const { return _grantedCounts; }
+
     // The name of the steps template (asset field "steps").
     std::string m_steps;
     std::vector<Engine::Handle<MetaTutorialSequence>> m_requiredTutorials;
     std::vector<Engine::Handle<MetaStage>> m_requiredStages;
     bool _completed = false;
+    std::vector<std::string> _grantedObjects;
+    std::vector<int32_t> _grantedCounts;
 
 private:
     static std::map<std::string, StepsTemplate>& Templates();

@@ -1,5 +1,6 @@
 #include "game/meta_tutorial/MetaTutorialSetupSteps.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -61,6 +62,14 @@ Engine::Routine MetaTutorialStepRewardAction::OnInitialize() {
 Engine::Routine MetaTutorialStepRewardAction::OnRun() {
     MetaTutorialRewardGrant grant = GrantFor(m_reward.Get(), m_count);
     m_rewardLink = grant.reward;
+    const MetaTutorial* runner = Runner();
+    const Engine::Handle<MetaTutorialSequence> sequence(runner ? runner->CurrentSequence() : nullptr);
+    const Engine::Handle<MetaObject> reward = m_reward;
+    const int32_t count = m_count;
+    grant.onClaimed = [sequence, reward, count] {
+        if (MetaTutorialSequence* recording = sequence.Get(); recording && !recording->completed())
+            recording->RecordGrant(reward.Get(), count);
+    };
     return Run(std::move(grant));
 }
 
@@ -71,6 +80,7 @@ Engine::Routine MetaTutorialStepRewardAction::Run(MetaTutorialRewardGrant grant)
         Engine::Log::Warning("The tutorial's reward is granted without the reward window: none could be opened.",
                              GetGameObject());
         grant.reward.Invoke(VL::MetaSystem::MetaActionType::Inc);
+        if (grant.onClaimed) grant.onClaimed();
         Meta::RequestSaveIfHasInstance();
         co_return;
     }
@@ -129,6 +139,62 @@ void MetaTutorialStepClearInstalledItems::OnAbort() {
 Engine::Routine MetaTutorialStepClearInstalledItems::OnInitialize() { return WaitOneFrame(); }
 
 Engine::Routine MetaTutorialStepClearInstalledItems::OnRun() {
+    OnAbort();
+    return {};
+}
+
+namespace {
+
+// Takes up to `count` units of `item` out of the slots of `car`; the units still to take.
+int32_t TakeFittedParts(MetaCar* car, const MetaItem* item, int32_t count) {
+    if (!car || count <= 0) return count;
+    MetaCar::Items slots = car->installedItems();
+    bool changed = false;
+    for (auto& slot : slots)
+        if (count > 0 && slot && slot.Get() == item) {
+            slot = {};
+            --count;
+            changed = true;
+        }
+    if (changed) car->SetInstalledItems(std::move(slots));
+    return count;
+}
+
+void TakeBack(MetaObject* object, int32_t count, MetaCar* preferredCar) {
+    if (!object || count <= 0) return;
+    if (auto* car = dynamic_cast<MetaCar*>(object); car && typeid(*object) == typeid(MetaCar)) {
+        car->SetTokens(car->tokens() - std::min(count, std::max(car->tokens(), 0)));
+        return;
+    }
+    if (auto* resource = dynamic_cast<MetaResource*>(object)) {
+        resource->SetCount(resource->count() - std::min(count, std::max(resource->count(), 0)));
+        return;
+    }
+    auto* item = dynamic_cast<MetaItem*>(object);
+    if (!item) return;
+    const int32_t spare = std::min(count, std::max(item->count(), 0));
+    if (spare > 0) item->SetCount(item->count() - spare);
+    count -= spare;
+    count = TakeFittedParts(preferredCar, item, count);
+    if (count > 0 && Meta::Initialized())
+        for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
+            if (car != preferredCar) count = TakeFittedParts(car, item, count);
+}
+
+}  // namespace
+
+void MetaTutorialStepTakeBackGrants::OnAbort() {
+    const MetaTutorial* runner = Runner();
+    MetaTutorialSequence* sequence = runner ? runner->CurrentSequence() : nullptr;
+    if (!sequence || sequence->completed()) return;
+    const auto objects = sequence->grantedObjects();
+    const auto counts = sequence->grantedCounts();
+    for (std::size_t i = 0; i < objects.size() && i < counts.size() && Meta::Initialized(); ++i)
+        TakeBack(Meta::Instance()->FindObject(objects[i]), counts[i], m_car.Get());
+    sequence->ForgetGrants();
+}
+
+Engine::Routine MetaTutorialStepTakeBackGrants::OnRun() {
     OnAbort();
     return {};
 }

@@ -27,12 +27,16 @@ struct MetaTutorialRewardGrant {
     std::string rewardSprite;
     std::string analyticsSourceType = SourceType;
     std::string analyticsSourceID = SourceID;
+    // Run right after the reward has been applied, before the save is asked for (the step keeps
+    // its sequence's record of what it gave here).
+    std::function<void()> onClaimed;
 };
 
 // Grants a resource, a car's tokens or an item through the reward window, and waits until the
 // window has opened and closed again. The window is opened by RewardWindowOpener, which the meta
 // scene sets to the game's reward window; without one the step grants the reward at once (and
-// saves), so that the player never loses it.
+// saves), so that the player never loses it. The moment the reward is applied, the runner's
+// current sequence records the gift (see MetaTutorialStepTakeBackGrants).
 class MetaTutorialStepRewardAction : public MetaTutorialStep {
 public:
     static constexpr const char* CountError = "Count must be > 0.";
@@ -122,6 +126,24 @@ public:
 
 protected:
     Engine::Routine OnInitialize() override;
+    Engine::Routine OnRun() override;
+};
+
+// Abort, and run alike: takes back what the reward steps of the runner's current sequence gave in
+// its unfinished run (the sequence's saved record), and nothing else, then forgets the record.
+// An item is taken from the player's spare count first; what the player has since fitted to a
+// car is taken out of its slot, `m_car`'s first. A resource or a car's tokens never go below 0.
+class MetaTutorialStepTakeBackGrants : public MetaTutorialStep {
+public:
+    Engine::Handle<MetaCar> m_car;
+
+    MetaTutorialStepTakeBackGrants() = default;
+    MetaTutorialStepTakeBackGrants(const MetaTutorialStepTakeBackGrants&) = default;
+
+    bool IsAbortStep() const override { return true; }
+    void OnAbort() override;
+
+protected:
     Engine::Routine OnRun() override;
 };
 

@@ -7,6 +7,7 @@
 #include "framework/meta_system/MetaContext.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_views/MetaInteractiveView.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaCar.h"
 
 namespace {
@@ -51,7 +52,7 @@ std::vector<MetaCar*> CanvasScreenCollection::CollectibleCars() {
         if (car->collectible) cars.push_back(car);
     std::stable_sort(cars.begin(), cars.end(), [](const MetaCar* a, const MetaCar* b) {
         if (a->unlocked() != b->unlocked()) return a->unlocked();
-        return a->displayName < b->displayName;
+        return MetaViewTexts::ShownNameBefore(a->displayName, b->displayName);
     });
     return cars;
 }

@@ -198,6 +198,10 @@ bool CanvasScreenManager::OnCancel() {
     // While the loading screen still shows, the key is left to the handlers below. (The
     // platform that leaves the back key to the system has no build here.)
     if (SceneLoader::Initialized() && SceneLoader::Instance()->isLoadingScreenVisible()) return false;
+    return AskExitQuestion();
+}
+
+bool CanvasScreenManager::AskExitQuestion(bool animate) {
     if (!VL::WindowSystem::WindowManager::Initialized()) return false;
     QuestionWindow::Context question;
     question.Layout = QuestionWindow::LayoutType::NegativeDesiredStrong;
@@ -208,6 +212,7 @@ bool CanvasScreenManager::OnCancel() {
             const bool* yes = std::any_cast<bool>(&answer);
             if (!yes || !*yes) return;
             if (Engine::Runtime* runtime = Engine::Runtime::Current()) runtime->RequestQuit();
-        });
+        },
+        {}, animate);
     return true;
 }

@@ -87,6 +87,9 @@ public:
 
     // The back key (see the class comment); true when the key was taken.
     bool OnCancel() override;
+    // Opens the quit question (the back key's on the first screen), or gets the open one back: a
+    // yes quits the game. False without a window manager.
+    bool AskExitQuestion(bool animate = true);
 
 protected:
     Engine::Routine OnInitialize() override;

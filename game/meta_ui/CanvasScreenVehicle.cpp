@@ -27,10 +27,7 @@ void Slide(const Engine::Handle<SlidePanel>& panel, bool visible, bool animate) 
 
 }  // namespace
 
-MetaCar* CanvasScreenVehicle::CurrentCar() const {
-    if (MetaCar* car = m_CurrentCar.Get()) return car;
-    return GetContext<MetaCar>();
-}
+MetaCar* CanvasScreenVehicle::CurrentCar() const { return GetContext<MetaCar>(); }
 
 void CanvasScreenVehicle::Start() {
     CanvasScreen::Start();
@@ -64,14 +61,13 @@ void CanvasScreenVehicle::PrepareCarsToSwitch() {
     std::vector<MetaCar*> cars;
     for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
         if (car->unlocked()) cars.push_back(car);
-    std::stable_sort(cars.begin(), cars.end(), [](const MetaCar* a, const MetaCar* b) { return MetaViewTexts::Display(a->displayName) < MetaViewTexts::Display(b->displayName);
-    });
+    std::stable_sort(cars.begin(), cars.end(),
+                     [](const MetaCar* a, const MetaCar* b) { return MetaViewTexts::ShownNameBefore(a->displayName, b->displayName); });
     for (MetaCar* car : cars) m_CarsToSwitch.emplace_back(car);
 }
 
 void CanvasScreenVehicle::OnScreenWillShow() {
     CanvasScreen::OnScreenWillShow();
-    m_CurrentCar = {};
     PrepareCarsToSwitch();
     MetaCar* car = CurrentCar();
     if (!car && !m_CarsToSwitch.empty()) car = m_CarsToSwitch.front().Get();
@@ -86,7 +82,11 @@ void CanvasScreenVehicle::OnScreenWillShow() {
 }
 
 void CanvasScreenVehicle::SetCurrentCar(MetaCar* car) {
-    m_CurrentCar = Engine::Handle<MetaCar>(car);
+    // The car is the screen's context: back to this screen through the stack, it shows again.
+    if (car)
+        SetContext(Engine::Handle<MetaCar>(car));
+    else
+        ClearContext();
     const auto found = std::find(m_CarsToSwitch.begin(), m_CarsToSwitch.end(), Engine::Handle<MetaCar>(car));
     m_CurrentCarIndex = car && found != m_CarsToSwitch.end() ? static_cast<int32_t>(found - m_CarsToSwitch.begin()) : -1;
     for (const auto& view : m_CarViews)

@@ -111,7 +111,6 @@ private:
     Engine::RoutineHandle InvokeReveals();
     void Step(int delta);
 
-    Engine::Handle<MetaCar> m_CurrentCar;
     int32_t m_CurrentCarIndex = -1;
     std::vector<Engine::Handle<MetaCar>> m_CarsToSwitch;
     Mode m_CurrentMode = Mode::Initial;

@@ -1,6 +1,7 @@
 #include "game/meta_views/MetaCarBasicView.h"
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 #include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/MetaViewTexts.h"
@@ -10,7 +11,7 @@ using Utils::Helpers;
 
 void MetaCarBasicView::OnInitialize() {
     MetaCarView::OnInitialize();
-    Helpers::AddListenerOnClick(m_UnlockButton, [this] { OnUnlockClick(); });
+    Helpers::AddListenerOnClick(m_UnlockButton, HeldListener(this, &MetaCarBasicView::OnUnlockClick));
 }
 
 void MetaCarBasicView::OnUnlockClick() {

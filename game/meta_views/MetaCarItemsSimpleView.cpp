@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "framework/utils/GraphicMaterials.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/CarViewWindows.h"
 #include "game/meta_views/PartSlotLook.h"
@@ -26,8 +27,8 @@ MetaAction CountListener(MetaCarItemsSimpleView* view) { return MetaAction(view,
 void MetaCarItemsSimpleView::OnInitialize() {
     MetaCarView::OnInitialize();
     for (std::size_t i = 0; i < m_ItemsButton.size(); ++i)
-        Helpers::AddListenerOnClick(m_ItemsButton[i], [this, i] { OnClick(static_cast<int>(i)); });
-    Helpers::AddListenerOnClick(m_UpgradeButton, [this] { OnUpgradeClick(); });
+        Helpers::AddListenerOnClick(m_ItemsButton[i], HeldListener(this, [i](MetaCarItemsSimpleView& view) { view.OnClick(static_cast<int>(i)); }));
+    Helpers::AddListenerOnClick(m_UpgradeButton, HeldListener(this, &MetaCarItemsSimpleView::OnUpgradeClick));
 }
 
 void MetaCarItemsSimpleView::OnObjectChanged() {

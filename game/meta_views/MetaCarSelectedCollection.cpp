@@ -5,6 +5,7 @@
 
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 #include "game/progression/MetaConsts.h"
 
 using Utils::Helpers;
@@ -37,7 +38,7 @@ void MetaCarSelectedCollection::OnDisable() {
 }
 
 void MetaCarSelectedCollection::Start() {
-    Helpers::AddListenerOnClick(m_BestPickButton, [this] { OnBestPickClick(); });
+    Helpers::AddListenerOnClick(m_BestPickButton, HeldListener(this, &MetaCarSelectedCollection::OnBestPickClick));
     RefreshUI();
     RefreshContainers();
 }

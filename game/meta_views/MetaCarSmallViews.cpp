@@ -1,6 +1,7 @@
 #include "game/meta_views/MetaCarSmallViews.h"
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/StagesToFindOrder.h"
 
@@ -22,7 +23,7 @@ void MetaCarExpView::OnChanged() {
 
 void MetaCarSelectionView::OnInitialize() {
     MetaCarView::OnInitialize();
-    Helpers::AddListenerOnClick(m_SelectionToggleButton, [this] { OnSelectionToggleClick(); });
+    Helpers::AddListenerOnClick(m_SelectionToggleButton, HeldListener(this, &MetaCarSelectionView::OnSelectionToggleClick));
 }
 
 void MetaCarSelectionView::OnSelectionToggleClick() {

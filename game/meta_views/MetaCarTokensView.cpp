@@ -2,6 +2,7 @@
 
 #include "framework/utils/Extensions.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/progression/MetaConsts.h"
 
@@ -9,8 +10,8 @@ using Utils::Helpers;
 
 void MetaCarTokensView::OnInitialize() {
     MetaCarView::OnInitialize();
-    Helpers::AddListenerOnClick(m_TokenWindowButtons, [this] { OnTokenWindowClick(); });
-    Helpers::AddListenerOnClick(m_UpgradeButtons, [this] { OnUpgradeClick(); });
+    Helpers::AddListenerOnClick(m_TokenWindowButtons, HeldListener(this, &MetaCarTokensView::OnTokenWindowClick));
+    Helpers::AddListenerOnClick(m_UpgradeButtons, HeldListener(this, &MetaCarTokensView::OnUpgradeClick));
 }
 
 void MetaCarTokensView::OnChanged() {

@@ -5,6 +5,8 @@
 
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaCar.h"
 
 using Utils::Helpers;
@@ -27,10 +29,10 @@ void MetaCarTypeCollection::OnDisable() {
 }
 
 void MetaCarTypeCollection::Start() {
-    Helpers::AddListenerOnClick(m_AnySelectButton, [this] { OnAnyClick(); });
-    Helpers::AddListenerOnClick(m_DefenderSelectButton, [this] { OnDefenderClick(); });
-    Helpers::AddListenerOnClick(m_AttackerSelectButton, [this] { OnAttackerClick(); });
-    Helpers::AddListenerOnClick(m_SupportSelectButton, [this] { OnSupportClick(); });
+    Helpers::AddListenerOnClick(m_AnySelectButton, HeldListener(this, &MetaCarTypeCollection::OnAnyClick));
+    Helpers::AddListenerOnClick(m_DefenderSelectButton, HeldListener(this, &MetaCarTypeCollection::OnDefenderClick));
+    Helpers::AddListenerOnClick(m_AttackerSelectButton, HeldListener(this, &MetaCarTypeCollection::OnAttackerClick));
+    Helpers::AddListenerOnClick(m_SupportSelectButton, HeldListener(this, &MetaCarTypeCollection::OnSupportClick));
     RefreshUI();
     RefreshContainer();
 }
@@ -65,7 +67,7 @@ void MetaCarTypeCollection::RefreshContainer() {
         for (MetaCar* car : Meta::Instance()->FindObjects<MetaCar>())
             if (car->unlocked() && (!m_CurrentFilter || car->carType == *m_CurrentFilter)) cars.push_back(car);
     std::stable_sort(cars.begin(), cars.end(), [](const MetaCar* a, const MetaCar* b) {
-        return MetaObject::CompareNames(a->displayName, b->displayName) < 0;
+        return MetaViewTexts::ShownNameBefore(a->displayName, b->displayName);
     });
     m_Container->Assign(cars, m_Template.Get());
 }

@@ -1,6 +1,7 @@
 #include "game/meta_views/MetaItemObtainElementView.h"
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 
 using Utils::Helpers;
 
@@ -12,7 +13,7 @@ void MetaItemObtainElementView::SetIsCurrent(bool value) {
 
 void MetaItemObtainElementView::OnInitialize() {
     MetaItemView::OnInitialize();
-    Helpers::AddListenerOnClick(m_SelectButton, [this] { m_OnSelect.Invoke(); });
+    Helpers::AddListenerOnClick(m_SelectButton, HeldListener(this, [](MetaItemObtainElementView& view) { view.m_OnSelect.Invoke(); }));
     SetIsCurrent(m_IsCurrent);
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/meta_system/MetaLink.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/HeldListener.h"
 #include "game/meta_views/MetaInteractiveView.h"
 #include "game/meta_views/StagesToFindOrder.h"
 #include "game/progression/MetaResource.h"
@@ -14,7 +15,7 @@ using VL::MetaSystem::MetaView;
 
 void MetaPartItemObtainView::OnInitialize() {
     MetaPartItemView::OnInitialize();
-    Helpers::AddListenerOnClick(m_CraftButton, [this] { OnCraftClick(); });
+    Helpers::AddListenerOnClick(m_CraftButton, HeldListener(this, &MetaPartItemObtainView::OnCraftClick));
 }
 
 void MetaPartItemObtainView::OnObjectChanged() {

@@ -2,19 +2,14 @@
 
 #include "engine/ui/Sprite.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaEnemyView.h"
 #include "game/meta_views/MetaRewardView.h"
+#include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
 
 namespace {
-
-// The picture an object names in its "icon" property, or null.
-const Engine::Sprite* IconOf(const VL::MetaSystem::MetaObject* object) {
-    if (!object) return nullptr;
-    const std::string path = object->GetProperty<std::string>("icon");
-    return path.empty() ? nullptr : Engine::SpriteRegistry::Load(path);
-}
 
 void SetShown(const Engine::Handle<Engine::RectTransform>& rect, bool shown) {
     if (Engine::RectTransform* present = rect.Get()) present->GetGameObject()->SetActive(shown);
@@ -35,7 +30,7 @@ void MetaRewardView::OnObjectChanged() {
     const MetaItem* item = GetObject();
     if (!item) return;
     Utils::Helpers::SetText(m_itemName, MetaViewTexts::Display(item->displayName));
-    Utils::Helpers::SetImage(m_itemIcon, IconOf(item));
+    Utils::Helpers::SetImage(m_itemIcon, MetaViewText::ItemIcon(item));
     Utils::Helpers::SetImageColor(m_frame, item->RarityColor());
 }
 
@@ -51,7 +46,7 @@ void MetaRewardView::SetObjectXP(int32_t amount) {
 
 void MetaRewardView::SetObjectToken(const MetaCar* car) {
     Show(Variant::Token);
-    Utils::Helpers::SetImage(m_tokenPortrait, IconOf(car));
+    Utils::Helpers::SetImage(m_tokenPortrait, MetaCarIcon(car));
 }
 
 void MetaEnemyView::SetObject(VL::MetaSystem::MetaObject* object, int32_t carLevel, int32_t starLevel,
@@ -59,7 +54,7 @@ void MetaEnemyView::SetObject(VL::MetaSystem::MetaObject* object, int32_t carLev
     MetaView::SetObject(object);
     const MetaCar* car = GetObject();
     if (!car) return;
-    Utils::Helpers::SetImage(m_enemyIcon, IconOf(car));
+    Utils::Helpers::SetImage(m_enemyIcon, MetaCarIcon(car));
     const Engine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
     Utils::Helpers::SetImageColor(m_enemyFrame, MetaConsts::Initialized() ? MetaConsts::Instance()->CarTierColor(tierLevel) : white);
     Utils::Helpers::SetText(m_enemyLevel, std::to_string(carLevel < 0 ? -1 : carLevel));

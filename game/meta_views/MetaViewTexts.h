@@ -2,6 +2,7 @@
 #include <string>
 
 #include "framework/locale_system/LocaleSystem.h"
+#include "framework/meta_system/MetaObject.h"
 
 namespace MetaViewTexts {
 
@@ -10,6 +11,12 @@ namespace MetaViewTexts {
 inline std::string Display(const std::string& textOrKey) {
     using VL::LocaleSystem::LocaleSystem;
     return LocaleSystem::Initialized() ? LocaleSystem::Instance()->Resolve(textOrKey) : textOrKey;
+}
+
+// The one order of every list of cars (or other objects) by name: by the names as the player
+// reads them (Display), compared as MetaObject::CompareNames compares names.
+inline bool ShownNameBefore(const std::string& a, const std::string& b) {
+    return VL::MetaSystem::MetaObject::CompareNames(Display(a), Display(b)) < 0;
 }
 
 }  // namespace MetaViewTexts

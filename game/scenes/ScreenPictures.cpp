@@ -104,7 +104,8 @@ void OpenCarPromoted() {
 }
 
 void AskExitQuestion() {
-    if (CanvasScreenManager::Initialized()) CanvasScreenManager::Instance()->OnCancel();
+    // Not through the back key: that leaves the key alone while the loading screen still shows.
+    if (CanvasScreenManager::Initialized()) CanvasScreenManager::Instance()->AskExitQuestion(false);
 }
 
 void ShowMissingGems() {

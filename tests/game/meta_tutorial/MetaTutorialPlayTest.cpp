@@ -30,7 +30,9 @@
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
 #include "harness/HeadlessGame.h"
+#include "harness/MetaPlaythrough.h"
 #include "harness/MetaTutorialMoves.h"
+#include "harness/TestPlayer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -179,6 +181,68 @@ protected:
         return std::count(opens.begin(), opens.end(), true);
     }
 
+    static bool InArena() {
+        const Engine::Scene* scene = Engine::SceneManager::GetActiveScene();
+        return scene && scene->Name() == GameScenes::ArenaScene;
+    }
+    static MetaCar* FirstCar() { return dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject("Car_Ironstride")); }
+    static MetaPartItem* FirstPart() {
+        return dynamic_cast<MetaPartItem*>(VL::MetaSystem::Meta::Instance()->FindObject("Part_EngineNormal"));
+    }
+    // The vehicle's sequence is the runner's and waits, its fade down, for the hub.
+    static bool VehicleWaits() {
+        return Runner() && Runner()->CurrentSequence() == Sequence("Tutorial_Meta3_Vehicle") && !Runner()->IsFadeActive();
+    }
+
+    // From a fresh save: the first screens' sequence played into the first fight, the fight won,
+    // and the chests' sequence played on its rewards screen, until the vehicle's sequence waits
+    // for the hub. `duringTheChests` runs once while the chests' sequence plays.
+    void PlayToTheVehicleSequence(const std::function<void()>& duringTheChests = {}) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(PlayUntil(InArena, 120.0f)) << "the first screens' sequence leads into the fight " << Trace();
+        ASSERT_TRUE(PlayUntil([] { return InMeta() && Runner() && Runner()->CurrentSequence() == Sequence("Tutorial_Meta2_Rewards"); },
+                              600.0f))
+            << "scenes " << scenes;
+        if (duringTheChests) duringTheChests();
+        ASSERT_TRUE(PlayUntil(VehicleWaits, 60.0f)) << Trace();
+        ASSERT_TRUE(Sequence("Tutorial_Meta2_Rewards")->completed());
+        ASSERT_TRUE(OnScreen(Role::Rewards));
+    }
+    // The rewards screen's Continue, yes to leaving the other chests, and the hub with the
+    // windows it brings up tapped away.
+    void ContinueToTheHub() {
+        CanvasScreenRewards* rewards = Shown<CanvasScreenRewards>();
+        ASSERT_NE(rewards, nullptr);
+        ASSERT_TRUE(TapShown({rewards->m_ContinueButton.Get()}));
+        ASSERT_NO_FATAL_FAILURE(SayYes());
+        ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Hub); }, 20.0f)) << Trace();
+        TestPlayer player(game->Runtime());
+        MetaPlaythrough play(player);
+        for (int round = 0; round < 3; ++round) {
+            player.Step(60);
+            EXPECT_TRUE(play.DismissWindows()) << player.lastError;
+        }
+    }
+    // Yes in the question window, when one shows.
+    void SayYes() {
+        game->Runtime().StepSeconds(1.0f, kFrame);
+        if (QuestionWindow* question = Shown<QuestionWindow>()) {
+            ASSERT_TRUE(TapShown({question->m_PositiveDesiredButton.Get(), question->m_PositiveDefaultButton.Get(),
+                                  question->m_PositiveWarningButton.Get()}));
+        }
+    }
+    // The vehicle's sequence played from the hub to its part's window, Install offered.
+    void PlayToTheInstall() {
+        ASSERT_TRUE(PlayUntil([] { return InstallButton() != nullptr; }, 60.0f)) << "the part's slot " << Trace();
+        game->Runtime().StepSeconds(1.0f, kFrame);
+    }
+    // The sequence's part and the player's own: the spare count, and the car's fitted slots.
+    static std::string Parts() {
+        std::string text = "spare " + std::to_string(FirstPart()->count()) + ", fitted";
+        for (const auto& slot : FirstCar()->installedItems()) text += " " + (slot ? slot->metaID() : std::string("-"));
+        return text;
+    }
+
     std::vector<std::string> covered;
     // The scenes the game went through, with the frame each was entered on.
     int frames = 0;
@@ -285,6 +349,91 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     EXPECT_FALSE(Runner()->IsCapturingCancel());
     EXPECT_TRUE(covered.empty()) << ::testing::PrintToString(covered);
     EXPECT_TRUE(quiet.Errors().empty()) << ::testing::PrintToString(quiet.Errors());
+}
+
+
+// A fight asked for while the vehicle's sequence waits for the hub (after the chests, Play again,
+// yes, the team page's Play) starts: the loading screen does not wait for a sequence that waits
+// on the player. The sequence is left uncompleted and plays again from its start on the next
+// visit of the meta scene.
+TEST_F(MetaTutorialPlayTest, AFightAskedForWhileTheVehicleSequenceWaitsForTheHubStartsAndTheSequencePlaysLater) {
+    ASSERT_NO_FATAL_FAILURE(PlayToTheVehicleSequence());
+    CanvasScreenRewards* rewards = Shown<CanvasScreenRewards>();
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_TRUE(TapShown({rewards->m_PlayAgainButton.Get()}));
+    ASSERT_NO_FATAL_FAILURE(SayYes());
+    TestPlayer player(game->Runtime());
+    ASSERT_TRUE(player.StepUntil([&] { return player.OnScreen(Role::Stage) || player.OnScreen(Role::SelectTeam); }, 600))
+        << player.DescribeClickable();
+    if (player.OnScreen(Role::Stage)) ASSERT_TRUE(player.Click("ChooseTeam")) << player.lastError;
+    ASSERT_TRUE(player.StepUntil([&] { return player.OnScreen(Role::SelectTeam); }, 600));
+    ASSERT_TRUE(player.Click("Play")) << player.lastError;
+    EXPECT_TRUE(PlayUntil(InArena, 30.0f)) << "the fight starts; scenes " << scenes << Trace();
+    EXPECT_FALSE(Sequence("Tutorial_Meta3_Vehicle")->completed());
+
+    // Back from the fight, the sequence plays from its start: the hub, its part, its install.
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Rewards); }, 600.0f)) << "scenes " << scenes;
+    ASSERT_NO_FATAL_FAILURE(ContinueToTheHub());
+    ASSERT_TRUE(PlayUntil([] { return Runner()->CurrentSequence() == Sequence("Tutorial_Meta3_Vehicle") && Runner()->IsFadeActive(); },
+                          20.0f))
+        << Trace();
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInstall());
+    ASSERT_TRUE(TapShown({InstallButton()}));
+    ASSERT_TRUE(PlayUntil([] { return Runner()->Finished(); }, 60.0f)) << Trace();
+    EXPECT_TRUE(Sequence("Tutorial_Meta3_Vehicle")->completed());
+    EXPECT_TRUE(quiet.Errors().empty()) << ::testing::PrintToString(quiet.Errors());
+}
+
+// The player owns the vehicle sequence's part (a chest's) and has fitted another part to the first
+// car. The sequence's start keeps the fitted part; a restart while its part window offers Install
+// takes back only the part it gave; and closing that window by its backdrop, then going to a
+// stage's team page and tapping Play, starts the fight and takes back the given part again.
+TEST_F(MetaTutorialPlayTest, TheVehicleSequenceTakesBackOnlyItsOwnPartAndAFightAskedForDuringItsInstallStarts) {
+    std::size_t fittedSlot = MetaCar::SlotCount;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheVehicleSequence([&] {
+        FirstPart()->SetCount(FirstPart()->count() + 1);
+        MetaCar* car = FirstCar();
+        ASSERT_TRUE(car->requiredItems);
+        MetaCar::Items items = car->installedItems();
+        for (std::size_t i = 0; i < items.size() && i < car->requiredItems->size(); ++i) {
+            MetaPartItem* required = (*car->requiredItems)[i].Get();
+            if (required && required != FirstPart() && fittedSlot == MetaCar::SlotCount) {
+                items[i] = Engine::Handle<MetaPartItem>(required);
+                fittedSlot = i;
+            }
+        }
+        ASSERT_LT(fittedSlot, MetaCar::SlotCount);
+        car->SetInstalledItems(items);
+    }));
+    const std::string owned = Parts();
+    const int32_t ownedSpare = FirstPart()->count();
+    ASSERT_TRUE(FirstCar()->installedItems()[fittedSlot]) << owned;
+    ASSERT_GE(ownedSpare, 1) << owned;
+
+    ASSERT_NO_FATAL_FAILURE(ContinueToTheHub());
+    ASSERT_TRUE(PlayUntil([] { return Runner()->IsFadeActive(); }, 20.0f)) << Trace();
+    EXPECT_EQ(Parts(), owned) << "the sequence's start leaves the player's parts alone";
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInstall());
+    EXPECT_EQ(FirstPart()->count(), ownedSpare + 1) << "the sequence gave one part";
+
+    // A restart: the sequence plays again from its start, without the part it gave.
+    Quit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(Parts(), owned) << "the restart takes back only the part the sequence gave";
+    ASSERT_TRUE(PlayUntil([] { return OnScreen(Role::Hub) && Runner()->IsFadeActive(); }, 20.0f)) << Trace();
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInstall());
+
+    // The part window closed by its backdrop; a fight asked for from a stage's team page.
+    TestPlayer player(game->Runtime());
+    MetaPlaythrough play(player);
+    ASSERT_TRUE(play.DismissTopWindow()) << player.lastError;
+    EXPECT_FALSE(Runner()->IsInputBlocked()) << "the sequence waits for the install with the input free";
+    auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts1"));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(play.StartFight(*stage), "");
+    EXPECT_TRUE(PlayUntil(InArena, 30.0f)) << "the fight starts; scenes " << scenes << Trace();
+    EXPECT_FALSE(Sequence("Tutorial_Meta3_Vehicle")->completed());
+    EXPECT_EQ(Parts(), owned) << "leaving the sequence takes back only the part it gave";
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(MetaTutorialScriptTest, TheShippedSequencesChainAndEachTemplateBuildsItsS
         EXPECT_GT(steps.size(), 5u) << sequence->metaID();
         int aborts = 0;
         for (const MetaTutorialStep* step : steps) aborts += step->IsAbortStep() ? 1 : 0;
-        EXPECT_EQ(aborts, sequence == sequences[0] ? 0 : sequence == sequences[1] ? 1 : 2) << sequence->metaID();
+        // The chests' sequence closes its chests again, the vehicle's takes back its part.
+        EXPECT_EQ(aborts, sequence == sequences[0] ? 0 : 1) << sequence->metaID();
         for (const auto* button : root->GetComponentsInChildren<MetaTutorialStepWaitForButton>(true))
             EXPECT_TRUE(!button->m_namedObject.empty() || button->m_metaObjectInContext) << button->SceneObjectName();
         Engine::Object::DestroyImmediate(root);

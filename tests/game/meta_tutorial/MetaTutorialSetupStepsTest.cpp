@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "game/meta_tutorial/MetaTutorialErrors.h"
 #include "game/meta_tutorial/MetaTutorialSetupSteps.h"
+#include "game/meta_tutorial/MetaTutorialSequence.h"
 #include "game/meta_ui/QuestionWindow.h"
 #include "game/progression/MetaKey.h"
 #include "tests/game/meta_tutorial/MetaTutorialTestSupport.h"
@@ -208,6 +209,49 @@ TEST_F(MetaTutorialRollbackTest, ARollbackDuringTheSequenceClosesTheOpenedChests
     EXPECT_EQ(keys->count(), before);
     EXPECT_FALSE(fight->GetChestOpen(0));
     EXPECT_FALSE(fight->GetChestOpen(1));
+}
+
+// A run cut short takes back what the sequence's reward steps gave, as the saved record says, and
+// nothing else: an item from the spare count first, then out of the car's slots (a part the
+// player fitted before stays); a currency and a car's tokens never below 0. The record is then
+// empty, also in the save.
+TEST_F(MetaTutorialRollbackTest, TheTakeBackStepUndoesOnlyWhatTheSequenceGave) {
+    WriteSequence("Tutorial_Gifts", "Gifts");
+    Template("Gifts", [this](Engine::Transform* parent) {
+        Engine::GameObject::Create("Take Back", parent)->AddComponent<MetaTutorialStepTakeBackGrants>()->m_car = Car("Car_Alpha");
+        Probe(parent, "Hold")->hold = true;
+    });
+    Relaunch();
+    auto* bolt = Object<MetaPartItem>("Part_Bolt");
+    const Engine::Handle<MetaPartItem> fitted(bolt);
+    // The player's own bolt is fitted in slot 2; the two the sequence gave went into slots 0 and 1.
+    MetaCar::Items slots(Car("Car_Alpha")->installedItems().size());
+    slots[0] = slots[1] = slots[2] = fitted;
+    Car("Car_Alpha")->SetInstalledItems(slots);
+    bolt->SetCount(0);
+    MetaResource::gold()->SetCount(30);
+    Car("Car_Alpha")->SetTokens(5);
+    MetaTutorialSequence* gifts = Sequence("Tutorial_Gifts");
+    gifts->RecordGrant(MetaResource::gold(), 50);
+    gifts->RecordGrant(Car("Car_Alpha"), 3);
+    gifts->RecordGrant(bolt, 2);
+    Relaunch();
+    ASSERT_EQ(Sequence("Tutorial_Gifts")->grantedObjects().size(), 3u) << "the record is saved";
+
+    Engine::Object::DestroyImmediate(runner->GetGameObject());
+    StartRunner({"Tutorial_Gifts"});
+    ASSERT_TRUE(RunUntil([this] { return Find("Hold") && Find("Hold")->IsRunning(); }, 1.0f));
+    EXPECT_EQ(MetaResource::gold()->count(), 0);
+    EXPECT_EQ(Car("Car_Alpha")->tokens(), 2);
+    EXPECT_EQ(Object<MetaPartItem>("Part_Bolt")->count(), 0);
+    const auto left = Car("Car_Alpha")->installedItems();
+    EXPECT_FALSE(left[0]);
+    EXPECT_FALSE(left[1]);
+    EXPECT_EQ(left[2].Get(), Object<MetaPartItem>("Part_Bolt")) << "the player's own part stays fitted";
+    EXPECT_TRUE(Sequence("Tutorial_Gifts")->grantedObjects().empty());
+    Relaunch();
+    EXPECT_TRUE(Sequence("Tutorial_Gifts")->grantedObjects().empty()) << "also in the save";
+    EXPECT_TRUE(Sequence("Tutorial_Gifts")->grantedCounts().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/screen_system/ContextCast.h"
 #include "framework/utils/RotateAroundAxis.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/CanvasScreenCollection.h"
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
 #include "game/meta_ui/SlidePanel.h"
@@ -24,6 +25,7 @@ using Mode = CanvasScreenVehicle::Mode;
 using Role = CanvasScreenManager::ScreenRole;
 
 class FakeHub : public CanvasScreen {};
+class ShopStandIn : public CanvasScreen {};
 class CarInfoStandIn : public ContextWindow {};
 // Opens the stand-in for the car information window.
 class InfoWindows : public IMetaViewWindows {
@@ -46,7 +48,8 @@ protected:
         VehicleViewTest::SetUp();
         Alpha()->displayName = "Alpha";
         Beta()->template_ = MakeCarTemplate("BetaModel");
-        StartLocale({{"TrainHeader", "Training"}, {"TrainDesc", "Feed your car"}});
+        StartLocale({{"TrainHeader", "Training"}, {"TrainDesc", "Feed your car"}, {"CarName.A", "Zulu"}, {"CarName.B", "bravo"},
+                     {"CarName.C", "Charlie"}});
         StartWindows<CarInfoStandIn>();
         IMetaViewWindows::Install(&windows);
         BuildManager();
@@ -70,6 +73,7 @@ protected:
         managerHandle = manager;
         manager->AddScreenTemplate(ScreenTemplate<FakeHub>("Hub"), Role::Hub);
         manager->AddScreenTemplate(VehicleTemplate(), Role::Vehicle);
+        manager->AddScreenTemplate(ScreenTemplate<ShopStandIn>("Shop"), Role::Shop);
     }
     template <class S>
     static S* ScreenTemplate(const std::string& name) {
@@ -206,6 +210,50 @@ TEST_F(CanvasScreenVehicleTest, PreviousAndNextWrapAroundTheUnlockedCarsByNameAn
     EXPECT_EQ(Showcase()->GetObject(), screen->CurrentCar()) << "the views follow";
     screen->SetCurrentMode(Mode::Info, false);
     EXPECT_EQ(screen->HUDHeader(), std::optional<std::string>("Mid"));
+}
+
+// The car stepped to is the screen's context: a screen opened over it (a header counter's shop)
+// and Back show that car again, header included; a new opening shows the car it is opened with.
+TEST_F(CanvasScreenVehicleTest, BackFromAScreenAboveShowsTheCarSteppedTo) {
+    Open(Alpha());
+    screen->m_RightButton->OnClick().Invoke();
+    ASSERT_EQ(screen->CurrentCar()->metaID(), "Car_Zed");
+    Manager()->SwitchScreen<ShopStandIn>({}, true);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Manager()->IsScreenCurrent<ShopStandIn>());
+    Manager()->GoBack(true);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Manager()->IsScreenCurrent<CanvasScreenVehicle>());
+    ASSERT_NE(screen->CurrentCar(), nullptr);
+    EXPECT_EQ(screen->CurrentCar()->metaID(), "Car_Zed");
+    EXPECT_EQ(screen->CurrentCarIndex(), 1);
+    EXPECT_EQ(Showcase()->GetObject(), screen->CurrentCar()) << "the views show it";
+    EXPECT_EQ(screen->HUDHeader(), std::optional<std::string>("Mid"));
+
+    Manager()->GoBack(true);
+    StepSeconds(0.5f);
+    ASSERT_TRUE(Manager()->IsScreenCurrent<FakeHub>());
+    Open(Alpha());
+    EXPECT_EQ(screen->CurrentCar(), Alpha()) << "opened anew, the screen shows the car it is opened with";
+    EXPECT_EQ(screen->HUDHeader(), std::optional<std::string>("Alpha"));
+}
+
+// Lists of cars by name follow the names the player reads, whatever their keys, in one order
+// (letters without regard to case first): previous/next and the collection agree.
+TEST_F(CanvasScreenVehicleTest, TheCarsAreListedInOneOrderByTheNamesThePlayerReads) {
+    const std::pair<const char*, const char*> keys[] = {{"Car_Alpha", "CarName.A"}, {"Car_Mid", "CarName.B"}, {"Car_Zed", "CarName.C"}};
+    for (const auto& [car, key] : keys) {
+        Object<MetaCar>(car)->displayName = key;
+        Object<MetaCar>(car)->collectible = true;
+    }
+    const std::vector<std::string> byShownName{"Car_Mid", "Car_Zed", "Car_Alpha"};
+    Open(Alpha());
+    std::vector<std::string> stepped;
+    for (const auto& car : screen->CarsToSwitch()) stepped.push_back(car->metaID());
+    EXPECT_EQ(stepped, byShownName) << "bravo, Charlie, Zulu";
+    std::vector<std::string> collected;
+    for (const MetaCar* car : CanvasScreenCollection::CollectibleCars()) collected.push_back(car->metaID());
+    EXPECT_EQ(collected, byShownName);
 }
 
 TEST_F(CanvasScreenVehicleTest, BackReturnsToInfoBeforeItLeavesTheScreen) {

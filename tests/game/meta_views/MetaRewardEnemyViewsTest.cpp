@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaEnemyView.h"
 #include "game/meta_views/MetaRewardView.h"
 #include "MetaViewsTestSupport.h"
@@ -57,6 +59,18 @@ TEST_F(MetaEnemyViewTest, TheLevelAndTheStarsFollowTheValuesGivenOrTheCarsOwn) {
     EXPECT_EQ(StarsShown(), 2) << "an absent entry uses no star";
     EXPECT_TRUE(view->m_enemyStars[1]->GetGameObject()->ActiveSelf());
     EXPECT_TRUE(view->m_enemyStars[2]->GetGameObject()->ActiveSelf());
+}
+
+// The enemy's picture is the car's icon as every car view shows it: a model's portrait is drawn
+// when the tile asks for it, without another view having drawn it first.
+TEST_F(MetaEnemyViewTest, TheIconIsTheCarsPortrait) {
+    view->m_enemyIcon = Group(tile, "Icon")->AddComponent<Engine::Image>();
+    Car("Car_Alpha")->icon = "CarPortrait_Ballista";
+    view->SetObject(Car("Car_Alpha"), 5, 1, 1);
+    ASSERT_NE(view->m_enemyIcon->GetSprite(), nullptr);
+    EXPECT_EQ(view->m_enemyIcon->GetSprite(), MetaCarIcon(Car("Car_Alpha")));
+    EXPECT_EQ(view->m_enemyIcon->GetSprite()->name, "CarPortrait_Ballista");
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 
 TEST_F(MetaEnemyViewTest, AnObjectThatIsNoCarLeavesTheTileAsItWas) {
@@ -116,6 +130,23 @@ TEST_F(MetaRewardViewTest, ExactlyOneVariantIsShown) {
     Step();
     EXPECT_EQ(Variant(), "item") << "any object shows the item variant, filled only by an item";
     EXPECT_EQ(view->m_itemName->Text(), "Bolt");
+}
+
+// The item tile shows the item's picture (its displayIcon), the token tile the car's portrait.
+TEST_F(MetaRewardViewTest, TheTilesShowTheItemsPictureAndTheCarsPortrait) {
+    view->m_itemIcon = Group(tile, "Icon")->AddComponent<Engine::Image>();
+    view->m_tokenPortrait = Group(tile, "Portrait")->AddComponent<Engine::Image>();
+    const Engine::Sprite* bolt = Engine::SpriteRegistry::Register({"Icons/RewardBoltTest", {8.0f, 8.0f}});
+    Object<MetaPartItem>("Part_Bolt")->displayIcon = "Icons/RewardBoltTest";
+    ASSERT_TRUE(tile->SetObject(Object<MetaPartItem>("Part_Bolt")));
+    Step();
+    EXPECT_EQ(view->m_itemIcon->GetSprite(), bolt);
+
+    Car("Car_Beta")->icon = "CarPortrait_Ballista";
+    view->SetObjectToken(Car("Car_Beta"));
+    ASSERT_NE(view->m_tokenPortrait->GetSprite(), nullptr);
+    EXPECT_EQ(view->m_tokenPortrait->GetSprite()->name, "CarPortrait_Ballista");
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 
 }  // namespace

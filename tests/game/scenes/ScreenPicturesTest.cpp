@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "framework/window_system/WindowManager.h"
+#include "game/meta_ui/QuestionWindow.h"
 #include "game/progression/MetaFight.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/ScreenPictures.h"
@@ -26,6 +28,25 @@ TEST_F(ScreenPicturesTest, AFreshDataFolderOpensTheNamedScreenAndKeepsTheTutoria
     EXPECT_EQ(Engine::GameObject::Find("ScreenPictureOpener"), nullptr) << "the entry was opened";
     ASSERT_TRUE(MetaFight::Initialized());
     EXPECT_FALSE(MetaFight::Instance()->IsGameplayTutorialCompleted());
+}
+
+// `--screen QuestionWindow` pictures the quit question over the hub, although the entry opens
+// while the loading screen may still show (when the back key is left alone).
+TEST_F(ScreenPicturesTest, TheQuestionWindowEntryShowsTheQuitQuestion) {
+    RegisterScenes();
+    ASSERT_TRUE(ScreenPictures::OpenWhenReady("QuestionWindow"));
+    Boot();
+    for (int i = 0; i < 1200 && (ActiveScene() != GameScenes::MetaScene || Loader()->loading() ||
+                                 Engine::GameObject::Find("ScreenPictureOpener"));
+         ++i)
+        Step();
+    ASSERT_EQ(Engine::GameObject::Find("ScreenPictureOpener"), nullptr) << "the entry was opened";
+    for (int i = 0; i < 60; ++i) Step();
+    ASSERT_TRUE(VL::WindowSystem::WindowManager::Initialized());
+    const QuestionWindow* question = VL::WindowSystem::WindowManager::Instance()->GetOpenWindow<QuestionWindow>();
+    ASSERT_NE(question, nullptr) << "the question is open";
+    EXPECT_EQ(question->state(), VL::WindowSystem::Window::State::Opened);
+    EXPECT_TRUE(question->GetGameObject()->ActiveInHierarchy());
 }
 
 }  // namespace
