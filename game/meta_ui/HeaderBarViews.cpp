@@ -100,11 +100,10 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
         plate->SetColor(Theme::Colors().lockBadge);
         plate->SetRaycastTarget(false);
         badge->m_levelText = Kit::Label("Level", profile, {44.0f, 36.0f}, {-80.0f, -24.0f}, TextStyle::Number);
-        Engine::Image* track = Kit::Card("ExpTrack", profile, {180.0f, 12.0f}, {30.0f, -22.0f});
-        track->SetColor(Theme::Colors().barTrack);
-        Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {180.0f, 12.0f}, {-90.0f, 0.0f});
+        Engine::Image* track = Kit::BarTrack("ExpTrack", profile, {180.0f, 14.0f}, {30.0f, -22.0f});
+        Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {176.0f, 10.0f}, {-88.0f, 0.0f});
         bar->SetPivot({0.0f, 0.5f});
-        bar->SetAnchoredPosition({-90.0f, 0.0f});
+        bar->SetAnchoredPosition({-88.0f, 0.0f});
         bar->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Theme::Colors().barFill);
         badge->m_ExpBarTransform = bar;
         badge->m_ChangeAnimTransform = profile;

@@ -22,7 +22,7 @@ void MetaCarBasicView::OnObjectChanged() {
     const MetaCar* car = GetObject();
     if (!car) return;
     // A portrait named after the car's model is drawn the first time a view asks for it.
-    Helpers::SetImage(m_IconImage, MetaCarIcon(car));
+    Helpers::SetImage(m_IconImage, m_EnemyPaint ? MetaEnemyCarIcon(car) : MetaCarIcon(car));
     Helpers::SetImage(m_TokenImage, MetaViewText::Icon(car->token));
     Helpers::SetImage(m_DriverPortraitImage, MetaViewText::Icon(car->driverPortrait));
     // The name and tags are locale references ("$(Car.Ironstride.Name)"): shown as the player

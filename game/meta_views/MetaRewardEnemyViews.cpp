@@ -2,6 +2,7 @@
 
 #include "engine/ui/Sprite.h"
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaEnemyView.h"
 #include "game/meta_views/MetaRewardView.h"
 #include "game/meta_views/MetaViewTexts.h"
@@ -59,7 +60,7 @@ void MetaEnemyView::SetObject(VL::MetaSystem::MetaObject* object, int32_t carLev
     MetaView::SetObject(object);
     const MetaCar* car = GetObject();
     if (!car) return;
-    Utils::Helpers::SetImage(m_enemyIcon, IconOf(car));
+    Utils::Helpers::SetImage(m_enemyIcon, MetaEnemyCarIcon(car));
     const Engine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
     Utils::Helpers::SetImageColor(m_enemyFrame, MetaConsts::Initialized() ? MetaConsts::Instance()->CarTierColor(tierLevel) : white);
     Utils::Helpers::SetText(m_enemyLevel, std::to_string(carLevel < 0 ? -1 : carLevel));

@@ -79,6 +79,7 @@ void IconRow(Engine::Transform* panel, float y) {
         {Icons::Lock, Theme::Colors().text},       {Icons::Unlock, Theme::Colors().positive},
         {Icons::Star, Theme::Colors().starFull},   {Icons::Chest, Theme::Colors().gold},
         {Icons::ChestOpen, Theme::Colors().gold},  {Icons::ChestLocked, Theme::Colors().negative},
+        {KitPictures::ArrowLeft, Theme::Colors().text}, {KitPictures::ArrowRight, Theme::Colors().text},
     };
     for (const char* part : Icons::Parts) second.emplace_back(part, Theme::Colors().text);
     const float step = 68.0f;
