@@ -5,6 +5,7 @@
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -39,7 +40,7 @@ void MetaCarBasicView::OnChanged() {
     if (!car) return;
     const bool locked = !car->unlocked();
     const bool unlockable = locked && car->tokens() >= car->tokensToUnlock;
-    Helpers::SetText(m_MightText, std::to_string(car->might()));
+    Helpers::SetText(m_MightText, VL::Utils::NumberFormat::Count(car->might()));
     Helpers::SetActive(m_UnlockPossibleGroup, unlockable);
     Helpers::SetActive(m_UnlockImpossibleGroup, !unlockable);
     Helpers::SetActive(m_UnlockedGroup, !locked);

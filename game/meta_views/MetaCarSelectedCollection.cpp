@@ -6,6 +6,7 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Helpers.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 using VL::MetaSystem::Meta;
@@ -62,7 +63,7 @@ void MetaCarSelectedCollection::RefreshUI() {
     if (m_MightText) {
         int64_t might = 0;
         for (const MetaCar* car : SelectedCars()) might += car->might();
-        Helpers::SetText(m_MightText, std::to_string(might));
+        Helpers::SetText(m_MightText, VL::Utils::NumberFormat::Count(might));
     }
 }
 

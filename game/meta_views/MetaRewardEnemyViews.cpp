@@ -7,6 +7,7 @@
 #include "game/meta_views/MetaRewardView.h"
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 namespace {
 
@@ -42,12 +43,12 @@ void MetaRewardView::OnObjectChanged() {
 
 void MetaRewardView::SetObjectGold(int32_t amount) {
     Show(Variant::Gold);
-    Utils::Helpers::SetText(m_goldAmount, std::to_string(amount));
+    Utils::Helpers::SetText(m_goldAmount, VL::Utils::NumberFormat::Count(amount));
 }
 
 void MetaRewardView::SetObjectXP(int32_t amount) {
     Show(Variant::Xp);
-    Utils::Helpers::SetText(m_xpAmount, std::to_string(amount));
+    Utils::Helpers::SetText(m_xpAmount, VL::Utils::NumberFormat::Count(amount));
 }
 
 void MetaRewardView::SetObjectToken(const MetaCar* car) {

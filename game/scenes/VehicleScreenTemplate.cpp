@@ -325,6 +325,10 @@ CanvasScreen* VehicleScreenTemplate::Build() {
                                              {0.0f, partsTop - kPartsHeight * 0.5f * kPartsScale});
     parts->SetLocalScale({kPartsScale, kPartsScale, 1.0f});
     screen->m_TrainButton = WideButton("Train", rightInfo->GetTransform(), ButtonKind::Desired, "Vehicle.Train");
+    // A locked car has nothing to train: the button shows only while the car is unlocked.
+    auto* trainState = ViewOn<MetaCarBasicView>("TrainState", rightInfo->GetTransform());
+    trainState->m_UnlockedGroup = {Engine::Handle<Engine::GameObject>(screen->m_TrainButton->GetGameObject())};
+    screen->m_CarViews.emplace_back(trainState);
 
     SlidePanel* leftTrain = LowPanel("LeftTrainPanel", root, Side::Left, "Vehicle.Training");
     screen->m_LeftTrainPanel = leftTrain;

@@ -92,9 +92,10 @@ TEST_F(StageScreenTemplateTest, TheEnemiesShowTheirOwnLevelsStarsAndPictures) {
         int32_t lit = 0;
         for (const auto& star : card->m_Stars) lit += star->ActiveSelf() ? 1 : 0;
         EXPECT_EQ(lit, links[i].Get<int32_t>("starLevel"));
-        // Every enemy has a picture, also a car the player has never seen.
+        // Every enemy has a picture, also a car the player has never seen, in the enemies' paint
+        // as it fights the player.
         ASSERT_TRUE(card->m_IconImage->GetSprite());
-        EXPECT_EQ(card->m_IconImage->GetSprite()->name, card->GetObject()->icon);
+        EXPECT_EQ(card->m_IconImage->GetSprite()->name, card->GetObject()->icon + ".Enemy");
     }
     EXPECT_EQ(captured.Errors(), std::vector<std::string>{});
 }
