@@ -83,9 +83,11 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
     AddCounter(hud->m_ResBoost.Get(), MetaResource::boost(), flight);
     if (Engine::RectTransform* keys = hud->m_ResKeys.Get()) {
         auto* timer = keys->GetGameObject()->AddComponent<MetaKeyTimerView>();
-        Engine::RectTransform* rect = Kit::Rect("KeyTimer", keys, {110.0f, 28.0f}, {0.0f, -44.0f});
+        // Just under the keys card and inside the header bar's strip, clear of its lower edge.
+        Engine::RectTransform* rect = Kit::Rect("KeyTimer", keys, {110.0f, 22.0f}, {0.0f, -41.0f});
         timer->m_timerRect = rect;
-        timer->m_timerText = Kit::Label("Time", rect, {110.0f, 28.0f}, {0.0f, 0.0f}, TextStyle::Small);
+        timer->m_timerText = Kit::Label("Time", rect, {110.0f, 22.0f}, {0.0f, 0.0f}, TextStyle::Small);
+        timer->m_timerText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) - 2.0f);
     }
     if (Engine::RectTransform* profile = hud->m_Profile.Get()) {
         ContextOn(profile, MetaPlayer::local());
