@@ -41,6 +41,9 @@ public:
     void SetInertia(bool value) { m_inertia = value; }
     float DecelerationRate() const { return m_decelerationRate; }
     void SetDecelerationRate(float value) { m_decelerationRate = value; }
+    // Canvas units one notch of a mouse wheel (a scroll delta of 1) moves the content: about a
+    // row of cards, as desktop lists scroll. The default sensitivity.
+    static constexpr float WheelNotchStep = 120.0f;
     float ScrollSensitivity() const { return m_scrollSensitivity; }
     void SetScrollSensitivity(float value) { m_scrollSensitivity = value; }
     // Content speed in canvas units per second.
@@ -94,7 +97,7 @@ private:
     float m_elasticity = 0.1f;
     bool m_inertia = true;
     float m_decelerationRate = 0.135f;
-    float m_scrollSensitivity = 1.0f;
+    float m_scrollSensitivity = WheelNotchStep;
     Vector2 m_velocity;
     bool m_dragging = false;
     bool m_scrolling = false;

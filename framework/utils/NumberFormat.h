@@ -20,6 +20,9 @@ public:
     // "D<n>": an integer with at least n digits, padded with zeros after the sign (-7 with 3
     // gives "-007").
     static std::string D(int64_t value, int digits);
+    // A whole count as every screen shows one: grouped digits without decimals ("N0"), so 1500
+    // gives "1,500".
+    static std::string Count(int64_t value) { return N(static_cast<double>(value), 0); }
 
     // "+0;-#": a signed whole amount, a plus sign before zero and positive amounts, a minus sign
     // before negative ones (100 gives "+100", 0 "+0", -50 "-50"), without groups.

@@ -33,8 +33,10 @@ Engine::Canvas* OwnCanvas(Engine::GameObject* object, int sortingOrder) {
 }
 
 constexpr float kBoxWidth = 820.0f;
-constexpr float kBoxHeight = 210.0f;
-constexpr float kPicture = 170.0f;
+// Low enough to stand between a screen's rows (under the rewards' chests, over a page's button)
+// with the tail reaching what it points at.
+constexpr float kBoxHeight = 176.0f;
+constexpr float kPicture = 150.0f;
 constexpr Engine::Color kFade{0.0f, 0.0f, 0.0f, 0.0f};
 
 // The speech box: a backdrop on each side for the picture (the left one used in the left
@@ -50,8 +52,10 @@ void BuildSpeechBox(Engine::Transform* canvasRoot, MetaTutorialDialogue* dialogu
     dialogue->m_leftBackground = Fill(left, TutorialLook::DialoguePanel);
     Engine::RectTransform* right = Stretched("RightBackground", holder);
     dialogue->m_rightBackground = Fill(right, TutorialLook::DialoguePanel);
-    Engine::RectTransform* frame = Stretched("Frame", box);
-    frame->SetSizeDelta({4.0f, 4.0f});
+    // The frame runs round the whole backdrop, as the battle dialogue's does: it moves with the
+    // backdrops, which sit a little off the box on the side away from the picture.
+    Engine::RectTransform* frame = Stretched("Frame", holder);
+    frame->SetSizeDelta({8.0f, 8.0f});
     Fill(frame, TutorialLook::DialogueFrame);
     frame->GetTransform()->SetSiblingIndex(0);
     // The tail hangs below the box; its pivot lies on the box's middle line, so that the box's

@@ -46,6 +46,7 @@ void MetaTutorialPicture::Update() {
     line.textColor = Engine::Color::White();
     line.speaker = MetaTutorialScript::Commander();
     line.position = MetaTutorialDialogue::Position::CENTER_RIGHT;
-    line.horizontalOffset = 0.03f;
+    // As the shipped step places it: the tail over the Battle button.
+    line.horizontalOffset = 0.34f;
     runner->ShowDialogue(line);
 }

@@ -1,6 +1,7 @@
 #include "game/meta_tutorial/MetaTutorialScript.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,23 @@ constexpr float kEdgeOffset = 0.03f;
 // From the right edge, the box's tail (a quarter of the box right of its centre) stands over
 // the middle of the screen: over the hub's Battle button.
 constexpr float kTailOverCentre = 0.34f;
+// The stage page: the box's foot just over the team button, in the right column.
+constexpr float kOverPageButton = -0.186f;
+// The team page: from the left edge, the tail over the roster's first car.
+constexpr float kTailOverFirstCar = 0.2f;
+// The rewards screen: the box's top just under the chests' row.
+constexpr float kUnderChests = 0.005f;
+// The vehicle screen: from the right edge, the tail under the first part slot, the box's top
+// under the slots.
+constexpr float kTailUnderFirstSlot = 0.134f;
+constexpr float kUnderPartSlots = 0.16f;
 
+// Each line's box stands clear of what its step asks to tap and of the texts the step needs,
+// its tail pointing into that element: `across` moves the box in from its side edge and `up`
+// (fractions of the canvas) from its row's place, when given.
 void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<const DialogueNPC> speaker, const char* key,
-         Position position = Position::CENTER_RIGHT, bool closeable = true, float across = kEdgeOffset) {
+         Position position = Position::CENTER_RIGHT, bool closeable = true, float across = kEdgeOffset,
+         std::optional<float> up = std::nullopt) {
     MetaTutorialStepAction* step = Act(parent, name, Kind::SHOW_DIALOGUE);
     step->m_dialogue.text = VL::LocaleSystem::LocaleString(key);
     step->m_dialogue.textColor = Engine::Color::White();
@@ -73,13 +88,14 @@ void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<con
     // Clear of the window's bottom edge, and of its top edge and the header bar's border.
     const bool bottom = position == Position::BOTTOM_RIGHT || position == Position::BOTTOM_LEFT || position == Position::BOTTOM_CENTER;
     const bool top = position == Position::TOP_RIGHT || position == Position::TOP_LEFT || position == Position::TOP_CENTER;
-    step->m_dialogue.verticalOffset = bottom ? 0.05f : top ? 0.02f : 0.0f;
+    step->m_dialogue.verticalOffset = up ? *up : bottom ? 0.05f : top ? 0.02f : 0.0f;
 }
 
 // A line the player reads and taps away.
 void SayAndWait(Engine::Transform* parent, const std::string& name, std::shared_ptr<const DialogueNPC> speaker, const char* key,
-                Position position = Position::CENTER_RIGHT, float across = kEdgeOffset) {
-    Say(parent, name, std::move(speaker), key, position, true, across);
+                Position position = Position::CENTER_RIGHT, float across = kEdgeOffset,
+                std::optional<float> up = std::nullopt) {
+    Say(parent, name, std::move(speaker), key, position, true, across, up);
     Act(parent, name + " Closed", Kind::WAIT_FOR_DIALOUGE_STATE)->m_state = MetaTutorialDialogue::DialogueState::CLOSED;
 }
 
@@ -163,12 +179,14 @@ void BuildFirstStage(Engine::Transform* parent) {
     TapView(parent, "Stage Card", MetaTutorialScript::MapStagesContainer, Find<MetaStage>(MetaTutorialScript::FirstStage));
     Act(parent, "Stage Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Stage", Role::Stage);
-    Say(parent, "Team Hint", commander, "MetaTutorial.TeamHint", Position::TOP_RIGHT, false);
+    // Over the team button, under the stage's name and description.
+    Say(parent, "Team Hint", commander, "MetaTutorial.TeamHint", Position::CENTER_RIGHT, false, kEdgeOffset, kOverPageButton);
     // From the left: above the button stand the stage's rewards and their counts.
     Tap(parent, "Team Button", MetaTutorialScript::StageTeamButton, Side::LEFT);
     Act(parent, "Team Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Select Team", Role::SelectTeam);
-    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_RIGHT, false);
+    // Over the stage's name, the tail down at the first car of the roster.
+    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_LEFT, false, kTailOverFirstCar);
     // From below: above the roster stand its title and the slots' names.
     for (MetaCar* car : TeamTaps())
         TapView(parent, "Roster " + car->metaID(), MetaTutorialScript::TeamRosterContainer, car, Side::DOWN);
@@ -186,11 +204,12 @@ void BuildRewards(Engine::Transform* parent) {
     Add<MetaTutorialStepResetRewardsOnAbort>(parent, "Close Opened Chests");
     WaitForScreen(parent, "Rewards", Role::Rewards);
     Dim(parent, "Chests", true);
-    SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::CENTER_RIGHT);
-    Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::CENTER_RIGHT, false);
+    // Under the chests, the tail up at the first one.
+    SayAndWait(parent, "Chests", mechanic, "MetaTutorial.Chests", Position::BOTTOM_LEFT, kEdgeOffset, kUnderChests);
+    Say(parent, "Open Hint", mechanic, "MetaTutorial.OpenHint", Position::BOTTOM_LEFT, false, kEdgeOffset, kUnderChests);
     Add<MetaTutorialStepWaitForRewardOpen>(parent, "First Chest");
     Act(parent, "Open Hint Hide", Kind::HIDE_DIALOGUE);
-    SayAndWait(parent, "More Chests", mechanic, "MetaTutorial.MoreChests", Position::CENTER_RIGHT);
+    SayAndWait(parent, "More Chests", mechanic, "MetaTutorial.MoreChests", Position::BOTTOM_LEFT, kEdgeOffset, kUnderChests);
     Undim(parent, "Chests Done");
 }
 
@@ -219,7 +238,8 @@ void BuildVehicle(Engine::Transform* parent) {
     // From the right, in the gap to the next card: above the card stands the screen's header.
     TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car, Side::RIGHT);
     WaitForScreen(parent, "Vehicle", Role::Vehicle);
-    Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::TOP_RIGHT, false);
+    // Under the part slots and clear of the level panel above them, the tail up at the slot.
+    Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::BOTTOM_RIGHT, false, kTailUnderFirstSlot, kUnderPartSlots);
     // From below: above the slots stands the panel's title.
     TapView(parent, "Part Slot", MetaTutorialScript::VehiclePartsContainer, part, Side::DOWN);
     Act(parent, "Slot Hint Hide", Kind::HIDE_DIALOGUE)->m_instant = true;

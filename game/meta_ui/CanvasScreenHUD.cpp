@@ -1,5 +1,9 @@
 #include "game/meta_ui/CanvasScreenHUD.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "framework/utils/Helpers.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/CanvasScreen.h"
@@ -119,7 +123,31 @@ void CanvasScreenHUD::AdjustRight() {
     const RightPanelMode mode = m_RightPanelMode;
     Helpers::SetActiveSceneObject(m_ButtonSettings, HasFlag(mode, RightPanelMode::Settings));
     Helpers::SetActiveSceneObject(m_ButtonHub, HasFlag(mode, RightPanelMode::BackToHub));
+    PackRight();
     SlideIn(m_RightPanel.Get(), mode != RightPanelMode::Hidden);
+}
+
+void CanvasScreenHUD::PackRight() {
+    // From the right edge inwards: hub, settings, cheats (the last only in a development run).
+    std::vector<Engine::RectTransform*> buttons;
+    for (const Engine::Handle<Engine::Button>& button : {m_ButtonHub, m_ButtonSettings, m_ButtonCheats})
+        if (Engine::Button* present = button.Get()) buttons.push_back(Engine::RectTransform::Of(present->GetGameObject()));
+    if (m_RightSlots.empty())
+        for (Engine::RectTransform* rect : buttons) m_RightSlots.push_back(rect ? rect->AnchoredPosition().x : 0.0f);
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < buttons.size() && i < m_RightSlots.size(); ++i) {
+        Engine::RectTransform* rect = buttons[i];
+        if (!rect || !rect->GetGameObject()->ActiveSelf()) continue;
+        rect->SetAnchoredPosition({m_RightSlots[shown++], rect->AnchoredPosition().y});
+    }
+    // The counters end beside the leftmost button shown: the places left free close up.
+    SlidePanel* resources = m_ResourcesPanel.Get();
+    auto* row = resources ? resources->GetGameObject()->GetComponent<Engine::HorizontalLayoutGroup>() : nullptr;
+    if (!row || m_RightSlots.size() < 2 || m_RightPanelMode == RightPanelMode::Hidden) return;
+    const float step = m_RightSlots[0] - m_RightSlots[1];
+    Engine::RectOffset padding = row->Padding();
+    padding.right = -static_cast<int32_t>(std::lround(step * static_cast<float>(m_RightSlots.size() - std::max<std::size_t>(shown, 1))));
+    row->SetPadding(padding);
 }
 
 void CanvasScreenHUD::AdjustResources() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <typeinfo>
 
 #include "engine/core/Handle.h"
@@ -91,6 +92,10 @@ private:
 
     BackPanelMode m_BackPanelMode = BackPanelMode::Hidden;
     LeftPanelMode m_LeftPanelMode = LeftPanelMode::Hidden;
+    // The right panel's button places as built, from the right edge inwards; taken once.
+    std::vector<float> m_RightSlots;
+    // Packs the shown right buttons against the right edge and moves the counters along with them.
+    void PackRight();
     RightPanelMode m_RightPanelMode = RightPanelMode::Hidden;
     ResourcesPanelMode m_ResourcesPanelMode = ResourcesPanelMode::None;
     bool m_panelsPrepared = false;

@@ -4,6 +4,7 @@
 
 #include "engine/math/Mathf.h"
 #include "framework/utils/Helpers.h"
+#include "game/progression/MetaStage.h"
 
 void CanvasScreenMetaMapChapterElement::SetDifficulty(StageDifficulty value) {
     if (value == m_CurrentDifficulty) return;
@@ -31,6 +32,22 @@ bool CanvasScreenMetaMapChapterElement::CheckLockState() const {
 void CanvasScreenMetaMapChapterElement::RefreshDifficulty() {
     Utils::Helpers::SetActive(m_NormalElement, m_CurrentDifficulty == StageDifficulty::Normal);
     Utils::Helpers::SetActive(m_HardElement, m_CurrentDifficulty == StageDifficulty::Hard);
+    RefreshProgress();
+}
+
+float CanvasScreenMetaMapChapterElement::Progress(StageDifficulty difficulty) const {
+    const MetaLocation* chapter = GetObject();
+    if (!chapter) return 0.0f;
+    const auto& stages = chapter->StagesOf(difficulty);
+    int won = 0;
+    for (const Engine::Handle<MetaStage>& stage : stages)
+        if (stage && stage->Completed()) ++won;
+    return stages.empty() ? 0.0f : static_cast<float>(won) / static_cast<float>(stages.size());
+}
+
+void CanvasScreenMetaMapChapterElement::RefreshProgress() {
+    if (Engine::Image* fill = m_NormalProgress.Get()) fill->SetFillAmount(Progress(StageDifficulty::Normal));
+    if (Engine::Image* fill = m_HardProgress.Get()) fill->SetFillAmount(Progress(StageDifficulty::Hard));
 }
 
 void CanvasScreenMetaMapChapterElement::RefreshLock() {
@@ -59,4 +76,9 @@ void CanvasScreenMetaMapChapterElement::OnObjectReset() {
     MetaLocationView::OnObjectReset();
     RefreshDifficulty();
     RefreshLock();
+}
+
+void CanvasScreenMetaMapChapterElement::OnChanged() {
+    MetaLocationView::OnChanged();
+    RefreshProgress();
 }

@@ -7,6 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/meta_views/MetaTypedViews.h"
 
@@ -26,6 +27,10 @@ public:
     Engine::Handle<Engine::Button> m_Button;
     Engine::Handle<Engine::GameObject> m_NormalElement;
     Engine::Handle<Engine::GameObject> m_HardElement;
+    // The fills of the two marks: the share of the chapter's stages of that difficulty won so
+    // far, so a mark reads as the chapter's progress (empty on a chapter not begun).
+    Engine::Handle<Engine::Image> m_NormalProgress;
+    Engine::Handle<Engine::Image> m_HardProgress;
     float m_InactiveScale = DefaultInactiveScale;
     Engine::Color m_InactiveColor{0.5f, 0.5f, 0.5f, 1.0f};
     // Tinted from the inactive colour (activity 0) to white (activity 1).
@@ -45,11 +50,15 @@ public:
     bool CheckLockState() const;
     void RefreshDifficulty();
     void RefreshLock();
+    // The share of the chapter's stages of `difficulty` won at least once (0 without stages).
+    float Progress(StageDifficulty difficulty) const;
+    void RefreshProgress();
 
 protected:
     void OnInitialize() override;
     void OnObjectChanged() override;
     void OnObjectReset() override;
+    void OnChanged() override;
 
 private:
     StageDifficulty m_CurrentDifficulty = StageDifficulty::Normal;

@@ -21,6 +21,7 @@
 #include "game/progression/MetaKey.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaStage.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 using VL::MetaSystem::Meta;
@@ -141,7 +142,7 @@ void CanvasScreenRewards::RefreshPriceUI() {
     Helpers::SetActiveSceneObject(m_OpenAllButton, closed > 0);
     if (keys) Helpers::SetImage(m_OpenPriceIcon, MetaResourceBasicView::IconOf(*keys));
     if (m_OpenPriceFormat.Empty() || !keys)
-        Helpers::SetText(m_OpenPriceText, std::to_string(priceCount));
+        Helpers::SetText(m_OpenPriceText, VL::Utils::NumberFormat::Count(priceCount));
     else
         Helpers::SetText(m_OpenPriceText, m_OpenPriceFormat.Resolve(PriceResolver(*keys, priceCount, std::nullopt)));
     if (m_OpenAllPriceFormat.Empty() || !keys)

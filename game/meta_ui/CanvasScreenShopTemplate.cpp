@@ -62,6 +62,7 @@ MetaProductBasicView* BuildCard() {
 
     auto* icons = object->AddComponent<MetaProductIconView>();
     icons->m_PackageGroup = {IconGroup(rect, Icons::Chest, 120.0f, Engine::Color::White())};
+    icons->m_PackagePortrait = Kit::Icon("Portrait", rect, "", 190.0f, {0.0f, 55.0f});
     icons->m_XpItemsGroup = {IconGroup(rect, Icons::Experience, 110.0f, colors.experience)};
     icons->m_KeysGroup = {IconGroup(rect, Icons::Keys, 110.0f, colors.key)};
     icons->m_BoostsGroup = {IconGroup(rect, Icons::Boost, 110.0f, colors.boost)};

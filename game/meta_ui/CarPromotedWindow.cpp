@@ -45,13 +45,21 @@ void CarPromotedWindow::OnWindowOpening() {
     std::vector<MetaStat*> stats;
     if (VL::MetaSystem::Meta::Initialized()) stats = VL::MetaSystem::Meta::Instance()->FindObjects<MetaStat>();
     std::stable_sort(stats.begin(), stats.end(), [](const MetaStat* a, const MetaStat* b) { return a->order < b->order; });
+    // A car promoted at its first level gains nothing yet (the growth counts from the next
+    // level on): then the increase column stays empty rather than reading "+0" on every row.
+    bool anyIncrease = false;
+    for (const MetaStat* stat : stats)
+        if (context->PrevGrowth[stat->carStat] < context->CurrGrowth[stat->carStat] &&
+            NumberText(context->Increase[stat->carStat]) != NumberText(0.0f))
+            anyIncrease = true;
+    Helpers::SetActive(m_IncreaseTitle, anyIncrease);
     for (const MetaStat* stat : stats) {
         const float prev = context->PrevGrowth[stat->carStat];
         const float curr = context->CurrGrowth[stat->carStat];
         if (prev >= curr) continue;
         const float increase = context->Increase[stat->carStat];
         AddChangeBar(MetaViewTexts::Display(stat->displayName), NumberText(prev), NumberText(curr),
-                     increase >= 0.0f ? "+" + NumberText(increase) : NumberText(increase));
+                     !anyIncrease ? std::string() : increase >= 0.0f ? "+" + NumberText(increase) : NumberText(increase));
     }
     Helpers::SetActiveSceneObject(m_ChangeOddBar, false);
     Helpers::SetActiveSceneObject(m_ChangeEvenBar, false);

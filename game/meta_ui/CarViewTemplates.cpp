@@ -71,8 +71,7 @@ std::vector<H<Engine::GameObject>> RarityFrames(Engine::Transform* parent, Engin
 
 Engine::Image* FillBar(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                        Engine::Color color) {
-    Engine::Image* track = Kit::Card(name, parent, size, position);
-    track->SetColor(Theme::Colors().barTrack);
+    Engine::Image* track = Kit::BarTrack(name, parent, size, position);
     Engine::Image* fill = Kit::Rect("Fill", track->GetTransform(), {size.x - 6.0f, size.y - 6.0f}, {0.0f, 0.0f})
                               ->GetGameObject()
                               ->AddComponent<Engine::Image>();

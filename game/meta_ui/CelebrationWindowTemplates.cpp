@@ -1,5 +1,7 @@
 #include "game/meta_ui/CelebrationWindowTemplates.h"
 
+#include "game/meta_ui/CarViewTemplates.h"
+
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -16,6 +18,7 @@
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Kit.h"
 #include "game/ui_kit/Theme.h"
+#include "framework/utils/NumberFormat.h"
 
 namespace {
 
@@ -131,7 +134,7 @@ public:
 
 protected:
     void OnChanged() override {
-        if (const MetaCar* car = GetObject()) Utils::Helpers::SetText(m_Text, std::to_string(car->might()));
+        if (const MetaCar* car = GetObject()) Utils::Helpers::SetText(m_Text, VL::Utils::NumberFormat::Count(car->might()));
     }
 };
 
@@ -183,7 +186,9 @@ VL::WindowSystem::Window* CelebrationWindowTemplates::BuildCarPromotedWindow() {
     card->GetGameObject()->AddComponent<VL::MetaSystem::MetaContext>();
     auto* cardView = card->GetGameObject()->AddComponent<MetaCarWinView>();
     cardView->m_portrait = Kit::Icon("Portrait", card->GetTransform(), "", 130.0f, {-70.0f, 0.0f});
-    cardView->m_carLevelText = Kit::Label("Level", card->GetTransform(), {120.0f, 50.0f}, {80.0f, 0.0f}, TextStyle::Number);
+    // The car's level, captioned so the number reads as one.
+    Kit::Label("LevelCaption", card->GetTransform(), {120.0f, 30.0f}, {80.0f, 24.0f}, TextStyle::Small, CarViewTemplates::LevelCaptionKey);
+    cardView->m_carLevelText = Kit::Label("Level", card->GetTransform(), {120.0f, 50.0f}, {80.0f, -14.0f}, TextStyle::Number);
     window->m_Contexts.emplace_back(card->GetGameObject()->GetComponent<VL::MetaSystem::MetaContext>());
     window->m_MightTitleElement =
         Kit::Label("MightTitle", panel, {140.0f, 36.0f}, {-470.0f, -100.0f}, TextStyle::Small, MightKey)->GetGameObject();

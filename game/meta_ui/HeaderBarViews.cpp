@@ -83,9 +83,11 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
     AddCounter(hud->m_ResBoost.Get(), MetaResource::boost(), flight);
     if (Engine::RectTransform* keys = hud->m_ResKeys.Get()) {
         auto* timer = keys->GetGameObject()->AddComponent<MetaKeyTimerView>();
-        Engine::RectTransform* rect = Kit::Rect("KeyTimer", keys, {110.0f, 28.0f}, {0.0f, -44.0f});
+        // Just under the keys card and inside the header bar's strip, clear of its lower edge.
+        Engine::RectTransform* rect = Kit::Rect("KeyTimer", keys, {110.0f, 22.0f}, {0.0f, -41.0f});
         timer->m_timerRect = rect;
-        timer->m_timerText = Kit::Label("Time", rect, {110.0f, 28.0f}, {0.0f, 0.0f}, TextStyle::Small);
+        timer->m_timerText = Kit::Label("Time", rect, {110.0f, 22.0f}, {0.0f, 0.0f}, TextStyle::Small);
+        timer->m_timerText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) - 2.0f);
     }
     if (Engine::RectTransform* profile = hud->m_Profile.Get()) {
         ContextOn(profile, MetaPlayer::local());
@@ -100,11 +102,10 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
         plate->SetColor(Theme::Colors().lockBadge);
         plate->SetRaycastTarget(false);
         badge->m_levelText = Kit::Label("Level", profile, {44.0f, 36.0f}, {-80.0f, -24.0f}, TextStyle::Number);
-        Engine::Image* track = Kit::Card("ExpTrack", profile, {180.0f, 12.0f}, {30.0f, -22.0f});
-        track->SetColor(Theme::Colors().barTrack);
-        Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {180.0f, 12.0f}, {-90.0f, 0.0f});
+        Engine::Image* track = Kit::BarTrack("ExpTrack", profile, {180.0f, 14.0f}, {30.0f, -22.0f});
+        Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {176.0f, 10.0f}, {-88.0f, 0.0f});
         bar->SetPivot({0.0f, 0.5f});
-        bar->SetAnchoredPosition({-90.0f, 0.0f});
+        bar->SetAnchoredPosition({-88.0f, 0.0f});
         bar->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Theme::Colors().barFill);
         badge->m_ExpBarTransform = bar;
         badge->m_ChangeAnimTransform = profile;

@@ -11,7 +11,11 @@
 #include "game/meta_ui/CanvasScreenShop.h"
 #include "game/progression/MetaResource.h"
 #include "game/shell/UiBlocks.h"
+#include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/meta_views/MetaResourceBasicView.h"
+#include "game/meta_views/MetaViewTexts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 using VL::MetaSystem::Meta;
@@ -32,12 +36,21 @@ bool MissingResourcesWindow::RefreshCountUI() {
     if (missing <= 0) return false;
     if (m_MessageText) {
         if (VL::LocaleSystem::LocaleString::IsNullOrEmpty(m_MessageFormat)) {
-            Helpers::SetText(m_MessageText, std::to_string(missing));
+            Helpers::SetText(m_MessageText, VL::Utils::NumberFormat::Count(missing));
         } else {
             Engine::Handle<MetaResource> owner(resource);
             Helpers::SetText(m_MessageText, m_MessageFormat.Resolve([owner, missing](const std::string& key) -> std::optional<std::string> {
-                if (VL::Utils::Extensions::EqualsIgnoreCase(key, MissingCountKey)) return std::to_string(missing);
-                if (MetaResource* r = owner.Get()) return r->ResolveKey(key);
+                const auto is = [&key](const char* name) { return VL::Utils::Extensions::EqualsIgnoreCase(key, name); };
+                if (is(MissingCountKey)) return VL::Utils::NumberFormat::Count(missing);
+                MetaResource* r = owner.Get();
+                if (r && is(MissingNameKey)) return MetaViewTexts::Display(r->displayName);
+                if (r && is(MissingIconKey)) {
+                    const char* icon = Icons::OfResource(r->type);
+                    return icon ? Helpers::ColorTag(MetaResourceBasicView::TintOf(*r)) + Helpers::SpriteTag(icon) +
+                                      std::string(Helpers::ColorCloseTag)
+                                : std::string();
+                }
+                if (r) return r->ResolveKey(key);
                 return std::nullopt;
             }));
         }

@@ -21,6 +21,10 @@ class MetaObject;
 class MissingResourcesWindow : public WindowScreen {
 public:
     static constexpr const char* MissingCountKey = "MissingCount";
+    // The message's other keys: the currency's name and its icon (an inline sprite in the
+    // currency's colour), so the message says what is missing.
+    static constexpr const char* MissingNameKey = "MissingName";
+    static constexpr const char* MissingIconKey = "MissingIcon";
     static constexpr const char* TitleKey = "MissingResources.Title";
     static constexpr const char* MessageKey = "MissingResources.Message";
     static constexpr const char* ShopKey = "MissingResources.Shop";

@@ -9,6 +9,7 @@
 #include "game/meta_views/MetaAvatarView.h"
 #include "game/meta_views/MetaPlayerView.h"
 #include "game/progression/MetaPlayer.h"
+#include "framework/utils/NumberFormat.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ MetaPlayer* PlayerInfoWindow::GetContext() const { return WindowScreen::GetConte
 
 std::string PlayerInfoWindow::ExperienceText(int32_t level, int32_t levelExp, int32_t levelExpLimit, int32_t levelCap) {
     if (level >= levelCap) return "MAX";
-    return std::to_string(levelExp) + " / " + std::to_string(levelExpLimit);
+    return VL::Utils::NumberFormat::Count(levelExp) + " / " + VL::Utils::NumberFormat::Count(levelExpLimit);
 }
 
 void PlayerInfoWindow::Start() {

@@ -32,7 +32,7 @@ void RewardsChestPicture::LateUpdate() {
         open = true;
         glow = 1.0f;
     }
-    if (open != m_open || !picture->GetSprite()) picture->SetSprite(std::string(open ? Icons::ChestOpen : Icons::Chest));
+    if (open != m_open || !picture->GetSprite()) picture->SetSprite(ChestModel::Picture(open));
     m_open = open;
     picture->GetTransform()->SetLocalRotation(Engine::Quaternion::Euler(0.0f, 0.0f, shake));
     if (Engine::Image* light = m_Glow.Get()) light->SetAlpha(0.6f * glow);
@@ -46,7 +46,8 @@ Engine::GameObject* RewardsChestPicture::BuildTemplate(float size) {
     Engine::Image* glow = Kit::Icon("Glow", rect, Icons::Star, size * 1.2f, {0.0f, size * 0.1f}, Theme::Colors().positive);
     glow->SetAlpha(0.0f);
     chest->m_Glow = glow;
-    chest->m_Picture = Kit::Icon("Picture", rect, Icons::Chest, size, {0.0f, 0.0f}, Theme::Colors().desired);
+    ChestModel::Picture(false);
+    chest->m_Picture = Kit::Icon("Picture", rect, ChestModel::ClosedPicture, size, {0.0f, 0.0f});
     object->AddComponent<Engine::Animator>()->LoadController(ChestModel::ControllerPath);
     return object;
 }

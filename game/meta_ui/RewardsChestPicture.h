@@ -3,7 +3,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Image.h"
 
-// The rewards screen's chest as the interface draws it: the kit's chest picture, driven by the
+// The rewards screen's chest as the interface draws it: the chest model's picture, driven by the
 // chest's animator (the chest model's controller, with its triggers "Open", "OpenImmediately"
 // and "OpenInstantly"). Closed it shows the shut chest; opening it rattles, then shows the open
 // chest with its glow rising behind; open it stays so.

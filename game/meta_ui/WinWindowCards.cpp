@@ -32,8 +32,7 @@ MetaCarAnimatedExpView* WinWindowCards::BuildCardTemplate() {
     portrait->m_portrait = Kit::Icon("Portrait", body, "", 84.0f, {0.0f, 42.0f});
     auto* view = object->AddComponent<MetaCarAnimatedExpView>();
     view->m_LevelText = Kit::Label("Level", body, {60.0f, 44.0f}, {-42.0f, 72.0f}, TextStyle::Number);
-    Engine::Image* track = Kit::Card("Track", body, {130.0f, 16.0f}, {0.0f, -40.0f});
-    track->SetColor(Theme::Colors().barTrack);
+    Engine::Image* track = Kit::BarTrack("Track", body, {130.0f, 16.0f}, {0.0f, -40.0f});
     Engine::RectTransform* fillRect = Kit::Rect("Fill", track->GetTransform(), {126.0f, 12.0f}, {0.0f, 0.0f});
     auto* fill = fillRect->GetGameObject()->AddComponent<Engine::Image>();
     fill->SetColor(Theme::Colors().barFill);

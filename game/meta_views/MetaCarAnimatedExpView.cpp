@@ -12,6 +12,7 @@
 #include "framework/utils/Extensions.h"
 #include "framework/utils/Helpers.h"
 #include "game/progression/MetaCar.h"
+#include "framework/utils/NumberFormat.h"
 
 using Engine::Ease;
 using Utils::Helpers;
@@ -64,14 +65,14 @@ Engine::Sequence MetaCarAnimatedExpView::CreateSequence() {
     if (Engine::RichTextLabel* gainText = m_ExpGainText.Get()) {
         const int32_t gain = GetProperty<int32_t>(experienceProperty);
         const auto resolver = [gain](const std::string& key) -> std::optional<std::string> {
-            if (VL::Utils::Extensions::EqualsIgnoreCase(key, "ExpGain")) return std::to_string(gain);
+            if (VL::Utils::Extensions::EqualsIgnoreCase(key, "ExpGain")) return VL::Utils::NumberFormat::Count(gain);
             return std::nullopt;
         };
         std::string text;
         if (car->LevelFull() && !m_ExpMaxTextFormat.Empty())
             text = m_ExpMaxTextFormat.Resolve(resolver);
         else if (m_ExpGainTextFormat.Empty())
-            text = std::to_string(gain);
+            text = VL::Utils::NumberFormat::Count(gain);
         else
             text = m_ExpGainTextFormat.Resolve(resolver);
         gainText->SetText(text);

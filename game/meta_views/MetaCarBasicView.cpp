@@ -6,6 +6,7 @@
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -23,7 +24,7 @@ void MetaCarBasicView::OnObjectChanged() {
     const MetaCar* car = GetObject();
     if (!car) return;
     // A portrait named after the car's model is drawn the first time a view asks for it.
-    Helpers::SetImage(m_IconImage, MetaCarIcon(car));
+    Helpers::SetImage(m_IconImage, m_EnemyPaint ? MetaEnemyCarIcon(car) : MetaCarIcon(car));
     Helpers::SetImage(m_TokenImage, MetaViewText::Icon(car->token));
     Helpers::SetImage(m_DriverPortraitImage, MetaViewText::Icon(car->driverPortrait));
     // The name and tags are locale references ("$(Car.Ironstride.Name)"): shown as the player
@@ -40,7 +41,7 @@ void MetaCarBasicView::OnChanged() {
     if (!car) return;
     const bool locked = !car->unlocked();
     const bool unlockable = locked && car->tokens() >= car->tokensToUnlock;
-    Helpers::SetText(m_MightText, std::to_string(car->might()));
+    Helpers::SetText(m_MightText, VL::Utils::NumberFormat::Count(car->might()));
     Helpers::SetActive(m_UnlockPossibleGroup, unlockable);
     Helpers::SetActive(m_UnlockImpossibleGroup, !unlockable);
     Helpers::SetActive(m_UnlockedGroup, !locked);

@@ -27,6 +27,8 @@ public:
     std::vector<Engine::Handle<Engine::GameObject>> m_UnlockedGroup;
     std::vector<Engine::Handle<Engine::GameObject>> m_LockedGroup;
     std::vector<Engine::Handle<Engine::Graphic>> m_LockEffect;
+    // The portrait shows the car in the enemies' paint, as it fights the player (an enemy's card).
+    bool m_EnemyPaint = false;
 
     // Unlocks the bound car when it can be; a refusal changes nothing.
     void OnUnlockClick();

@@ -8,6 +8,7 @@
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/meta_views/PartSlotLook.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -28,7 +29,7 @@ void MetaCarCollectionView::OnChanged() {
     Helpers::SetActive(m_LockedGroup, !car->unlocked());
     SetLockEffect(!car->unlocked());
     Helpers::SetImageFill(m_ExpBar, car->experienceProgress());
-    Helpers::SetText(m_ExpText, std::to_string(car->experience()) + "/" + std::to_string(car->xpToNextLevel));
+    Helpers::SetText(m_ExpText, VL::Utils::NumberFormat::Count(car->experience()) + "/" + VL::Utils::NumberFormat::Count(car->xpToNextLevel));
     Helpers::SetText(m_LevelText, std::to_string(car->carLevel()));
     Helpers::SetImageFill(m_TokensBar, car->tokensProgress());
     Helpers::SetText(m_TokensText, std::to_string(car->tokens()) + "/" + std::to_string(car->TokensRequired()));

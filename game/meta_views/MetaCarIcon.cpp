@@ -1,5 +1,6 @@
 #include "game/meta_views/MetaCarIcon.h"
 
+#include <optional>
 #include <string_view>
 
 #include "engine/ui/Image.h"
@@ -9,16 +10,31 @@
 #include "game/models/CarPortraits.h"
 #include "game/progression/MetaCar.h"
 
+namespace {
+
+// The car model a portrait's name ("CarPortrait_Ballista") draws, if it names one.
+std::optional<CarModel> PortraitModel(const std::string& name) {
+    constexpr std::string_view portraitPrefix = "CarPortrait_";
+    if (!std::string_view(name).starts_with(portraitPrefix)) return std::nullopt;
+    return CarModelFromName(std::string_view(name).substr(portraitPrefix.size()));
+}
+
+}  // namespace
+
 const Engine::Sprite* MetaPicture(const std::string& name) {
     if (name.empty()) return nullptr;
-    constexpr std::string_view portraitPrefix = "CarPortrait_";
-    if (std::string_view(name).starts_with(portraitPrefix))
-        if (const auto model = CarModelFromName(std::string_view(name).substr(portraitPrefix.size())))
-            return CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
+    if (const auto model = PortraitModel(name)) return CarPortraits::Ensure(*model, CarTeamPaint::DefaultAllyColor);
     return Engine::SpriteRegistry::Load(name);
 }
 
 const Engine::Sprite* MetaCarIcon(const MetaCar* car) { return car ? MetaPicture(car->icon) : nullptr; }
+
+const Engine::Sprite* MetaEnemyCarIcon(const MetaCar* car) {
+    if (!car) return nullptr;
+    if (const auto model = PortraitModel(car->icon))
+        return CarPortraits::Ensure(*model, CarTeamPaint::DefaultEnemyColor, "Enemy");
+    return MetaCarIcon(car);
+}
 
 namespace {
 

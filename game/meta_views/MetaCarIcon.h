@@ -16,6 +16,9 @@ const Engine::Sprite* MetaPicture(const std::string& name);
 
 // The picture a car's `icon` names; null for no car or no icon.
 const Engine::Sprite* MetaCarIcon(const MetaCar* car);
+// The same car as an enemy: a model's portrait in the enemies' paint, as the car shows in a
+// battle against the player; any other picture as MetaCarIcon gives it.
+const Engine::Sprite* MetaEnemyCarIcon(const MetaCar* car);
 
 // The sprite of an empty team slot's portrait (shipped as Sprites/CarPortraitEmpty).
 inline constexpr const char* CarPortraitEmpty = "CarPortraitEmpty";

@@ -41,6 +41,15 @@ void MetaCarRosterView::OnPutBack() {
     parentLayoutGroup = nullptr;
 }
 
+void MetaCarRosterView::LateUpdate() {
+    LineUpDragView::LateUpdate();
+    const TeamSelector* selector = teamSelector.Get();
+    const MetaCar* car = GetObject();
+    const bool chosen = selector && car && !selector->SlotsHolding(car, nullptr).empty();
+    for (const Engine::Handle<Engine::GameObject>& object : m_SelectedGroup)
+        if (Engine::GameObject* present = object.Get(); present && present->ActiveSelf() != chosen) present->SetActive(chosen);
+}
+
 void MetaCarRosterView::DropOn(const std::vector<Engine::RaycastResult>& hits) {
     MetaCar* car = GetObject();
     MetaCarSlotView* slot = car ? FirstSlotHit(hits, nullptr) : nullptr;

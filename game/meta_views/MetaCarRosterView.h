@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -19,6 +20,9 @@ public:
     MetaCarRosterView(const MetaCarRosterView&) = default;
 
     Engine::Handle<Engine::Image> icon;
+    // Shown while the car stands in one of the team's slots, so a chosen car reads as chosen at
+    // a glance; may be empty.
+    std::vector<Engine::Handle<Engine::GameObject>> m_SelectedGroup;
 
     // The bound car, or null (any object is accepted).
     MetaCar* GetObject() const;
@@ -29,6 +33,8 @@ public:
     void OnInteract() override;
     // The end of a drag: the first slot view hit takes the car.
     void DropOn(const std::vector<Engine::RaycastResult>& hits) override;
+    // Follows the slots: the selected group shows exactly while a slot holds the car.
+    void LateUpdate() override;
 
 protected:
     void OnInitialize() override;

@@ -7,6 +7,7 @@
 #include "framework/utils/Helpers.h"
 #include "game/meta_views/HeldListener.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 using VL::MetaSystem::Meta;
@@ -63,7 +64,7 @@ void MetaCarSelectedCollection::RefreshUI() {
     if (m_MightText) {
         int64_t might = 0;
         for (const MetaCar* car : SelectedCars()) might += car->might();
-        Helpers::SetText(m_MightText, std::to_string(might));
+        Helpers::SetText(m_MightText, VL::Utils::NumberFormat::Count(might));
     }
 }
 

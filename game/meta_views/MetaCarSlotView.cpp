@@ -1,7 +1,10 @@
 #include "game/meta_views/MetaCarSlotView.h"
 
 #include "engine/core/GameObject.h"
+#include "framework/utils/Helpers.h"
 #include "game/meta_views/MetaCarIcon.h"
+#include "game/meta_views/MetaViewText.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/meta_views/TeamSelector.h"
 #include "game/progression/MetaCar.h"
 
@@ -33,7 +36,15 @@ void MetaCarSlotView::OnObjectReset() {
     ShowPortrait(nullptr);
 }
 
-void MetaCarSlotView::ShowPortrait(const MetaCar* car) { ShowCarPortrait(displayIcon.Get(), MetaCarIcon(car)); }
+void MetaCarSlotView::ShowPortrait(const MetaCar* car) {
+    ShowCarPortrait(displayIcon.Get(), MetaCarIcon(car));
+    const MetaCarSlot* slot = GetObject();
+    Utils::Helpers::SetText(m_NameText, car    ? MetaViewTexts::Display(car->displayName)
+                                        : slot ? MetaViewTexts::Display(slot->displayName)
+                                               : std::string());
+    Utils::Helpers::SetText(m_LevelText, car ? MetaViewText::ResolveWithObject(VL::LocaleSystem::LocaleString(LevelKey), *car)
+                                             : std::string());
+}
 
 void MetaCarSlotView::OnInteract() { ReturnToRoster(); }
 

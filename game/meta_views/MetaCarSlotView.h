@@ -3,6 +3,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RichTextLabel.h"
 #include "game/meta_views/LineUpDrag.h"
 
 class MetaCar;
@@ -19,6 +20,12 @@ public:
     MetaCarSlotView(const MetaCarSlotView&) = default;
 
     Engine::Handle<Engine::Image> displayIcon;
+    // The car's name and level under its portrait; empty, the slot's own name and no level.
+    // Each may be absent.
+    Engine::Handle<Engine::RichTextLabel> m_NameText;
+    Engine::Handle<Engine::RichTextLabel> m_LevelText;
+    // The level's text, resolved with the car's keys ("Level $(carLevel)").
+    static constexpr const char* LevelKey = "CarWindow.Level";
     bool m_draggable = false;
     Engine::Handle<TeamSelector> teamSelector;
 

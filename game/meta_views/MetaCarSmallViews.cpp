@@ -4,6 +4,7 @@
 #include "game/meta_views/HeldListener.h"
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/StagesToFindOrder.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -12,7 +13,7 @@ void MetaCarExpView::OnChanged() {
     const MetaCar* car = GetObject();
     if (!car) return;
     Helpers::SetImageFill(m_ExpBar, car->experienceProgress());
-    Helpers::SetText(m_ExpText, std::to_string(car->experience()) + "/" + std::to_string(car->xpToNextLevel));
+    Helpers::SetText(m_ExpText, VL::Utils::NumberFormat::Count(car->experience()) + "/" + VL::Utils::NumberFormat::Count(car->xpToNextLevel));
     if (m_LevelText)
         Helpers::SetText(m_LevelText, m_LevelTextFormat.Empty() ? std::to_string(car->carLevel())
                                                                 : MetaViewText::ResolveWithObject(m_LevelTextFormat, *car));

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "framework/utils/Helpers.h"
+#include "game/meta_views/MetaCarIcon.h"
+#include "game/progression/MetaCar.h"
+#include "game/progression/MetaProduct.h"
 
 namespace {
 
@@ -33,6 +36,15 @@ void MetaProductIconView::OnObjectChanged() {
                    {Icon::Gems4, &m_Gems4Group},
                    {Icon::Gems5, &m_Gems5Group}},
                   product->icon);
+    Engine::Image* portrait = m_PackagePortrait.Get();
+    if (!portrait) return;
+    const auto* loot = dynamic_cast<const MetaLootProduct*>(product);
+    const auto* car = loot && product->icon == Icon::Package ? dynamic_cast<const MetaCar*>(loot->valueObject.Get()) : nullptr;
+    const Engine::Sprite* picture = MetaCarIcon(car);
+    portrait->GetGameObject()->SetActive(picture != nullptr);
+    if (!picture) return;
+    portrait->SetSprite(picture);
+    VL::Utils::Helpers::SetActive(m_PackageGroup, false);
 }
 
 void MetaProductQuantityView::OnObjectChanged() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Image.h"
 #include "game/meta_views/MetaTypedViews.h"
 
 // The decorations of a product card: each view shows exactly one of its groups, chosen by one
@@ -25,6 +26,9 @@ public:
     MetaObjectGroup m_Gems3Group;
     MetaObjectGroup m_Gems4Group;
     MetaObjectGroup m_Gems5Group;
+    // A package of one car's tokens shows that car's portrait here in place of the package
+    // group, so each car's offer reads as that car's; may be absent.
+    Engine::Handle<Engine::Image> m_PackagePortrait;
 
 protected:
     void OnObjectChanged() override;

@@ -7,6 +7,7 @@
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Theme.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -38,7 +39,7 @@ void MetaResourceBasicView::OnObjectChanged() {
 void MetaResourceBasicView::OnChanged() {
     if (!m_CountText || !GetObject()) return;
     if (m_CountTextFormat.Empty()) {
-        Helpers::SetText(m_CountText, std::to_string(GetProperty<int32_t>(MetaResource::countProperty)));
+        Helpers::SetText(m_CountText, VL::Utils::NumberFormat::Count(GetProperty<int32_t>(MetaResource::countProperty)));
         return;
     }
     Helpers::SetText(m_CountText,

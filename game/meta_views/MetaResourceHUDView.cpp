@@ -9,6 +9,7 @@
 #include "game/meta_views/MetaFlightManager.h"
 #include "game/meta_views/MetaResourceBasicView.h"
 #include "game/meta_views/MetaViewTexts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -47,8 +48,8 @@ void MetaResourceHUDView::RefreshCount(bool animate) {
     if (!resource) return;
     const int32_t shown = resource->count() - m_Flights.Pending();
     if (m_CountText) {
-        std::string text = std::to_string(shown);
-        if (HasProperty(LimitProperty)) text += "/" + std::to_string(GetProperty<int32_t>(LimitProperty));
+        std::string text = VL::Utils::NumberFormat::Count(shown);
+        if (HasProperty(LimitProperty)) text += "/" + VL::Utils::NumberFormat::Count(GetProperty<int32_t>(LimitProperty));
         Helpers::SetText(m_CountText, text);
     }
     Engine::Transform* change = m_ChangeAnimTransform.Get();

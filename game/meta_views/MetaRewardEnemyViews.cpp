@@ -2,6 +2,7 @@
 
 #include "engine/ui/Sprite.h"
 #include "framework/utils/Helpers.h"
+#include "framework/utils/NumberFormat.h"
 #include "game/meta_views/MetaCarIcon.h"
 #include "game/meta_views/MetaEnemyView.h"
 #include "game/meta_views/MetaRewardView.h"
@@ -36,12 +37,12 @@ void MetaRewardView::OnObjectChanged() {
 
 void MetaRewardView::SetObjectGold(int32_t amount) {
     Show(Variant::Gold);
-    Utils::Helpers::SetText(m_goldAmount, std::to_string(amount));
+    Utils::Helpers::SetText(m_goldAmount, VL::Utils::NumberFormat::Count(amount));
 }
 
 void MetaRewardView::SetObjectXP(int32_t amount) {
     Show(Variant::Xp);
-    Utils::Helpers::SetText(m_xpAmount, std::to_string(amount));
+    Utils::Helpers::SetText(m_xpAmount, VL::Utils::NumberFormat::Count(amount));
 }
 
 void MetaRewardView::SetObjectToken(const MetaCar* car) {
@@ -54,7 +55,7 @@ void MetaEnemyView::SetObject(VL::MetaSystem::MetaObject* object, int32_t carLev
     MetaView::SetObject(object);
     const MetaCar* car = GetObject();
     if (!car) return;
-    Utils::Helpers::SetImage(m_enemyIcon, MetaCarIcon(car));
+    Utils::Helpers::SetImage(m_enemyIcon, MetaEnemyCarIcon(car));
     const Engine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
     Utils::Helpers::SetImageColor(m_enemyFrame, MetaConsts::Initialized() ? MetaConsts::Instance()->CarTierColor(tierLevel) : white);
     Utils::Helpers::SetText(m_enemyLevel, std::to_string(carLevel < 0 ? -1 : carLevel));

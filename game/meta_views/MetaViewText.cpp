@@ -3,6 +3,7 @@
 #include "framework/utils/Extensions.h"
 #include "framework/utils/Helpers.h"
 #include "game/progression/MetaItem.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -34,7 +35,14 @@ std::string ResolveWith(const VL::LocaleSystem::LocaleString& format, const VL::
 
 std::string ResolveWithObject(const VL::LocaleSystem::LocaleString& format, const VL::MetaSystem::MetaObject& object) {
     const VL::MetaSystem::MetaObject* bound = &object;
-    return format.Resolve([bound](const std::string& key) { return bound->ResolveKey(key); });
+    return format.Resolve([bound](const std::string& key) -> std::optional<std::string> {
+        // A whole-number property that reads as its plain digits shows as a count ("+6,000 XP"),
+        // like every count on the screens.
+        std::optional<std::string> text = bound->ResolveKey(key);
+        if (const int32_t* number = bound->GetPropertyValue(key).Int32())
+            if (text && *text == std::to_string(*number)) return VL::Utils::NumberFormat::Count(*number);
+        return text;
+    });
 }
 
 }  // namespace MetaViewText

@@ -4,6 +4,7 @@
 #include "game/meta_views/MetaViewText.h"
 #include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaConsts.h"
+#include "framework/utils/NumberFormat.h"
 
 using Utils::Helpers;
 
@@ -20,7 +21,7 @@ void MetaXpItemView::OnObjectChanged() {
     Helpers::SetImage(m_IconImage, MetaViewText::ItemIcon(item));
     Helpers::SetText(m_NameText, MetaViewTexts::Display(item->displayName));
     if (m_GainText)
-        Helpers::SetText(m_GainText, m_GainTextFormat.Empty() ? std::to_string(item->Gain)
+        Helpers::SetText(m_GainText, m_GainTextFormat.Empty() ? VL::Utils::NumberFormat::Count(item->Gain)
                                                               : MetaViewText::ResolveWithObject(m_GainTextFormat, *item));
     Helpers::SetActiveIndex(m_Rarities, true, static_cast<int>(item->rarity), MetaConsts::RarityCount);
 }
@@ -29,7 +30,7 @@ void MetaXpItemView::OnChanged() {
     MetaTypedView::OnChanged();
     const MetaXpItem* item = GetObject();
     if (!item) return;
-    Helpers::SetText(m_CountText, std::to_string(item->count()));
+    Helpers::SetText(m_CountText, VL::Utils::NumberFormat::Count(item->count()));
     const bool zero = item->count() <= 0;
     if (zero) {
         Helpers::SetTextColor(m_NameText, m_ZeroEffectTextColor);

@@ -1,188 +1,40 @@
 #include "game/models/CarPortraits.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <limits>
-#include <vector>
-
 #include "engine/core/Object.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Sprite.h"
-
-namespace {
+#include "game/models/ModelPicture.h"
 
 using Engine::Color;
-using Engine::Vector3;
 
-// Every picture is drawn at this many samples per pixel along each axis and averaged, so edges
-// are smooth.
-constexpr int kSamples = 3;
-// Share of the picture left free around the car on each side.
-constexpr float kMargin = 0.06f;
-
-struct Triangle {
-    std::array<Vector3, 3> at;  // x, y on the picture (samples), z the depth (smaller is nearer)
-    Color colour;
-};
-
-struct Canvas {
-    int width = 0;
-    int height = 0;
-    std::vector<float> depth;
-    std::vector<Color> colour;
-    std::vector<uint8_t> covered;
-};
-
-float Edge(const Vector3& a, const Vector3& b, float x, float y) {
-    return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+std::string CarPortraits::SpriteName(CarModel model, std::string_view variant) {
+    std::string name = std::string("CarPortrait_") + CarModelName(model);
+    if (!variant.empty()) name.append(".").append(variant);
+    return name;
 }
-
-void Fill(Canvas& canvas, const Triangle& t) {
-    const Vector3 &a = t.at[0], &b = t.at[1], &c = t.at[2];
-    const float area = Edge(a, b, c.x, c.y);
-    if (std::fabs(area) < 1e-6f) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(canvas.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(canvas.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-            const float w0 = Edge(b, c, px, py) / area, w1 = Edge(c, a, px, py) / area, w2 = Edge(a, b, px, py) / area;
-            if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-            const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-            const std::size_t i = static_cast<std::size_t>(y) * canvas.width + x;
-            if (canvas.covered[i] && z >= canvas.depth[i]) continue;
-            canvas.depth[i] = z;
-            canvas.colour[i] = t.colour;
-            canvas.covered[i] = 1;
-        }
-}
-
-// The mesh's triangles seen through `view`, each in the light of its face.
-void Collect(const Engine::Mesh& mesh, const Engine::Matrix4x4& view, std::vector<Triangle>& out) {
-    const Vector3 light = Vector3(-0.45f, 0.8f, -0.4f).Normalized();
-    const auto& vertices = mesh.Vertices();
-    const auto& colours = mesh.Colors();
-    const std::vector<int32_t> indices = mesh.Triangles();
-    for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
-        Triangle t;
-        Color sum{0.0f, 0.0f, 0.0f, 0.0f};
-        for (int v = 0; v < 3; ++v) {
-            const auto index = static_cast<std::size_t>(indices[k + v]);
-            if (index >= vertices.size()) return;
-            t.at[v] = view.MultiplyPoint3x4(vertices[index]);
-            const Color c = index < colours.size() ? colours[index] : Color::White();
-            sum = Color(sum.r + c.r, sum.g + c.g, sum.b + c.b, 1.0f);
-        }
-        Vector3 normal = Vector3::Cross(t.at[1] - t.at[0], t.at[2] - t.at[0]).Normalized();
-        // Faces are lit from whichever side the viewer sees.
-        if (normal.z > 0.0f) normal = normal * -1.0f;
-        const float lit = 0.42f + 0.58f * std::max(0.0f, Vector3::Dot(normal, light));
-        t.colour = Color(std::min(1.0f, sum.r / 3.0f * lit), std::min(1.0f, sum.g / 3.0f * lit),
-                         std::min(1.0f, sum.b / 3.0f * lit), 1.0f);
-        out.push_back(t);
-    }
-}
-
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-}  // namespace
-
-std::string CarPortraits::SpriteName(CarModel model) { return std::string("CarPortrait_") + CarModelName(model); }
 
 Engine::TextureImage CarPortraits::Draw(CarModel model, Color paint, int width, int height) {
-    width = std::max(1, width);
-    height = std::max(1, height);
     // Front left, from a little above: the car turns a third of the way round and tips forward.
     const Engine::Matrix4x4 view =
         Engine::Matrix4x4::TRS({0.0f, 0.0f, 0.0f}, Engine::Quaternion::Euler(-24.0f, 0.0f, 0.0f) *
                                                         Engine::Quaternion::Euler(0.0f, 215.0f, 0.0f),
                                {1.0f, 1.0f, 1.0f});
-    std::vector<Triangle> triangles;
     Engine::Mesh* chassis = CarModelBuilder::BuildChassis(model, paint);
     Engine::Mesh* weapon = CarModelBuilder::BuildWeapon(model, paint);
-    if (chassis) Collect(*chassis, view, triangles);
-    if (weapon) Collect(*weapon, view * Engine::Matrix4x4::Translate(CarModelBuilder::WeaponMount(model)), triangles);
+    Engine::TextureImage image = ModelPicture::Draw(
+        {{chassis, Engine::Matrix4x4::Identity()}, {weapon, Engine::Matrix4x4::Translate(CarModelBuilder::WeaponMount(model))}},
+        view, width, height);
     if (chassis) Engine::Object::DestroyImmediate(chassis);
     if (weapon) Engine::Object::DestroyImmediate(weapon);
-
-    Engine::TextureImage image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    if (triangles.empty()) return image;
-
-    // Fit the car into the picture, keeping its proportions; picture rows run from the top.
-    float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
-    for (const Triangle& t : triangles)
-        for (const Vector3& p : t.at) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-    Canvas canvas;
-    canvas.width = width * kSamples;
-    canvas.height = height * kSamples;
-    const float usableW = canvas.width * (1.0f - 2.0f * kMargin), usableH = canvas.height * (1.0f - 2.0f * kMargin);
-    const float scale = std::min(usableW / std::max(maxX - minX, 1e-3f), usableH / std::max(maxY - minY, 1e-3f));
-    const float offsetX = (canvas.width - (maxX - minX) * scale) * 0.5f;
-    const float offsetY = (canvas.height - (maxY - minY) * scale) * 0.5f;
-    for (Triangle& t : triangles)
-        for (Vector3& p : t.at) p = Vector3(offsetX + (p.x - minX) * scale, offsetY + (maxY - p.y) * scale, p.z);
-    const std::size_t samples = static_cast<std::size_t>(canvas.width) * canvas.height;
-    canvas.depth.assign(samples, 0.0f);
-    canvas.colour.assign(samples, Color{0.0f, 0.0f, 0.0f, 0.0f});
-    canvas.covered.assign(samples, 0);
-    for (const Triangle& t : triangles) Fill(canvas, t);
-
-    std::vector<float> alpha(static_cast<std::size_t>(width) * height, 0.0f);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float r = 0.0f, g = 0.0f, b = 0.0f, n = 0.0f;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const std::size_t i = static_cast<std::size_t>(y * kSamples + sy) * canvas.width + x * kSamples + sx;
-                    if (!canvas.covered[i]) continue;
-                    r += canvas.colour[i].r, g += canvas.colour[i].g, b += canvas.colour[i].b, n += 1.0f;
-                }
-            const std::size_t p = static_cast<std::size_t>(y) * width + x;
-            alpha[p] = n / (kSamples * kSamples);
-            if (n > 0.0f) {
-                image.rgba[p * 4 + 0] = Byte(r / n);
-                image.rgba[p * 4 + 1] = Byte(g / n);
-                image.rgba[p * 4 + 2] = Byte(b / n);
-            }
-            image.rgba[p * 4 + 3] = Byte(alpha[p]);
-        }
-    // A dark outline one pixel wide keeps the car readable on any portrait background.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t p = static_cast<std::size_t>(y) * width + x;
-            if (alpha[p] >= 0.99f) continue;
-            float around = 0.0f;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-                    around = std::max(around, alpha[static_cast<std::size_t>(ny) * width + nx]);
-                }
-            const float outline = around * 0.85f;
-            const float a = alpha[p] + outline * (1.0f - alpha[p]);
-            if (a <= alpha[p]) continue;
-            // The outline is near black; the car's own colour keeps its share of the pixel.
-            const float keep = alpha[p] / a;
-            for (int k = 0; k < 3; ++k)
-                image.rgba[p * 4 + k] = Byte(image.rgba[p * 4 + k] / 255.0f * keep + 0.08f * (1.0f - keep));
-            image.rgba[p * 4 + 3] = Byte(a);
-        }
     return image;
 }
 
-const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint) {
-    const std::string name = SpriteName(model);
+const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint) { return Ensure(model, paint, {}); }
+
+const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint, std::string_view variant) {
+    const std::string name = SpriteName(model, variant);
     if (const Engine::Sprite* known = Engine::SpriteRegistry::Find(name)) return known;
     // Drawn when a window first uploads it: a headless run, which uploads nothing, never draws
     // a portrait, and a window draws only those it shows.

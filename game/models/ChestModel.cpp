@@ -7,9 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureImages.h"
+#include "engine/ui/Sprite.h"
+#include "game/models/ModelPicture.h"
 #include "game/models/ModelParts.h"
 
 using Engine::Color;
@@ -88,6 +92,33 @@ Engine::GameObject* ChestModel::Create(Engine::Transform* parent) {
     root->AddComponent<Engine::Animator>()->LoadController(ControllerPath);
     root->AddComponent<ChestModelPose>();
     return root;
+}
+
+const Engine::Sprite* ChestModel::Picture(bool open) {
+    const char* name = open ? OpenPicture : ClosedPicture;
+    if (const Engine::Sprite* known = Engine::SpriteRegistry::Find(name)) return known;
+    Engine::MeshBuilder base, lid, lock;
+    BuildBase(base);
+    BuildLid(lid);
+    BuildLock(lock);
+    Engine::Mesh* baseMesh = base.Build("Base");
+    Engine::Mesh* lidMesh = lid.Build("LidBody");
+    Engine::Mesh* lockMesh = open ? nullptr : lock.Build("Lock");
+    using Engine::Matrix4x4;
+    using Engine::Quaternion;
+    const Matrix4x4 hinge = Matrix4x4::TRS({0.0f, kBaseHeight, -kDepth * 0.5f},
+                                           Quaternion::Euler(open ? -OpenLidAngle : 0.0f, 0.0f, 0.0f), {1.0f, 1.0f, 1.0f});
+    // From the front, a little to the left and above, as the showroom's camera sees its chests.
+    const Matrix4x4 view = Matrix4x4::TRS(
+        {0.0f, 0.0f, 0.0f}, Quaternion::Euler(-22.0f, 0.0f, 0.0f) * Quaternion::Euler(0.0f, 200.0f, 0.0f), {1.0f, 1.0f, 1.0f});
+    Engine::TextureImage image =
+        ModelPicture::Draw({{baseMesh, Matrix4x4::Identity()},
+                            {lidMesh, hinge},
+                            {lockMesh, Matrix4x4::Translate({0.0f, kBaseHeight - 0.05f, kDepth * 0.5f + 0.08f})}},
+                           view, 160, 160);
+    for (Engine::Mesh* mesh : {baseMesh, lidMesh, lockMesh})
+        if (mesh) Engine::Object::DestroyImmediate(mesh);
+    return Engine::TextureImages::RegisterSprite(name, std::move(image));
 }
 
 void ChestModelPose::LateUpdate() {

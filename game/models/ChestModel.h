@@ -4,6 +4,7 @@
 namespace Engine {
 class GameObject;
 class Transform;
+struct Sprite;
 }  // namespace Engine
 
 // The reward chest, built in code: a wooden chest banded with metal, its lid on a hinge at the
@@ -30,6 +31,14 @@ public:
     // A chest object named "Chest" with its parts "Base", "Lid" (the hinge; its child holds the
     // lid), "Lock" and "Glow", an Animator and a ChestModelPose.
     static Engine::GameObject* Create(Engine::Transform* parent = nullptr);
+
+    // The chest's pictures for the interface, drawn from this same model so a chest reads alike
+    // on a screen and in the showroom: shut with its lock, or open (the lid thrown back, the
+    // lock gone), seen from the front and a little above. Drawn and registered as sprites of
+    // these names the first time they are asked for.
+    static constexpr const char* ClosedPicture = "ChestPicture_Closed";
+    static constexpr const char* OpenPicture = "ChestPicture_Open";
+    static const Engine::Sprite* Picture(bool open);
 };
 
 // Poses a chest after its animator in the late update: the lid's angle, the lock and the glow.

@@ -5,6 +5,7 @@
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaKey.h"
 #include "game/progression/ProgressionHooks.h"
+#include "framework/utils/NumberFormat.h"
 
 using namespace VL::MetaSystem;
 
@@ -74,7 +75,7 @@ std::string MetaResource::PriceText(int32_t price, bool withIcon) const {
     std::string text = withIcon ? IconText() : std::string();
     const bool missing = count() < price;
     if (missing) text += MetaConsts::RequiredColorTag();
-    text += std::to_string(price);
+    text += VL::Utils::NumberFormat::Count(price);
     if (missing) text += "</color>";
     return text;
 }

@@ -14,9 +14,11 @@
 #include "game/meta_ui/CanvasScreenCollection.h"
 #include "game/meta_ui/CarViewTemplates.h"
 #include "game/meta_views/MetaCarBasicView.h"
+#include "game/meta_views/MetaCarTokensView.h"
 #include "game/meta_views/MetaInteractiveView.h"
 #include "game/scenes/MetaScreenTemplateParts.h"
 #include "game/shell/NamedObject.h"
+#include "game/ui_kit/Kit.h"
 #include "game/ui_kit/Theme.h"
 
 namespace {
@@ -37,6 +39,20 @@ MetaCarView* CardTemplate() {
     // smaller than the kit's texts.
     if (Engine::RichTextLabel* name = card->m_NameText.Get()) name->SetFontSize(name->FontSize() * 0.85f);
     if (Engine::RichTextLabel* tags = card->m_TagsText.Get()) tags->SetFontSize(tags->FontSize() * 0.75f);
+    // A locked car's card shows how far its tokens go towards unlocking it (tokens over the
+    // tokens to unlock), at the card's foot, in full colour over the greyed card.
+    const float width = CardSize.x - 40.0f, foot = -CardSize.y * 0.5f;
+    Engine::RectTransform* locked = Kit::Rect("LockedTokens", object->GetTransform(), {width, 64.0f}, {0.0f, foot + 44.0f});
+    card->m_LockedGroup.emplace_back(locked->GetGameObject());
+    auto* tokens = object->AddComponent<MetaCarTokensView>();
+    Engine::Image* plate = Kit::Card("Plate", locked, {width + 16.0f, 64.0f}, {0.0f, 0.0f});
+    plate->SetColor(Theme::Colors().lockBadge);
+    plate->SetRaycastTarget(false);
+    tokens->m_TokensBar = CarViewTemplates::FillBar("Tokens", locked, {width - 16.0f, Theme::Sizes().barHeight}, {0.0f, 13.0f},
+                                                    Theme::Colors().gem);
+    Engine::RichTextLabel* count = Kit::Label("TokensText", locked, {width - 16.0f, 28.0f}, {0.0f, -14.0f}, Kit::TextStyle::Small);
+    tokens->m_TokensText = count;
+    tokens->m_TokensTextFormat = VL::LocaleSystem::LocaleString(CarViewTemplates::TokensKey);
     return card;
 }
 
@@ -75,6 +91,8 @@ CanvasScreen* CollectionScreenTemplate::Build() {
     scroll->SetContent(content);
     scroll->SetHorizontal(false);
     scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
+    // A wheel notch moves the cards by one of their rows.
+    scroll->SetScrollSensitivity(CardSize.y + space.medium);
 
     screen->m_CarContainer = content->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
     content->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::CollectionCarsContainer;

@@ -41,8 +41,9 @@ constexpr Engine::Vector2 SlotPitch{232.0f, 158.0f};
 constexpr float TopRowHeight = 70.0f;
 constexpr float ChapterRowHeight = 120.0f;
 
-// One stage slot of a chapter page: a card with the stage's name and stars, or a lock while it
-// is closed; a tap opens the stage screen, or fights the stage without one.
+// One stage slot of a chapter page: a card with the stage's name over its stars, or over a lock
+// while it is closed (the name greyed with the card); a tap opens the stage screen, or fights
+// the stage without one.
 void StageSlot(Engine::Transform* page, int index, Engine::Vector2 position, bool stageScreen) {
     Engine::Image* card = Kit::Card(("Slot" + std::to_string(index + 1)).c_str(), page, SlotSize, position);
     Engine::GameObject* object = card->GetGameObject();
@@ -55,10 +56,10 @@ void StageSlot(Engine::Transform* page, int index, Engine::Vector2 position, boo
         auto* play = object->AddComponent<MetaStagePlayView>();
         play->m_PlayButton = button;
     }
-    basic->m_LockEffect = {card};
     Engine::RectTransform* shown = Kit::Rect("Unlocked", card->GetTransform(), SlotSize, {0.0f, 0.0f});
     basic->m_UnlockedGroup = {shown->GetGameObject()};
-    basic->m_NameText = Kit::Label("Name", shown, {SlotSize.x - 16.0f, 56.0f}, {0.0f, 22.0f}, TextStyle::Body);
+    basic->m_NameText = Kit::Label("Name", card->GetTransform(), {SlotSize.x - 16.0f, 56.0f}, {0.0f, 22.0f}, TextStyle::Body);
+    basic->m_LockEffect = {card, basic->m_NameText.Get()};
     const float starSize = Theme::Sizes().starSize;
     for (int star = 0; star < MetaStage::MaxStars; ++star) {
         const Engine::Vector2 at{(static_cast<float>(star) - 1.0f) * (starSize + 4.0f), -36.0f};
@@ -66,7 +67,8 @@ void StageSlot(Engine::Transform* page, int index, Engine::Vector2 position, boo
         basic->m_Stars.push_back(Kit::Icon("Star", shown, Icons::Star, starSize, at, Theme::Colors().starFull)->GetGameObject());
     }
     Engine::RectTransform* locked = Kit::Rect("Locked", card->GetTransform(), SlotSize, {0.0f, 0.0f});
-    Kit::LockBadge(locked, {0.0f, 0.0f});
+    Engine::Image* lock = Kit::LockBadge(locked, {0.0f, -34.0f});
+    Engine::RectTransform::Of(lock->GetGameObject())->SetSizeDelta({44.0f, 44.0f});
     basic->m_LockedGroup = {locked->GetGameObject()};
 }
 
@@ -76,7 +78,8 @@ void TopRow(CanvasScreenMetaMap* map) {
     Engine::RectTransform* top = Kit::Rect("Top", map->GetTransform(), {PageWidth, TopRowHeight}, {0.0f, 0.0f});
     top->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     top->SetAnchoredPosition({0.0f, -HeaderBarHeight - TopRowHeight * 0.5f - 8.0f});
-    map->m_ChapterNameText = Kit::Label("ChapterName", top, {560.0f, 64.0f}, {-200.0f, 0.0f}, TextStyle::Title);
+    // The chapter's name is centred on the page; the difficulty switch sits to its right.
+    map->m_ChapterNameText = Kit::Label("ChapterName", top, {460.0f, 64.0f}, {0.0f, 0.0f}, TextStyle::Title);
     const Engine::Vector2 size{170.0f, 60.0f};
     // Each button's neutral face lies over its chosen face and is switched off while its
     // difficulty is chosen.
@@ -140,13 +143,23 @@ void ChapterRow(CanvasScreenMetaMap* map, std::size_t chapters) {
         // The button's own label shows the chapter's number.
         element->m_OrderText = button->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<Engine::RichTextLabel>();
         element->m_LockElement = Kit::LockBadge(button->GetTransform(), {0.0f, 6.0f})->GetGameObject();
-        auto mark = [&](const char* name, Engine::Color colour) {
-            Engine::RectTransform* rect = Kit::Rect(name, button->GetTransform(), {60.0f, 8.0f}, {0.0f, -34.0f});
-            rect->GetGameObject()->AddComponent<Engine::Image>()->SetColor(colour);
-            return rect->GetGameObject();
+        // Under the number, the chapter's progress in the difficulty shown, in its colour.
+        auto mark = [&](const char* name, Engine::Color colour, Engine::Handle<Engine::Image>& progress) {
+            Engine::Image* track = Kit::BarTrack(name, button->GetTransform(), {64.0f, 12.0f}, {0.0f, -32.0f});
+            track->SetRaycastTarget(false);
+            auto* fill = Kit::Rect("Fill", track->GetTransform(), {58.0f, 6.0f}, {0.0f, 0.0f})
+                             ->GetGameObject()
+                             ->AddComponent<Engine::Image>();
+            fill->SetColor(colour);
+            fill->SetType(Engine::Image::Type::Filled);
+            fill->SetFillMethod(Engine::Image::FillMethod::Horizontal);
+            fill->SetFillAmount(0.0f);
+            fill->SetRaycastTarget(false);
+            progress = fill;
+            return track->GetGameObject();
         };
-        element->m_NormalElement = mark("NormalMark", Theme::Colors().positive);
-        element->m_HardElement = mark("HardMark", Theme::Colors().negative);
+        element->m_NormalElement = mark("NormalMark", Theme::Colors().positive, element->m_NormalProgress);
+        element->m_HardElement = mark("HardMark", Theme::Colors().negative, element->m_HardProgress);
         element->m_InactiveColorElements = {object->GetComponent<Engine::Image>()};
         map->m_ChapterElements.emplace_back(element);
     }

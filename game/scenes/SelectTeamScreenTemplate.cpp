@@ -17,7 +17,9 @@
 #include "game/meta_views/MetaStageBasicView.h"
 #include "game/meta_views/TeamSelector.h"
 #include "game/progression/MetaCar.h"
+#include "game/scenes/MetaScreenTemplateParts.h"
 #include "game/scenes/StageScreenTemplates.h"
+#include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
 #include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/shell/NamedObject.h"
@@ -33,30 +35,56 @@ constexpr Engine::Vector2 SlotSize{150.0f, 172.0f};
 constexpr float SlotStep = 166.0f;
 constexpr float SlotsY = 70.0f;
 constexpr float SlotsX = -150.0f;
-constexpr Engine::Vector2 EntrySize{140.0f, 106.0f};
-constexpr int32_t RosterColumns = 7;
+// Two rows of roster cards fit the roster's place, every unlocked car with its name and level.
+constexpr Engine::Vector2 EntrySize{130.0f, 112.0f};
+constexpr int32_t RosterColumns = 8;
+constexpr float RosterSpacing = 10.0f;
 constexpr Engine::Vector2 PortraitSize{128.0f, 96.0f};
+constexpr Engine::Vector2 EntryPortraitSize{84.0f, 63.0f};
 
-Engine::Image* Portrait(Engine::Transform* card, float y) {
-    Engine::RectTransform* rect = Kit::Rect("Portrait", card, PortraitSize, {0.0f, y});
+Engine::Image* Portrait(Engine::Transform* card, float y, Engine::Vector2 size = PortraitSize) {
+    Engine::RectTransform* rect = Kit::Rect("Portrait", card, size, {0.0f, y});
     auto* image = rect->GetGameObject()->AddComponent<Engine::Image>();
     image->SetPreserveAspect(true);
     image->SetRaycastTarget(false);
     return image;
 }
 
-// One roster entry: a card taking the taps and drags, with the car's portrait.
+// Small texts of a card: the name over the level.
+void NameAndLevel(Engine::Transform* card, float width, float nameY, Engine::RichTextLabel*& name, Engine::RichTextLabel*& level) {
+    name = Kit::Label("Name", card, {width, 26.0f}, {0.0f, nameY}, TextStyle::Small);
+    name->SetColor(Theme::Colors().text);
+    level = Kit::Label("Level", card, {width, 24.0f}, {0.0f, nameY - 25.0f}, TextStyle::Small);
+    level->SetFontSize(Kit::FontSizeOf(TextStyle::Small) - 3.0f);
+}
+
+// One roster entry: a card taking the taps and drags, with the car's portrait, name and level;
+// while the car stands in the team the card wears the chosen colour's frame and a check.
 MetaCarRosterView* RosterEntryTemplate() {
     Engine::GameObject* object = Engine::GameObject::CreateTemplate("RosterEntry");
     auto* rect = object->AddComponent<Engine::RectTransform>();
     rect->SetSizeDelta(EntrySize);
     Kit::Card("Card", rect, EntrySize, {0.0f, 0.0f});
-    Engine::Image* portrait = Portrait(rect, 0.0f);
+    Engine::Image* portrait = Portrait(rect, 22.0f, EntryPortraitSize);
     object->AddComponent<MetaContext>();
     auto* button = object->AddComponent<Engine::Button>();
     auto* view = object->AddComponent<MetaCarRosterView>();
     view->icon = portrait;
     view->m_InteractButton = button;
+    auto* texts = object->AddComponent<MetaCarTileView>();
+    Engine::RichTextLabel *name = nullptr, *level = nullptr;
+    NameAndLevel(rect, EntrySize.x - 8.0f, -18.0f, name, level);
+    texts->m_NameText = name;
+    texts->m_LevelText = level;
+    Engine::RectTransform* chosen = Kit::Rect("Chosen", rect, EntrySize, {0.0f, 0.0f});
+    Engine::Image* frame = Kit::RarityFrame("Frame", chosen, EntrySize, {0.0f, 0.0f}, 0);
+    frame->SetColor(Theme::Colors().desired);
+    Engine::Image* badge = Kit::Card("Badge", chosen, {30.0f, 30.0f}, {EntrySize.x * 0.5f - 18.0f, EntrySize.y * 0.5f - 18.0f});
+    badge->SetColor(Theme::Colors().desired);
+    badge->SetRaycastTarget(false);
+    Kit::Icon("Check", badge->GetTransform(), Icons::Check, 22.0f, {0.0f, 0.0f}, Theme::Colors().textOnButton);
+    chosen->GetGameObject()->SetActive(false);
+    view->m_SelectedGroup = {chosen->GetGameObject()};
     return view;
 }
 
@@ -66,9 +94,9 @@ MetaCarSlotView* Slot(Engine::Transform* parent, int index, MetaCarSlot* slot) {
     const std::string name = "Slot" + std::to_string(index + 1);
     Engine::Image* card = Kit::Card(name.c_str(), parent, SlotSize, {SlotStep * (static_cast<float>(index) - 2.0f), 0.0f});
     Engine::Transform* cardRect = card->GetTransform();
-    Engine::Image* portrait = Portrait(cardRect, 16.0f);
-    Engine::RichTextLabel* label = Kit::Label("Name", cardRect, {SlotSize.x - 12.0f, 30.0f}, {0.0f, -SlotSize.y * 0.5f + 22.0f},
-                                              TextStyle::Small);
+    Engine::Image* portrait = Portrait(cardRect, 24.0f);
+    Engine::RichTextLabel *label = nullptr, *level = nullptr;
+    NameAndLevel(cardRect, SlotSize.x - 12.0f, -SlotSize.y * 0.5f + 42.0f, label, level);
     if (slot) label->SetText(MetaViewTexts::Display(slot->displayName));
     Engine::GameObject* object = card->GetGameObject();
     auto* context = object->AddComponent<MetaContext>();
@@ -76,6 +104,8 @@ MetaCarSlotView* Slot(Engine::Transform* parent, int index, MetaCarSlot* slot) {
     auto* button = object->AddComponent<Engine::Button>();
     auto* view = object->AddComponent<MetaCarSlotView>();
     view->displayIcon = portrait;
+    view->m_NameText = label;
+    view->m_LevelText = level;
     view->m_InteractButton = button;
     view->m_draggable = true;
     return view;
@@ -112,10 +142,10 @@ CanvasScreen* StageScreenTemplates::BuildSelectTeamScreen() {
     // The roster of the unlocked cars, in rows below.
     Engine::RectTransform* rosterPanel = Kit::Panel("RosterPanel", lineUp, {1180.0f, 300.0f}, {0.0f, -196.0f});
     Kit::Label("Caption", rosterPanel, {1100.0f, 36.0f}, {0.0f, 122.0f}, TextStyle::Heading, "SelectTeam.Roster");
-    Engine::RectTransform* roster = Kit::Rect("Roster", rosterPanel, {1120.0f, 226.0f}, {0.0f, -22.0f});
+    Engine::RectTransform* roster = Kit::Rect("Roster", rosterPanel, {1120.0f, 2.0f * EntrySize.y + RosterSpacing}, {0.0f, -28.0f});
     auto* grid = roster->GetGameObject()->AddComponent<Engine::GridLayoutGroup>();
     grid->SetCellSize(EntrySize);
-    grid->SetSpacing({12.0f, 12.0f});
+    grid->SetSpacing({RosterSpacing, RosterSpacing});
     grid->SetConstraint(Engine::GridLayoutGroup::Constraint::FixedColumnCount);
     grid->SetConstraintCount(RosterColumns);
     grid->SetChildAlignment(Engine::TextAnchor::UpperCenter);

@@ -83,6 +83,7 @@ MetaCarView* EnemyTemplate() {
     Engine::Transform* body = object->GetTransform();
     Kit::Card("Card", body, EnemySize, {0.0f, 0.0f});
     auto* view = object->AddComponent<MetaCarCardView>();
+    view->m_EnemyPaint = true;
     view->m_Tiers = CarViewTemplates::RarityFrames(body, EnemySize);
     view->m_IconImage = H<Engine::Image>(Portrait(body, {108.0f, 80.0f}, {0.0f, 20.0f}));
     Engine::RichTextLabel* caption = Kit::Label("LevelCaption", body, {48.0f, 26.0f}, {-28.0f, -30.0f}, TextStyle::Small,

@@ -34,6 +34,7 @@
 #include "game/scenes/MetaShowroom.h"
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
+#include "game/ui_kit/KitPictures.h"
 #include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/shell/NamedObject.h"
 
@@ -324,6 +325,10 @@ CanvasScreen* VehicleScreenTemplate::Build() {
                                              {0.0f, partsTop - kPartsHeight * 0.5f * kPartsScale});
     parts->SetLocalScale({kPartsScale, kPartsScale, 1.0f});
     screen->m_TrainButton = WideButton("Train", rightInfo->GetTransform(), ButtonKind::Desired, "Vehicle.Train");
+    // A locked car has nothing to train: the button shows only while the car is unlocked.
+    auto* trainState = ViewOn<MetaCarBasicView>("TrainState", rightInfo->GetTransform());
+    trainState->m_UnlockedGroup = {Engine::Handle<Engine::GameObject>(screen->m_TrainButton->GetGameObject())};
+    screen->m_CarViews.emplace_back(trainState);
 
     SlidePanel* leftTrain = LowPanel("LeftTrainPanel", root, Side::Left, "Vehicle.Training");
     screen->m_LeftTrainPanel = leftTrain;
@@ -343,10 +348,15 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     const Vector2 down{0.0f, -160.0f};
     SlidePanel* navigation = Sliding("NavigationPanel", root, Side::Centre, {600.0f, buttonHeight}, {0.0f, kBottomY}, down);
     screen->m_NavigationPanel = navigation;
-    screen->m_LeftButton = Kit::Button("Previous", navigation->GetTransform(), {buttonHeight * 1.6f, buttonHeight},
-                                       {-240.0f, 0.0f}, ButtonKind::Default, "Vehicle.Previous");
-    screen->m_RightButton = Kit::Button("Next", navigation->GetTransform(), {buttonHeight * 1.6f, buttonHeight},
-                                        {240.0f, 0.0f}, ButtonKind::Default, "Vehicle.Next");
+    // The car switch: the kit's arrows on plain buttons, the face's upper part holding the arrow.
+    auto arrowButton = [&](const char* name, float x, const char* arrow) {
+        Engine::Button* button = Kit::Button(name, navigation->GetTransform(), {buttonHeight * 1.6f, buttonHeight}, {x, 0.0f},
+                                             ButtonKind::Default);
+        Kit::Icon("Arrow", button->GetTransform(), arrow, buttonHeight * 0.62f, {0.0f, KitPictures::ButtonPressDepth * 0.5f});
+        return button;
+    };
+    screen->m_LeftButton = arrowButton("Previous", -240.0f, KitPictures::ArrowLeft);
+    screen->m_RightButton = arrowButton("Next", 240.0f, KitPictures::ArrowRight);
 
     SlidePanel* unlock = Sliding("UnlockPanel", root, Side::Centre, {360.0f, buttonHeight}, {0.0f, kBottomY}, down);
     screen->m_UnlockPanel = unlock;

@@ -41,6 +41,8 @@ inline constexpr const char* SoundOff = "Icons/SoundOff";
 inline constexpr const char* Lock = "Icons/Lock";
 inline constexpr const char* Unlock = "Icons/Unlock";
 inline constexpr const char* Star = "Icons/Star";
+// A chosen entry's check.
+inline constexpr const char* Check = "Icons/Check";
 inline constexpr const char* Chest = "Icons/Chest";
 inline constexpr const char* ChestOpen = "Icons/ChestOpen";
 inline constexpr const char* ChestLocked = "Icons/ChestLocked";

@@ -215,11 +215,14 @@ void KitTab::SetChosen(bool chosen) {
         label->SetColor(chosen ? Theme::Colors().text : Theme::Colors().textMuted);
 }
 
+Engine::Image* BarTrack(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position) {
+    KitPictures::EnsureAll();
+    return SlicedImage(Rect(name, parent, size, position)->GetGameObject(), KitPictures::BarFrame);
+}
+
 KitProgressBar* ProgressBar(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                             Engine::Color fill) {
-    KitPictures::EnsureAll();
-    Engine::GameObject* object = Rect(name, parent, size, position)->GetGameObject();
-    SlicedImage(object, KitPictures::BarFrame);
+    Engine::GameObject* object = BarTrack(name, parent, size, position)->GetGameObject();
     const float inset = Theme::Sizes().borderWidth + 1.0f;
     Engine::RectTransform* area = Stretch("FillArea", object->GetTransform(), -inset, -inset, -inset, -inset);
     Engine::RectTransform* bar = Stretch("Fill", area, 0.0f, 0.0f, 0.0f, 0.0f);

@@ -63,6 +63,8 @@ class KitProgressBar;
 class KitStarRow;
 KitTab* Tab(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
             const std::string& key, bool chosen);
+// A progress bar's empty track: the kit's outlined bar frame, under a fill the caller adds.
+Engine::Image* BarTrack(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position);
 KitProgressBar* ProgressBar(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                             Engine::Color fill = Theme::Colors().barFill);
 KitStarRow* StarRow(const char* name, Engine::Transform* parent, Engine::Vector2 position, int count, int filled);

@@ -172,6 +172,29 @@ void MakeDot() {
     EnsurePictureSprite(Dot, canvas.Take());
 }
 
+// The distance from (x, y) to the segment from (ax, ay) to (bx, by).
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+// A thick chevron with round ends, pointing left or right, white over a dark rim like the star.
+void MakeArrow(const char* name, bool right) {
+    PictureCanvas canvas(64, 64);
+    auto chevron = [right](float grow) {
+        return [right, grow](float x, float y) {
+            const float px = right ? 64.0f - x : x;
+            const float d = std::min(SegmentDistance(px, y, 40.0f, 12.0f, 20.0f, 32.0f),
+                                     SegmentDistance(px, y, 20.0f, 32.0f, 40.0f, 52.0f));
+            return PictureCanvas::Edge(d - 7.0f - grow);
+        };
+    };
+    canvas.Paint(Color(0.0f, 0.0f, 0.0f, 0.6f), chevron(2.5f));
+    canvas.Paint(Color::White(), chevron(0.0f));
+    EnsurePictureSprite(name, canvas.Take());
+}
+
 }  // namespace
 
 std::string Button(Theme::ButtonKind kind, bool pressed) {
@@ -195,6 +218,8 @@ void EnsureAll() {
     MakeRarityFrame();
     MakeLockBadge();
     MakeDot();
+    MakeArrow(ArrowLeft, false);
+    MakeArrow(ArrowRight, true);
 }
 
 }  // namespace KitPictures

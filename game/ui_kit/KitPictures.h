@@ -19,6 +19,8 @@ inline constexpr const char* Star = "Kit/Star";                // a star, white 
 inline constexpr const char* RarityFrame = "Kit/RarityFrame";  // a card's frame, white
 inline constexpr const char* LockBadge = "Kit/LockBadge";      // a padlock on a dark disc
 inline constexpr const char* Dot = "Kit/Dot";                  // the notification dot
+inline constexpr const char* ArrowLeft = "Kit/Arrow.Left";     // a chevron to the previous one, white
+inline constexpr const char* ArrowRight = "Kit/Arrow.Right";   // a chevron to the next one, white
 
 // The panel's shadow reaches this far past its body on the left, right and top, and a few
 // pixels more below; the panel builder lays the picture over its rect widened by it.

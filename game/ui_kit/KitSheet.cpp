@@ -12,6 +12,7 @@
 #include "game/ui_kit/Icons.h"
 #include "game/ui_kit/Kit.h"
 #include "game/ui_kit/KitPictures.h"
+#include "framework/utils/NumberFormat.h"
 
 namespace KitSheet {
 namespace {
@@ -60,7 +61,7 @@ void Frames(Engine::Transform* panel, float y) {
     }
     Engine::Image* locked = Kit::Card("Locked", panel, {110.0f, 110.0f}, {200.0f, y});
     Kit::LockBadge(locked->GetTransform(), {0.0f, 0.0f});
-    Kit::Label("Number", panel, {160.0f, 50.0f}, {340.0f, y + 24.0f}, TextStyle::Number)->SetText("12 500");
+    Kit::Label("Number", panel, {160.0f, 50.0f}, {340.0f, y + 24.0f}, TextStyle::Number)->SetText(VL::Utils::NumberFormat::Count(12500));
     Kit::Label("Small", panel, {160.0f, 30.0f}, {340.0f, y - 24.0f}, TextStyle::Small)->SetText("small print");
 }
 
@@ -79,6 +80,7 @@ void IconRow(Engine::Transform* panel, float y) {
         {Icons::Lock, Theme::Colors().text},       {Icons::Unlock, Theme::Colors().positive},
         {Icons::Star, Theme::Colors().starFull},   {Icons::Chest, Theme::Colors().gold},
         {Icons::ChestOpen, Theme::Colors().gold},  {Icons::ChestLocked, Theme::Colors().negative},
+        {KitPictures::ArrowLeft, Theme::Colors().text}, {KitPictures::ArrowRight, Theme::Colors().text},
     };
     for (const char* part : Icons::Parts) second.emplace_back(part, Theme::Colors().text);
     const float step = 68.0f;

@@ -105,4 +105,26 @@ TEST_F(ScrollRectTest, ClampedAndElasticMovementStayWithinTheEnds) {
     EXPECT_NEAR(content->AnchoredPosition().x, 0.0f, 0.5f) << "springs back";
 }
 
+// A wheel notch (a delta of 1 from the window) moves a vertical list by a row of cards, not a
+// pixel: down the list for a notch towards the user, clamped at the ends; a finer delta (a
+// trackpad's) moves it in proportion, and the sensitivity scales the step.
+TEST_F(ScrollRectTest, AWheelNotchScrollsByARow) {
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+    content->SetSizeDelta(Vector2(200, 1000));
+    Pointer::Scroll(Vector2(150, 150), Vector2(0, -1));
+    Step();
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, ScrollRect::WheelNotchStep);
+    Pointer::Scroll(Vector2(150, 150), Vector2(0, 0.25f));
+    Step();
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, ScrollRect::WheelNotchStep * 0.75f);
+    for (int i = 0; i < 20; ++i) Pointer::Scroll(Vector2(150, 150), Vector2(0, -1));
+    Step();
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 900.0f) << "stops at the list's end";
+    scroll->SetScrollSensitivity(50.0f);
+    Pointer::Scroll(Vector2(150, 150), Vector2(0, 2));
+    Step();
+    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 800.0f);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Screen.h"
 #include "framework/meta_system/Meta.h"
 #include "game/meta_tutorial/MetaTutorial.h"
@@ -137,6 +138,7 @@ protected:
             // What the arrow points at is not covered by the tutorial's own speech box or fade.
             if (!move.coveredBy.empty())
                 covered.push_back(move.coveredBy + " at " + std::to_string(move.at.x) + "," + std::to_string(move.at.y));
+            CheckSpeechBox(move.at);
             Tap(move.at);
             ++arrowTaps;
             game->Runtime().StepSeconds(MetaTutorialMove::ArrowSettleSeconds, kFrame);
@@ -243,6 +245,95 @@ protected:
         return text;
     }
 
+    // An axis-aligned rect in pointer coordinates.
+    struct Box {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool Crosses(const Box& o) const { return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY; }
+        std::string Text() const {
+            return "(" + std::to_string(static_cast<int>(minX)) + "," + std::to_string(static_cast<int>(minY)) + ")-(" +
+                   std::to_string(static_cast<int>(maxX)) + "," + std::to_string(static_cast<int>(maxY)) + ")";
+        }
+    };
+    static Box BoxOf(const Engine::RectTransform* rect) {
+        const auto c = rect->GetWorldCorners();
+        Box box{c[0].x, c[0].y, c[0].x, c[0].y};
+        for (const auto& p : c) {
+            box.minX = std::min(box.minX, p.x), box.maxX = std::max(box.maxX, p.x);
+            box.minY = std::min(box.minY, p.y), box.maxY = std::max(box.maxY, p.y);
+        }
+        return box;
+    }
+    // The element the arrow asks to tap: the button (or card) under the tap, below the tutorial's
+    // own canvas.
+    static const Engine::RectTransform* TargetAt(Engine::Vector2 at) {
+        for (const auto& hit : Engine::EventSystem::Current()->RaycastAll(at)) {
+            if (!hit.gameObject || hit.gameObject->GetComponentInParent<MetaTutorial>(true)) continue;
+            Engine::Transform* t = hit.gameObject->GetTransform();
+            for (Engine::Transform* up = t; up; up = up->Parent())
+                if (up->GetGameObject()->GetComponent<Engine::Selectable>())
+                    return up->GetGameObject()->GetComponent<Engine::RectTransform>();
+            return hit.gameObject->GetComponent<Engine::RectTransform>();
+        }
+        return nullptr;
+    }
+    // At every step whose arrow asks for a tap while the speech box shows a line: the box stays
+    // clear of the element to tap, and its tail points into it (its tip over the element's width,
+    // the element lying the way the tail points).
+    void CheckSpeechBox(Engine::Vector2 at) {
+        MetaTutorialDialogue* dialogue = Runner()->DialogueManager();
+        Engine::RectTransform* boxRect = dialogue ? dialogue->m_mainTransform.Get() : nullptr;
+        if (!boxRect || !boxRect->GetGameObject()->ActiveInHierarchy() ||
+            dialogue->State() == MetaTutorialDialogue::DialogueState::CLOSED)
+            return;
+        const Engine::RectTransform* target = TargetAt(at);
+        const std::string line = dialogue->m_dialogueText ? dialogue->m_dialogueText->Text() : std::string();
+        tapsOfLine = line == lastLine ? tapsOfLine + 1 : 1;
+        lastLine = line;
+        const std::string step = StepName() + " '" + line + "'";
+        if (!target) {
+            speechBoxFaults.push_back(step + ": nothing to tap under the arrow");
+            return;
+        }
+        const Box t = BoxOf(target);
+        Box box = BoxOf(boxRect);
+        if (Engine::RectTransform* back = dialogue->m_backgroundContainer.Get()) {
+            const Box b = BoxOf(back);
+            box = {std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX), std::max(box.maxY, b.maxY)};
+        }
+        ++speechBoxChecks;
+        if (box.Crosses(t)) speechBoxFaults.push_back(step + ": box " + box.Text() + " crosses " + target->GetGameObject()->Name() + " " + t.Text());
+        Engine::Image* tail = dialogue->m_dialogueArrow.Get();
+        if (!tail || !tail->GetGameObject()->ActiveInHierarchy()) {
+            speechBoxFaults.push_back(step + ": no tail");
+            return;
+        }
+        const Box tb = BoxOf(tail->GetGameObject()->GetComponent<Engine::RectTransform>());
+        const float boxMidY = (box.minY + box.maxY) * 0.5f;
+        const float tailMidY = (tb.minY + tb.maxY) * 0.5f;
+        // The tail stands outside the box and points away from it.
+        const bool pointsUp = tailMidY > boxMidY;
+        const float tipX = (tb.minX + tb.maxX) * 0.5f, tipY = pointsUp ? tb.maxY : tb.minY;
+        // A line over several taps (each car into the team) points into the row they stand in.
+        const Engine::Transform* row = target->GetTransform()->Parent();
+        const auto* rowRect = row ? row->GetGameObject()->GetComponent<Engine::RectTransform>() : nullptr;
+        const Box r = rowRect && tapsOfLine > 1 ? BoxOf(rowRect) : t;
+        const bool overWidth = (tipX >= t.minX && tipX <= t.maxX) || (tipX >= r.minX && tipX <= r.maxX);
+        const bool thatWay = pointsUp ? t.maxY >= tipY - 1.0f : t.minY <= tipY + 1.0f;
+        if (!overWidth || !thatWay)
+            speechBoxFaults.push_back(step + ": tail tip " + std::to_string(static_cast<int>(tipX)) + "," +
+                                      std::to_string(static_cast<int>(tipY)) + (pointsUp ? " up" : " down") + " misses " +
+                                      target->GetGameObject()->Name() + " " + t.Text());
+    }
+    static std::string StepName() {
+        std::string names;
+        for (const auto& step : Runner()->AllSteps())
+            if (step && step->IsRunning()) names += step->GetGameObject()->Name() + "/";
+        return names;
+    }
+
+    int speechBoxChecks = 0, tapsOfLine = 0;
+    std::string lastLine;
+    std::vector<std::string> speechBoxFaults;
     std::vector<std::string> covered;
     // The scenes the game went through, with the frame each was entered on.
     int frames = 0;
@@ -348,6 +439,8 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     EXPECT_TRUE(PlayUntil([] { return !Runner()->IsFadeActive(); }, 2.0f)) << "the fade goes";
     EXPECT_FALSE(Runner()->IsCapturingCancel());
     EXPECT_TRUE(covered.empty()) << ::testing::PrintToString(covered);
+    EXPECT_GE(speechBoxChecks, 8) << "every step that shows a line over what to tap";
+    EXPECT_TRUE(speechBoxFaults.empty()) << ::testing::PrintToString(speechBoxFaults);
     EXPECT_TRUE(quiet.Errors().empty()) << ::testing::PrintToString(quiet.Errors());
 }
 

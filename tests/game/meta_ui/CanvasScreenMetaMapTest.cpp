@@ -240,6 +240,24 @@ TEST_F(CanvasScreenMetaMapTest, AChapterButtonIsLockedWithoutAChapterOpenInItsDi
     }
 }
 
+// A chapter's mark is its progress in the difficulty shown: the share of its stages won, empty
+// on a chapter not begun (locked ones included), never a full bar by default.
+TEST_F(CanvasScreenMetaMapTest, AChapterButtonsMarkShowsTheShareOfItsStagesWon) {
+    CanvasScreenMetaMapChapterElement* element = Element(0);
+    ASSERT_TRUE(element->m_NormalProgress && element->m_HardProgress);
+    element->SetDifficulty(D::Normal);
+    element->RefreshProgress();
+    EXPECT_FLOAT_EQ(element->m_NormalProgress->FillAmount(), 0.0f);
+    const auto& stages = Chapter(0)->StagesOf(D::Normal);
+    ASSERT_GE(stages.size(), 2u);
+    stages[0]->SetStars(2);
+    stages[1]->SetStars(3);
+    element->RefreshProgress();
+    EXPECT_FLOAT_EQ(element->m_NormalProgress->FillAmount(), 2.0f / static_cast<float>(stages.size()));
+    EXPECT_FLOAT_EQ(element->m_HardProgress->FillAmount(), element->Progress(D::Hard));
+    EXPECT_FLOAT_EQ(Element(3)->Progress(D::Hard), 0.0f);
+}
+
 TEST_F(CanvasScreenMetaMapTest, AChapterButtonShowsItsChaptersNumber) {
     Step();
     EXPECT_EQ(Element(0)->m_OrderText->Text(), "1");

@@ -37,7 +37,8 @@ protected:
                                                               {{QuestionWindow::YesKey, "Yes"},
                                                                {QuestionWindow::NoKey, "No"},
                                                                {"Exit", "Leave the game?"},
-                                                               {MissingResourcesWindow::MessageKey, "You need $(missingcount) more."}})});
+                                                               {MissingResourcesWindow::MessageKey, "You need $(missingcount) more."},
+                                                               {"Missing.Named", "Short of $(MissingCount) $(MissingName) $(MissingIcon)."}})});
             Engine::GameObject* object = Engine::RectTransform::Create("WindowManager")->GetGameObject();
             object->AddComponent<Engine::Canvas>();
             windows = object->AddComponent<VL::WindowSystem::WindowManager>();

@@ -11,6 +11,9 @@
 #include "game/meta_ui/CanvasScreenShop.h"
 #include "game/meta_ui/MetaWindowHooks.h"
 #include "game/progression/MetaKey.h"
+#include "game/meta_views/MetaViewTexts.h"
+#include "game/ui_kit/Theme.h"
+#include "framework/utils/Helpers.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -55,6 +58,22 @@ protected:
     MetaProductCategoryCollection* list = nullptr;
     ScrollRectSnap* snapper = nullptr;
 };
+
+// The message says what is missing: the count in the screens' one number format, the
+// currency's name and its icon in the currency's colour.
+TEST_F(MissingResourcesWindowTest, TheMessageNamesTheCurrencyWithItsIcon) {
+    BuildManager();
+    Settle();
+    ASSERT_NE(Gems(), nullptr);
+    Gems()->SetCount(0);
+    auto* window = Open(Gems(), 1500);
+    Wait();
+    window->m_MessageFormat = VL::LocaleSystem::LocaleString("Missing.Named");
+    ASSERT_TRUE(window->RefreshCountUI());
+    EXPECT_EQ(window->m_MessageText->Text(), "Short of 1,500 " + MetaViewTexts::Display(Gems()->displayName) + " " +
+                                                 Utils::Helpers::ColorTag(Theme::Colors().gem) +
+                                                 "<sprite name=Icons/Gems></color>.");
+}
 
 TEST_F(MissingResourcesWindowTest, ItShowsWhatIsMissingAndClosesItselfWhenKeysRegenerate) {
     BuildManager();

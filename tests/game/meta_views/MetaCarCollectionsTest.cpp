@@ -83,7 +83,7 @@ TEST_F(MetaCarCollectionsTest, BestPickTakesTheStrongestOfEachTypeThenTheStronge
     lineUp->m_BestPickButton->OnClick().Invoke();
     EXPECT_THAT(Selected(), ElementsAre("Car_M500", "Car_M600", "Car_M700", "Car_M800", "Car_M900"));
     EXPECT_EQ(lineUp->m_SelectedCountText->Text(), "<color=#00FF00FF>5</color>/5");
-    EXPECT_EQ(lineUp->m_MightText->Text(), "3500");
+    EXPECT_EQ(lineUp->m_MightText->Text(), "3,500");
 }
 
 TEST_F(MetaCarCollectionsTest, BestPickWithoutASupportCarFillsUpFromTheRanking) {

@@ -72,6 +72,28 @@ TEST_F(CarPortraitsTest, EnsureRegistersOneSpriteAndTextureOfTheSameNamePerModel
     EXPECT_EQ(Engine::TextureImages::Version(), version);
 }
 
+// A variant (the enemies' paint) is a picture of its own beside the plain one, in its own paint,
+// so a car can show as an ally and as an enemy at once.
+TEST_F(CarPortraitsTest, AVariantIsItsOwnPictureInItsOwnPaint) {
+    const Engine::Sprite* ally = CarPortraits::Ensure(CarModel::Ballista, kPaint);
+    const Engine::Sprite* enemy = CarPortraits::Ensure(CarModel::Ballista, {1.0f, 0.25f, 0.2f, 1.0f}, "Enemy");
+    ASSERT_NE(ally, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(ally, enemy);
+    EXPECT_EQ(enemy->name, "CarPortrait_Ballista.Enemy");
+    EXPECT_EQ(CarPortraits::Ensure(CarModel::Ballista, kPaint, "Enemy"), enemy);
+    const auto reddish = [](const Engine::TextureImage& image) {
+        int n = 0;
+        for (std::size_t p = 0; p + 3 < image.rgba.size(); p += 4)
+            if (image.rgba[p + 3] >= 250 && image.rgba[p] > image.rgba[p + 2] + 60) ++n;
+        return n;
+    };
+    const Engine::TextureImage* allyImage = Engine::TextureImages::Find(ally->name);
+    const Engine::TextureImage* enemyImage = Engine::TextureImages::Find(enemy->name);
+    ASSERT_TRUE(allyImage && enemyImage);
+    EXPECT_GT(reddish(*enemyImage), reddish(*allyImage) + 200);
+}
+
 TEST_F(CarPortraitsTest, InvalidPicturesAreRefused) {
     Engine::TextureImage wrong;
     wrong.width = 4;

@@ -7,6 +7,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/TextureImages.h"
+#include "engine/ui/Sprite.h"
 #include "game/models/ChestModel.h"
 #include "game/models/LockedCrateModel.h"
 #include "support/EngineTest.h"
@@ -51,6 +53,30 @@ TEST_F(ChestAndCrateModelsTest, TheChestsTriggersTakeItToItsOpenPose) {
     }
     EXPECT_TRUE(log.Warnings().empty());
     EXPECT_TRUE(log.Errors().empty());
+}
+
+// The interface's chest is a picture of the same model: shut, and open with its lid thrown back
+// (taller, and without the lock), each drawn once and kept under its own name.
+TEST_F(ChestAndCrateModelsTest, TheChestsPicturesShowTheModelShutAndOpen) {
+    const Engine::Sprite* closed = ChestModel::Picture(false);
+    const Engine::Sprite* open = ChestModel::Picture(true);
+    ASSERT_TRUE(closed && open);
+    EXPECT_EQ(closed->name, ChestModel::ClosedPicture);
+    EXPECT_EQ(open->name, ChestModel::OpenPicture);
+    EXPECT_EQ(ChestModel::Picture(false), closed);
+    const Engine::TextureImage* shut = Engine::TextureImages::Find(closed->name);
+    const Engine::TextureImage* opened = Engine::TextureImages::Find(open->name);
+    ASSERT_TRUE(shut && opened && shut->Valid() && opened->Valid());
+    // The wood's warm brown covers much of each picture, and the two differ.
+    const auto wood = [](const Engine::TextureImage& image) {
+        int n = 0;
+        for (std::size_t p = 0; p + 3 < image.rgba.size(); p += 4)
+            if (image.rgba[p + 3] >= 250 && image.rgba[p] > image.rgba[p + 2] + 40) ++n;
+        return n;
+    };
+    EXPECT_GT(wood(*shut), shut->width * shut->height / 5);
+    EXPECT_GT(wood(*opened), opened->width * opened->height / 8);
+    EXPECT_NE(shut->rgba, opened->rgba);
 }
 
 TEST_F(ChestAndCrateModelsTest, TheCrateExplodesOnLayerThreeFiringItsFourEventsInOrderAndThenIsGone) {

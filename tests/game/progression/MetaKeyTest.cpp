@@ -181,7 +181,7 @@ TEST_F(MetaKeyTest, PriceTextMarksAMissingAmount) {
     MetaResource* gold = MetaResource::gold();
     EXPECT_EQ(gold->PriceText(120, true), "<sprite name=Resource_Gold><color=#FF0000FF>120</color>");
     EXPECT_EQ(gold->PriceText(100, true), "<sprite name=Resource_Gold>100");
-    EXPECT_EQ(gold->PriceText(12000, false), "<color=#FF0000FF>12000</color>");
+    EXPECT_EQ(gold->PriceText(12000, false), "<color=#FF0000FF>12,000</color>");
     EXPECT_EQ(gold->PriceText(5, false), "5");
     EXPECT_EQ(gold->analyticsID(), "Gold");
     EXPECT_EQ(gold->analyticsType(), "Resource");

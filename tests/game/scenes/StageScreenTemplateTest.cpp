@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,14 @@
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenStage.h"
 #include "game/meta_views/MetaCarBasicView.h"
+#include "game/meta_views/MetaCarRosterView.h"
+#include "game/meta_views/MetaCarSlotView.h"
+#include "game/meta_views/TeamSelector.h"
+#include "game/progression/MetaCar.h"
 #include "game/meta_views/MetaItemBasicView.h"
 #include "game/meta_views/MetaResourceBasicView.h"
 #include "game/meta_views/MetaStageListViews.h"
+#include "game/meta_views/MetaViewTexts.h"
 #include "game/progression/MetaStage.h"
 #include "harness/HeadlessGame.h"
 #include "support/LogCapture.h"
@@ -92,9 +98,10 @@ TEST_F(StageScreenTemplateTest, TheEnemiesShowTheirOwnLevelsStarsAndPictures) {
         int32_t lit = 0;
         for (const auto& star : card->m_Stars) lit += star->ActiveSelf() ? 1 : 0;
         EXPECT_EQ(lit, links[i].Get<int32_t>("starLevel"));
-        // Every enemy has a picture, also a car the player has never seen.
+        // Every enemy has a picture, also a car the player has never seen, in the enemies' paint
+        // as it fights the player.
         ASSERT_TRUE(card->m_IconImage->GetSprite());
-        EXPECT_EQ(card->m_IconImage->GetSprite()->name, card->GetObject()->icon);
+        EXPECT_EQ(card->m_IconImage->GetSprite()->name, card->GetObject()->icon + ".Enemy");
     }
     EXPECT_EQ(captured.Errors(), std::vector<std::string>{});
 }
@@ -128,6 +135,43 @@ TEST_F(StageScreenTemplateTest, TheRewardsShowWhatTheStageCanGiveInItsOrder) {
     Show(next);
     EXPECT_EQ(Shown(enemies->m_Container.Get()).size(), next->Enemies().size());
     EXPECT_EQ(Shown(rewards->m_Container.Get()).size(), next->PossibleRewards().size());
+}
+
+// The team page's cards: each roster card names its car with its level, a car put into the team
+// marks its roster card as chosen (and only that one), and the slot holding it names it too.
+TEST_F(StageScreenTemplateTest, TheTeamPagesCardsNameTheirCarsAndMarkTheChosenOnes) {
+    Show(StageNamed("Stage_Outskirts1"));
+    CanvasScreenManager::Instance()->SwitchScreen(CanvasScreenManager::ScreenRole::SelectTeam, {}, false);
+    Settle();
+    auto* selector = Engine::Runtime::Current()->FindObjectsOfType<TeamSelector>().front();
+    ASSERT_NE(selector, nullptr);
+    for (const auto& slot : selector->slots)
+        if (slot && slot->HasSelectedCar()) slot->ReturnToRoster();
+    Settle();
+    std::vector<MetaCarRosterView*> roster;
+    for (MetaCarRosterView* view : selector->GetGameObject()->GetComponentsInChildren<MetaCarRosterView>(false))
+        if (view->GetObject()) roster.push_back(view);
+    ASSERT_GE(roster.size(), 2u);
+    for (MetaCarRosterView* view : roster) {
+        SCOPED_TRACE(view->GetObject()->metaID());
+        const auto labels = view->GetGameObject()->GetComponentsInChildren<Engine::RichTextLabel>(true);
+        std::vector<std::string> texts;
+        for (const auto* label : labels) texts.push_back(label->PlainText());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), MetaViewTexts::Display(view->GetObject()->displayName)), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Level " + std::to_string(view->GetObject()->carLevel())), texts.end());
+        ASSERT_EQ(view->m_SelectedGroup.size(), 1u);
+        EXPECT_FALSE(view->m_SelectedGroup[0]->ActiveSelf());
+    }
+    roster[0]->OnInteract();
+    Settle();
+    EXPECT_TRUE(roster[0]->m_SelectedGroup[0]->ActiveSelf());
+    EXPECT_FALSE(roster[1]->m_SelectedGroup[0]->ActiveSelf());
+    const MetaCarSlotView* holding = nullptr;
+    for (const auto& slot : selector->slots)
+        if (slot && slot->GetSelectedCar() == roster[0]->GetObject()) holding = slot.Get();
+    ASSERT_NE(holding, nullptr);
+    EXPECT_EQ(TextOf(holding->m_NameText), MetaViewTexts::Display(roster[0]->GetObject()->displayName));
+    EXPECT_EQ(TextOf(holding->m_LevelText), "Level " + std::to_string(roster[0]->GetObject()->carLevel()));
 }
 
 }  // namespace
