@@ -97,6 +97,11 @@ Engine::GameObject* ChestModel::Create(Engine::Transform* parent) {
 const Engine::Sprite* ChestModel::Picture(bool open) {
     const char* name = open ? OpenPicture : ClosedPicture;
     if (const Engine::Sprite* known = Engine::SpriteRegistry::Find(name)) return known;
+    // Drawn when a window first uploads it, as the car portraits are: never headless.
+    return Engine::TextureImages::RegisterLazySprite(name, PictureSize, PictureSize, [open] { return DrawPicture(open); });
+}
+
+Engine::TextureImage ChestModel::DrawPicture(bool open) {
     Engine::MeshBuilder base, lid, lock;
     BuildBase(base);
     BuildLid(lid);
@@ -115,10 +120,10 @@ const Engine::Sprite* ChestModel::Picture(bool open) {
         ModelPicture::Draw({{baseMesh, Matrix4x4::Identity()},
                             {lidMesh, hinge},
                             {lockMesh, Matrix4x4::Translate({0.0f, kBaseHeight - 0.05f, kDepth * 0.5f + 0.08f})}},
-                           view, 160, 160);
+                           view, PictureSize, PictureSize);
     for (Engine::Mesh* mesh : {baseMesh, lidMesh, lockMesh})
         if (mesh) Engine::Object::DestroyImmediate(mesh);
-    return Engine::TextureImages::RegisterSprite(name, std::move(image));
+    return image;
 }
 
 void ChestModelPose::LateUpdate() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/render/TextureImages.h"
 
 namespace Engine {
 class GameObject;
@@ -34,11 +35,14 @@ public:
 
     // The chest's pictures for the interface, drawn from this same model so a chest reads alike
     // on a screen and in the showroom: shut with its lock, or open (the lid thrown back, the
-    // lock gone), seen from the front and a little above. Drawn and registered as sprites of
-    // these names the first time they are asked for.
+    // lock gone), seen from the front and a little above. Registered as sprites of these names
+    // the first time they are asked for, and drawn when a window first uploads them.
     static constexpr const char* ClosedPicture = "ChestPicture_Closed";
     static constexpr const char* OpenPicture = "ChestPicture_Open";
+    static constexpr int PictureSize = 160;
     static const Engine::Sprite* Picture(bool open);
+    // The picture itself, PictureSize pixels square.
+    static Engine::TextureImage DrawPicture(bool open);
 };
 
 // Poses a chest after its animator in the late update: the lid's angle, the lock and the glow.
