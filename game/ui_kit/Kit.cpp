@@ -1,8 +1,10 @@
 #include "game/ui_kit/Kit.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -115,6 +117,16 @@ Engine::Image* Card(const char* name, Engine::Transform* parent, Engine::Vector2
 
 Engine::Button* ClickSound(Engine::Button* button) {
     if (!button) return nullptr;
+    // Game data without the click (a tool's or a test's own folder) leaves the buttons silent
+    // instead of warning about the missing sample at every button made. Asked once per folder.
+    static std::filesystem::path checkedRoot;
+    static bool clickPresent = false;
+    if (const std::filesystem::path root = Engine::Resources::Root(); root != checkedRoot) {
+        nlohmann::json probe;
+        clickPresent = Engine::Resources::TryLoadJson(ClickSample, probe) != Engine::ResourceStatus::Missing;
+        checkedRoot = root;
+    }
+    if (!clickPresent) return button;
     Engine::GameObject* object = button->GetGameObject();
     auto* audio = object->GetComponent<VL::AudioSystem::AudioButton>();
     if (!audio) audio = object->AddComponent<VL::AudioSystem::AudioButton>();
