@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -12,7 +13,11 @@
 
 class CarContainer;
 class MetaAbility;
+class MetaPartItem;
 struct MetaAbilityParams;
+
+// Part items counted in place of a car's own (a designer's overwrite); empty entries are skipped.
+using PartItemList = std::vector<Engine::Handle<MetaPartItem>>;
 
 // The side of the road a wave comes from.
 enum class ApproachDirection : int32_t { Back = 0, Front = 1 };
@@ -31,9 +36,11 @@ public:
     virtual int32_t Priority() const = 0;
     virtual int32_t Range() const = 0;
     // A new snapshot at the given levels (the saved ones where none is given): with
-    // withCurrentItems the items installed in the car count as well.
+    // withCurrentItems the items installed in the car count as well. `items`, when given,
+    // replaces every part the car would count: only its present entries add their stats.
     virtual std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> carLevel, std::optional<int32_t> starLevel,
-                                                         std::optional<int32_t> tier, bool withCurrentItems) const = 0;
+                                                         std::optional<int32_t> tier, bool withCurrentItems,
+                                                         const PartItemList* items = nullptr) const = 0;
 };
 
 // What the battle reads of one ability of a car. Every ability instance holds its own copy, so

@@ -17,7 +17,11 @@ void CarStatOverwriter::OverwriteStats() {
     if (!BattleServices::MetaReady()) return Engine::Log::Warning("No initialized Meta - canceling overwrite", GetGameObject());
     const IMetaCarData* source = m_meta ? m_meta : car->MetaCar();
     if (!source) return Engine::Log::Warning("Target has no MetaCar object - canceling overwrite.", GetGameObject());
-    car->SetMetaStats(source->CalculateStats(m_level, m_starLevel, m_tierLevel, true));
+    PartItemList items;
+    for (const Engine::Handle<MetaPartItem>& item : m_overwriteItems)
+        if (item.GetObject()) items.push_back(item);
+    car->SetMetaStats(
+        source->CalculateStats(m_level, m_starLevel, m_tierLevel, true, m_overwriteItems.empty() ? nullptr : &items));
     car->SetCarLevel(m_level);
     car->SetStarLevel(m_starLevel);
     car->SetTierLevel(m_tierLevel);

@@ -15,6 +15,9 @@ public:
     int m_level = 1;
     int m_starLevel = 1;
     int m_tierLevel = 1;
+    // Part items to count in place of the car's own; its empty entries are skipped. While it has
+    // no entries the car's installed items count.
+    PartItemList m_overwriteItems;
 
     // The options after the target are shown only while a target is set.
     bool ShowOptions() const { return static_cast<bool>(m_target); }

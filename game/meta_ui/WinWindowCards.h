@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/window_system/Window.h"
+#include "game/meta_views/MetaCarAudioView.h"
 
 class MetaCarAnimatedExpView;
 
@@ -10,7 +11,7 @@ public:
     static constexpr const char* LevelUpKey = "WinCard.LevelUp";
     static constexpr const char* ExpGainKey = "WinCard.ExpGain";
     static constexpr const char* ExpMaxKey = "WinCard.ExpMax";
-    static constexpr const char* LevelUpSample = "Audio/Samples/NextWave";
+    static constexpr const char* LevelUpSample = MetaCarAudioView::LevelUpSample;
 
     // One card: the car's portrait, its level, its experience bar, the gain and the badge.
     static MetaCarAnimatedExpView* BuildCardTemplate();

@@ -46,8 +46,9 @@ int32_t MetaCarBattleData::Range() const { return m_car ? m_car->range : 1; }
 
 std::shared_ptr<MetaCarStats> MetaCarBattleData::CalculateStats(std::optional<int32_t> carLevel,
                                                                 std::optional<int32_t> starLevel,
-                                                                std::optional<int32_t> tier, bool withCurrentItems) const {
+                                                                std::optional<int32_t> tier, bool withCurrentItems,
+                                                                const PartItemList* items) const {
     const MetaCar* car = m_car.Get();
     if (!car) return nullptr;
-    return std::make_shared<MetaCarStats>(car->CalculateStats(carLevel, starLevel, tier, withCurrentItems));
+    return std::make_shared<MetaCarStats>(car->CalculateStats(carLevel, starLevel, tier, withCurrentItems, items));
 }

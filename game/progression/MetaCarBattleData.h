@@ -29,7 +29,8 @@ public:
     int32_t Priority() const override;
     int32_t Range() const override;
     std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> carLevel, std::optional<int32_t> starLevel,
-                                                 std::optional<int32_t> tier, bool withCurrentItems) const override;
+                                                 std::optional<int32_t> tier, bool withCurrentItems,
+                                                 const PartItemList* items = nullptr) const override;
 
 private:
     Engine::Handle<MetaCar> m_car;

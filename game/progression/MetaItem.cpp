@@ -1,9 +1,11 @@
 #include "game/progression/MetaItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaLink.h"
+#include "framework/utils/Extensions.h"
 #include "game/progression/MetaConsts.h"
 #include "game/progression/MetaResource.h"
 #include "game/progression/MetaStage.h"
@@ -59,8 +61,27 @@ void MetaPartItem::Describe(MetaClassBuilder<MetaPartItem>& c) {
         .StaticMessage(MetaMessage::StaticAwake, &MetaPartItem::MetaStaticAwake);
 }
 
+MetaResource* MetaPartItem::CraftCostResource() const { return MetaResource::gold(); }
+
+bool MetaPartItem::SetStatParam(const std::string& paramName, float value, MetaCarStats* obj) {
+    using VL::Utils::Extensions;
+    if (!obj || Extensions::IsEmptyOrWhitespace(paramName)) return false;
+    if (Extensions::EqualsIgnoreCase(paramName, "Mod")) {
+        obj->SetMod(value);
+        return true;
+    }
+    if (Extensions::EqualsIgnoreCase(paramName, "Level")) {
+        // A fraction or a number beyond an int would be a different level than the one asked for.
+        if (!std::isfinite(value) || std::trunc(value) != value || value < -2147483648.0f || value >= 2147483648.0f)
+            return false;
+        obj->SetLevel(static_cast<int32_t>(value));
+        return true;
+    }
+    return false;
+}
+
 bool MetaPartItem::CraftPossible() const {
-    const MetaResource* gold = MetaResource::gold();
+    const MetaResource* gold = CraftCostResource();
     if (!craftable || !gold || gold->count() < craftCost) return false;
     // Summed per item: the entries of one ingredient are paid from one count.
     std::vector<std::pair<const MetaItem*, int64_t>> needed;
@@ -76,7 +97,7 @@ bool MetaPartItem::CraftPossible() const {
 
 bool MetaPartItem::Craft() {
     if (!CraftPossible()) return false;
-    MetaResource* gold = MetaResource::gold();
+    MetaResource* gold = CraftCostResource();
     IProgressionHooks::Current().ResourceSink(gold->analyticsID(), static_cast<float>(craftCost), analyticsType(),
                                               "Craft");
     gold->SetCount(gold->count() - craftCost);

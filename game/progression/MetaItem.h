@@ -8,8 +8,11 @@
 #include "framework/meta_system/MetaClass.h"
 #include "framework/meta_system/MetaObject.h"
 #include "game/progression/AnalyticsNames.h"
+#include "game/progression/MetaCarStats.h"
 #include "game/progression/MetaCarStatsValue.h"
 #include "game/progression/MetaStat.h"
+
+class MetaResource;
 
 enum class ItemRarity : int32_t { Normal = 0, Uncommon = 1, Rare = 2, Epic = 3, Legendary = 4 };
 const VL::MetaSystem::MetaEnumInfo& DescribeEnum(ItemRarity);
@@ -57,6 +60,8 @@ public:
     static void Describe(VL::MetaSystem::MetaClassBuilder<MetaPartItem>& c);
 
     bool CraftAllowed() const { return craftable; }
+    // The currency a craft is paid in: the gold resource; null when the game has none.
+    MetaResource* CraftCostResource() const;
     // craftable, at least craftCost gold held, and of every ingredient at least the sum of the
     // craftCounts[i] of the entries craftItems[i] that name it (a missing count counts 0), so
     // that an ingredient listed twice is never taken below zero.
@@ -68,6 +73,11 @@ public:
     // stats[i]; built once and cached.
     MetaCarStatsValue ToMetaStatsObject();
     std::string ToString() const { return "MetaItemTier: " + metaID(); }
+    // Sets the field of `obj` named `paramName` (ASCII case ignored) to `value`. The fields
+    // are the snapshot's numbers, "Level" and "Mod"; a Level takes only a whole value within
+    // its range. False, and nothing changes, for no snapshot, a blank name, a name of no such
+    // field (BaseStats, a vector, takes no single number) or a value the field cannot hold.
+    static bool SetStatParam(const std::string& paramName, float value, MetaCarStats* obj);
 
     // The stages whose chest slots can give this part, in order.
     const std::vector<Engine::Handle<VL::MetaSystem::MetaObject>>& StagesToFind() const { return stagesToFind; }

@@ -21,6 +21,7 @@
 #include "game/meta_ui/CarViewTemplates.h"
 #include "game/meta_ui/SlidePanel.h"
 #include "game/meta_views/MetaCarAbilitiesView.h"
+#include "game/meta_views/MetaCarAudioView.h"
 #include "game/meta_views/MetaCarBasicView.h"
 #include "game/meta_views/MetaCarLazyView.h"
 #include "game/meta_views/MetaCarLazyViewAnimator.h"
@@ -335,6 +336,9 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     auto* training = ViewOn<MetaCarTrainingView>("Training", leftTrain->GetTransform());
     BuildTraining(*training, leftTrain->GetTransform(), *keeper);
     screen->m_CarViews.emplace_back(training);
+    // The training is where a car's level rises while it is shown.
+    training->GetGameObject()->AddComponent<MetaCarAudioView>()->m_LevelUpSound =
+        VL::AudioSystem::AudioSample::Load(MetaCarAudioView::LevelUpSample);
 
     SlidePanel* rightTrain = LowPanel("RightTrainPanel", root, Side::Right, "Vehicle.Stats");
     screen->m_RightTrainPanel = rightTrain;

@@ -1,12 +1,16 @@
 #include "game/ui_kit/Kit.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "framework/audio_system/AudioButton.h"
+#include "framework/audio_system/AudioSample.h"
 #include "framework/locale_system/LocaleText.h"
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/KitPictures.h"
@@ -111,6 +115,25 @@ Engine::Image* Card(const char* name, Engine::Transform* parent, Engine::Vector2
     return SlicedImage(Rect(name, parent, size, position)->GetGameObject(), KitPictures::Card);
 }
 
+Engine::Button* ClickSound(Engine::Button* button) {
+    if (!button) return nullptr;
+    // Game data without the click (a tool's or a test's own folder) leaves the buttons silent
+    // instead of warning about the missing sample at every button made. Asked once per folder.
+    static std::filesystem::path checkedRoot;
+    static bool clickPresent = false;
+    if (const std::filesystem::path root = Engine::Resources::Root(); root != checkedRoot) {
+        nlohmann::json probe;
+        clickPresent = Engine::Resources::TryLoadJson(ClickSample, probe) != Engine::ResourceStatus::Missing;
+        checkedRoot = root;
+    }
+    if (!clickPresent) return button;
+    Engine::GameObject* object = button->GetGameObject();
+    auto* audio = object->GetComponent<VL::AudioSystem::AudioButton>();
+    if (!audio) audio = object->AddComponent<VL::AudioSystem::AudioButton>();
+    audio->m_Sample = VL::AudioSystem::AudioSample::Load(ClickSample);
+    return button;
+}
+
 Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                        Theme::ButtonKind kind, const std::string& key) {
     KitPictures::EnsureAll();
@@ -122,7 +145,7 @@ Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vect
     auto* button = object->AddComponent<Engine::Button>();
     NoTint(button);
     object->AddComponent<KitButtonLook>()->SetKind(kind);
-    return button;
+    return ClickSound(button);
 }
 
 Engine::Image* Icon(const char* name, Engine::Transform* parent, const std::string& sprite, float size,
@@ -201,7 +224,9 @@ KitTab* Tab(const char* name, Engine::Transform* parent, Engine::Vector2 size, E
     SlicedImage(object, KitPictures::Tab);
     Label("Text", object->GetTransform(), {size.x - 2.0f * Theme::Space().small, size.y}, {0.0f, 0.0f}, TextStyle::Button, key)
         ->SetFontSize(Theme::Fonts().body);
-    NoTint(object->AddComponent<Engine::Button>());
+    auto* button = object->AddComponent<Engine::Button>();
+    NoTint(button);
+    ClickSound(button);
     auto* tab = object->AddComponent<KitTab>();
     tab->SetChosen(chosen);
     return tab;

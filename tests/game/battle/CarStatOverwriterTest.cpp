@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/CarStatOverwriter.h"
+#include "game/progression/MetaItem.h"
 #include "tests/game/support/ArenaFixture.h"
 
 namespace {
@@ -15,8 +16,15 @@ protected:
         CarLane Lane() const override { return CarLane::Middle; }
         int32_t Priority() const override { return 1; }
         int32_t Range() const override { return 1; }
+        // The list of part objects the last call was given; none when it was given no list.
+        mutable std::optional<std::vector<const Engine::Object*>> items;
         std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> l, std::optional<int32_t>, std::optional<int32_t>,
-                                                     bool withItems) const override {
+                                                     bool withItems, const PartItemList* list) const override {
+            items.reset();
+            if (list) {
+                items.emplace();
+                for (const auto& item : *list) items->push_back(item.GetObject());
+            }
             auto s = std::make_shared<MetaCarStats>();
             s->SetLevel(l.value_or(1));
             s->SetBaseStats(MetaCarStatsValue(CarStat::Health, withItems ? 70.0f : 1.0f));
@@ -59,6 +67,40 @@ TEST_F(CarStatOverwriterTest, RecomputesTheStatsWithTheCarsItemsAtTheChosenLevel
     EXPECT_FLOAT_EQ(car->HitPointsMax(), 70.0f);
     EXPECT_EQ(car->CarLevel() * 100 + car->StarLevel() * 10 + car->TierLevel(), 823);
     EXPECT_EQ(car->MetaCar(), &source);
+    EXPECT_FALSE(source.items.has_value()) << "without overwrite items the car's own count";
+}
+
+TEST_F(CarStatOverwriterTest, TheOverwriteItemsReplaceTheCarsOwnWithoutTheirEmptyEntries) {
+    meta.initialized = true;
+    Car* car = PlaceCar(CarSetup{});
+    tool->m_target = car->Container();
+    tool->m_meta = &source;
+    auto first = std::make_unique<MetaPartItem>();
+    auto second = std::make_unique<MetaPartItem>();
+    auto gone = std::make_unique<MetaPartItem>();
+    using Part = Engine::Handle<MetaPartItem>;
+    struct Case {
+        const char* name;
+        PartItemList overwrite;
+        std::vector<const Engine::Object*> passed;
+    };
+    const Part destroyed(gone.get());
+    gone.reset();
+    const std::vector<Case> cases = {
+        {"present entries in order", {Part(first.get()), Part(), Part(second.get())}, {first.get(), second.get()}},
+        {"a destroyed entry is empty", {destroyed, Part(second.get())}, {second.get()}},
+        {"only empty entries: no part counts, not the car's own", {Part()}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool->m_overwriteItems = c.overwrite;
+        tool->OverwriteStats();
+        ASSERT_TRUE(source.items.has_value());
+        EXPECT_EQ(*source.items, c.passed);
+    }
+    tool->m_overwriteItems.clear();
+    tool->OverwriteStats();
+    EXPECT_FALSE(source.items.has_value());
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ protected:
         int32_t Priority() const override { return 3; }
         int32_t Range() const override { return 2; }
         std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> l, std::optional<int32_t>, std::optional<int32_t>,
-                                                     bool) const override {
+                                                     bool, const PartItemList*) const override {
             auto s = std::make_shared<MetaCarStats>();
             s->SetLevel(l.value_or(1));
             s->SetMod(50);

@@ -317,7 +317,7 @@ public:
     int32_t Priority() const override { return 0; }
     int32_t Range() const override { return 1; }
     std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t>, std::optional<int32_t>, std::optional<int32_t>,
-                                                 bool) const override {
+                                                 bool, const PartItemList*) const override {
         return nullptr;
     }
 };

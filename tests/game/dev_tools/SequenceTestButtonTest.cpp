@@ -41,6 +41,8 @@ TEST_F(SequenceTestButtonTest, PlaysACopyOfTheDialogueOnceUntilItsWindowCloses) 
 
     button->PlaySequence(&dialogue);
     EXPECT_EQ(WindowManager::Instance()->OpenWindowCount(), 1) << "an open window takes no second dialogue";
+    for (const std::string& warning : log.Warnings())
+        EXPECT_EQ(warning.find("already open"), std::string::npos) << "the button asked for no second window: " << warning;
 
     Engine::Handle<DialogueWindow> handle(window);
     StepSeconds(0.6f);
@@ -48,6 +50,11 @@ TEST_F(SequenceTestButtonTest, PlaysACopyOfTheDialogueOnceUntilItsWindowCloses) 
     StepSeconds(0.6f);
     EXPECT_FALSE(handle);
     EXPECT_FALSE(button->windowIsOpen);
+
+    // Closed, the button plays again.
+    button->PlaySequence(&dialogue);
+    EXPECT_TRUE(button->windowIsOpen);
+    EXPECT_NE(OpenWindow(), nullptr);
 }
 
 TEST_F(SequenceTestButtonTest, WithoutADialogueNothingOpens) {

@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"BeforeTheChestsOpen", {OnTheRewardsScreen(1)}, true},
                     StopCase{"WhileAChestOpens", {OnTheRewardsScreen(40)}, true},
                     StopCase{"SeveralTimes", {InTheArena(30), OnTheRewardsScreen(20), InTheArena(200), AtFrame(137)}, true},
-                    StopCase{"AtChosenFrames", {AtFrame(311), AtFrame(977), AtFrame(1543)}, true},
+                    StopCase{"AtChosenFrames", {AtFrame(311), AtFrame(880), AtFrame(1543)}, true},
                     StopCase{"AtRandomFramesA", AtRandomFrames(1, 3, 1800), false, false},
                     StopCase{"AtRandomFramesB", AtRandomFrames(2, 4, 1200), false, false},
                     StopCase{"AtRandomFramesC", AtRandomFrames(3, 5, 900), false, false}),

@@ -174,9 +174,33 @@ TEST_F(MetaTutorialActionStepTest, ACloseWaitStartedAfterTheWindowWentWaitsForTh
     EXPECT_TRUE(RunUntil([late] { return late->IsCompleted(); }, 2.0f));
 }
 
+// A window on its way out counts as closed: the step does not wait for the closing animation.
+TEST_F(MetaTutorialActionStepTest, TheCloseWaitEndsWhileTheWindowIsStillClosing) {
+    VL::WindowSystem::Window* window = windows->OpenWindow<QuestionWindow>();
+    ASSERT_NE(window, nullptr);
+    const Engine::Handle<VL::WindowSystem::Window> handle(window);
+    ASSERT_TRUE(RunUntil([handle] { return handle && handle->state() == VL::WindowSystem::Window::State::Opened; }, 2.0f));
+    MetaTutorialStepAction* closed = Action(Kind::WAIT_FOR_WINDOW_TO_CLOSE);
+    closed->m_windowType = &typeid(QuestionWindow);
+    closed->ActivateSelf();
+    StepFrames(3);
+    ASSERT_FALSE(closed->IsCompleted());
+    windows->CloseWindow(window, {}, true);
+    ASSERT_TRUE(handle);
+    ASSERT_EQ(handle->state(), VL::WindowSystem::Window::State::Closing);
+    RunUntil([closed, handle] {
+        return closed->IsCompleted() || !handle || handle->state() != VL::WindowSystem::Window::State::Closing;
+    }, 2.0f);
+    EXPECT_TRUE(closed->IsCompleted());
+    ASSERT_TRUE(handle) << "the window is still there";
+    EXPECT_EQ(handle->state(), VL::WindowSystem::Window::State::Closing);
+}
+
 TEST_F(MetaTutorialActionStepTest, OnlyATapOnTheFadeEndsTheTapWait) {
     runner->BlockInput();
+    const std::size_t handlers = runner->OnFadeClicked.Count();
     MetaTutorialStepAction* step = Started(Kind::WAIT_FOR_TAP);
+    EXPECT_EQ(runner->OnFadeClicked.Count(), handlers + 1);
     Engine::RectTransform* element = Named("Lifted");
     auto* button = element->GetGameObject()->AddComponent<Engine::Button>();
     runner->OverlayOverFade(element);
@@ -187,6 +211,7 @@ TEST_F(MetaTutorialActionStepTest, OnlyATapOnTheFadeEndsTheTapWait) {
     runner->m_blockingFade->GetGameObject()->GetComponent<Engine::Button>()->OnClick().Invoke();
     StepFrames(2);
     EXPECT_TRUE(step->IsCompleted());
+    EXPECT_EQ(runner->OnFadeClicked.Count(), handlers) << "the step's handler is gone";
     int listeners = 0;
     runner->OnFadeClicked.Add([&listeners] { ++listeners; });
     runner->OnFadeClicked.Invoke();

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/InstallId.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/analytics/DebugProvider.h"
+#include "framework/meta_system/Meta.h"
 #include "tests/game/meta_tutorial/MetaTutorialTestSupport.h"
 
 namespace MetaTutorialTests {
@@ -32,6 +36,53 @@ protected:
     bool Started(const std::string& name) const { return Find(name) && Find(name)->Status() != Status::READY; }
     bool Done(const std::string& name) const { return Find(name) && Find(name)->IsCompleted(); }
 };
+
+// A step's completion event: "TutorialMeta/<version>/<sequence>/<step number>", once per
+// installation, naming the step as it stands completed.
+TEST_F(MetaTutorialRunnerTest, ACompletedStepSendsItsEventWithTheCompletedName) {
+    WriteSequence("Tutorial_A", "Probes");
+    Template("Probes", [this](Engine::Transform* parent) {
+        Probe(parent, "Welcome")->m_sendOnCompleteEvent = true;
+        Probe(parent, "Silent")->hold = true;
+    });
+    LoadCampaign();
+    Engine::SetInstallIdForTesting("0123456789abcdef0123456789abcdef");
+    Engine::GameObject* analytics = Engine::GameObject::Create("AnalyticsManager");
+    auto* debug = Engine::GameObject::Create("Debug", analytics->GetTransform())->AddComponent<VL::Analytics::DebugProvider>();
+    debug->production.Allowed = debug->development.Allowed = true;
+    analytics->AddComponent<VL::Analytics::AnalyticsManager>();
+    StepFrames(3);
+    StartRunner({"Tutorial_A"});
+    ASSERT_TRUE(RunUntil([this] { return Done("Welcome"); }, 1.0f));
+    std::vector<std::string> events;
+    for (const std::string& line : log.Messages(Engine::LogLevel::Info))
+        if (line.rfind("TutorialMeta", 0) == 0) events.push_back(line.substr(0, line.find(", RunTime(")));
+    EXPECT_EQ(events, (Strings{"TutorialMeta:001:000:0000{StepName([COMPLETE] Welcome)"}));
+    Engine::SetInstallIdForTesting("");
+}
+
+// Completion is saved: the change is announced under "completed" and a save is asked for.
+TEST_F(MetaTutorialRunnerTest, CompletingASequenceAnnouncesTheChangeAndAsksForASave) {
+    WriteSequence("Tutorial_A", "Probes");
+    ProbeTemplate("Probes", {"A"});
+    LoadCampaign();
+    MetaTutorialSequence* sequence = Sequence("Tutorial_A");
+    int notices = 0;
+    VL::MetaSystem::Meta::AddObjectPropertyListener(
+        *sequence, MetaTutorialSequence::completedProperty,
+        VL::MetaSystem::MetaAction([&](VL::MetaSystem::MetaObject&, const std::string&) { ++notices; }));
+    VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
+    meta->ForceSave();
+    ASSERT_FALSE(meta->SaveNeeded());
+    sequence->SetCompleted(true);
+    EXPECT_TRUE(sequence->completed());
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(meta->SaveNeeded());
+    meta->ForceSave();
+    sequence->SetCompleted(true);
+    EXPECT_EQ(notices, 1) << "the same value again changes nothing";
+    EXPECT_FALSE(meta->SaveNeeded());
+}
 
 TEST_F(MetaTutorialRunnerTest, WithEverySequenceCompletedTheRunnerFinishesAndLetsEverythingGo) {
     WriteSequence("Tutorial_A", "Probes");

@@ -109,6 +109,18 @@ TEST_F(MetaTutorialSetupStepsTest, UnlockingSetsTheFlagsAndWarnsAboutAnUnlockedC
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Meta tutorial step 'None' failed: No car to unlock!"));
 }
 
+TEST_F(MetaTutorialSetupStepsTest, UnlockingWithoutThePlaceFlagLeavesTheCarOutOfTheLastTeam) {
+    MetaCar* car = Car("Car_Beta");
+    ASSERT_FALSE(car->unlocked());
+    ASSERT_FALSE(car->inLastTeam());
+    auto* step = Loose<MetaTutorialStepUnlockCar>();
+    step->m_car = car;
+    step->ActivateSelf();
+    EXPECT_TRUE(step->IsCompleted());
+    EXPECT_TRUE(car->unlocked());
+    EXPECT_FALSE(car->inLastTeam());
+}
+
 TEST_F(MetaTutorialSetupStepsTest, ResettingTheLastPickedClearsTheChosenFlagsOfEveryCar) {
     for (const char* name : {"Car_Alpha", "Car_Beta"}) {
         Car(name)->SetUnlocked(true);

@@ -161,6 +161,13 @@ TEST_F(CanvasScreenHUDTest, ChangesDuringASlideOutCollapseIntoTheLast) {
     hud->SetLeftMode(Left::Back);
     StepSeconds(0.05f);
     hud->SetLeftMode(Left::BackWithDescription);
+    // Still sliding out: the old content stays until the panel is out of sight.
+    ASSERT_TRUE(hud->m_LeftPanel->Animating());
+    EXPECT_TRUE(Active(hud->m_Profile.Get()));
+    EXPECT_FALSE(Active(hud->m_ButtonBack.Get()));
+    EXPECT_FALSE(Active(hud->m_Description.Get()));
+    StepSeconds(0.1f);
+    EXPECT_TRUE(Active(hud->m_Profile.Get()));
     Settle();
     EXPECT_TRUE(In(hud->m_LeftPanel.Get()));
     EXPECT_TRUE(Active(hud->m_Description.Get()));

@@ -321,6 +321,20 @@ TEST_F(CanvasScreenRewardsTest, ContinueWithClosedChestsAsksFirstAndLeavesOnlyOn
     EXPECT_EQ(MapChapter(), "Chapter_Forest");
 }
 
+TEST_F(CanvasScreenRewardsTest, ALaterWinOfAStageLeavesTheMapsMemoryAsItWas) {
+    Stage("Stage_Forest1")->_grinds = 1;  // won once before
+    WinAndShow();
+    ASSERT_EQ(Stage("Stage_Forest1")->Grinds(), 2);
+    Settle();
+    SetKeys(5);
+    screen->OnOpenAllButtonClick();
+    Settle();
+    screen->OnContinueButtonClick();
+    Settle();
+    EXPECT_EQ(CurrentName(), "Hub");
+    EXPECT_EQ(MapChapter(), "none");
+}
+
 TEST_F(CanvasScreenRewardsTest, PlayAgainWithEveryChestOpenGoesToTheStageOverHubAndMap) {
     WinAndShow();
     Settle();

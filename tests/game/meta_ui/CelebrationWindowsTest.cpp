@@ -129,6 +129,37 @@ TEST_F(CelebrationWindowTest, LevelUpTimelinePopsRowsInTurnThenPulsesAndTheFadeH
     EXPECT_FALSE(Engine::Tween::IsTweening(pulse));
 }
 
+// The text fades in over 0.75 s, stays 1.5 s, fades out over 0.75 s and starts over.
+TEST_F(CelebrationWindowTest, TheTapToContinueTextPulsesInAndOutAgain) {
+    PlayerLevelUpContext context;
+    context.PrevLevel = 4;
+    context.CurrLevel = 5;
+    PlayerLevelUpWindow* window = Open<PlayerLevelUpWindow>(context);
+    Step();
+    window->OnFadeClicked();  // the opening ends at once and the pulse starts
+    Engine::RichTextLabel* text = window->m_tapToContinueText.Get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(text->GetColor().a, 0.0f);
+    const struct {
+        float at;
+        float low, high;
+    } samples[] = {
+        {0.3f, 0.05f, 0.95f},  // fading in
+        {1.2f, 0.999f, 1.0f},  // held
+        {2.0f, 0.999f, 1.0f},  // still held, on the way back
+        {2.6f, 0.05f, 0.95f},  // fading out
+        {2.95f, 0.0f, 0.2f},   // nearly gone
+        {3.4f, 0.05f, 0.95f},  // fading in again
+    };
+    float now = 0.0f;
+    for (const auto& sample : samples) {
+        StepSeconds(sample.at - now, 0.01f);
+        now = sample.at;
+        EXPECT_GE(text->GetColor().a, sample.low) << sample.at;
+        EXPECT_LE(text->GetColor().a, sample.high) << sample.at;
+    }
+}
+
 TEST_F(CelebrationWindowTest, WithoutAContextNothingIsAddedAndTheOpeningStillPlays) {
     PlayerLevelUpWindow* window = Open<PlayerLevelUpWindow>({});
     ASSERT_NE(window, nullptr);

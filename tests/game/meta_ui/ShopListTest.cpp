@@ -191,6 +191,42 @@ TEST_F(ShopListTest, TheIconViewShowsExactlyTheGroupOfTheIcon) {
     }
 }
 
+// The large packs carry the MEGA badge and the premium offers the premium frame; the others
+// show their normal and basic groups.
+TEST_F(ShopListTest, TheQuantityAndTypeViewsShowTheGroupOfTheProductsQuantityAndType) {
+    struct Case {
+        MetaProductQuantity quantity;
+        MetaProductType type;
+    };
+    const Case cases[] = {{MetaProductQuantity::Normal, MetaProductType::Basic},
+                          {MetaProductQuantity::Mega, MetaProductType::Premium},
+                          {MetaProductQuantity::Mega, MetaProductType::Basic},
+                          {MetaProductQuantity::Normal, MetaProductType::Premium}};
+    Engine::RectTransform* canvas = Engine::RectTransform::Create("Canvas");
+    canvas->GetGameObject()->AddComponent<Engine::Canvas>();
+    MetaProduct* product = Object<MetaProduct>("Shop_AGoldLater");
+    for (const Case& c : cases) {
+        const bool mega = c.quantity == MetaProductQuantity::Mega, premium = c.type == MetaProductType::Premium;
+        SCOPED_TRACE(std::string(mega ? "Mega " : "Normal ") + (premium ? "Premium" : "Basic"));
+        product->quantity = c.quantity;
+        product->type = c.type;
+        Engine::GameObject* card = Child("Card", canvas);
+        auto* context = card->AddComponent<VL::MetaSystem::MetaContext>();
+        auto* quantity = card->AddComponent<MetaProductQuantityView>();
+        quantity->m_NormalGroup = {Child("Normal", card->GetTransform())};
+        quantity->m_MegaGroup = {Child("Mega", card->GetTransform())};
+        auto* type = card->AddComponent<MetaProductTypeView>();
+        type->m_BasicGroup = {Child("Basic", card->GetTransform())};
+        type->m_PremiumGroup = {Child("Premium", card->GetTransform())};
+        ASSERT_TRUE(context->SetObject(product));
+        Step();
+        EXPECT_EQ(Shown(quantity->m_NormalGroup[0].Get()), !mega);
+        EXPECT_EQ(Shown(quantity->m_MegaGroup[0].Get()), mega);
+        EXPECT_EQ(Shown(type->m_BasicGroup[0].Get()), !premium);
+        EXPECT_EQ(Shown(type->m_PremiumGroup[0].Get()), premium);
+    }
+}
+
 class ProductListTest : public ShopListTest {
 protected:
     void Build(MetaProductCategory starting = MetaProductCategory::Supplies) {

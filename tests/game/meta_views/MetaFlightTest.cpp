@@ -99,6 +99,15 @@ TEST_F(MetaFlightTest, FragmentsBurstToTwoRandDrawsEachAndTheFlightMovesFromPoin
         EXPECT_NEAR(fragment->AnchoredPosition().y, expected[static_cast<std::size_t>(i)].y, 1e-3f) << i;
         EXPECT_NEAR(fragment->LocalScale().x, 1.0f, 1e-4f);
     }
+    // The gathering takes the rest of the flight, 0.5 s: at 0.6 s it is 0.8 of the way in, so
+    // each fragment has covered 0.64 (ease in, quadratic) of its way home and its shrinking.
+    sequence.Goto(0.6f);
+    for (int i = 0; i < 3; ++i) {
+        Engine::RectTransform* fragment = flight->m_Fragments[static_cast<std::size_t>(i)].Get();
+        EXPECT_NEAR(fragment->AnchoredPosition().x, expected[static_cast<std::size_t>(i)].x * 0.36f, 1e-2f) << i;
+        EXPECT_NEAR(fragment->AnchoredPosition().y, expected[static_cast<std::size_t>(i)].y * 0.36f, 1e-2f) << i;
+        EXPECT_NEAR(fragment->LocalScale().x, 1.0f - 0.5f * 0.64f, 1e-3f) << i;
+    }
     sequence.Goto(0.7f);
     EXPECT_NEAR(flight->GetTransform()->Position().x, target->Position().x, 1e-3f);
     EXPECT_NEAR(flight->GetTransform()->Position().y, target->Position().y, 1e-3f);

@@ -313,6 +313,15 @@ TEST_F(MetaStageRaidViewTest, IgnoringTheCostShowsThePossibleGroupWhileATapStill
     EXPECT_TRUE(On(raid->m_PossibleGroup));
     Tap(button);
     EXPECT_EQ(hooks.calls, (std::vector<std::string>{"missing Resource_Boost 1"}));
+
+    // The stars still count: two stars are not enough, with or without the cost.
+    MetaStage* twoStars = Stage("Stage_Forest3");
+    twoStars->SetStars(2);
+    twoStars->SetUnlocked(true);
+    ASSERT_EQ(Boost()->count(), 0);
+    Show(twoStars);
+    EXPECT_TRUE(On(raid->m_ImpossibleGroup));
+    EXPECT_FALSE(On(raid->m_PossibleGroup));
 }
 
 TEST_F(MetaStageRaidViewTest, TheCostTextFollowsTheBoostsOwnedAtOnceWhileAStageIsBound) {

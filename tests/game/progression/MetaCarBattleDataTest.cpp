@@ -42,6 +42,18 @@ TEST_F(ArenaDataTest, TheFightsContextCarriesTheStageAndEachCarsBattleData) {
     EXPECT_EQ(stats->Level(), expected.Level());
     EXPECT_EQ(stats->BaseStats()[CarStat::Health], expected.BaseStats()[CarStat::Health]);
     EXPECT_EQ(data->Template(), nullptr) << "no template object bound";
+    // A given part list reaches the car in place of its own parts.
+    auto part = std::make_unique<MetaPartItem>();
+    part->stats = {Engine::Handle<MetaStat>(Object<MetaStat>("Stat_Health"))};
+    part->statValues = {500.0f};
+    const PartItemList parts = {Engine::Handle<MetaPartItem>(part.get())};
+    const auto listed = data->CalculateStats(6, std::nullopt, std::nullopt, true, &parts);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->BaseStats()[CarStat::Health],
+              alpha->CalculateStats(6, std::nullopt, std::nullopt, true, &parts).BaseStats()[CarStat::Health]);
+    EXPECT_EQ(listed->BaseStats()[CarStat::Health],
+              alpha->CalculateStats(6, std::nullopt, std::nullopt, false, &parts).BaseStats()[CarStat::Health]);
+    EXPECT_NE(listed->BaseStats()[CarStat::Health], expected.BaseStats()[CarStat::Health]);
 
     const IMetaStageData* stage = context.selectedStage;
     ASSERT_NE(stage, nullptr);

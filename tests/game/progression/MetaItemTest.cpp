@@ -79,6 +79,47 @@ TEST_F(MetaItemTest, AnIngredientListedTwiceIsCountedOnceForTheSumOfItsEntries) 
     EXPECT_EQ(Engine_()->count(), 1);
 }
 
+TEST_F(MetaItemTest, TheCraftCostIsPaidInGold) {
+    LoadHub();
+    ASSERT_NE(MetaResource::gold(), nullptr);
+    EXPECT_EQ(Engine_()->CraftCostResource(), MetaResource::gold());
+}
+
+TEST_F(MetaItemTest, SetStatParamSetsASnapshotNumberByNameIgnoringCase) {
+    struct Case {
+        const char* name;
+        std::string param;
+        float value;
+        bool set;
+        int32_t level;
+        float mod;
+    };
+    const std::vector<Case> cases = {
+        {"mod", "Mod", 42.5f, true, 3, 42.5f},
+        {"case is ignored", "mOD", 7.0f, true, 3, 7.0f},
+        {"level", "level", 12.0f, true, 12, 50.0f},
+        {"a level takes no fraction", "Level", 2.5f, false, 3, 50.0f},
+        {"a level takes no number beyond an int", "Level", 3e9f, false, 3, 50.0f},
+        {"empty name", "", 1.0f, false, 3, 50.0f},
+        {"white space", " \t", 1.0f, false, 3, 50.0f},
+        {"no such field", "Armor", 1.0f, false, 3, 50.0f},
+        {"the vector takes no single number", "BaseStats", 1.0f, false, 3, 50.0f},
+        {"a name is matched whole", "Mo", 1.0f, false, 3, 50.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MetaCarStats stats;
+        stats.SetLevel(3);
+        stats.SetMod(50.0f);
+        stats.SetBaseStats(MetaCarStatsValue(CarStat::Health, 9.0f));
+        EXPECT_EQ(MetaPartItem::SetStatParam(c.param, c.value, &stats), c.set);
+        EXPECT_EQ(stats.Level(), c.level);
+        EXPECT_FLOAT_EQ(stats.Mod(), c.mod);
+        EXPECT_EQ(stats.BaseStats(), MetaCarStatsValue(CarStat::Health, 9.0f));
+    }
+    EXPECT_FALSE(MetaPartItem::SetStatParam("Mod", 1.0f, nullptr));
+}
+
 TEST_F(MetaItemTest, CraftIsRefusedForAPartThatIsNotCraftable) {
     LoadHub();
     MetaResource::gold()->SetCount(1000);

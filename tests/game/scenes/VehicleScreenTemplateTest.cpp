@@ -11,6 +11,7 @@
 #include "game/meta_ui/CanvasScreenManager.h"
 #include "game/meta_ui/CanvasScreenVehicle.h"
 #include "game/meta_ui/SlidePanel.h"
+#include "game/meta_views/MetaCarAudioView.h"
 #include "game/meta_views/MetaCarLazyView.h"
 #include "game/meta_views/MetaCarLazyViewAnimator.h"
 #include "game/meta_views/MetaCarTokensView.h"
@@ -160,6 +161,42 @@ TEST_F(VehicleScreenTemplateTest, EveryModeHasItsPanelsButtonsAndThePlacesOfTheO
     CanvasScreenManager::Instance()->GoBack(true);
     StepSeconds(0.5f);
     EXPECT_EQ(screen->CurrentMode(), Mode::Info) << "back from training";
+}
+
+// The header bar reads the screen's header, which names the car shown from the tap on.
+TEST_F(VehicleScreenTemplateTest, PreviousAndNextNameTheNewCarInTheHeaderAtOnce) {
+    Beta()->SetUnlocked(true);
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Open(Alpha());
+    ASSERT_EQ(screen->CurrentMode(), Mode::Info);
+    ASSERT_EQ(screen->CurrentCar(), Alpha());
+    const std::optional<std::string> alphaHeader = screen->HUDHeader();
+    ASSERT_NE(alphaHeader, std::optional<std::string>("Beta"));
+    Engine::Button* next = ButtonNamed("Next");
+    Engine::Button* previous = ButtonNamed("Previous");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    next->OnClick().Invoke();
+    ASSERT_EQ(screen->CurrentCar(), Beta());
+    EXPECT_EQ(screen->HUDHeader(), std::optional<std::string>("Beta"));
+    previous->OnClick().Invoke();
+    ASSERT_EQ(screen->CurrentCar(), Alpha());
+    EXPECT_EQ(screen->HUDHeader(), alphaHeader);
+}
+
+// The training, where a car's level rises, sounds the rise.
+TEST_F(VehicleScreenTemplateTest, TheTrainingSoundsTheShownCarsLevelUp) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    Open(Alpha());
+    MetaCarTrainingView* training = nullptr;
+    for (const auto& view : screen->m_CarViews)
+        if (auto* found = dynamic_cast<MetaCarTrainingView*>(view.Get())) training = found;
+    ASSERT_NE(training, nullptr);
+    auto* audio = training->GetGameObject()->GetComponent<MetaCarAudioView>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->m_LevelUpSound, VL::AudioSystem::AudioSample::Load(MetaCarAudioView::LevelUpSample));
+    EXPECT_EQ(audio->GetObject(), Alpha());
+    EXPECT_EQ(audio->LastLevel(), Alpha()->carLevel());
 }
 
 // The places the template leaves are filled with the car's card, experience, part slots and

@@ -34,7 +34,7 @@ public:
     int32_t Priority() const override { return priority; }
     int32_t Range() const override { return range; }
     std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t>, std::optional<int32_t>, std::optional<int32_t>,
-                                                 bool) const override {
+                                                 bool, const PartItemList*) const override {
         return nullptr;
     }
 

@@ -10,6 +10,7 @@
 #include "game/battle/Car.h"
 #include "game/battle/CarMovement.h"
 #include "game/combat/CarAbilityAutoCaster.h"
+#include "game/combat/CarWeapons.h"
 #include "game/progression/MetaFight.h"
 #include "game/shell/NamedObject.h"
 #include "game/tutorial/TutorialBattle.h"
@@ -75,6 +76,26 @@ TEST_F(TutorialActionStepsTest, ActionsOnEveryCarOrOneSideFinishInTheirFirstLate
         EXPECT_TRUE(c.holds()) << static_cast<int>(c.kind);
     }
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+}
+
+// Whatever a car's cooldown was, it may attack a quarter of a second after attacking is allowed.
+TEST_F(TutorialActionStepsTest, EnablingAttackingSetsEveryCarsCooldownToAQuarterSecond) {
+    SpawnAllies();
+    SpawnEnemies({Entry("Car_Bomblin"), Entry("Car_Catapult")});
+    Act(Action::DISABLE_ATTACKING);
+    std::vector<CarWeapons*> weapons;
+    for (Car* car : Director()->AllCars())
+        if (auto* w = dynamic_cast<CarWeapons*>(car->Weapons())) weapons.push_back(w);
+    ASSERT_GE(weapons.size(), 2u);
+    weapons[0]->SetAttackCooldown(10.0f);
+    weapons[1]->SetAttackCooldown(0.0f);
+    const float before = Engine::Time::ScaledTime();
+    Act(Action::ENABLE_ATTACKING);
+    const float elapsed = Engine::Time::ScaledTime() - before;
+    for (CarWeapons* w : weapons) {
+        EXPECT_LE(w->AttackCooldown(), 0.25f);
+        EXPECT_GE(w->AttackCooldown(), 0.25f - elapsed - 0.02f);
+    }
 }
 
 TEST_F(TutorialActionStepsTest, ResortingTheEnemiesPutsThemOnNewAnchorsAndPushesThemBack) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "framework/analytics/AnalyticsManager.h"
+#include "framework/utils/Development.h"
 #include "game/tutorial/GameplayTutorial.h"
 #include "game/tutorial/TutorialErrors.h"
 #include "game/tutorial/TutorialStep.h"
@@ -171,6 +172,28 @@ TEST_F(TutorialRunnerTest, StepEventsNameTheScriptVersionAndTheStepOncePerInstal
     EXPECT_EQ(GameplayTutorial::StepKey(*third), "0003");
     third->m_customEventName = "Special";
     EXPECT_EQ(GameplayTutorial::StepKey(*third), "Special");
+}
+
+// The event names the step as it was before it was marked done.
+TEST_F(TutorialRunnerTest, TheStepEventCarriesTheStepsNameBeforeTheDoneMark) {
+    // The debug log takes part in development runs only.
+    const bool development = VL::Utils::Development::developmentMode();
+    VL::Utils::Development::SetDevelopmentMode(true);
+    StartTutorial([this](GameplayTutorial* runner) {
+        Probe(runner, "Intro");
+        Probe(runner, "Outro");
+    });
+    ProbeStep* intro = Find("Intro");
+    intro->m_sendOnCompleteEvent = true;
+    intro->canFinish = true;
+    const bool finished = RunUntil([intro] { return intro->IsFinished(); });
+    VL::Utils::Development::SetDevelopmentMode(development);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(intro->GetGameObject()->Name(), "[DONE]Intro");
+    std::vector<std::string> events;
+    for (const std::string& line : log.Messages(Engine::LogLevel::Info))
+        if (line.rfind(GameplayTutorial::EventName, 0) == 0) events.push_back(line.substr(0, line.find(", RunTime(")));
+    EXPECT_EQ(events, (std::vector<std::string>{std::string(GameplayTutorial::EventName) + ":001:0000{StepName(Intro)"}));
 }
 
 TEST_F(TutorialRunnerTest, AnEmptyTutorialWaitsForTheBattleAndEnds) {
