@@ -78,6 +78,9 @@ void CanvasScreenMetaMap::OnScreenWillShow() {
     // be remembered in place of the chapter asked for.
     RefreshScrollChapterCount(ScrollableChapterCount(difficulty));
     ScrollToChapter(index, false);
+    // The chapter buttons follow the page now shown, whether or not the scroll view reported
+    // the move (it does not while its content is still being laid out).
+    RefreshScrollElements(static_cast<float>(index));
     SetCurrentLocation(chapter, true);
     SetCurrentDifficulty(difficulty, false, true);
 }

@@ -68,8 +68,8 @@ TEST_F(MetaEnemyViewTest, TheIconIsTheCarsPortrait) {
     Car("Car_Alpha")->icon = "CarPortrait_Ballista";
     view->SetObject(Car("Car_Alpha"), 5, 1, 1);
     ASSERT_NE(view->m_enemyIcon->GetSprite(), nullptr);
-    EXPECT_EQ(view->m_enemyIcon->GetSprite(), MetaCarIcon(Car("Car_Alpha")));
-    EXPECT_EQ(view->m_enemyIcon->GetSprite()->name, "CarPortrait_Ballista");
+    EXPECT_EQ(view->m_enemyIcon->GetSprite(), MetaEnemyCarIcon(Car("Car_Alpha")));
+    EXPECT_EQ(view->m_enemyIcon->GetSprite()->name, "CarPortrait_Ballista.Enemy") << "the portrait in the enemies' paint";
     EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
 }
 
