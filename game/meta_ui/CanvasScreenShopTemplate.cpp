@@ -33,7 +33,7 @@ constexpr Engine::Vector2 ListSize{1180.0f, 430.0f};
 constexpr float ListY = -70.0f;
 constexpr float TabsY = 200.0f;
 constexpr Engine::Vector2 TabSize{250.0f, 64.0f};
-constexpr float ScrollCueWidth = 72.0f;
+constexpr float ScrollCueWidth = 112.0f;
 
 Engine::GameObject* IconGroup(Engine::Transform* parent, const char* icon, float size, Engine::Color tint) {
     return Kit::Icon(icon, parent, icon, size, {0.0f, 55.0f}, tint)->GetGameObject();
