@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Screen.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/utils/Development.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/AbilityWindow.h"
 #include "game/progression/MetaAbility.h"
@@ -56,6 +57,15 @@ std::string TextFaults(Engine::Runtime& runtime) {
     return report;
 }
 
+// A run in development mode while it stands, when asked; the mode before it after.
+struct DevelopmentRun {
+    explicit DevelopmentRun(bool on) : before(VL::Utils::Development::developmentMode()) {
+        if (on) VL::Utils::Development::SetDevelopmentMode(true);
+    }
+    ~DevelopmentRun() { VL::Utils::Development::SetDevelopmentMode(before); }
+    bool before;
+};
+
 // The labels are measured with the fonts the window draws them in (measuring packs no glyph, so
 // the atlas is never filled and needs no OpenGL context).
 class ScreenTextFitTest : public ::testing::Test {
@@ -70,6 +80,8 @@ protected:
     // rect, and no text drawn runs into another one of the same screen or window.
     void ExpectEveryScreenFits(int width, int height) {
         for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) {
+            // The cheat screen is a development run's, as `--dev` gives it in the window.
+            const DevelopmentRun development(std::string(entry.name) == "Cheats");
             TestSupport::TempDir data;
             TestSupport::LogCapture quiet;
             HeadlessGame game(data.Path());
