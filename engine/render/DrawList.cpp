@@ -22,7 +22,7 @@ bool DrawCommand::DrawsLike(const DrawCommand& o) const {
     };
     return kind == o.kind && pass == o.pass && corners == o.corners && color == o.color &&
            cornerColors == o.cornerColors && sprite == o.sprite &&
-           texture == o.texture && uv == o.uv && border == o.border && fill == o.fill && fillAmount == o.fillAmount &&
+           texture == o.texture && uv == o.uv && border == o.border && borderScale == o.borderScale && fill == o.fill && fillAmount == o.fillAmount &&
            fillOrigin == o.fillOrigin && fillClockwise == o.fillClockwise && material == o.material &&
            fontSize == o.fontSize && alignment == o.alignment &&
            std::equal(runs.begin(), runs.end(), o.runs.begin(), o.runs.end(), sameRun);

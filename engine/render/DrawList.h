@@ -46,7 +46,10 @@ struct DrawCommand {
     std::string sprite;      // sprite name (Sprite commands)
     std::string texture;     // texture behind the sprite, when known
     Vector4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // uMin, vMin, uMax, vMax
-    Vector4 border;          // nine-slice border in pixels (left, bottom, right, top); zero for none
+    Vector4 border;          // nine-slice border in texture pixels (left, bottom, right, top); zero for none
+    // How far one border pixel reaches in the corners' units, so that a frame scales with the
+    // canvas it is drawn on (its scale over the sprite's pixels per unit); 1 draws it pixel for pixel.
+    float borderScale = 1.0f;
     DrawFill fill = DrawFill::None;
     float fillAmount = 1.0f;
     int32_t fillOrigin = 0;

@@ -92,7 +92,10 @@ void Image::AddDrawCommands(DrawList& list, const GraphicDrawState& state) const
         cmd.sprite = m_sprite->name;
         cmd.texture = m_sprite->texture.empty() ? m_sprite->name : m_sprite->texture;
         cmd.uv = m_sprite->uv;
-        if (m_type == Type::Sliced || m_type == Type::Tiled) cmd.border = m_sprite->border;
+        if (m_type == Type::Sliced || m_type == Type::Tiled) {
+            cmd.border = m_sprite->border;
+            cmd.borderScale = BorderScale(cmd);
+        }
     }
     if (m_type == Type::Filled) {
         if (m_fillAmount <= 0.0f) return;
@@ -148,8 +151,28 @@ std::string Image::GrayscaleTexture(const std::string& texture) {
     return name;
 }
 
+float Image::BorderScale(const DrawCommand& command) const {
+    const RectTransform* rect = GetRectTransform();
+    const float ppu = PixelsPerUnit();
+    if (!rect || !(ppu > 0.0f)) return 1.0f;
+    // The rect's own units against the corners' (screen pixels on an overlay canvas): the
+    // canvas's scale and every scale between it and the image.
+    const Rect local = rect->GetRect();
+    const auto& c = command.corners;
+    const float across = (c[3] - c[0]).Magnitude(), up = (c[1] - c[0]).Magnitude();
+    float scale = 0.0f;
+    if (local.width > 0.0f) scale = across / local.width;
+    else if (local.height > 0.0f) scale = up / local.height;
+    return scale > 0.0f ? scale / ppu : 1.0f;
+}
+
 bool Image::FollowRect(DrawCommand* commands, std::size_t count) const {
-    return TakeRectCorners(typeid(Image), commands, count);
+    if (!TakeRectCorners(typeid(Image), commands, count)) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (commands[i].kind == DrawKind::Sprite && (commands[i].border.x > 0.0f || commands[i].border.y > 0.0f ||
+                                                     commands[i].border.z > 0.0f || commands[i].border.w > 0.0f))
+            commands[i].borderScale = BorderScale(commands[i]);
+    return true;
 }
 
 void RawImage::SetTexture(std::string name) {

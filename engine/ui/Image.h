@@ -60,6 +60,8 @@ public:
 
 private:
     float PreferredSize(int axis) const;
+    // The corners' units one pixel of the sprite's border covers in `command`.
+    float BorderScale(const DrawCommand& command) const;
 
     const Sprite* m_sprite = nullptr;
     Type m_type = Type::Simple;

@@ -10,6 +10,11 @@ CanvasScreenHUDConfig* CanvasScreen::HUDConfig() const {
     return m_HUDConfig.Get();
 }
 
+bool CanvasScreen::ShowsWorld() const {
+    const CanvasScreenHUDConfig* config = HUDConfig();
+    return config && config->m_ShowsWorld;
+}
+
 CanvasScreen::BackPanelMode CanvasScreen::HUDBackPanelMode() const {
     if (m_HUDBackPanelMode) return *m_HUDBackPanelMode;
     const CanvasScreenHUDConfig* config = HUDConfig();

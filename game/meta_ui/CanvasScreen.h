@@ -42,6 +42,10 @@ public:
     void SetHUDHeaderOverride(std::optional<std::string> header);
     void SetHUDDescriptionOverride(std::optional<std::string> description);
 
+    // Whether the page shows the 3D world behind it (its configuration's m_ShowsWorld); false
+    // when it paints its own backdrop, or has no configuration.
+    bool ShowsWorld() const;
+
     // Asks the screen manager, when there is one, to refresh the header bar in its next late step.
     void RefreshHUD();
 

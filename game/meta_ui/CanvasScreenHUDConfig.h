@@ -21,6 +21,10 @@ public:
     ResourcesPanelMode m_ResourcesPanelMode = ResourcesPanelMode::Gems | ResourcesPanelMode::Gold;
     VL::LocaleSystem::LocaleString m_Header;
     VL::LocaleSystem::LocaleString m_Description;
+    // The page shows the 3D world behind it (the showroom, the chests) and leaves its background
+    // open for it; a page that does not paints its own backdrop over the whole screen, so
+    // nothing of the world shows while it is on (and the world need not be drawn under it).
+    bool m_ShowsWorld = false;
 
     // The configured modes (the names of the modes' types are taken by the types).
     BackPanelMode GetBackPanelMode() const { return m_BackPanelMode; }

@@ -54,7 +54,8 @@ CanvasScreenRewards* CanvasScreenRewardsTemplate::Build() {
     using Modes = CanvasScreenHUDModes::ResourcesPanelMode;
     Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
         "CanvasScreenRewards", CanvasScreenHUDConfig::LeftPanelMode::ProfileInactive,
-        CanvasScreenHUDConfig::RightPanelMode::Hidden, Modes::Gold | Modes::Gems | Modes::Keys);
+        CanvasScreenHUDConfig::RightPanelMode::Hidden, Modes::Gold | Modes::Gems | Modes::Keys,
+        MetaScreenTemplateParts::PageWorld::Shown);
     auto* root = object->GetComponent<Engine::RectTransform>();
     auto* screen = object->AddComponent<CanvasScreenRewards>();
 

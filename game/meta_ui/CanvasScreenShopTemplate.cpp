@@ -17,6 +17,7 @@
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
 #include "game/meta_ui/MetaScreenObject.h"
 #include "game/meta_ui/CanvasScreenShop.h"
+#include "game/meta_ui/ScrollEdgeCue.h"
 #include "game/meta_ui/ScrollRectSnap.h"
 #include "game/meta_views/MetaProductBasicView.h"
 #include "game/meta_views/MetaProductMarkerViews.h"
@@ -32,6 +33,7 @@ constexpr Engine::Vector2 ListSize{1180.0f, 430.0f};
 constexpr float ListY = -70.0f;
 constexpr float TabsY = 200.0f;
 constexpr Engine::Vector2 TabSize{250.0f, 64.0f};
+constexpr float ScrollCueWidth = 112.0f;
 
 Engine::GameObject* IconGroup(Engine::Transform* parent, const char* icon, float size, Engine::Color tint) {
     return Kit::Icon(icon, parent, icon, size, {0.0f, 55.0f}, tint)->GetGameObject();
@@ -153,6 +155,8 @@ MetaProductCategoryCollection* BuildList(Engine::RectTransform* root) {
     scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
     auto* snapper = view->GetGameObject()->AddComponent<ScrollRectSnap>();
     snapper->m_Horizontal = ScrollRectSnap::SnapType::Automatic;
+    // A row longer than the view fades out at the end it goes on past, with an arrow that way.
+    ScrollEdgeCue::Add(scroll, ScrollCueWidth);
 
     list->m_Container = content->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
     list->m_Snapper = snapper;
@@ -171,11 +175,6 @@ CanvasScreenShop* CanvasScreenShop::BuildTemplate() {
     auto* config = object->GetComponent<CanvasScreenHUDConfig>();
     config->m_Header.SetKey("Shop.Header");
     config->m_Description.SetKey("Shop.Description");
-    // The page hides the showroom behind it.
-    Engine::RectTransform* backdrop = MetaScreenTemplateParts::Stretch(Engine::RectTransform::Create("Backdrop", root));
-    auto* backdropImage = backdrop->GetGameObject()->AddComponent<Engine::Image>();
-    backdropImage->SetColor(Theme::Colors().background);
-    backdropImage->SetRaycastTarget(false);
     BuildList(root);
     return object->AddComponent<CanvasScreenShop>();
 }

@@ -174,7 +174,8 @@ VL::WindowSystem::Window* CelebrationWindowTemplates::BuildCarPromotedWindow() {
     // A promotion may raise the growth of every stat but one: the car and its might stand on the
     // left, the rows fill the right from the top, compact enough for all of them.
     constexpr float PromotedRowWidth = 720.0f;
-    constexpr float PromotedRowHeight = 34.0f;
+    // Tall enough that a row's texts stay inside its card.
+    constexpr float PromotedRowHeight = 35.0f;
     constexpr float ListX = 190.0f;
     Engine::GameObject* object = UiBlocks::WindowObject("CarPromotedWindow");
     Engine::RectTransform* panel = Kit::Panel("Panel", object->GetTransform(), {1180.0f, 680.0f}, {0.0f, 0.0f});
@@ -217,13 +218,20 @@ VL::WindowSystem::Window* CelebrationWindowTemplates::BuildCarPromotedWindow() {
         row->m_TitleText = Kit::Label("Title", body, {320.0f, 34.0f}, {-190.0f, 0.0f}, TextStyle::Body);
         row->m_TitleText->SetAlignment(Engine::TextAlignment::Left);
         row->m_TitleText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) + 2.0f);
-        Engine::RectTransform* growth = Kit::Rect("Growth", body, {240.0f, 34.0f}, {60.0f, 0.0f});
+        // The numbers a little under the body size and a unit up, clear of the card's lower edge.
+        const float numberSize = Kit::FontSizeOf(TextStyle::Body) * 0.92f;
+        Engine::RectTransform* growth = Kit::Rect("Growth", body, {240.0f, 34.0f}, {60.0f, 1.0f});
         row->m_PrevGrowthText = Kit::Label("Prev", growth, {100.0f, 34.0f}, {-70.0f, 0.0f}, TextStyle::Body);
-        Kit::Label("Arrow", growth, {40.0f, 34.0f}, {0.0f, 0.0f}, TextStyle::Body)->SetText(">");
+        row->m_PrevGrowthText->SetFontSize(numberSize);
+        Engine::RichTextLabel* arrow = Kit::Label("Arrow", growth, {40.0f, 34.0f}, {0.0f, 0.0f}, TextStyle::Body);
+        arrow->SetText(">");
+        arrow->SetFontSize(numberSize);
         row->m_CurrGrowthText = Kit::Label("Curr", growth, {100.0f, 34.0f}, {70.0f, 0.0f}, TextStyle::Body);
+        row->m_CurrGrowthText->SetFontSize(numberSize);
         row->m_GrowthElement = growth->GetGameObject();
-        Engine::RectTransform* increase = Kit::Rect("Increase", body, {160.0f, 34.0f}, {270.0f, 0.0f});
+        Engine::RectTransform* increase = Kit::Rect("Increase", body, {160.0f, 34.0f}, {270.0f, 1.0f});
         row->m_IncreaseText = Kit::Label("Value", increase, {160.0f, 34.0f}, {0.0f, 0.0f}, TextStyle::Body);
+        row->m_IncreaseText->SetFontSize(numberSize);
         row->m_IncreaseText->SetColor(Theme::Colors().positive);
         row->m_IncreaseElement = increase->GetGameObject();
         (even ? window->m_ChangeEvenBar : window->m_ChangeOddBar) = row;

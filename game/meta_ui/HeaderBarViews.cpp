@@ -42,7 +42,9 @@ void AddCounter(Engine::RectTransform* place, MetaResource* resource, MetaFlight
     ContextOn(place, resource);
     auto* counter = place->GetGameObject()->AddComponent<MetaResourceHUDView>();
     counter->m_InteractButton = place->GetGameObject()->AddComponent<Engine::Button>();
-    counter->m_CountText = Kit::Label("Count", place, {width - 56.0f, 44.0f}, {24.0f, 0.0f}, TextStyle::Number);
+    counter->m_CountText = Kit::Label("Count", place, {width - 56.0f, 44.0f}, {22.0f, 0.0f}, TextStyle::Number);
+    // The longest counts ("20/20") keep clear of the counter's frame.
+    counter->m_CountText->SetFontSize(Kit::FontSizeOf(TextStyle::Number) * 0.9f);
     counter->m_ChangeAnimTransform = place;
     counter->m_FlightTemplate = flight;
     counter->m_FlightTarget = place;
@@ -98,10 +100,11 @@ CanvasScreenHUD* HeaderBarViews::Add(CanvasScreenHUD* hud) {
         badge->m_nameText = Kit::Label("Name", profile, {180.0f, 34.0f}, {30.0f, 14.0f}, TextStyle::Body);
         // The number sits on the avatar's lower right corner; a dark plate under it keeps it
         // readable over any picture, a wide car's as well as the star.
-        Engine::Image* plate = Kit::Card("LevelPlate", profile, {44.0f, 32.0f}, {-80.0f, -24.0f});
+        Engine::Image* plate = Kit::Card("LevelPlate", profile, {48.0f, 40.0f}, {-80.0f, -24.0f});
         plate->SetColor(Theme::Colors().lockBadge);
         plate->SetRaycastTarget(false);
         badge->m_levelText = Kit::Label("Level", profile, {44.0f, 36.0f}, {-80.0f, -24.0f}, TextStyle::Number);
+        badge->m_levelText->SetFontSize(Kit::FontSizeOf(TextStyle::Number) * 0.76f);
         Engine::Image* track = Kit::BarTrack("ExpTrack", profile, {180.0f, 14.0f}, {30.0f, -22.0f});
         Engine::RectTransform* bar = Kit::Rect("ExpBar", track->GetTransform(), {176.0f, 10.0f}, {-88.0f, 0.0f});
         bar->SetPivot({0.0f, 0.5f});

@@ -50,7 +50,8 @@ CanvasScreen* CheatsScreenTemplate::Build() {
     // Kept inactive beside the grid; each cheat is a copy of it.
     Engine::Button* button = Kit::Button("Cheat", root, kCell, {0.0f, 0.0f}, Theme::ButtonKind::Default, ButtonKey);
     if (auto* label = button->GetGameObject()->GetComponentInChildren<Engine::RichTextLabel>(true))
-        label->SetFontSize(Kit::FontSizeOf(Kit::TextStyle::Small));
+        // The longest names keep clear of the button's edges at every window size.
+        label->SetFontSize(Kit::FontSizeOf(Kit::TextStyle::Small) * 0.9f);
     button->GetGameObject()->SetActive(false);
     screen->m_Template = button->GetGameObject();
 

@@ -22,7 +22,7 @@ using Resources = CanvasScreenHUDModes::ResourcesPanelMode;
 CanvasScreen* HubScreenTemplate::Build() {
     Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
         "Hub", Config::LeftPanelMode::Profile, Config::RightPanelMode::Settings,
-        Resources::Gold | Resources::Gems | Resources::Keys);
+        Resources::Gold | Resources::Gems | Resources::Keys, MetaScreenTemplateParts::PageWorld::Shown);
     object->AddComponent<HubShowroomCar>();
     auto* hub = object->AddComponent<CanvasScreenHub>();
     Engine::Transform* root = hub->GetTransform();
@@ -54,10 +54,10 @@ CanvasScreen* HubScreenTemplate::Build() {
         auto* tile = card->GetGameObject()->AddComponent<MetaCarTileView>();
         tile->m_IconImage = Kit::Icon("Portrait", card->GetTransform(), "", 0.0f, {0.0f, top - 6.0f - 36.0f});
         Engine::RectTransform::Of(tile->m_IconImage->GetGameObject())->SetSizeDelta({96.0f, 72.0f});
-        tile->m_NameText = Kit::Label("Name", card->GetTransform(), {tileSize.x - 16.0f, 32.0f}, {0.0f, -top + 44.0f}, TextStyle::Body);
+        tile->m_NameText = Kit::Label("Name", card->GetTransform(), {tileSize.x - 16.0f, 32.0f}, {0.0f, -top + 50.0f}, TextStyle::Body);
         tile->m_NameText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) + 2.0f);
         tile->m_LevelText =
-            Kit::Label("Level", card->GetTransform(), {tileSize.x - 16.0f, 24.0f}, {0.0f, -top + 16.0f}, TextStyle::Small);
+            Kit::Label("Level", card->GetTransform(), {tileSize.x - 16.0f, 24.0f}, {0.0f, -top + 20.0f}, TextStyle::Small);
         tile->m_LevelText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) - 2.0f);
         hub->m_ActiveTeamViews.emplace_back(tile);
     }

@@ -48,7 +48,8 @@ constexpr Engine::Vector2 EnemySize{124.0f, 132.0f};
 constexpr int32_t EnemyColumns = 5;
 constexpr Engine::Vector2 RewardsSize{480.0f, 214.0f};
 constexpr Engine::Vector2 RewardsAt{360.0f, -94.0f};
-constexpr Engine::Vector2 RewardSize{84.0f, 128.0f};
+// Five rewards and their gaps fit the list inside the panel's padding.
+constexpr Engine::Vector2 RewardSize{78.0f, 128.0f};
 constexpr float CaptionHeight = 36.0f;
 constexpr float CarNameSize = 14.0f;
 constexpr float ButtonsY = -294.0f;

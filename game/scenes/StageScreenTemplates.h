@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/meta_ui/CanvasScreenHUDConfig.h"
+#include "game/meta_ui/MetaScreenObject.h"
 #include "game/shell/UiBlocks.h"
 
 class CanvasScreen;
@@ -23,6 +24,7 @@ S* Page(const char* name, const char* headerKey, const char* descriptionKey) {
     auto* hud = object->AddComponent<CanvasScreenHUDConfig>();
     hud->m_Header.SetKey(headerKey);
     hud->m_Description.SetKey(descriptionKey);
+    MetaScreenTemplateParts::OwnBackground(object);
     return object->AddComponent<S>();
 }
 

@@ -167,12 +167,15 @@ void BuildTraining(MetaCarTrainingView& view, Engine::Transform* body, VehicleTe
     auto* item = tile->AddComponent<MetaXpItemView>();
     for (const auto& frame : CarViewTemplates::RarityFrames(face, cell - Vector2{6.0f, 6.0f})) item->m_Rarities.push_back(frame);
     item->m_IconImage = Kit::Icon("Icon", face, Icons::Experience, 52.0f, {0.0f, 14.0f});
-    item->m_GainText = Kit::Label("Gain", face, {cell.x - 8.0f, 30.0f}, {0.0f, -32.0f}, TextStyle::Small);
+    // The gain and the count stay inside the rarity frame.
+    item->m_GainText = Kit::Label("Gain", face, {cell.x - 24.0f, 26.0f}, {0.0f, -30.0f}, TextStyle::Small);
+    item->m_GainText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) * 0.82f);
     item->m_GainTextFormat = VL::LocaleSystem::LocaleString(VehicleScreenTemplate::TrainGainKey);
     item->m_GainTextDefaultColor = Theme::Colors().textOnButton;
     item->m_ZeroEffectTextColor = Theme::Colors().textMuted;
     Engine::RichTextLabel* count =
-        Kit::Label("Count", face, {52.0f, 36.0f}, {cell.x * 0.5f - 32.0f, cell.y * 0.5f - 24.0f}, TextStyle::Number);
+        Kit::Label("Count", face, {44.0f, 36.0f}, {cell.x * 0.5f - 38.0f, cell.y * 0.5f - 32.0f}, TextStyle::Number);
+    count->SetFontSize(Kit::FontSizeOf(TextStyle::Number) * 0.8f);
     count->SetAlignment(Engine::TextAlignment::Right);
     item->m_CountText = count;
     // While none is held the tile is dimmed.
@@ -281,7 +284,8 @@ CanvasScreen* VehicleScreenTemplate::Build() {
     Engine::GameObject* object = MetaScreenTemplateParts::ScreenObject(
         "CanvasScreenVehicle", CanvasScreenHUDConfig::LeftPanelMode::BackWithDescription,
         CanvasScreenHUDConfig::RightPanelMode::BackToHub,
-        CanvasScreenHUDModes::ResourcesPanelMode::Gems | CanvasScreenHUDModes::ResourcesPanelMode::Gold);
+        CanvasScreenHUDModes::ResourcesPanelMode::Gems | CanvasScreenHUDModes::ResourcesPanelMode::Gold,
+        MetaScreenTemplateParts::PageWorld::Shown);
     keeper->m_Templates.emplace_back(object);
     auto* screen = object->AddComponent<CanvasScreenVehicle>();
     if (showroom) object->AddComponent<VehicleShowroomStage>()->m_Stage = showroom->Stage();

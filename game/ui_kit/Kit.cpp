@@ -196,7 +196,7 @@ Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Engine
     const float inset = Theme::Space().small;
     const float face = KitPictures::ButtonPressDepth * 0.5f;
     // Alone, the plate keeps a band of the button's colour round it so the button still reads as one.
-    Engine::Vector2 plateSize{std::max(size.x * 0.7f, size.x - 6.0f * inset), size.y - KitPictures::ButtonPressDepth - 2.0f * inset};
+    Engine::Vector2 plateSize{std::max(size.x * 0.7f, size.x - 6.0f * inset), size.y - KitPictures::ButtonPressDepth - 1.5f * inset};
     Engine::Vector2 platePosition{0.0f, face};
     TextStyle style = TextStyle::Button;
     if (!key.empty()) {

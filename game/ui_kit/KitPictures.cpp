@@ -205,6 +205,9 @@ void EnsureAll() {
     static bool made = false;
     if (made) return;
     made = true;
+    // Drawn at twice their size in canvas units, so that frames keep their curves and edges
+    // on canvases scaled up for large windows.
+    PictureCanvas::ScopedDensity sharp(PictureDensity);
     MakePanel();
     MakeCard();
     for (Theme::ButtonKind kind : Theme::kAllButtonKinds) {

@@ -30,6 +30,10 @@ inline constexpr float PanelMarginBottom = 12.0f;
 // A button's picture fills its rect; pressed, the face sits this much lower.
 inline constexpr float ButtonPressDepth = 5.0f;
 
+// The kit's pictures have this many pixels per canvas unit (their sprites as many times the
+// usual pixels per unit); a texture shipped in place of one must come at this density.
+inline constexpr float PictureDensity = 2.0f;
+
 // "Kit/Button.Desired", "Kit/Button.Desired.Pressed", ...
 std::string Button(Theme::ButtonKind kind, bool pressed);
 

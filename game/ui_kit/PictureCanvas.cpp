@@ -8,9 +8,19 @@
 #include "engine/io/Resources.h"
 #include "engine/ui/Sprite.h"
 
-PictureCanvas::PictureCanvas(int width, int height) {
-    m_image.width = std::max(1, width);
-    m_image.height = std::max(1, height);
+namespace {
+float g_density = 1.0f;  // main thread only
+}  // namespace
+
+PictureCanvas::ScopedDensity::ScopedDensity(float density) : m_before(g_density) {
+    g_density = density > 0.0f ? density : 1.0f;
+}
+PictureCanvas::ScopedDensity::~ScopedDensity() { g_density = m_before; }
+float PictureCanvas::CurrentDensity() { return g_density; }
+
+PictureCanvas::PictureCanvas(int width, int height) : m_density(g_density) {
+    m_image.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m_density)));
+    m_image.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m_density)));
     m_image.rgba.assign(static_cast<std::size_t>(m_image.width) * m_image.height * 4, 0);
 }
 
@@ -18,7 +28,7 @@ void PictureCanvas::Paint(Engine::Color color, const Coverage& coverage) {
     const float src[3] = {std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f), std::clamp(color.b, 0.0f, 1.0f)};
     for (int y = 0; y < m_image.height; ++y)
         for (int x = 0; x < m_image.width; ++x) {
-            const float a = std::clamp(color.a, 0.0f, 1.0f) * std::clamp(coverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
+            const float a = std::clamp(color.a, 0.0f, 1.0f) * std::clamp(coverage((static_cast<float>(x) + 0.5f) / m_density, (static_cast<float>(y) + 0.5f) / m_density), 0.0f, 1.0f);
             if (a <= 0.0f) continue;
             uint8_t* p = &m_image.rgba[(static_cast<std::size_t>(y) * m_image.width + x) * 4];
             const float below = p[3] / 255.0f;
@@ -76,7 +86,11 @@ const Engine::Sprite* EnsurePictureSprite(const std::string& name, Engine::Textu
     sprite.name = name;
     sprite.texture = name;
     sprite.size = Engine::Vector2(static_cast<float>(image.width), static_cast<float>(image.height));
-    sprite.border = border;
+    // Made at a density, the sprite counts as many pixels per unit; a shipped picture of the
+    // name is drawn by the same sprite, so it must come at that density too.
+    const float density = PictureCanvas::CurrentDensity();
+    sprite.border = Engine::Vector4(border.x * density, border.y * density, border.z * density, border.w * density);
+    sprite.pixelsPerUnit *= density;
     // A shipped texture is drawn in place of the made picture, cut by the same sprite.
     if (!ShippedTexture(name) && !Engine::TextureImages::Register(name, std::move(image))) return nullptr;
     return Engine::SpriteRegistry::Register(sprite);

@@ -12,14 +12,19 @@ struct Sprite;
 
 // A small painter for the pictures the program draws itself: shapes given by their coverage of
 // each pixel (0 outside, 1 inside, soft in between) laid one over another in straight alpha.
-// Coordinates are pixels from the picture's top-left corner, measured at pixel centres.
+// Coordinates are units from the picture's top-left corner, measured at pixel centres; a unit
+// is one pixel, or `Density()` pixels while a ScopedDensity stands, so that a picture drawn in
+// canvas units keeps its detail on a canvas scaled up.
 class PictureCanvas {
 public:
     using Coverage = std::function<float(float x, float y)>;
 
-    // A transparent picture of that size (at least one pixel each way).
+    // A transparent picture of that size in units (at least one pixel each way), at the density
+    // in force.
     PictureCanvas(int width, int height);
 
+    // Pixels of the picture per unit.
+    float Density() const { return m_density; }
     int Width() const { return m_image.width; }
     int Height() const { return m_image.height; }
     // Lays `color` over the picture where `coverage` says, its alpha times the coverage.
@@ -36,12 +41,27 @@ public:
     // `outer` and whose inner corners sit at `inner`, one point straight up.
     static float Star(float x, float y, float cx, float cy, float outer, float inner);
 
+    // The density pictures are made at while one stands (1 otherwise): EnsurePictureSprite
+    // gives their sprites as many pixels per unit, so they lay out at their size in units.
+    class ScopedDensity {
+    public:
+        explicit ScopedDensity(float density);
+        ~ScopedDensity();
+        ScopedDensity(const ScopedDensity&) = delete;
+        ScopedDensity& operator=(const ScopedDensity&) = delete;
+
+    private:
+        float m_before;
+    };
+    static float CurrentDensity();
+
 private:
     Engine::TextureImage m_image;
+    float m_density = 1.0f;
 };
 
 // Registers a picture as a texture and a sprite of that name with its nine-slice border
-// (left, bottom, right, top in pixels), unless a sprite or picture of that name exists already
+// (left, bottom, right, top in units of the density in force), unless a sprite or picture of that name exists already
 // (then that one is returned, or null for a picture without a sprite). When the game data ship
 // the texture (Textures/<name>.png), only the sprite is registered, so the data's picture is
 // what is shown. Null for an invalid picture.

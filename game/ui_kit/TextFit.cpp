@@ -1,6 +1,7 @@
 #include "game/ui_kit/TextFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 
@@ -10,9 +11,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Sprite.h"
+#include "game/ui_kit/KitPictures.h"
+#include "game/ui_kit/Theme.h"
 
 namespace TextFit {
 namespace {
@@ -20,6 +25,8 @@ namespace {
 constexpr float kTolerance = 0.5f;
 // Lines cross when they share more than this many canvas units each way.
 constexpr float kOverlapTolerance = 1.0f;
+// The share of a line's height above and below its glyphs.
+constexpr float kLeading = 0.2f;
 // A line drawn at this alpha or less shows nothing.
 constexpr float kInvisibleAlpha = 0.01f;
 
@@ -41,6 +48,8 @@ struct DrawnLabel {
     const Engine::RichTextLabel* label = nullptr;
     const void* group = nullptr;
     float unit = 1.0f;  // frame units per canvas unit
+    float fontPixels = 0.0f;
+    bool overlay = true;
     std::vector<DrawnLine> lines;
 };
 
@@ -143,6 +152,8 @@ std::vector<DrawnLabel> DrawnLabels(Engine::Runtime& runtime) {
         entry.label = &label;
         entry.group = DrawingGroupOf(label.GetGameObject());
         entry.unit = bounds.height / rect->GetRect().height;
+        entry.fontPixels = command.fontSize;
+        entry.overlay = command.pass == Engine::DrawPass::Overlay;
         std::optional<Engine::Rect> clip;
         if (!clips.empty()) clip = clips.back();
         if (command.pass == Engine::DrawPass::Overlay) clip = clip ? Intersect(*clip, screen).value_or(Engine::Rect{}) : screen;
@@ -152,7 +163,130 @@ std::vector<DrawnLabel> DrawnLabels(Engine::Runtime& runtime) {
     return drawn;
 }
 
+// A kit picture that frames what stands in it: sliced, drawn, and one of the kit's own.
+bool IsFramePicture(const Engine::Image* image) {
+    return image && image->IsActiveAndEnabled() && image->GetType() == Engine::Image::Type::Sliced && image->GetSprite() &&
+           image->GetSprite()->name.rfind("Kit/", 0) == 0 && image->GetColor().a > kInvisibleAlpha;
+}
+
+// How far in from its rect a kit picture's frame ends, in canvas units (left, bottom, right,
+// top): its shadow or transparent margin and its outline, as KitPictures draws them.
+Engine::Vector4 FrameInset(const std::string& sprite) {
+    const float line = Theme::Sizes().borderWidth;
+    if (sprite == KitPictures::Panel)
+        return {KitPictures::PanelMarginSide + line, KitPictures::PanelMarginBottom + line, KitPictures::PanelMarginSide + line,
+                KitPictures::PanelMarginTop + line};
+    if (sprite == KitPictures::RarityFrame) return {8.0f, 8.0f, 8.0f, 8.0f};
+    if (sprite == KitPictures::Card) return {6.0f, 7.0f, 6.0f, 5.0f};
+    if (sprite == KitPictures::Tab || sprite == KitPictures::TabActive) return {4.0f, 0.0f, 4.0f, 4.0f};
+    if (sprite.rfind("Kit/Button.", 0) == 0) return {7.0f, 8.0f, 7.0f, 6.0f};
+    return {2.0f, 2.0f, 2.0f, 2.0f};
+}
+
+Engine::Rect WorldBounds(const Engine::RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const auto& c : corners) {
+        x0 = std::min(x0, c.x);
+        y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x);
+        y1 = std::max(y1, c.y);
+    }
+    return Engine::Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+// The inside of a framed picture's drawn frame, in the frame's units.
+Engine::Rect InsideOf(const Engine::Image& image, float unit) {
+    const Engine::Rect r = WorldBounds(*Engine::RectTransform::Of(image.GetGameObject()));
+    const Engine::Vector4 in = FrameInset(image.GetSprite()->name);
+    return Engine::Rect::MinMaxRect(r.XMin() + in.x * unit, r.YMin() + in.y * unit, r.XMax() - in.z * unit, r.YMax() - in.w * unit);
+}
+
+struct Frame {
+    const Engine::GameObject* object = nullptr;
+    Engine::Rect inside;
+};
+
+// The frame a label stands in: going up from the label, the first object that carries a kit
+// frame picture, or whose own children do (a panel's picture lies over its body, a card's
+// rarity frame over the card) around the label's middle; of those at one level, the
+// innermost. None when no object above the label is framed.
+std::optional<Frame> FrameAround(const Engine::GameObject* labelObject, Engine::Vector2 middle, float unit) {
+    const Engine::Transform* branch = labelObject->GetTransform();
+    for (const Engine::Transform* up = branch->Parent(); up; branch = up, up = up->Parent()) {
+        std::optional<Frame> found;
+        const auto consider = [&](const Engine::GameObject* object) {
+            if (!object->ActiveInHierarchy() || !Engine::RectTransform::Of(object)) return;
+            const Engine::Image* image = object->GetComponent<Engine::Image>();
+            if (!IsFramePicture(image)) return;
+            const Engine::Rect outer = WorldBounds(*Engine::RectTransform::Of(object));
+            if (!outer.Contains(middle)) return;
+            const Engine::Rect inside = InsideOf(*image, unit);
+            if (!found || inside.width * inside.height < found->inside.width * found->inside.height) found = Frame{object, inside};
+        };
+        consider(up->GetGameObject());
+        for (std::size_t i = 0; i < up->ChildCount(); ++i)
+            if (up->GetChild(i) != branch) consider(up->GetChild(i)->GetGameObject());
+        if (found) {
+            // A picture on a child frames the object it lies on, which names it.
+            if (found->object != up->GetGameObject() && found->object->Name() == "Frame") found->object = up->GetGameObject();
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string FrameEscape::Describe() const {
+    std::string sides;
+    const auto side = [&](float by, const char* name) {
+        if (by <= 0.0f) return;
+        sides += fmt::format("{}{:.0f} px on the {}", sides.empty() ? "" : ", ", std::ceil(by), name);
+    };
+    side(left, "left");
+    side(right, "right");
+    side(top, "top");
+    side(bottom, "bottom");
+    return fmt::format("{} '{}' leaves {} by {}", path, text, framePath, sides);
+}
+
+std::vector<FrameEscape> FindFrameEscapes(Engine::Runtime& runtime, float margin) {
+    std::vector<FrameEscape> found;
+    for (const DrawnLabel& drawn : DrawnLabels(runtime)) {
+        if (!drawn.overlay) continue;
+        const float inset = margin * drawn.unit, tolerance = kTolerance * drawn.unit;
+        for (const DrawnLine& line : drawn.lines) {
+            const std::optional<Frame> frame = FrameAround(drawn.label->GetGameObject(), line.box.Center(), drawn.unit);
+            if (!frame) continue;
+            const Engine::Rect& box = frame->inside;
+            // Up and down the glyphs fill the line less its leading, a fifth of it each way.
+            const float leading = line.box.height * kLeading;
+            FrameEscape escape;
+            escape.left = box.XMin() + inset - line.box.XMin();
+            escape.right = line.box.XMax() - (box.XMax() - inset);
+            escape.bottom = box.YMin() + inset - (line.box.YMin() + leading);
+            escape.top = line.box.YMax() - leading - (box.YMax() - inset);
+            if (std::max({escape.left, escape.right, escape.bottom, escape.top}) <= tolerance) continue;
+            escape.path = PathOf(drawn.label->GetGameObject());
+            escape.framePath = PathOf(frame->object);
+            escape.text = line.text;
+            found.push_back(std::move(escape));
+            break;
+        }
+    }
+    return found;
+}
+
+std::string SmallText::Describe() const { return fmt::format("{} '{}' is drawn {:.1f} px high", path, text, pixels); }
+
+std::vector<SmallText> FindSmallTexts(Engine::Runtime& runtime, float pixels) {
+    std::vector<SmallText> found;
+    for (const DrawnLabel& drawn : DrawnLabels(runtime))
+        if (drawn.overlay && drawn.fontPixels + 1e-3f < pixels)
+            found.push_back({PathOf(drawn.label->GetGameObject()), drawn.label->PlainText(), drawn.fontPixels});
+    return found;
+}
 
 std::string Overflow::Describe() const {
     return fmt::format("{}: '{}' is {:.0f} x {:.0f}, its rect {:.0f} x {:.0f}", path, text, textWidth, textHeight, rectWidth,

@@ -47,4 +47,34 @@ struct Overlap {
 // scroll view; a line partly clipped counts only by its visible part.
 std::vector<Overlap> FindOverlaps(Engine::Runtime& runtime);
 
+struct FrameEscape {
+    std::string path;       // the label's object
+    std::string framePath;  // the framed object it stands in
+    std::string text;       // the line that leaves the frame
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;  // how far past the inner edge, in pixels
+
+    // "Canvas/Card/Desc 'Ten tokens' leaves Canvas/Card by 3 px on the left, 2 px on the right".
+    std::string Describe() const;
+};
+
+// Every line of the last drawn frame that stands in a framed picture or panel of the kit (the
+// nearest object above the label that carries a sliced kit picture, or whose kit picture is
+// stretched over it) but runs closer than `margin` canvas units to that object's rect, or past
+// it. Overlay texts only, each line boxed as FindOverlaps boxes it, less its leading (a fifth of
+// its height above and below) up and down.
+std::vector<FrameEscape> FindFrameEscapes(Engine::Runtime& runtime, float margin);
+
+struct SmallText {
+    std::string path;
+    std::string text;
+    float pixels = 0.0f;  // the drawn font size
+
+    // "Canvas/Card/Name 'Knightress' is drawn 8 px high".
+    std::string Describe() const;
+};
+
+// Every text of the last drawn frame, visible in the overlay, drawn at a font size under
+// `pixels` screen pixels.
+std::vector<SmallText> FindSmallTexts(Engine::Runtime& runtime, float pixels);
+
 }  // namespace TextFit

@@ -244,6 +244,9 @@ void GlUiRenderer::Rebuild(const std::vector<Engine::DrawCommand>& commands) {
         if (listed.pass == Engine::DrawPass::World) {
             m_hasWorldCommands = true;
             if (!camera || !ProjectCorners(*camera, listed, projected)) continue;
+            // A frame's border, in world units, keeps its share of the quad on the screen.
+            const float worldWidth = (listed.corners[3] - listed.corners[0]).Magnitude();
+            if (worldWidth > 0.0f) projected.borderScale *= (projected.corners[3] - projected.corners[0]).Magnitude() / worldWidth;
             current = &projected;
         }
         const Engine::DrawCommand& command = *current;
@@ -353,11 +356,16 @@ void GlUiRenderer::DrawNineSlice(const Engine::DrawCommand& command, const Mappi
     }
     const Engine::Rect bounds = command.Bounds();
     if (bounds.width <= 0.0f || bounds.height <= 0.0f) return;
+    // The border is cut from the picture in its own pixels and drawn at the canvas's scale, so a
+    // frame, a corner's curve and a button's lip keep their share of the quad at any window size.
     const Engine::Vector4& b = command.border;
+    const float scale = command.borderScale > 0.0f ? command.borderScale : 1.0f;
     const float uvW = (command.uv.z - command.uv.x) * static_cast<float>(tw);
     const float uvH = (command.uv.w - command.uv.y) * static_cast<float>(th);
-    const float xs[4] = {0.0f, std::min(b.x / bounds.width, 0.5f), 1.0f - std::min(b.z / bounds.width, 0.5f), 1.0f};
-    const float ys[4] = {0.0f, std::min(b.y / bounds.height, 0.5f), 1.0f - std::min(b.w / bounds.height, 0.5f), 1.0f};
+    const float xs[4] = {0.0f, std::min(b.x * scale / bounds.width, 0.5f), 1.0f - std::min(b.z * scale / bounds.width, 0.5f),
+                         1.0f};
+    const float ys[4] = {0.0f, std::min(b.y * scale / bounds.height, 0.5f), 1.0f - std::min(b.w * scale / bounds.height, 0.5f),
+                         1.0f};
     const float us[4] = {0.0f, uvW > 0 ? b.x / uvW : 0.0f, uvW > 0 ? 1.0f - b.z / uvW : 1.0f, 1.0f};
     const float vs[4] = {0.0f, uvH > 0 ? b.y / uvH : 0.0f, uvH > 0 ? 1.0f - b.w / uvH : 1.0f, 1.0f};
     Engine::DrawCommand part = command;

@@ -89,6 +89,47 @@ TEST_F(DrawListTest, GroupAlphaTintAndInactiveObjectsShapeWhatIsEmitted) {
     EXPECT_EQ(cmds[1].color, Color(1, 1, 1, 0.5f));
 }
 
+// A sliced image's border reaches as far on the screen as its sprite's pixels do in canvas
+// units: the canvas's scale, every scale between it and the image, over the sprite's pixels per
+// unit against the canvas's reference.
+TEST_F(DrawListTest, ASlicedImagesBorderScalesWithItsCanvasAndItsSprite) {
+    Sprite plain;
+    plain.name = "DrawListTest/Plain";
+    plain.size = Vector2(64, 32);
+    plain.border = Vector4(4, 4, 4, 4);
+    SpriteRegistry::Register(plain);
+    Sprite dense = plain;
+    dense.name = "DrawListTest/Dense";
+    dense.pixelsPerUnit = 200.0f;
+    SpriteRegistry::Register(dense);
+    Canvas* root = MakeCanvas("Root");
+    root->SetScaleFactor(3.0f);
+    Image* big = MakeImage("Plain", root->GetTransform(), 0, 0, 100, 50);
+    big->SetSprite("DrawListTest/Plain");
+    big->SetType(Image::Type::Sliced);
+    Image* sharp = MakeImage("Dense", root->GetTransform(), 0, 100, 100, 50);
+    sharp->SetSprite("DrawListTest/Dense");
+    sharp->SetType(Image::Type::Sliced);
+    RectTransform* half = MakeRect("Half", root->GetTransform(), 0, 200, 100, 50);
+    half->SetLocalScale(Vector3(0.5f, 0.5f, 1.0f));
+    Image* small = MakeImage("Small", half, 0, 0, 100, 50);
+    small->SetSprite("DrawListTest/Plain");
+    small->SetType(Image::Type::Sliced);
+    Image* simple = MakeImage("Simple", root->GetTransform(), 0, 300, 100, 50);
+    simple->SetSprite("DrawListTest/Plain");
+    Step();
+    const auto& cmds = DrawList::Current().Commands();
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_FLOAT_EQ(cmds[0].borderScale, 3.0f);
+    EXPECT_FLOAT_EQ(cmds[1].borderScale, 1.5f) << "twice the pixels a unit";
+    EXPECT_FLOAT_EQ(cmds[2].borderScale, 1.5f) << "under a parent at half size";
+    EXPECT_EQ(cmds[3].border, Vector4()) << "a simple image has no border to scale";
+    // Moved, the image's command follows its rect and keeps its border's share.
+    half->SetLocalScale(Vector3(1.0f, 1.0f, 1.0f));
+    Step();
+    EXPECT_FLOAT_EQ(DrawList::Current().Commands()[2].borderScale, 3.0f);
+}
+
 TEST_F(DrawListTest, SpritesAndTextCarryWhatTheBackendNeeds) {
     Sprite sprite;
     sprite.name = "DrawListTest/Frame";
@@ -297,6 +338,7 @@ TEST(DrawCommandTest, ACommandDrawsLikeAnotherUnlessSomethingItShowsDiffers) {
         {"the texture", [](DrawCommand& c) { c.texture = "Sheet"; }, false},
         {"the uv", [](DrawCommand& c) { c.uv.z = 0.5f; }, false},
         {"the border", [](DrawCommand& c) { c.border.x = 4.0f; }, false},
+        {"the border's scale", [](DrawCommand& c) { c.borderScale = 2.0f; }, false},
         {"the fill", [](DrawCommand& c) { c.fill = DrawFill::Radial360; }, false},
         {"the fill amount", [](DrawCommand& c) { c.fillAmount = 0.25f; }, false},
         {"the fill origin", [](DrawCommand& c) { c.fillOrigin = 1; }, false},

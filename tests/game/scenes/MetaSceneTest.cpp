@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "framework/meta_system/Meta.h"
@@ -17,6 +18,7 @@
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
 #include "game/meta_ui/CanvasScreenHub.h"
+#include "game/scenes/ScreenTemplates.h"
 #include "harness/HeadlessGame.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -101,6 +103,41 @@ TEST_F(MetaSceneTest, ThePagesAndTheHeaderBarStretchOverTheWindowAtEverySize) {
         EXPECT_LT(fight.bottom, h * 0.2f);
         EXPECT_NEAR((fight.left + fight.right) * 0.5f, w * 0.5f, tolerance);
     }
+}
+
+// Only the pages meant to show the 3D world leave their background open (the hub's and the
+// vehicle screen's showroom, the rewards' chests); every other page paints a backdrop over the
+// whole window under all its content, so nothing of the showroom shows through it.
+TEST_F(MetaSceneTest, OnlyTheShowroomPagesShowTheWorldTheOthersPaintTheirOwnBackdrop) {
+    using Role = CanvasScreenManager::ScreenRole;
+    int built = 0;
+    for (const ScreenTemplates::Entry& entry : ScreenTemplates::Entries()) {
+        CanvasScreen* page = entry.build();
+        if (!page) continue;  // a development run's only
+        ++built;
+        ASSERT_TRUE(entry.role.has_value());
+        const Role role = *entry.role;
+        const bool world = role == Role::Hub || role == Role::Vehicle || role == Role::Rewards;
+        SCOPED_TRACE(ToString(role));
+        EXPECT_EQ(page->ShowsWorld(), world);
+        Engine::Transform* backdrop = page->GetTransform()->Find("Backdrop");
+        if (world) {
+            EXPECT_EQ(backdrop, nullptr);
+        } else {
+            ASSERT_NE(backdrop, nullptr);
+            EXPECT_EQ(backdrop->GetSiblingIndex(), 0) << "under everything the page shows";
+            const auto* image = backdrop->GetGameObject()->GetComponent<Engine::Image>();
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetColor().a, 1.0f);
+            EXPECT_FALSE(image->RaycastTarget());
+            const auto* rect = Engine::RectTransform::Of(backdrop->GetGameObject());
+            EXPECT_EQ(rect->AnchorMin(), Engine::Vector2(0.0f, 0.0f));
+            EXPECT_EQ(rect->AnchorMax(), Engine::Vector2(1.0f, 1.0f));
+            EXPECT_EQ(rect->SizeDelta(), Engine::Vector2(0.0f, 0.0f));
+        }
+        Engine::Object::DestroyImmediate(page->GetGameObject());
+    }
+    EXPECT_EQ(built, 8);
 }
 
 // The progression's calls for a window reach the window manager through the hooks the sync

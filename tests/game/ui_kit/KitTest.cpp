@@ -41,6 +41,12 @@ Engine::Color Pixel(const std::string& name, int x, int y) {
     return Engine::Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }
 
+// The colour of a kit picture at a point given in canvas units from its top-left corner.
+Engine::Color KitPixel(const std::string& name, int x, int y) {
+    const auto density = static_cast<int>(KitPictures::PictureDensity);
+    return Pixel(name, x * density, y * density);
+}
+
 class KitTest : public TestSupport::EngineTest {
 protected:
     Engine::RectTransform* Root() {
@@ -60,9 +66,9 @@ TEST_F(KitTest, TheBuildersTakeTheirColoursFacesAndSizesFromTheTheme) {
         EXPECT_EQ(image->GetSprite()->name, KitPictures::Button(kind, false));
         EXPECT_TRUE(image->GetSprite()->HasBorder()) << "sliced, so it stretches";
         // The middle of the face, below its shine, is the kind's colour.
-        ExpectColor(Pixel(image->GetSprite()->texture, 48, 66), Theme::ButtonColor(kind), Theme::ButtonKindName(kind), 1.0f / 255.0f);
+        ExpectColor(KitPixel(image->GetSprite()->texture, 48, 66), Theme::ButtonColor(kind), Theme::ButtonKindName(kind), 1.0f / 255.0f);
     }
-    ExpectColor(Pixel(KitPictures::Panel, 48, 60), Theme::Colors().panel.WithAlpha(1.0f), "the panel's body", 1.0f / 255.0f);
+    ExpectColor(KitPixel(KitPictures::Panel, 48, 60), Theme::Colors().panel.WithAlpha(1.0f), "the panel's body", 1.0f / 255.0f);
 
     const struct {
         Kit::TextStyle style;
@@ -322,6 +328,150 @@ TEST_F(KitTest, TheTextOverlapCheckNamesBothLabelsAndTheLinesThatCross) {
     EXPECT_EQ(found[0].secondText, "Level 1");
     EXPECT_NE(found[0].Describe().find("Canvas/Desc 'damage' runs into Canvas/Level 'Level 1' over "), std::string::npos)
         << found[0].Describe();
+}
+
+// A label in a kit frame, placed by each case: the frame check finds it when it runs closer
+// than the margin to the frame's rect, whatever its own rect says. Body text measures 14 units
+// a character and 33.6 a line without a font.
+TEST_F(KitTest, TheFrameCheckFindsTextsThatLeaveTheFrameTheyStandIn) {
+    using Kit::TextStyle;
+    struct Case {
+        const char* what;
+        std::function<void(Engine::RectTransform* root)> place;
+        const char* frame;  // the frame named, empty when nothing is found
+    };
+    constexpr float kMargin = 4.0f;
+    auto label = [](Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position, const char* text) {
+        Engine::RichTextLabel* made = Kit::Label("Text", parent, size, position, TextStyle::Body);
+        made->SetText(text);
+        return made;
+    };
+    const Case cases[] = {
+        {"a short text in a card", [&](Engine::RectTransform* root) {
+             label(Kit::Card("Card", root, {200.0f, 80.0f}, {0.0f, 0.0f})->GetTransform(), {180.0f, 40.0f}, {0.0f, 0.0f}, "Short");
+         }, ""},
+        {"a text wider than its card, in a rect as wide", [&](Engine::RectTransform* root) {
+             label(Kit::Card("Card", root, {200.0f, 80.0f}, {0.0f, 0.0f})->GetTransform(), {400.0f, 40.0f}, {0.0f, 0.0f},
+                   "Far too long for the card");
+         }, "Canvas/Card"},
+        {"a text touching its card's outline", [&](Engine::RectTransform* root) {
+             // 14 characters, 196 units, in a card 198 wide.
+             label(Kit::Card("Card", root, {198.0f, 80.0f}, {0.0f, 0.0f})->GetTransform(), {198.0f, 40.0f}, {0.0f, 0.0f},
+                   "Fourteen chars");
+         }, "Canvas/Card"},
+        {"a text low in a panel, under an unframed row", [&](Engine::RectTransform* root) {
+             Engine::RectTransform* panel = Kit::Panel("Panel", root, {300.0f, 100.0f}, {0.0f, 0.0f});
+             Engine::RectTransform* row = Kit::Rect("Row", panel, {300.0f, 40.0f}, {0.0f, -40.0f});
+             label(row, {280.0f, 40.0f}, {0.0f, -10.0f}, "Low");
+         }, "Canvas/Panel"},
+        {"a text in a card's rarity frame, on the card", [&](Engine::RectTransform* root) {
+             // 12 characters, 168 units: inside the card's outline (188), not the frame's (184 - 8).
+             Engine::Image* card = Kit::Card("Card", root, {200.0f, 80.0f}, {0.0f, 0.0f});
+             Kit::RarityFrame("Rarity", card->GetTransform(), {184.0f, 80.0f}, {0.0f, 0.0f}, 2);
+             label(card->GetTransform(), {200.0f, 40.0f}, {0.0f, 0.0f}, "Twelve chars");
+         }, "Canvas/Card/Rarity"},
+        {"a text on a button's face", [&](Engine::RectTransform* root) {
+             Kit::Button("Button", root, {240.0f, 84.0f}, {0.0f, 0.0f}, ButtonKind::Desired)
+                 ->GetGameObject()->GetComponentInChildren<Engine::RichTextLabel>()->SetText("Battle");
+         }, ""},
+        {"a text out of a hidden card", [&](Engine::RectTransform* root) {
+             Engine::Image* card = Kit::Card("Card", root, {200.0f, 80.0f}, {0.0f, 0.0f});
+             card->SetEnabled(false);
+             label(card->GetTransform(), {400.0f, 40.0f}, {0.0f, 0.0f}, "Far too long for the card");
+         }, ""},
+        {"a text with no frame round it", [&](Engine::RectTransform* root) {
+             label(root, {400.0f, 40.0f}, {0.0f, 0.0f}, "Far too long for any card");
+         }, ""},
+    };
+    for (const Case& c : cases) {
+        Engine::RectTransform* root = Root();
+        c.place(root);
+        Step();
+        const std::vector<TextFit::FrameEscape> found = TextFit::FindFrameEscapes(runtime, kMargin);
+        if (std::string(c.frame).empty()) {
+            EXPECT_TRUE(found.empty()) << c.what << ": " << (found.empty() ? "" : found[0].Describe());
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.what;
+            EXPECT_EQ(found[0].framePath, c.frame) << c.what;
+        }
+        Engine::Object::DestroyImmediate(root->GetGameObject());
+    }
+}
+
+TEST_F(KitTest, TheFrameCheckSaysWhichSidesATextCrossesAndBy) {
+    Engine::RectTransform* root = Root();
+    Engine::Image* card = Kit::Card("Card", root, {200.0f, 80.0f}, {0.0f, 0.0f});
+    // 20 characters, 280 units: 46 past the inside of the card's outline on each side, 50 past
+    // the margin.
+    Kit::Label("Text", card->GetTransform(), {300.0f, 40.0f}, {0.0f, 0.0f}, Kit::TextStyle::Body)->SetText("Twenty characters ok");
+    Step();
+    const std::vector<TextFit::FrameEscape> found = TextFit::FindFrameEscapes(runtime, 4.0f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].path, "Canvas/Card/Text");
+    EXPECT_NEAR(found[0].left, 50.0f, 0.5f);
+    EXPECT_NEAR(found[0].right, 50.0f, 0.5f);
+    EXPECT_LE(found[0].top, 0.0f);
+    EXPECT_EQ(found[0].Describe(), "Canvas/Card/Text 'Twenty characters ok' leaves Canvas/Card by 50 px on the left, 50 px on the right");
+}
+
+TEST_F(KitTest, TheSmallTextCheckFindsTextsDrawnUnderTheSmallestSize) {
+    Engine::RectTransform* root = Root();
+    Kit::Label("Small", root, {400.0f, 40.0f}, {0.0f, 100.0f}, Kit::TextStyle::Small)->SetText("Small print");
+    Engine::RichTextLabel* tiny = Kit::Label("Tiny", root, {400.0f, 40.0f}, {0.0f, 0.0f}, Kit::TextStyle::Small);
+    tiny->SetText("Tiny print");
+    tiny->SetFontSize(10.0f);
+    // Scaled down with its parent, a label reads smaller than its font size.
+    Engine::RectTransform* shrunk = Kit::Rect("Shrunk", root, {400.0f, 40.0f}, {0.0f, -100.0f});
+    shrunk->SetLocalScale({0.4f, 0.4f, 1.0f});
+    Kit::Label("Name", shrunk, {400.0f, 40.0f}, {0.0f, 0.0f}, Kit::TextStyle::Small)->SetText("Shrunk name");
+    Step();
+    const std::vector<TextFit::SmallText> found = TextFit::FindSmallTexts(runtime, 11.0f);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, "Canvas/Tiny");
+    EXPECT_FLOAT_EQ(found[0].pixels, 10.0f);
+    EXPECT_EQ(found[1].path, "Canvas/Shrunk/Name");
+    EXPECT_NEAR(found[1].pixels, Theme::Fonts().small * 0.4f, 1e-3f);
+    EXPECT_EQ(found[0].Describe(), "Canvas/Tiny 'Tiny print' is drawn 10.0 px high");
+}
+
+// The kit's pictures are drawn at more pixels than canvas units, so that they stay sharp on a
+// scaled-up canvas, yet lay out and cut at their size in units.
+TEST_F(KitTest, PicturesMadeAtADensityLayOutAtTheirSizeInUnits) {
+    const Engine::Sprite* plain = nullptr;
+    const Engine::Sprite* dense = nullptr;
+    {
+        PictureCanvas canvas(16, 8);
+        canvas.Paint(Engine::Color::White(), [](float x, float) { return x < 4.0f ? 1.0f : 0.0f; });
+        EXPECT_EQ(canvas.Width(), 16);
+        plain = EnsurePictureSprite("Test/Plain", canvas.Take(), {4.0f, 2.0f, 4.0f, 2.0f});
+    }
+    {
+        PictureCanvas::ScopedDensity sharp(2.0f);
+        PictureCanvas canvas(16, 8);
+        EXPECT_EQ(canvas.Width(), 32);
+        EXPECT_EQ(canvas.Height(), 16);
+        // Coverage is asked in units: the left quarter is the first 8 of 32 pixels.
+        canvas.Paint(Engine::Color::White(), [](float x, float) { return x < 4.0f ? 1.0f : 0.0f; });
+        dense = EnsurePictureSprite("Test/Dense", canvas.Take(), {4.0f, 2.0f, 4.0f, 2.0f});
+    }
+    EXPECT_EQ(PictureCanvas::CurrentDensity(), 1.0f) << "the density ends with its scope";
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(dense, nullptr);
+    EXPECT_EQ(Pixel("Test/Dense", 7, 0).a, 1.0f);
+    EXPECT_EQ(Pixel("Test/Dense", 8, 0).a, 0.0f);
+    EXPECT_EQ(dense->size.x, 32.0f);
+    EXPECT_EQ(dense->border.x, 8.0f);
+    EXPECT_EQ(dense->pixelsPerUnit, 2.0f * plain->pixelsPerUnit);
+    Engine::RectTransform* root = Root();
+    for (const Engine::Sprite* sprite : {plain, dense}) {
+        auto* image = Kit::Rect("Image", root, {10.0f, 10.0f}, {0.0f, 0.0f})->GetGameObject()->AddComponent<Engine::Image>();
+        image->SetSprite(sprite);
+        image->SetType(Engine::Image::Type::Sliced);
+        EXPECT_FLOAT_EQ(image->PreferredWidth(), 8.0f) << sprite->name << ": the border's width in units";
+        image->SetType(Engine::Image::Type::Simple);
+        image->SetNativeSize();
+        EXPECT_FLOAT_EQ(Engine::RectTransform::Of(image->GetGameObject())->SizeDelta().x, 16.0f) << sprite->name;
+    }
 }
 
 }  // namespace

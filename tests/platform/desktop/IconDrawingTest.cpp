@@ -13,6 +13,7 @@
 
 #include "engine/io/DataFolder.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/TextureImages.h"
 #include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/SvgIcons.h"
 #include "support/LogCapture.h"
@@ -201,6 +202,35 @@ TEST(SvgIconsTest, AMissingSetGivesNoPicturesAndOneWarningNamingIt) {
               "The icon set 'game-icons' is not installed (looked for /nonexistent/icons.json; scripts/setup fetches it); "
               "icons are drawn as placeholders");
     EXPECT_NE(log.Warnings()[1].find("'other-set'"), std::string::npos);
+}
+
+// A frame's border is cut from its picture in the picture's pixels and drawn at the command's
+// border scale, so that on a canvas scaled up the frame is as much thicker as the quad is larger.
+TEST_F(IconDrawingTest, ANineSlicedFrameIsDrawnAtItsBorderScale) {
+    // A 16-pixel picture: a 4-pixel white frame round a clear middle.
+    Engine::TextureImage picture;
+    picture.width = picture.height = 16;
+    picture.rgba.assign(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (x < 4 || y < 4 || x >= 12 || y >= 12)
+                for (int k = 0; k < 4; ++k) picture.rgba[(y * 16 + x) * 4 + k] = 255;
+    ASSERT_TRUE(Engine::TextureImages::Register("IconDrawingTest/Frame", std::move(picture)));
+    struct Case {
+        float scale;
+        int edge;  // the frame's width on the picture drawn
+    };
+    for (const Case c : {Case{1.0f, 4}, Case{3.0f, 12}, Case{0.5f, 2}}) {
+        Engine::DrawCommand frame = Sprite("IconDrawingTest/Frame", 16.0f, 16.0f, 96.0f, Engine::Color::White());
+        frame.border = Engine::Vector4(4.0f, 4.0f, 4.0f, 4.0f);
+        frame.borderScale = c.scale;
+        Draw(frame);
+        // Across the middle row from the quad's left edge (x 16): frame, then the clear middle.
+        EXPECT_GT(At(16 + c.edge - 1, 64)[3], 200) << c.scale;
+        EXPECT_LT(At(16 + c.edge + 1, 64)[3], 50) << c.scale;
+        EXPECT_GT(At(16 + 96 - c.edge, 64)[3], 200) << c.scale << " on the right";
+        EXPECT_LT(At(16 + 96 - c.edge - 2, 64)[3], 50) << c.scale << " on the right";
+    }
 }
 
 }  // namespace

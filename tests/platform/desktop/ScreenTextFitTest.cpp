@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Screen.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/utils/Development.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/AbilityWindow.h"
 #include "game/progression/MetaAbility.h"
@@ -29,20 +30,41 @@ constexpr float kFrame = 1.0f / 60.0f;
 // test failure) when it does not open.
 bool OpenPicture(HeadlessGame& game, const std::string& name, int width, int height) {
     Engine::Screen::SetSize(width, height);
-    EXPECT_TRUE(game.Runner().Boot()) << name;
-    EXPECT_TRUE(ScreenPictures::OpenWhenReady(name));
+    const bool booted = game.Runner().Boot();
+    EXPECT_TRUE(booted) << name;
+    const bool known = ScreenPictures::OpenWhenReady(name);
+    EXPECT_TRUE(known) << name;
     for (int i = 0; i < 120 && Engine::GameObject::Find("ScreenPictureOpener"); ++i) game.Runtime().Step(kFrame);
-    EXPECT_EQ(Engine::GameObject::Find("ScreenPictureOpener"), nullptr) << name << " opened";
-    return !::testing::Test::HasFailure();
+    const bool opened = Engine::GameObject::Find("ScreenPictureOpener") == nullptr;
+    EXPECT_TRUE(opened) << name << " opened";
+    return booted && known && opened;
 }
 
-// Every text that runs out of its rect or into another text, one a line; empty when all read.
+// A text keeps this many canvas units clear of the inner edge of the frame it stands in.
+constexpr float kFrameMargin = 2.0f;
+// No text is drawn smaller than this many pixels, even in the smallest window.
+constexpr float kSmallestText = 11.0f;
+
+// Every text that runs out of its rect, into another text or out of the frame it stands in, or
+// that is drawn too small to read, one a line; empty when all read.
 std::string TextFaults(Engine::Runtime& runtime) {
     std::string report;
     for (const TextFit::Overflow& overflow : TextFit::FindOverflows(runtime)) report += "\n  " + overflow.Describe();
     for (const TextFit::Overlap& overlap : TextFit::FindOverlaps(runtime)) report += "\n  " + overlap.Describe();
+    for (const TextFit::FrameEscape& escape : TextFit::FindFrameEscapes(runtime, kFrameMargin))
+        report += "\n  " + escape.Describe();
+    for (const TextFit::SmallText& small : TextFit::FindSmallTexts(runtime, kSmallestText)) report += "\n  " + small.Describe();
     return report;
 }
+
+// A run in development mode while it stands, when asked; the mode before it after.
+struct DevelopmentRun {
+    explicit DevelopmentRun(bool on) : before(VL::Utils::Development::developmentMode()) {
+        if (on) VL::Utils::Development::SetDevelopmentMode(true);
+    }
+    ~DevelopmentRun() { VL::Utils::Development::SetDevelopmentMode(before); }
+    bool before;
+};
 
 // The labels are measured with the fonts the window draws them in (measuring packs no glyph, so
 // the atlas is never filled and needs no OpenGL context).
@@ -58,6 +80,8 @@ protected:
     // rect, and no text drawn runs into another one of the same screen or window.
     void ExpectEveryScreenFits(int width, int height) {
         for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) {
+            // The cheat screen is a development run's, as `--dev` gives it in the window.
+            const DevelopmentRun development(std::string(entry.name) == "Cheats");
             TestSupport::TempDir data;
             TestSupport::LogCapture quiet;
             HeadlessGame game(data.Path());
@@ -114,12 +138,20 @@ protected:
     Desktop::GlText fonts{atlas};
 };
 
-TEST_F(ScreenTextFitTest, NoLabelOfAnyScreenOverflowsItsRectOrAnotherLabelAt1280x720) { ExpectEveryScreenFits(1280, 720); }
+TEST_F(ScreenTextFitTest, EveryLabelOfEveryScreenReadsInItsRectAndFrameAt1024x576) { ExpectEveryScreenFits(1024, 576); }
 
-TEST_F(ScreenTextFitTest, NoLabelOfAnyScreenOverflowsItsRectOrAnotherLabelAt1920x1080) { ExpectEveryScreenFits(1920, 1080); }
+TEST_F(ScreenTextFitTest, EveryLabelOfEveryScreenReadsInItsRectAndFrameAt1280x720) { ExpectEveryScreenFits(1280, 720); }
+
+TEST_F(ScreenTextFitTest, EveryLabelOfEveryScreenReadsInItsRectAndFrameAt1920x1080) { ExpectEveryScreenFits(1920, 1080); }
+
+TEST_F(ScreenTextFitTest, EveryLabelOfEveryScreenReadsInItsRectAndFrameAt3840x2160) { ExpectEveryScreenFits(3840, 2160); }
+
+TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1024x576) { ExpectEveryAbilityFits(1024, 576); }
 
 TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1280x720) { ExpectEveryAbilityFits(1280, 720); }
 
 TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1920x1080) { ExpectEveryAbilityFits(1920, 1080); }
+
+TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt3840x2160) { ExpectEveryAbilityFits(3840, 2160); }
 
 }  // namespace
