@@ -31,31 +31,20 @@ Routine::~Routine() {
     if (m_handle) m_handle.destroy();
 }
 
-void RoutineState::Resume(int64_t frame) {
-    if (done || stopRequested || !leaf) return;
-    running = true;
-    wait = RoutineWait::None;
-    if (hasPredicate) {
-        predicate = nullptr;
-        hasPredicate = false;
-    }
-    leaf.resume();
-    running = false;
-    waitFrame = frame;
-    if (done || stopRequested) {
-        done = true;
-        leaf = {};
-        root = Routine();
-        predicate = nullptr;
-    }
-}
-
 void RoutineState::Stop() {
     if (done) return;
     stopRequested = true;
-    if (running) return;  // the frames are freed when the running step returns
+    RoutineSlot* s = Slot();
+    if (s) {
+        s->ended = true;
+        if (s->running) return;  // the frames are freed when the running step returns
+    }
+    Finish();
+}
+
+void RoutineState::Finish() {
     done = true;
-    leaf = {};
+    if (RoutineSlot* s = Slot()) s->leaf = {};
     root = Routine();
     predicate = nullptr;
 }
@@ -78,21 +67,24 @@ void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> a
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(CoHandle self) noexcept {
     auto& p = self.promise();
     RoutineState* s = p.state;
+    RoutineSlot* slot = s ? RoutineSlot::Current() : nullptr;
     if (p.parent) {
-        if (s) s->leaf = p.parent;
+        if (slot) slot->leaf = p.parent;
         return p.parent;
     }
     if (p.error) LogRoutineError(p.error);
     if (s) s->done = true;
+    if (slot) slot->ended = true;
     return std::noop_coroutine();
 }
 
 void Routine::promise_type::YieldAwaiter::await_suspend(CoHandle self) noexcept {
     RoutineState* s = self.promise().state;
     if (!s) return;
-    if (stop)
+    if (stop) {
         s->stopRequested = true;
-    else
+        if (RoutineSlot* slot = RoutineSlot::Current()) slot->ended = true;
+    } else
         SuspendRoutine(self, RoutineWait::NextFrame);
 }
 
@@ -110,7 +102,8 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(CoHandle awaiting)
     auto& cp = childHandle.promise();
     cp.state = awaiting.promise().state;
     cp.parent = awaiting;
-    if (cp.state) cp.state->leaf = childHandle;
+    if (cp.state)
+        if (RoutineSlot* slot = RoutineSlot::Current()) slot->leaf = childHandle;
     return childHandle;
 }
 
@@ -121,15 +114,13 @@ void Routine::NestedAwaiter::await_resume() {
 
 void SuspendRoutine(Routine::CoHandle awaiting, RoutineWait wait, double until, std::function<bool()> predicate) {
     RoutineState* s = awaiting.promise().state;
-    if (!s) return;
-    s->leaf = awaiting;
-    s->wait = wait;
-    s->waitUntil = until;
-    // A resumed routine has no condition left (Resume clears it), so only a new one is stored.
-    if (predicate) {
-        s->predicate = std::move(predicate);
-        s->hasPredicate = true;
-    }
+    RoutineSlot* slot = s ? RoutineSlot::Current() : nullptr;
+    if (!slot) return;
+    slot->leaf = awaiting;
+    slot->wait = wait;
+    slot->waitUntil = until;
+    // A resumed routine has no condition left (its step clears it), so only a new one is stored.
+    if (predicate) s->predicate = std::move(predicate);
     if (wait == RoutineWait::EndOfFrame)
         if (Runtime* runtime = Runtime::Current()) runtime->NoteEndOfFrameWait();
 }

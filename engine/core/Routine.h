@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -50,29 +51,47 @@ private:
 // The scheduler's view of one started routine.
 enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, Until, While, Other };
 
-struct RoutineState {
-    // What the scheduler reads for every routine in every pass comes first, within a few
-    // bytes, so that a pass touches one cache line of each state.
-    bool done = false;
-    bool running = false;
-    bool stopRequested = false;
-    RoutineWait wait = RoutineWait::None;
-    bool hasPredicate = false;    // `predicate` holds a condition
-    int64_t waitFrame = 0;        // the frame in which the routine suspended (set by Resume)
-    Routine::CoHandle leaf;
+// What the scheduler reads and writes of a started routine in every pass, kept by the runtime
+// for all its routines in one array in start order, so that a pass touches the array and the
+// coroutines it resumes, nothing else. The coroutine's awaiters write their wait into the slot
+// of the routine being resumed (Current).
+struct RoutineSlot {
+    Routine::CoHandle leaf;         // the innermost coroutine, resumed next
     double waitUntil = 0.0;
+    int64_t waitFrame = 0;          // the frame in which the routine suspended
+    RoutineWait wait = RoutineWait::None;
+    bool ended = false;             // done or asked to stop: swept out by the next pass
+    bool running = false;           // inside a step of the routine
+    std::shared_ptr<RoutineState> state;
+
+    // The slot of the routine whose step runs now; null outside every step.
+    static RoutineSlot* Current() { return s_list ? &(*s_list)[s_current] : nullptr; }
+    // Set around each step (main thread only); steps nest when a step starts a routine.
+    static inline std::vector<RoutineSlot>* s_list = nullptr;
+    static inline std::size_t s_current = 0;
+};
+
+// The rest of a started routine, which handles share: read by the scheduler only for the
+// waits that need it (a condition, another routine).
+struct RoutineState {
+    bool done = false;
+    bool stopRequested = false;
     Component* owner = nullptr;   // valid while the routine lives: the owner stops it when it goes
+    // The runtime's slots and the index of this routine's slot among them; null once the
+    // runtime has dropped it.
+    std::vector<RoutineSlot>* slots = nullptr;
+    std::size_t slot = 0;
     Routine root;
     std::function<bool()> predicate;
     std::weak_ptr<RoutineState> other;
     std::any lastYield;
     std::function<bool(const std::any&)> yieldObserver;
 
-    // Resumes the innermost coroutine in frame `frame` (every suspension happens inside this
-    // call, so the wait it sets up counts from that frame); frees the frames once the routine
-    // has ended or was stopped.
-    void Resume(int64_t frame);
+    RoutineSlot* Slot() const { return slots ? &(*slots)[slot] : nullptr; }
+    // Ends the routine: at once, or when its running step returns.
     void Stop();
+    // Frees the frames of a routine that ended or was stopped.
+    void Finish();
 };
 
 // A weak reference to a started routine.
@@ -141,10 +160,11 @@ struct NextFrame {
     bool await_ready() const noexcept { return false; }
     // The most common wait, set up in place.
     void await_suspend(Routine::CoHandle h) const noexcept {
-        if (RoutineState* s = h.promise().state) {
-            s->leaf = h;
-            s->wait = RoutineWait::NextFrame;
-        }
+        if (h.promise().state)
+            if (RoutineSlot* slot = RoutineSlot::Current()) {
+                slot->leaf = h;
+                slot->wait = RoutineWait::NextFrame;
+            }
     }
     void await_resume() const noexcept {}
 };

@@ -261,10 +261,14 @@ RoutineHandle Runtime::StartRoutineOn(Component* owner, Routine routine,
     auto state = std::make_shared<RoutineState>();
     state->owner = owner;
     state->yieldObserver = std::move(yieldObserver);
-    state->leaf = routine.Native();
+    state->slots = &m_routines;
+    state->slot = m_routines.size();
     routine.Native().promise().state = state.get();
+    RoutineSlot slot;
+    slot.leaf = routine.Native();
+    slot.state = state;
     state->root = std::move(routine);
-    m_routines.push_back(state);
+    m_routines.push_back(std::move(slot));
     // Ended routines leave the owner's list only when it is full, and the sweep leaves at
     // least half of it free, so that starting one costs the same however many the owner
     // has: each sweep is paid for by the starts that filled the room before it.
@@ -278,8 +282,35 @@ RoutineHandle Runtime::StartRoutineOn(Component* owner, Routine routine,
     }
     owned.push_back(state);
     RoutineHandle handle{std::weak_ptr<RoutineState>(state)};
-    state->Resume(m_time.frameCount);
+    ResumeRoutine(state->slot, m_time.frameCount);
     return handle;
+}
+
+void Runtime::ResumeRoutine(std::size_t i, int64_t frame) {
+    RoutineSlot* slot = &m_routines[i];
+    if (slot->ended || !slot->leaf) return;
+    slot->running = true;
+    const RoutineWait was = slot->wait;
+    slot->wait = RoutineWait::None;
+    if (was == RoutineWait::Until || was == RoutineWait::While) slot->state->predicate = nullptr;
+    std::vector<RoutineSlot>* const outerList = RoutineSlot::s_list;
+    const std::size_t outer = RoutineSlot::s_current;
+    RoutineSlot::s_list = &m_routines;
+    RoutineSlot::s_current = i;
+    slot->leaf.resume();
+    RoutineSlot::s_list = outerList;
+    RoutineSlot::s_current = outer;
+    // The step may have started routines, moving the slots.
+    slot = &m_routines[i];
+    slot->running = false;
+    slot->waitFrame = frame;
+    if (slot->ended) slot->state->Finish();
+}
+
+void Runtime::ClearRoutines() {
+    for (RoutineSlot& slot : m_routines) slot.state->slots = nullptr;
+    std::vector<RoutineSlot> routines;
+    routines.swap(m_routines);
 }
 
 void Runtime::StopRoutinesOf(Component* owner) {
@@ -298,55 +329,91 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
     }
     const std::size_t n = m_routines.size();
     const int64_t frame = m_time.frameCount;
-    // States are fetched two strides ahead, the coroutine frames they resume one stride.
+    // The coroutine frames to resume are fetched a few slots ahead.
     constexpr std::size_t kPrefetch = 8;
-    // The step pass also drops the routines that have ended: those still going are swapped
-    // down to the front ([0, kept)), the ended ones gather behind them and go after the pass.
-    // Every state stays in the list while the pass runs, even when a resumed routine stops it.
+    // The step pass also drops the routines that have ended: from the first one on, those
+    // still going are moved down to the front ([0, kept)), the ended ones gather behind them
+    // and go after the pass. Every slot stays in the list while the pass runs, even when a
+    // resumed routine stops its routine.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * kPrefetch < n) __builtin_prefetch(m_routines[i + 2 * kPrefetch].get());
         if (i + kPrefetch < n)
-            if (void* frameAhead = m_routines[i + kPrefetch]->leaf.address()) __builtin_prefetch(frameAhead);
-        RoutineState* s = m_routines[i].get();
-        if (!s->done && !s->stopRequested) {
+            if (void* frameAhead = m_routines[i + kPrefetch].leaf.address()) __builtin_prefetch(frameAhead);
+        RoutineSlot& s = m_routines[i];
+        // The common case, a routine waiting for the next frame, is stepped here in place.
+        if (s.wait == RoutineWait::NextFrame && !s.ended && !endOfFrame && frame > s.waitFrame) {
+            s.running = true;
+            s.wait = RoutineWait::None;
+            std::vector<RoutineSlot>* const outerList = RoutineSlot::s_list;
+            const std::size_t outer = RoutineSlot::s_current;
+            RoutineSlot::s_list = &m_routines;
+            RoutineSlot::s_current = i;
+            s.leaf.resume();
+            RoutineSlot::s_list = outerList;
+            RoutineSlot::s_current = outer;
+            RoutineSlot& after = m_routines[i];
+            after.running = false;
+            after.waitFrame = frame;
+            if (after.ended) {
+                after.state->Finish();
+                continue;
+            }
+            if (kept != i) {
+                std::swap(m_routines[kept], after);
+                m_routines[kept].state->slot = kept;
+                after.state->slot = i;
+            }
+            ++kept;
+            continue;
+        }
+        if (!s.ended) {
             bool due = false;
-            switch (s->wait) {
+            switch (s.wait) {
                 case RoutineWait::None: break;
-                case RoutineWait::NextFrame: due = !endOfFrame && frame > s->waitFrame; break;
-                case RoutineWait::ScaledTime: due = !endOfFrame && frame > s->waitFrame && m_time.scaledTime >= s->waitUntil; break;
-                case RoutineWait::RealTime: due = !endOfFrame && frame > s->waitFrame && m_time.realtime >= s->waitUntil; break;
+                case RoutineWait::NextFrame: due = !endOfFrame && frame > s.waitFrame; break;
+                case RoutineWait::ScaledTime: due = !endOfFrame && frame > s.waitFrame && m_time.scaledTime >= s.waitUntil; break;
+                case RoutineWait::RealTime: due = !endOfFrame && frame > s.waitFrame && m_time.realtime >= s.waitUntil; break;
                 case RoutineWait::EndOfFrame: due = endOfFrame; break;
                 case RoutineWait::Until:
                 case RoutineWait::While:
-                    if (!endOfFrame && frame > s->waitFrame) {
+                    if (!endOfFrame && frame > s.waitFrame) {
+                        // Held: the condition may stop the routine or start others.
+                        const std::shared_ptr<RoutineState> state = s.state;
                         bool value = false;
                         try {
-                            value = s->predicate && s->predicate();
+                            value = state->predicate && state->predicate();
                         } catch (const std::exception& e) {
                             Log::Error(std::string("Routine ended by an exception: ") + e.what());
-                            s->Stop();
+                            state->Stop();
                             break;
                         }
-                        due = s->wait == RoutineWait::Until ? value : !value;
+                        due = m_routines[i].wait == RoutineWait::Until ? value : !value;
                     }
                     break;
                 case RoutineWait::Other: {
-                    auto other = s->other.lock();
+                    auto other = s.state->other.lock();
                     due = !endOfFrame && (!other || other->done);
                     break;
                 }
             }
-            if (due) s->Resume(frame);
+            if (due) ResumeRoutine(i, frame);
         }
-        if (endOfFrame || s->done) continue;
-        if (kept != i) m_routines[kept].swap(m_routines[i]);
+        if (endOfFrame) continue;
+        if (m_routines[i].ended) continue;
+        if (kept != i) {
+            std::swap(m_routines[kept], m_routines[i]);
+            m_routines[kept].state->slot = kept;
+            m_routines[i].state->slot = i;
+        }
         ++kept;
     }
     // Routines started during the pass stand after `n`; they stay.
-    if (!endOfFrame && kept != n)
+    if (!endOfFrame && kept != n) {
+        for (std::size_t i = kept; i < n; ++i) m_routines[i].state->slots = nullptr;
         m_routines.erase(m_routines.begin() + static_cast<std::ptrdiff_t>(kept),
                          m_routines.begin() + static_cast<std::ptrdiff_t>(n));
+        for (std::size_t i = kept; i < m_routines.size(); ++i) m_routines[i].state->slot = i;
+    }
 }
 
 void Runtime::QueueDestroy(Object* object) { m_destroyQueue.emplace_back(object); }

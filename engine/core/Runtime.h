@@ -191,8 +191,14 @@ private:
     std::vector<Handle<Component>> m_startQueue;
     // The walk of FindObjectsOfType, kept between calls (it calls nothing, so it cannot nest).
     mutable std::vector<Component*> m_foundScratch;
-    std::vector<std::shared_ptr<RoutineState>> m_routines;
+    // Every routine started and not yet swept out, in start order.
+    std::vector<RoutineSlot> m_routines;
     bool m_endOfFrameWaits = false;
+    // Runs one step of the routine in slot i in frame `frame` (every suspension happens inside
+    // it, so the wait it sets up counts from that frame); frees its frames once it has ended.
+    void ResumeRoutine(std::size_t i, int64_t frame);
+    // Drops every routine (teardown).
+    void ClearRoutines();
     std::vector<HandleBase> m_destroyQueue;
     std::vector<DelayedDestroy> m_delayedDestroys;
 

@@ -124,7 +124,7 @@ void Runtime::Teardown() {
         m_services.pop_back();
         service.reset();
     }
-    m_routines.clear();
+    ClearRoutines();
     m_startQueue.clear();
     m_destroyQueue.clear();
     m_tearingDown = false;

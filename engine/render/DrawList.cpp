@@ -41,10 +41,28 @@ Color DrawCommand::CornerColorAt(float u, float v) const {
 }
 
 void DrawList::Clear() {
+    m_deferred.clear();
     m_commands.clear();
     m_sorted = true;
     m_block.reset();
     m_blockSorted = true;
+}
+
+void DrawList::Defer(const void* owner, std::function<void(DrawList&)> emit) {
+    Cancel(owner);
+    m_deferred.push_back(Deferred{owner, std::move(emit)});
+}
+
+void DrawList::Cancel(const void* owner) {
+    std::erase_if(m_deferred, [owner](const Deferred& d) { return d.owner == owner; });
+}
+
+void DrawList::RunDeferredNow() const {
+    // Taken first: an emitter adds to this list, and an addition runs what is deferred.
+    std::vector<Deferred> deferred;
+    deferred.swap(m_deferred);
+    auto* self = const_cast<DrawList*>(this);
+    for (Deferred& d : deferred) d.emit(*self);
 }
 
 void DrawList::CopyBlock() const {
@@ -56,12 +74,14 @@ void DrawList::CopyBlock() const {
 }
 
 void DrawList::Add(DrawCommand command) {
+    RunDeferred();
     CopyBlock();
     if (!m_commands.empty() && command.pass < m_commands.back().pass) m_sorted = false;
     m_commands.push_back(std::move(command));
 }
 
 void DrawList::Append(const std::vector<DrawCommand>& commands) {
+    RunDeferred();
     CopyBlock();
     m_commands.reserve(m_commands.size() + commands.size());
     for (const DrawCommand& command : commands) {
@@ -71,6 +91,7 @@ void DrawList::Append(const std::vector<DrawCommand>& commands) {
 }
 
 void DrawList::Append(std::shared_ptr<const std::vector<DrawCommand>> block) {
+    RunDeferred();
     if (!block || block->empty()) return;
     if (!m_block && m_commands.empty()) {
         bool sorted = true;
@@ -83,6 +104,7 @@ void DrawList::Append(std::shared_ptr<const std::vector<DrawCommand>> block) {
 }
 
 const std::vector<DrawCommand>& DrawList::Commands() const {
+    RunDeferred();
     if (m_block) {
         if (m_blockSorted) return *m_block;
         CopyBlock();
@@ -96,6 +118,7 @@ const std::vector<DrawCommand>& DrawList::Commands() const {
 }
 
 std::vector<DrawCommand> DrawList::TakeCommands() {
+    RunDeferred();
     CopyBlock();
     Commands();
     std::vector<DrawCommand> taken = std::move(m_commands);

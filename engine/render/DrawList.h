@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,9 +82,20 @@ struct DrawCommand {
 // It is cleared at the start of every draw step; an emitter's service must ask for the
 // DrawListService in its constructor, before it registers its own draw hook, so that the
 // clear runs first.
+// An emitter may defer its commands until someone reads the list: a frame that no renderer
+// reads (every frame of a headless run) then costs it nothing. Every read, and every
+// addition, first runs the deferred emitters in the order they deferred.
 class DrawList {
 public:
+    // Empties the list and drops the deferred emitters unrun.
     void Clear();
+    // Registers `emit` to add `owner`'s commands at the next read or addition, in place of
+    // adding them now. The emitter must stay valid until then, or cancel (Cancel).
+    void Defer(const void* owner, std::function<void(DrawList&)> emit);
+    // Drops `owner`'s deferred emitter unrun (an emitter going away).
+    void Cancel(const void* owner);
+    // True while some emitter's commands are deferred (for tests).
+    bool HasDeferred() const { return !m_deferred.empty(); }
     void Add(DrawCommand command);
     // Adds copies of `commands`, in their order.
     void Append(const std::vector<DrawCommand>& commands);
@@ -93,15 +105,24 @@ public:
     void Append(std::shared_ptr<const std::vector<DrawCommand>> block);
     // Commands in drawing order: by pass, then in the order they were added.
     const std::vector<DrawCommand>& Commands() const;
-    std::size_t Size() const { return m_block ? m_block->size() : m_commands.size(); }
+    std::size_t Size() const {
+        RunDeferred();
+        return m_block ? m_block->size() : m_commands.size();
+    }
     // The commands stand in drawing order as they are: added so since the last clear (or put
     // in order by a read since), so that taking them moves none.
-    bool AddedInDrawingOrder() const { return m_block ? m_blockSorted : m_sorted; }
+    bool AddedInDrawingOrder() const {
+        RunDeferred();
+        return m_block ? m_blockSorted : m_sorted;
+    }
     // The block the list reads in place (see Append), null when it holds commands of its own.
     // A backend that keeps it can tell that a later frame's list is the same: the emitter
     // hands over the very block again only when it changed none of it, and never changes a
     // block someone else holds.
-    std::shared_ptr<const std::vector<DrawCommand>> Block() const { return m_blockSorted ? m_block : nullptr; }
+    std::shared_ptr<const std::vector<DrawCommand>> Block() const {
+        RunDeferred();
+        return m_blockSorted ? m_block : nullptr;
+    }
     // Hands the commands over in drawing order and leaves the list empty.
     std::vector<DrawCommand> TakeCommands();
 
@@ -111,6 +132,17 @@ public:
 private:
     // Copies a held block into the list's own commands.
     void CopyBlock() const;
+    // Runs the deferred emitters (each once) into this list.
+    void RunDeferred() const {
+        if (!m_deferred.empty()) RunDeferredNow();
+    }
+    void RunDeferredNow() const;
+
+    struct Deferred {
+        const void* owner = nullptr;
+        std::function<void(DrawList&)> emit;
+    };
+    mutable std::vector<Deferred> m_deferred;
 
     mutable std::vector<DrawCommand> m_commands;
     mutable bool m_sorted = true;

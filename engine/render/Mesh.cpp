@@ -163,6 +163,49 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances, bool mer
     Changed();
 }
 
+void Mesh::Rewrite(bool normals, bool uvs, bool colors) {
+    m_vertices.clear();
+    m_normals.clear();
+    m_uvs.clear();
+    m_colors.clear();
+    m_subMeshes.resize(1);
+    m_subMeshes[0].clear();
+    m_rewriteNormals = normals;
+    m_rewriteUvs = uvs;
+    m_rewriteColors = colors;
+    m_bounds = Engine::Bounds();
+    Changed();
+}
+
+bool Mesh::Append(std::span<const Vector3> vertices, std::span<const Vector3> normals, std::span<const Vector2> uvs,
+                  std::span<const Color> colors, std::span<const int32_t> triangles) {
+    const std::size_t n = vertices.size();
+    if ((m_rewriteNormals && normals.size() < n) || (m_rewriteUvs && uvs.size() < n) ||
+        (m_rewriteColors && colors.size() < n) || triangles.size() % 3 != 0)
+        return false;
+    for (int32_t index : triangles)
+        if (index < 0 || static_cast<std::size_t>(index) >= n) return false;
+    if (n == 0) return true;
+    Vector3 lo = m_vertices.empty() ? vertices[0] : m_bounds.Min();
+    Vector3 hi = m_vertices.empty() ? vertices[0] : m_bounds.Max();
+    for (const Vector3& v : vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    m_bounds.SetMinMax(lo, hi);
+    const auto base = static_cast<int32_t>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    if (m_rewriteNormals) m_normals.insert(m_normals.end(), normals.begin(), normals.begin() + static_cast<std::ptrdiff_t>(n));
+    if (m_rewriteUvs) m_uvs.insert(m_uvs.end(), uvs.begin(), uvs.begin() + static_cast<std::ptrdiff_t>(n));
+    if (m_rewriteColors) m_colors.insert(m_colors.end(), colors.begin(), colors.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<int32_t>& into = m_subMeshes[0];
+    const std::size_t at = into.size();
+    into.resize(at + triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) into[at + i] = base + triangles[i];
+    Changed();
+    return true;
+}
+
 void Mesh::Clear() {
     m_vertices.clear();
     m_normals.clear();

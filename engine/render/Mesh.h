@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ public:
     // Instances without a mesh are skipped.
     void CombineMeshes(const std::vector<CombineInstance>& instances, bool mergeSubMeshes = true);
 
+    // Geometry rebuilt every frame (trails), written in place: the mesh keeps the memory it
+    // holds, so that a rewrite of no more vertices than before allocates nothing.
+    // Empties the mesh to one empty sub-mesh with every stream present or absent as given
+    // (the streams Append then fills).
+    void Rewrite(bool normals, bool uvs, bool colors);
+    // Appends geometry to sub-mesh 0, its triangle indices counted from its own first vertex.
+    // Each stream the mesh has takes one value per vertex from the matching span; false, and
+    // nothing added, when a span the mesh needs is short or an index leaves the vertices.
+    // The bounds take the new vertices (by their smallest and largest coordinates).
+    bool Append(std::span<const Vector3> vertices, std::span<const Vector3> normals, std::span<const Vector2> uvs,
+                std::span<const Color> colors, std::span<const int32_t> triangles);
+
     void Clear();
     uint64_t Version() const { return m_version; }
 
@@ -84,6 +97,8 @@ private:
     std::vector<std::vector<int32_t>> m_subMeshes{1};
     Engine::Bounds m_bounds;
     uint64_t m_version = 1;
+    // Rewrite's choice of streams.
+    bool m_rewriteNormals = false, m_rewriteUvs = false, m_rewriteColors = false;
 };
 
 }  // namespace Engine

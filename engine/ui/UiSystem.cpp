@@ -99,17 +99,31 @@ bool AncestorCanvasesEnabled(const Canvas* canvas) {
 UiSystem::UiSystem() {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
-    rt->GetService<DrawListService>();
+    m_list = &rt->GetService<DrawListService>().List();
     rt->GetService<EventSystem>();
     m_layoutHook = rt->AddFrameHook(FrameStage::Layout, [this] { UpdateLayout(); });
-    m_drawHook = rt->AddFrameHook(FrameStage::Draw, [this] { EmitDraw(DrawList::Current()); });
+    m_drawHook = rt->AddFrameHook(FrameStage::Draw, [this] { DeferDraw(); });
 }
 
 UiSystem::~UiSystem() {
+    // The draw list's service was made before this one, so it is still there.
+    if (m_list) m_list->Cancel(this);
     if (Runtime* rt = Runtime::Current()) {
         rt->RemoveFrameHook(m_layoutHook);
         rt->RemoveFrameHook(m_drawHook);
     }
+}
+
+void UiSystem::DeferDraw() {
+    RefreshSelectables();
+    m_list->Defer(this, [this](DrawList& list) { EmitCommands(list); });
+}
+
+void UiSystem::RefreshSelectables() {
+    Prune(m_selectables);
+    std::vector<Handle<Selectable>> selectables = m_selectables;
+    for (const auto& s : selectables)
+        if (s) s->RefreshVisual();
 }
 
 UiSystem* UiSystem::Current() {
@@ -538,10 +552,11 @@ bool UiSystem::RedrawPlaces(bool worldMoved) {
 }
 
 void UiSystem::EmitDraw(DrawList& list) {
-    Prune(m_selectables);
-    std::vector<Handle<Selectable>> selectables = m_selectables;
-    for (const auto& s : selectables)
-        if (s) s->RefreshVisual();
+    RefreshSelectables();
+    EmitCommands(list);
+}
+
+void UiSystem::EmitCommands(DrawList& list) {
     const uint64_t now = SceneChanges::Count();
     const uint64_t inPlace = ChangePlaces::InPlace();
     const uint64_t moved = ChangePlaces::Moved();

@@ -17,9 +17,10 @@ class RectTransform;
 class Selectable;
 
 // The interface's per-runtime service: it knows the enabled canvases, lays them out in the
-// layout step (screen-space root rects, then layout groups and fitters) and emits them into
-// the draw list in the draw step. It also answers hit tests, in exactly the reverse of the
-// drawing order.
+// layout step (screen-space root rects, then layout groups and fitters) and, in the draw step,
+// brings the selectables' looks up to date and defers its commands in the draw list until a
+// renderer reads it (DrawList::Defer), so that a frame nobody draws emits nothing. It also
+// answers hit tests, in exactly the reverse of the drawing order.
 class UiSystem : public RuntimeService {
 public:
     UiSystem();
@@ -53,10 +54,11 @@ public:
     uint64_t LayoutPasses() const { return m_layoutPasses; }
     // How many times the drawing order was collected (for tests and benchmarks).
     uint64_t Collects() const { return m_collects; }
-    // Appends every enabled canvas to the list, in drawing order. While nothing changed, the
-    // commands of the last frame are appended again; after changes that kept the drawing order
-    // only the graphics at their places (and below a moved or resized rect) are drawn again,
-    // the others keep their commands.
+    // Brings the selectables' looks up to date and appends every enabled canvas to the list,
+    // in drawing order, now. While nothing changed since the last emission, its commands are
+    // appended again; after changes that kept the drawing order only the graphics at their
+    // places (and below a moved or resized rect) are drawn again, the others keep their
+    // commands. Frames between two emissions cost nothing: the changes are counted across them.
     void EmitDraw(DrawList& list);
     // Every graphic under the screen point that takes hits, topmost first. The drawing order it
     // walks is kept while nothing changed.
@@ -105,6 +107,11 @@ private:
     void Visit(Transform* t, const Unit& unit, GroupState groups, Canvas* canvas, int32_t maskNode, bool isRoot,
                std::vector<Entry>& entries, std::vector<MaskNode>& masks);
 
+    // The draw step: the selectables' looks, then the commands deferred in the runtime's list.
+    void DeferDraw();
+    void RefreshSelectables();
+    // EmitDraw without the selectables.
+    void EmitCommands(DrawList& list);
     // m_entries and m_masks, collected again unless nothing that changed since they were
     // changes the drawing order.
     void EnsureEntries();
@@ -165,6 +172,8 @@ private:
 
     int m_layoutHook = 0;
     int m_drawHook = 0;
+    // The runtime's draw list (its service outlives this one); null without a runtime.
+    DrawList* m_list = nullptr;
     std::vector<Handle<Canvas>> m_canvases;
     std::vector<Handle<Selectable>> m_selectables;
     // The raycaster settings of the canvas last looked up, during one Collect (nothing

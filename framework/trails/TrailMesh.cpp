@@ -40,7 +40,8 @@ int TrailMesh::NumberOfActivePoints(float lifetime) const {
 void TrailMesh::GenerateMesh(const TrailDesc& desc, Vector3 cameraForward) {
     Engine::Mesh* mesh = Mesh.Get();
     if (!mesh || !Points) return;
-    mesh->Clear();
+    mesh->Rewrite(true, true, true);
+    vertexCount = indexCount = 0;
 
     Vector3 facing = desc.UseForwardOverride ? desc.ForwardOverride.Normalized() : cameraForward;
     const Utils::CircularBuffer<TrailPoint>& points = *Points;
@@ -82,13 +83,6 @@ void TrailMesh::GenerateMesh(const TrailDesc& desc, Vector3 cameraForward) {
         v += 2;
     }
 
-    for (size_t slot = static_cast<size_t>(v); slot < verticies.size(); ++slot) {
-        verticies[slot] = verticies[static_cast<size_t>(v - 1)];
-        normals[slot] = normals[static_cast<size_t>(v - 1)];
-        uvs[slot] = uvs[static_cast<size_t>(v - 1)];
-        colors[slot] = colors[static_cast<size_t>(v - 1)];
-    }
-
     size_t index = 0;
     for (int j = 0; j <= 2 * active - 3; ++j) {
         const bool even = j % 2 == 0;
@@ -96,13 +90,11 @@ void TrailMesh::GenerateMesh(const TrailDesc& desc, Vector3 cameraForward) {
         indicies[index++] = j + 1;
         indicies[index++] = even ? j + 2 : j;
     }
-    for (size_t slot = index; slot < indicies.size(); ++slot) indicies[slot] = indicies[index - 1];
-
-    mesh->SetVertices(verticies);
-    mesh->SetTriangles(indicies, 0);
-    mesh->SetUvs(uvs);
-    mesh->SetNormals(normals);
-    mesh->SetColors(colors);
+    vertexCount = v;
+    indexCount = static_cast<int>(index);
+    const auto vertices = static_cast<size_t>(v);
+    mesh->Append(std::span(verticies).first(vertices), std::span(normals).first(vertices), std::span(uvs).first(vertices),
+                 std::span(colors).first(vertices), std::span(indicies).first(index));
 }
 
 }  // namespace VL::Trails

@@ -16,7 +16,8 @@ namespace VL::Trails {
 // One camera-facing strip: a fixed-capacity history of points, oldest first, and the mesh
 // rebuilt from it every frame. The vertex, normal, texture-coordinate, colour and index arrays
 // are sized once for the capacity N (2N vertices, 6N indices), so a rebuild never resizes them;
-// slots beyond the drawn points are collapsed onto the last drawn vertex and index.
+// the first vertexCount and indexCount of them hold the live points' strip, which the mesh is
+// rewritten to in place (the slots beyond are neither written nor drawn).
 class TrailMesh {
 public:
     // Throws VL::Utils::CapacityError for a capacity of 0 or less.
@@ -40,7 +41,7 @@ public:
     // The history, oldest first; adding to a full buffer drops the oldest point. Null once
     // disposed.
     std::unique_ptr<Utils::CircularBuffer<TrailPoint>> Points;
-    // The strip's own mesh, marked for rebuilding every frame.
+    // The strip's own mesh, rewritten in place every frame.
     Engine::Handle<Engine::Mesh> Mesh;
     std::vector<Engine::Vector3> verticies;
     std::vector<Engine::Vector3> normals;
@@ -49,6 +50,9 @@ public:
     std::vector<int32_t> indicies;
     // Points younger than the lifetime at the last rebuild.
     int activePointCount = 0;
+    // The vertices and indices of the arrays the last rebuild filled.
+    int vertexCount = 0;
+    int indexCount = 0;
     // True while this is the strip its trail feeds; false once it fades out.
     bool IsActiveTrail = false;
 };

@@ -10,23 +10,18 @@
 namespace VL::Trails {
 
 std::unique_ptr<std::vector<TrailRenderer::Batch>> TrailRenderer::s_TrailsToRender;
-std::unique_ptr<std::vector<Engine::Handle<Engine::Mesh>>> TrailRenderer::s_MeshesToDestroy;
 bool TrailRenderer::s_WillRender = false;
 int32_t TrailRenderer::s_Layer = -1;
 int TrailRenderer::s_UseCount = 0;
 
 void TrailRenderer::Acquire() {
-    if (++s_UseCount == 1) {
-        s_TrailsToRender = std::make_unique<std::vector<Batch>>();
-        s_MeshesToDestroy = std::make_unique<std::vector<Engine::Handle<Engine::Mesh>>>();
-    }
+    if (++s_UseCount == 1) s_TrailsToRender = std::make_unique<std::vector<Batch>>();
 }
 
 void TrailRenderer::Release() {
     if (s_UseCount <= 0) return;
     if (--s_UseCount == 0) {
         DestroyMeshes();
-        s_MeshesToDestroy.reset();
         s_TrailsToRender.reset();
     }
 }
@@ -37,17 +32,13 @@ void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t
     auto found = std::find_if(s_TrailsToRender->begin(), s_TrailsToRender->end(),
                               [&](const Batch& batch) { return batch.key == material && batch.material.Get() == material; });
     if (found == s_TrailsToRender->end()) {
-        s_TrailsToRender->push_back(Batch{material, material, {}});
+        s_TrailsToRender->push_back(Batch{material, material, {}, {}});
         found = s_TrailsToRender->end() - 1;
     }
     found->strips.push_back(strip);
 }
 
-void TrailRenderer::BeginFrame() {
-    if (!s_WillRender) return;
-    s_WillRender = false;
-    DestroyMeshes();
-}
+void TrailRenderer::BeginFrame() { s_WillRender = false; }
 
 void TrailRenderer::EndFrame() {
     if (s_WillRender) return;
@@ -56,17 +47,20 @@ void TrailRenderer::EndFrame() {
 }
 
 void TrailRenderer::RenderTrails() {
-    if (!s_TrailsToRender || !s_MeshesToDestroy) return;
+    if (!s_TrailsToRender) return;
     for (Batch& batch : *s_TrailsToRender) {
         if (batch.strips.empty()) continue;
-        std::vector<Engine::CombineInstance> instances;
-        instances.reserve(batch.strips.size());
-        for (const TrailMesh* strip : batch.strips) {
-            if (const Engine::Mesh* mesh = strip->Mesh.Get()) instances.push_back({mesh, Engine::Matrix4x4::Identity(), 0});
+        Engine::Mesh* combined = batch.combined.Get();
+        if (!combined) {
+            combined = Engine::Mesh::Create("Trails");
+            batch.combined = combined;
         }
-        Engine::Mesh* combined = Engine::Mesh::Create("Trails");
-        combined->CombineMeshes(instances, true);
-        s_MeshesToDestroy->push_back(combined);
+        combined->Rewrite(true, true, true);
+        for (const TrailMesh* strip : batch.strips) {
+            const Engine::Mesh* mesh = strip->Mesh.Get();
+            if (!mesh || mesh->VertexCount() == 0) continue;
+            combined->Append(mesh->Vertices(), mesh->Normals(), mesh->Uvs(), mesh->Colors(), mesh->GetTriangles(0));
+        }
         RenderMesh(combined, batch.material.Get());
         batch.strips.clear();
     }
@@ -77,9 +71,11 @@ void TrailRenderer::RenderMesh(Engine::Mesh* mesh, Engine::Material* material) {
 }
 
 void TrailRenderer::DestroyMeshes() {
-    if (!s_MeshesToDestroy) return;
-    for (const auto& mesh : *s_MeshesToDestroy) Engine::Object::Destroy(mesh.Get());
-    s_MeshesToDestroy->clear();
+    if (!s_TrailsToRender) return;
+    for (Batch& batch : *s_TrailsToRender) {
+        if (Engine::Mesh* mesh = batch.combined.Get()) Engine::Object::Destroy(mesh);
+        batch.combined = nullptr;
+    }
 }
 
 void TrailRenderer::Forget(const TrailMesh* strip) {
@@ -95,16 +91,15 @@ std::vector<std::pair<Engine::Material*, int>> TrailRenderer::Pending() {
     return result;
 }
 
-std::vector<Engine::Mesh*> TrailRenderer::MeshesToDestroy() {
+std::vector<Engine::Mesh*> TrailRenderer::CombinedMeshes() {
     std::vector<Engine::Mesh*> result;
-    if (!s_MeshesToDestroy) return result;
-    for (const auto& mesh : *s_MeshesToDestroy) result.push_back(mesh.Get());
+    if (!s_TrailsToRender) return result;
+    for (const Batch& batch : *s_TrailsToRender) result.push_back(batch.combined.Get());
     return result;
 }
 
 void TrailRenderer::ResetForTests() {
     s_TrailsToRender.reset();
-    s_MeshesToDestroy.reset();
     s_WillRender = false;
     s_Layer = -1;
     s_UseCount = 0;

@@ -14,13 +14,14 @@ class TrailMesh;
 
 // The batcher shared by every trail: strips submitted in a frame are grouped by material, and
 // each material's strips are combined into one mesh drawn once (Graphics::DrawMesh) at the
-// identity placement. The combined meshes of a frame are destroyed at the start of the next
-// one, once that frame has been drawn. It relies on every trail's per-frame step running
-// before any trail's late step in the same frame. Main thread only.
+// identity placement. Each material keeps its combined mesh from frame to frame, rewritten in
+// place (the strips are already in world space, so they are copied as they stand), until the
+// last trail goes. It relies on every trail's per-frame step running before any trail's late
+// step in the same frame. Main thread only.
 class TrailRenderer {
 public:
-    // Reference counting by the trail components: the first Acquire creates the material map
-    // and the destroy list; the last Release destroys the pending meshes and drops both.
+    // Reference counting by the trail components: the first Acquire creates the material map;
+    // the last Release destroys the combined meshes and drops the map.
     static void Acquire();
     static void Release();
 
@@ -28,18 +29,18 @@ public:
     // fixes the layer of every batch (s_Layer); it is never reset.
     static void Render(TrailMesh* strip, Engine::Material* material, int32_t layer);
 
-    // The start-of-frame step: when the last batch was drawn, destroys its meshes. Only the
-    // first trail to run in a frame finds anything to do.
+    // The start-of-frame step: the first trail to run in a frame opens the frame's batch.
     static void BeginFrame();
     // The end-of-frame step: draws the batch once per frame.
     static void EndFrame();
 
     // Draws every material's strips as one combined mesh each, in the order the materials were
-    // first submitted, and empties the lists (the materials stay in the map).
+    // first submitted, and empties the lists (the materials and their meshes stay in the map).
+    // A material without strips this frame is not drawn.
     static void RenderTrails();
     // Draws mesh with material for this frame at the identity placement on the batch layer.
     static void RenderMesh(Engine::Mesh* mesh, Engine::Material* material);
-    // Destroys the meshes drawn in the previous frame.
+    // Destroys the combined meshes.
     static void DestroyMeshes();
 
     // Drops a strip from this frame's lists (a disposed strip is never drawn).
@@ -49,8 +50,8 @@ public:
     static int UseCount() { return s_UseCount; }
     // The materials seen so far, in insertion order, with the number of strips waiting.
     static std::vector<std::pair<Engine::Material*, int>> Pending();
-    // The combined meshes waiting to be destroyed.
-    static std::vector<Engine::Mesh*> MeshesToDestroy();
+    // The materials' combined meshes, in the map's order (null for a material never drawn).
+    static std::vector<Engine::Mesh*> CombinedMeshes();
 
     // Process-wide state outlives each test's engine: tests start from a clean batcher.
     static void ResetForTests();
@@ -60,10 +61,10 @@ private:
         Engine::Handle<Engine::Material> material;
         const Engine::Material* key = nullptr;
         std::vector<TrailMesh*> strips;
+        Engine::Handle<Engine::Mesh> combined;
     };
 
     static std::unique_ptr<std::vector<Batch>> s_TrailsToRender;
-    static std::unique_ptr<std::vector<Engine::Handle<Engine::Mesh>>> s_MeshesToDestroy;
     static bool s_WillRender;
     static int32_t s_Layer;
     static int s_UseCount;

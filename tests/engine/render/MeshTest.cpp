@@ -171,3 +171,48 @@ TEST_F(MeshTest, CombiningPlacesEachMeshAndKeepsOrMergesSubMeshes) {
 }
 
 }  // namespace
+
+TEST_F(MeshTest, ARewriteAppendsPiecesInPlaceAndRefusesOnesThatDoNotFit) {
+    Mesh* mesh = Mesh::Create();
+    const std::vector<Vector3> quad = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    const std::vector<Vector3> up(4, Vector3::Up());
+    const std::vector<Vector2> uvs(4, Vector2(0.5f, 0.5f));
+    const std::vector<Color> red(4, Color(1, 0, 0, 1));
+    const std::vector<int32_t> two = {0, 1, 2, 0, 2, 3};
+    mesh->Rewrite(true, false, true);
+    ASSERT_TRUE(mesh->Append(quad, up, {}, red, two));
+    std::vector<Vector3> moved = quad;
+    for (Vector3& v : moved) v = v + Vector3(3, 0, -2);
+    ASSERT_TRUE(mesh->Append(moved, up, uvs, red, two));
+    EXPECT_EQ(mesh->VertexCount(), 8);
+    EXPECT_EQ(mesh->GetTriangles(0), (std::vector<int32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(mesh->Normals().size(), 8u);
+    EXPECT_TRUE(mesh->Uvs().empty()) << "a stream the rewrite left out stays out";
+    EXPECT_EQ(mesh->Colors().size(), 8u);
+    EXPECT_EQ(mesh->GetBounds().Min(), Vector3(0, 0, -2));
+    EXPECT_EQ(mesh->GetBounds().Max(), Vector3(4, 1, 0));
+
+    const std::size_t kept = mesh->Vertices().capacity();
+    const struct {
+        const char* name;
+        std::vector<Vector3> normals;
+        std::vector<int32_t> triangles;
+    } refused[] = {
+            {"too few normals", {Vector3::Up()}, two},
+            {"an index past the piece", up, {0, 1, 4}},
+            {"a negative index", up, {0, -1, 2}},
+            {"not whole triangles", up, {0, 1}},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(mesh->Append(quad, c.normals, {}, red, c.triangles)) << c.name;
+        EXPECT_EQ(mesh->VertexCount(), 8) << c.name;
+    }
+    const uint64_t version = mesh->Version();
+    mesh->Rewrite(true, false, true);
+    EXPECT_EQ(mesh->VertexCount(), 0);
+    EXPECT_EQ(mesh->TriangleCount(), 0);
+    EXPECT_GT(mesh->Version(), version);
+    ASSERT_TRUE(mesh->Append(moved, up, {}, red, two));
+    EXPECT_EQ(mesh->Vertices().capacity(), kept) << "no new memory for fewer vertices";
+    EXPECT_EQ(mesh->GetBounds().Min(), Vector3(3, 0, -2)) << "nothing of the last rewrite's bounds";
+}

@@ -397,6 +397,32 @@ TEST_F(UiReuseTest, AnUnchangedInterfaceIsNotLaidOutAgainAndAChangeIs) {
     EXPECT_EQ(counter->passes, before + 2);
 }
 
+// A frame nobody reads (every frame of a headless run) emits nothing; the first read after
+// any number of them draws the interface as it is then, and an unread frame's emission is
+// dropped by the next draw step rather than run late.
+TEST_F(UiReuseTest, TheInterfaceEmitsOnlyWhenTheDrawListIsRead) {
+    Step();
+    DrawList::Current().Commands();
+    const int draws = counted->draws;
+    for (int i = 0; i < 5; ++i) {
+        counted->SetColor(Color(1, 0, 0.1f * float(i), 1));
+        Step();
+    }
+    EXPECT_EQ(counted->draws, draws) << "five frames unread";
+    EXPECT_TRUE(DrawList::Current().HasDeferred());
+    EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
+    EXPECT_FALSE(DrawList::Current().HasDeferred());
+    EXPECT_GT(counted->draws, draws);
+    bool blue = false;
+    for (const DrawCommand& c : DrawList::Current().Commands())
+        if (c.sourceId == counted->GetGameObject()->InstanceId()) blue = c.color.b == 0.4f;
+    EXPECT_TRUE(blue) << "the last colour set is drawn";
+    // Read twice: emitted once.
+    const int once = counted->draws;
+    DrawList::Current().Size();
+    EXPECT_EQ(counted->draws, once);
+}
+
 TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChanged) {
     struct Case {
         const char* name;
@@ -429,19 +455,25 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
             {"a canvas group's alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.45f); }, true, false},
     };
     UiSystem* ui = UiSystem::Current();
+    // A renderer reads every frame: the interface emits in each.
+    const auto drawnFrame = [this] {
+        Step();
+        DrawList::Current().Commands();
+    };
+    drawnFrame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const uint64_t collects = ui->Collects();
         const uint64_t passes = ui->LayoutPasses();
         const int draws = counted->draws;
         c.change(*this);
-        Step();
+        drawnFrame();
         EXPECT_EQ(ui->Collects(), collects);
         EXPECT_EQ(ui->LayoutPasses() > passes, c.laidOut);
         EXPECT_EQ(counted->draws > draws, c.countedDrawn);
         EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
-        Step();
-        Step();
+        drawnFrame();
+        drawnFrame();
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(TrailBaseTest, SimpleTrailNeedsTwoPointsOfTravelBeforeItDraws) {
     MoveTo(trail, 0.25f);  // another 0.125: the second point, one segment
     EXPECT_EQ(PointCount(trail->ActiveTrail()), 2);
     const auto& tris = trail->ActiveTrail()->Mesh.Get()->GetTriangles(0);
-    EXPECT_EQ(std::vector<int32_t>(tris.begin(), tris.begin() + 6), (std::vector<int32_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(tris, (std::vector<int32_t>{0, 1, 2, 3, 2, 1}));
     EXPECT_EQ(trail->NumSegments(), 1);
 }
 
@@ -129,7 +129,12 @@ TEST_F(TrailBaseTest, TogglingEmitTwiceWithinALifetimeLeavesTwoFadingStripsAndOn
     // Every strip is drawn, in one batch for the one material.
     const auto draws = Engine::RenderWorld::Get()->MeshDraws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].mesh.Get()->TriangleCount(), 3 * 2 * 50);
+    int triangles = trail->ActiveTrail()->Mesh.Get()->TriangleCount();
+    for (const auto& strip : trail->FadingTrails()) {
+        EXPECT_GT(strip->Mesh.Get()->TriangleCount(), 0);
+        triangles += strip->Mesh.Get()->TriangleCount();
+    }
+    EXPECT_EQ(draws[0].mesh.Get()->TriangleCount(), triangles);
 }
 
 TEST_F(TrailBaseTest, NothingAgesWhileTheTimeScaleIsZero) {
@@ -161,8 +166,14 @@ TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialA
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].material.Get(), material);
     EXPECT_EQ(draws[1].material.Get(), other);
-    EXPECT_EQ(draws[0].mesh.Get()->VertexCount(), 2 * 2 * 50);
-    EXPECT_EQ(draws[1].mesh.Get()->VertexCount(), 2 * 50);
+    // Three points each: six vertices a strip.
+    EXPECT_EQ(draws[0].mesh.Get()->VertexCount(), 2 * 6);
+    EXPECT_EQ(draws[1].mesh.Get()->VertexCount(), 6);
+    // B's strip follows A's: its triangles count from its own vertices.
+    const std::vector<int32_t>& tris = draws[0].mesh.Get()->GetTriangles(0);
+    ASSERT_EQ(tris.size(), 2u * 12);
+    EXPECT_EQ(std::vector<int32_t>(tris.begin() + 12, tris.begin() + 15), (std::vector<int32_t>{6, 7, 8}));
+    EXPECT_EQ(draws[0].mesh.Get()->Vertices()[6], b->ActiveTrail()->Mesh.Get()->Vertices()[0]);
     // Every batch goes on the layer of the first trail that submitted.
     EXPECT_EQ(draws[0].layer, 3);
     EXPECT_EQ(draws[1].layer, 3);
@@ -170,11 +181,18 @@ TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialA
     EXPECT_EQ(TrailRenderer::Pending(),
               (std::vector<std::pair<Engine::Material*, int>>{{material, 0}, {other, 0}}));
 
-    // The combined meshes live until the next frame's first trail has run.
+    // Each material keeps its combined mesh from frame to frame, rewritten in place.
     Engine::Handle<Engine::Mesh> combined = draws[0].mesh;
+    const uint64_t version = combined.Get()->Version();
+    a->GetTransform()->SetPosition({4.0f, 0, 0});
     Step(kDt);
-    EXPECT_FALSE(combined);
-    EXPECT_EQ(TrailRenderer::MeshesToDestroy().size(), 2u);
+    ASSERT_TRUE(combined);
+    EXPECT_GT(combined.Get()->Version(), version);
+    const auto next = Engine::RenderWorld::Get()->MeshDraws();
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].mesh.Get(), combined.Get());
+    EXPECT_EQ(next[0].mesh.Get()->VertexCount(), 2 * 4 + 6);
+    EXPECT_EQ(TrailRenderer::CombinedMeshes(), (std::vector<Engine::Mesh*>{draws[0].mesh.Get(), draws[1].mesh.Get()}));
 }
 
 TEST_F(TrailBaseTest, TheWindowSeesTheBatchThroughTheWorldFrame) {
@@ -186,7 +204,7 @@ TEST_F(TrailBaseTest, TheWindowSeesTheBatchThroughTheWorldFrame) {
     frame.Collect(*camera, *Engine::RenderWorld::Get());
     ASSERT_EQ(frame.Draws().size(), 1u);
     EXPECT_TRUE(frame.Draws()[0].additive);
-    EXPECT_EQ(frame.Draws()[0].mesh->GetTriangles(0).size(), 6u * 50);
+    EXPECT_EQ(frame.Draws()[0].mesh->GetTriangles(0).size(), 6u * 2);
     // Facing the camera: the strip spreads along y, across the view, by the default size at
     // the oldest point's age (three frames of 0.1 s).
     const Vector3 tail = frame.Draws()[0].mesh->Vertices()[0];
@@ -216,6 +234,9 @@ TEST_F(TrailBaseTest, TheBatcherLivesFromTheFirstTrailToTheLastAndDisposedStrips
     SimpleTrail* b = MakeTrail("B", material);
     EXPECT_EQ(TrailRenderer::UseCount(), 2);
     Feed(a, 2);
+    ASSERT_EQ(TrailRenderer::CombinedMeshes().size(), 1u);
+    Engine::Handle<Engine::Mesh> combined = TrailRenderer::CombinedMeshes()[0];
+    ASSERT_TRUE(combined);
     VL::Trails::TrailMesh strip(2);
     TrailRenderer::Render(&strip, material, 0);
     strip.Dispose();
@@ -227,7 +248,9 @@ TEST_F(TrailBaseTest, TheBatcherLivesFromTheFirstTrailToTheLastAndDisposedStrips
     Engine::Object::DestroyImmediate(b->GetGameObject());
     EXPECT_EQ(TrailRenderer::UseCount(), 0);
     EXPECT_TRUE(TrailRenderer::Pending().empty());
-    EXPECT_TRUE(TrailRenderer::MeshesToDestroy().empty());
+    EXPECT_TRUE(TrailRenderer::CombinedMeshes().empty());
+    Step(kDt);  // the destroy flush
+    EXPECT_FALSE(combined) << "the last trail takes the combined meshes with it";
 }
 
 TEST_F(TrailBaseTest, ACopyTakesTheLookButStartsItsOwnStrips) {

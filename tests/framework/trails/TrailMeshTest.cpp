@@ -47,32 +47,52 @@ void ExpectNear(Vector3 actual, Vector3 expected) {
     EXPECT_NEAR(actual.z, expected.z, kEps);
 }
 
-TEST_F(TrailMeshTest, StraightStripHasTwoVerticesPerPointAcrossTheViewAndCollapsedSpareSlots) {
+TEST_F(TrailMeshTest, StraightStripHasTwoVerticesPerPointAcrossTheViewAndNoneForTheSpareSlots) {
     AddLine(3);
     Generate();
 
     EXPECT_EQ(strip.activePointCount, 3);
+    EXPECT_EQ(strip.verticies.size(), 8u);  // the arrays keep the capacity: 2 x 4
+    EXPECT_EQ(strip.vertexCount, 6);
     const auto& v = Mesh().Vertices();
-    ASSERT_EQ(v.size(), 8u);  // arrays keep the capacity: 2 x 4
+    ASSERT_EQ(v.size(), 6u);
     // Side = normalise(cross(+x, +z)) = -y, so the first vertex of a pair lies below the line.
     for (int k = 0; k < 3; ++k) {
         ExpectNear(v[2 * k], {float(k), -0.5f, 0.0f});
         ExpectNear(v[2 * k + 1], {float(k), 0.5f, 0.0f});
     }
-    ExpectNear(v[6], v[5]);
-    ExpectNear(v[7], v[5]);
+    ASSERT_EQ(Mesh().Normals().size(), 6u);
     for (const Vector3& n : Mesh().Normals()) ExpectNear(n, Vector3::Forward());
+    EXPECT_EQ(Mesh().Uvs().size(), 6u);
+    EXPECT_EQ(Mesh().Colors().size(), 6u);
+    ExpectNear(Mesh().GetBounds().Min(), {0.0f, -0.5f, 0.0f});
+    ExpectNear(Mesh().GetBounds().Max(), {2.0f, 0.5f, 0.0f});
 }
 
-TEST_F(TrailMeshTest, TrianglesKeepOneWindingAndSpareIndicesRepeatTheLast) {
+TEST_F(TrailMeshTest, ARebuildWritesTheMeshInPlaceAndAShorterStripLeavesNothingOfTheLonger) {
+    AddLine(4);
+    Generate();
+    const Engine::Vector3* storage = Mesh().Vertices().data();
+    const uint64_t version = Mesh().Version();
+    strip.Points->Clear();
+    AddLine(2, 3.0f);
+    Generate();
+    EXPECT_EQ(Mesh().Vertices().data(), storage) << "the mesh keeps its memory";
+    EXPECT_GT(Mesh().Version(), version) << "a backend sees the change";
+    ASSERT_EQ(Mesh().VertexCount(), 4);
+    EXPECT_EQ(Mesh().TriangleCount(), 2);
+    ExpectNear(Mesh().GetBounds().Max(), {3.0f, 0.5f, 0.0f});
+}
+
+TEST_F(TrailMeshTest, TrianglesKeepOneWindingAndCoverOnlyTheLivePoints) {
     AddLine(3);
     Generate();
 
     const std::vector<int32_t> expected = {0, 1, 2, 3, 2, 1, 2, 3, 4, 5, 4, 3};
     const std::vector<int32_t>& tris = Mesh().GetTriangles(0);
-    ASSERT_EQ(tris.size(), 24u);
-    EXPECT_EQ(std::vector<int32_t>(tris.begin(), tris.begin() + 12), expected);
-    for (size_t i = 12; i < tris.size(); ++i) EXPECT_EQ(tris[i], 3) << i;
+    EXPECT_EQ(tris, expected);
+    EXPECT_EQ(strip.indexCount, 12);
+    EXPECT_EQ(strip.indicies.size(), 24u);
 
     // Every real triangle faces the same way: towards the camera, which looks along +z.
     const auto& v = Mesh().Vertices();
@@ -138,7 +158,7 @@ TEST_F(TrailMeshTest, PointsPastTheLifetimeAreSkippedAndFewerThanTwoLiveDrawNoth
     Generate();
     EXPECT_EQ(strip.activePointCount, 2);
     EXPECT_EQ(Mesh().Vertices()[0].x, 0.0f);
-    EXPECT_EQ(Mesh().TriangleCount(), 8);  // 2 real, the rest degenerate
+    EXPECT_EQ(Mesh().TriangleCount(), 2);
 
     TrailMesh single(4);
     TrailPoint only;
