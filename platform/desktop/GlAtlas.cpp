@@ -25,16 +25,31 @@ void GlAtlas::Clear() {
 
 double GlAtlas::PixelsHeld() const {
     double held = 0.0;
-    for (const Page& page : m_pages) held += static_cast<double>(page.size) * page.size;
+    for (const Page& page : m_pages) held += static_cast<double>(page.size) * page.rows;
     return held;
 }
 
-int GlAtlas::OpenPage(int size) {
+bool GlAtlas::Scale(unsigned texture, float& s, float& t) const {
+    s = t = 1.0f;
+    for (const Page& page : m_pages) {
+        if (page.texture != texture) continue;
+        if (!page.own) {
+            s = 1.0f / static_cast<float>(page.size);
+            t = 1.0f / static_cast<float>(page.rows);
+        }
+        return true;
+    }
+    return false;
+}
+
+int GlAtlas::OpenPage(int size, int rows, bool own) {
     Page page;
     page.size = size;
+    page.rows = rows;
+    page.own = own;
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -43,10 +58,29 @@ int GlAtlas::OpenPage(int size) {
     return static_cast<int>(m_pages.size()) - 1;
 }
 
+void GlAtlas::Reach(Page& page, int rows) {
+    if (rows <= page.rows) return;
+    int grown = page.rows;
+    while (grown < rows) grown = std::min(page.size, grown * 2);
+    // The same texture takes the taller storage, so that the batches already built with it
+    // still name it; the rows it held are read back and written again at the top.
+    std::vector<uint8_t> kept(static_cast<std::size_t>(page.size) * page.rows * 4);
+    glBindTexture(GL_TEXTURE_2D, page.texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.size, grown, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.size, page.rows, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+    page.rows = grown;
+}
+
 bool GlAtlas::Place(int w, int h, int& pageIndex, int& x, int& y) {
     if (w > m_pageSize || h > m_pageSize) {
         // Too large to share: a page of its own.
-        pageIndex = OpenPage(std::max(w, h));
+        const int size = std::max(w, h);
+        pageIndex = OpenPage(size, size, true);
         Page& own = m_pages.back();
         own.shelfY = own.size;  // nothing else goes on it
         x = y = 0;
@@ -55,7 +89,7 @@ bool GlAtlas::Place(int w, int h, int& pageIndex, int& x, int& y) {
     // The last shared page first: earlier ones were full when it opened.
     for (int i = static_cast<int>(m_pages.size()) - 1; i >= 0; --i) {
         Page& page = m_pages[static_cast<std::size_t>(i)];
-        if (page.size != m_pageSize) continue;
+        if (page.own) continue;
         if (page.cursorX + w > page.size) {
             page.shelfY += page.shelfHeight;
             page.shelfHeight = 0;
@@ -66,11 +100,13 @@ bool GlAtlas::Place(int w, int h, int& pageIndex, int& x, int& y) {
         y = page.shelfY;
         page.cursorX += w;
         page.shelfHeight = std::max(page.shelfHeight, h);
+        Reach(page, y + h);
         pageIndex = i;
         return true;
     }
-    pageIndex = OpenPage(m_pageSize);
+    pageIndex = OpenPage(m_pageSize, std::min(m_pageSize, kFirstRows), false);
     Page& page = m_pages.back();
+    Reach(page, h);
     x = y = 0;
     page.cursorX = w;
     page.shelfHeight = h;
@@ -101,7 +137,8 @@ AtlasRegion GlAtlas::Add(int width, int height, const uint8_t* rgba, int pitch) 
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, framed.data());
     m_packed += static_cast<double>(w) * h;
-    const float size = static_cast<float>(p.size);
+    // A shared page's coordinates are its pixels; a page of its own has texture coordinates.
+    const float size = p.own ? static_cast<float>(p.size) : 1.0f;
     region.page = page;
     region.s0 = static_cast<float>(x + kBorder) / size;
     region.t0 = static_cast<float>(y + kBorder) / size;

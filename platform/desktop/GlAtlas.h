@@ -4,8 +4,9 @@
 
 namespace Desktop {
 
-// Where a picture sits in an atlas: its page and its texture coordinates, s to the right and t
-// down from the picture's top row (pictures are stored top row first).
+// Where a picture sits in an atlas: its page and its coordinates, s to the right and t down
+// from the picture's top row (pictures are stored top row first). The coordinates are in the
+// page's units: times the page's Scale they are texture coordinates.
 struct AtlasRegion {
     int page = -1;
     float s0 = 0.0f, t0 = 0.0f, s1 = 0.0f, t1 = 0.0f;
@@ -14,12 +15,18 @@ struct AtlasRegion {
     bool Valid() const { return page >= 0; }
 };
 
-// Square OpenGL textures that many small pictures share, so that the interface draws whole
-// screens from one texture in one call. Pictures are sampled at their nearest pixel, as the
-// interface always drew them (a nine-sliced frame keeps its edges sharp however far its middle
-// stretches). They are packed on shelves with a border of their own edge pixels (so a
-// coordinate on a picture's very edge never reads a neighbour) and uploaded once, when added;
-// a new page opens when one is full. A picture larger than a page gets a page of its own size.
+// OpenGL textures that many small pictures share, so that the interface draws whole screens
+// from one texture in one call. Pictures are sampled at their nearest pixel, as the interface
+// always drew them (a nine-sliced frame keeps its edges sharp however far its middle
+// stretches). They are packed on shelves of pages `pageSize` square with a border of their own
+// edge pixels (so a coordinate on a picture's very edge never reads a neighbour) and uploaded
+// once, when added; a new page opens when one is full. A page holds only the rows its shelves
+// reach so far: it opens a few rows high and doubles its rows as shelves reach past them, its
+// pixels kept, so a screen of a few pictures does not hold a whole page. A shared page's
+// coordinates are in its pixels, which growing keeps; Scale turns them into texture
+// coordinates (whole powers of two, so the result is exactly what dividing by the page's size
+// gives). A picture larger than a page gets a square page of its own size, in texture
+// coordinates (Scale 1).
 // Needs the current OpenGL context for every call, the destructor included.
 class GlAtlas {
 public:
@@ -36,19 +43,29 @@ public:
 
     unsigned Texture(int page) const { return m_pages[static_cast<std::size_t>(page)].texture; }
     int PageCount() const { return static_cast<int>(m_pages.size()); }
-    // Pixels packed since the last Clear, over the pixels of the pages: how full the atlas is.
+    // What a region's coordinates on the page with this texture are multiplied by to give
+    // texture coordinates; false (and 1, 1) for a texture that is no page of this atlas.
+    bool Scale(unsigned texture, float& s, float& t) const;
+    // Pixels packed since the last Clear, over the pixels the pages hold: how full the atlas is.
     double PixelsPacked() const { return m_packed; }
     double PixelsHeld() const;
+
+    // The rows a shared page opens with.
+    static constexpr int kFirstRows = 64;
 
 private:
     struct Page {
         unsigned texture = 0;
-        int size = 0;
+        int size = 0;  // the square it may fill
+        int rows = 0;  // the rows its texture holds so far
+        bool own = false;
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
     };
     // A place for a w x h block on an open page (opening one when needed).
     bool Place(int w, int h, int& page, int& x, int& y);
-    int OpenPage(int size);
+    int OpenPage(int size, int rows, bool own);
+    // Makes the page's texture hold at least `rows` rows, keeping what it holds.
+    void Reach(Page& page, int rows);
 
     int m_pageSize;
     std::vector<Page> m_pages;

@@ -23,11 +23,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform vec2 uUvScale;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-    vUv = aUv;
+    vUv = aUv * uUvScale;
     vColor = aColor;
 }
 )";
@@ -94,6 +95,7 @@ bool GlUiRenderer::Initialise(std::string& error) {
         return false;
     }
     m_screenLocation = glGetUniformLocation(m_program, "uScreen");
+    m_uvScaleLocation = glGetUniformLocation(m_program, "uUvScale");
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ebo);
@@ -547,6 +549,10 @@ void GlUiRenderer::Draw() {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
+        // An atlas page's coordinates are in its own units, whatever rows it has grown to.
+        float s = 1.0f, t = 1.0f;
+        m_atlas.Scale(batch.texture, s, t);
+        glUniform2f(m_uvScaleLocation, s, t);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
         ++m_drawCalls;

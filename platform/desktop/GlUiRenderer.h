@@ -52,8 +52,9 @@ private:
         float x, y, s, t;
         uint8_t r, g, b, a;
     };
-    // A texture and the texture coordinates of the picture's corners in it (t down from its
-    // top row): where a command's (u, v) lands.
+    // A texture and the coordinates of the picture's corners in it (t down from its top row),
+    // in the texture's units (an atlas page's, else texture coordinates): where a command's
+    // (u, v) lands.
     struct Mapping {
         unsigned texture = 0;
         float s0 = 0.0f, t0 = 0.0f, s1 = 1.0f, t1 = 1.0f;
@@ -89,6 +90,7 @@ private:
     unsigned m_program = 0;
     unsigned m_vao = 0, m_vbo = 0, m_ebo = 0;
     int m_screenLocation = -1;
+    int m_uvScaleLocation = -1;
     GlAtlas m_atlas;
     std::unique_ptr<GlText> m_text;
     AtlasRegion m_white;

@@ -18,21 +18,9 @@
 #include "platform/desktop/SvgIcons.h"
 #include "support/LogCapture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/platform/desktop/OffscreenGlContext.h"
 
 namespace {
-
-// The system's OpenGL driver keeps allocations for the life of the process (in its context, its
-// uploads and its draws), which are not ours to report: what this thread allocates while one is
-// held is not counted as leaked.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 // The window's interface renderer drawing into a picture of its own, in an OpenGL context of
 // SDL's offscreen driver: the window's interface path, without a window.
@@ -41,15 +29,7 @@ protected:
     static constexpr int kSize = 128;
 
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("IconDrawingTest", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(gl.Open("IconDrawingTest", kSize, kSize));
         // A picture of its own to draw into, read back after each draw.
         glGenTextures(1, &target);
         glBindTexture(GL_TEXTURE_2D, target);
@@ -66,9 +46,7 @@ protected:
         drawer.reset();
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
         if (target) glDeleteTextures(1, &target);
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gl.Close();
     }
 
     // A sprite command showing `texture` over the square from (x, y) (from the bottom left).
@@ -86,6 +64,9 @@ protected:
     void Draw(const Engine::DrawCommand& command) {
         Engine::DrawList list;
         list.Add(command);
+        Draw(list);
+    }
+    void Draw(const Engine::DrawList& list) {
         drawer->Prepare(list, kSize, kSize, false);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -98,9 +79,7 @@ protected:
     // The picture's pixel (x, y from the top) as r, g, b, a; OpenGL reads rows from the bottom.
     const uint8_t* At(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(kSize - 1 - y) * kSize + x) * 4; }
 
-    DriverAllocations driver;  // from before the context is made until after it is gone
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    TestSupport::OffscreenGlContext gl;
     unsigned target = 0, framebuffer = 0;
     std::vector<uint8_t> pixels;
     std::unique_ptr<Desktop::GlUiRenderer> drawer;
@@ -189,6 +168,39 @@ TEST_F(IconDrawingTest, AMissingIconIsDrawnAsAPlaceholderAndWarnedOfOnce) {
     ASSERT_EQ(warnings.size(), 1u) << "one warning, whatever the sizes it is drawn at";
     if (SetInstalled())
         EXPECT_EQ(warnings[0], "Icon 'game-icons:no-such-icon' is not in the icon set; drawing a placeholder");
+}
+
+// The second picture reaches past the rows the atlas page opened with, so the page grows while
+// the list is built: the first, already placed in the list, is still drawn from where it was
+// packed.
+TEST_F(IconDrawingTest, PicturesPackedBeforeTheirPageGrewDrawFromTheirPlace) {
+    const auto solid = [](int width, int height, Engine::Color colour) {
+        Engine::TextureImage image;
+        image.width = width;
+        image.height = height;
+        image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            image.rgba[i] = static_cast<uint8_t>(colour.r * 255.0f);
+            image.rgba[i + 1] = static_cast<uint8_t>(colour.g * 255.0f);
+            image.rgba[i + 2] = static_cast<uint8_t>(colour.b * 255.0f);
+            image.rgba[i + 3] = 255;
+        }
+        return image;
+    };
+    ASSERT_TRUE(Engine::TextureImages::Register("AtlasGrowthLow", solid(8, 8, Engine::Color(1.0f, 0.0f, 0.0f, 1.0f))));
+    ASSERT_TRUE(Engine::TextureImages::Register("AtlasGrowthTall", solid(8, 3 * Desktop::GlAtlas::kFirstRows, Engine::Color(0.0f, 1.0f, 0.0f, 1.0f))));
+    Engine::DrawList list;
+    list.Add(Sprite("AtlasGrowthLow", 0.0f, 0.0f, 32.0f, Engine::Color::White()));
+    list.Add(Sprite("AtlasGrowthTall", 64.0f, 0.0f, 32.0f, Engine::Color::White()));
+    Draw(list);
+    Engine::TextureImages::Unregister("AtlasGrowthLow");
+    Engine::TextureImages::Unregister("AtlasGrowthTall");
+    for (int y : {kSize - 31, kSize - 16, kSize - 1}) {
+        const uint8_t* low = At(16, y);
+        EXPECT_EQ(std::vector<int>(low, low + 4), (std::vector<int>{255, 0, 0, 255})) << "row " << y;
+        const uint8_t* tall = At(80, y);
+        EXPECT_EQ(std::vector<int>(tall, tall + 4), (std::vector<int>{0, 255, 0, 255})) << "row " << y;
+    }
 }
 
 TEST(SvgIconsTest, AMissingSetGivesNoPicturesAndOneWarningNamingIt) {
