@@ -2,7 +2,10 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
+#include "engine/platform/InstallId.h"
+#include "framework/analytics/AnalyticsManager.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/purchase_system/LocalStore.h"
 
 namespace App {
 
@@ -19,8 +22,12 @@ bool PrepareDataFolder(std::string& error) {
         error = "cannot keep the game's data in the folder \"" + folder.string() + "\": " + reason;
         return false;
     }
-    // Before anything writes: what a killed run left half written is of no use to anyone.
-    Engine::RemoveStaleTemporaries(folder / Engine::PreferenceStore::FileName);
+    // Before anything writes: what a killed run left half written beside any file the game
+    // writes atomically into the folder is of no use to anyone.
+    for (const char* name : {Engine::PreferenceStore::FileName, Engine::kInstallIdFileName,
+                             VL::PurchaseSystem::LocalStore::PendingFileName,
+                             VL::Analytics::AnalyticsManager::OneTimeEventsFile})
+        Engine::RemoveStaleTemporaries(folder / name);
     Engine::RemoveStaleTemporaries(VL::MetaSystem::Meta::SaveFilePath());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "framework/analytics/VelmoraProvider.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -52,6 +53,13 @@ Engine::HttpForm VelmoraProvider::HeartbeatForm() {
     return form;
 }
 
+void VelmoraProvider::SetClock(Clock clock) { s_clock = std::move(clock); }
+
+double VelmoraProvider::Now() {
+    if (s_clock) return s_clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 Engine::Routine VelmoraProvider::HeartbeatRoutine() {
     for (;;) {
         std::shared_ptr<Engine::HttpRequest> request = Engine::Http::PostForm(m_EndPointURL, HeartbeatForm(), RequestTimeout);
@@ -60,7 +68,9 @@ Engine::Routine VelmoraProvider::HeartbeatRoutine() {
         // The answer's body is not read: only success or failure sets the next wait.
         const float wait = request->IsError() ? RetryTimout : NextTimout;
         request.reset();
-        co_await Engine::WaitForSecondsRealtime(wait);
+        const double until = Now() + wait;
+        Engine::WaitUntil later([until] { return Now() >= until; });
+        co_await later;
     }
 }
 

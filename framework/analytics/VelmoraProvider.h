@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,8 +11,10 @@ namespace VL::Analytics {
 
 // The game's own telemetry: handles no game events, but posts a heartbeat form describing the
 // device and the installation to m_EndPointURL at start-up, whenever the application regains
-// focus, and then every 720 seconds of real time (30 seconds after a failed post). Exactly one
-// heartbeat chain runs; each restart posts at once and restarts the timing.
+// focus, and then every 720 seconds of real time (30 seconds after a failed post), counted on a
+// steady clock whatever pace the frames keep: an unpaced headless run steps its frames far
+// faster than they say. Exactly one heartbeat chain runs; each restart posts at once and
+// restarts the timing.
 //
 // The endpoint is a setting of the game's data and empty by default: then the provider refuses
 // at start-up and nothing is ever sent. Only https is accepted (certificates are verified by
@@ -49,11 +52,18 @@ public:
     // os_version, gpu, cpu, memory, width, height, dpi, installer, platform_id, in that order.
     static Engine::HttpForm HeartbeatForm();
 
+    // The clock the waits between posts count, in seconds: the system's steady clock unless
+    // another is set (a test sets the engine's own); an empty function puts it back.
+    using Clock = std::function<double()>;
+    static void SetClock(Clock clock);
+    static double Now();
+
 private:
     Engine::Routine HeartbeatRoutine();
 
     std::optional<Engine::HttpForm> heartbeatForm;
     Engine::RoutineHandle heartbeat;
+    static inline Clock s_clock;
 };
 
 }  // namespace VL::Analytics

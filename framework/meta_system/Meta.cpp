@@ -389,10 +389,19 @@ bool Meta::Load(std::string* error) {
     }
     MetaXmlReader xml(file.document);
     std::string documentError;
-    const bool read = Load(xml, &documentError);
+    std::vector<std::string> unreadable;
+    const bool read = Load(xml, &documentError, &unreadable);
     std::string damage;
     if (file.status != MetaSaveFile::Status::Ok) damage = file.error;
     else if (!read) damage = "The save file " + SaveFilePath().string() + " is damaged: " + documentError;
+    if (!unreadable.empty()) {
+        // A value the game cannot read (a count that is no number) is damage like a cut file:
+        // the field keeps the new game's value, and the file as it was is kept.
+        const bool several = unreadable.size() > 1;
+        const std::string fields = unreadable.front() + (several ? " and " + std::to_string(unreadable.size() - 1) + " more" : "");
+        damage += (damage.empty() ? "The save file " + SaveFilePath().string() + " is damaged: " : std::string("; ")) +
+                  fields + ", which cannot be read and " + (several ? "keep" : "keeps") + " the new game's value";
+    }
     if (damage.empty()) return true;
     KeepDamagedSave(damage);
     if (error) *error = damage;
@@ -409,9 +418,10 @@ void Meta::KeepDamagedSave(const std::string& damage) {
                          this);
 }
 
-bool Meta::Load(MetaXmlReader& xml, std::string* error) {
+bool Meta::Load(MetaXmlReader& xml, std::string* error, std::vector<std::string>* unreadable) {
     return MetaSaveDocument::Load(
-        xml, m_metaObjects, [this](std::string_view id) -> IMetaTarget* { return FindComponent(id); }, error);
+        xml, m_metaObjects, [this](std::string_view id) -> IMetaTarget* { return FindComponent(id); }, error,
+        unreadable);
 }
 
 void Meta::OnPropertyChanged(MetaObject& metaObject, const std::string& propertyName) {

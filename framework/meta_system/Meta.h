@@ -133,13 +133,16 @@ public:
     bool Save();
     // Reads the file and assigns what it holds (fields are assigned directly, without change
     // steps). True when the whole document was read; false for a missing file (at once) and
-    // for a damaged one, of which everything before the damage is applied. `error` (when
-    // given) says why.
+    // for a damaged one, of which everything before the damage is applied. A value no field
+    // can take (a count that is no number) is damage too: that field keeps the new game's
+    // value, the others are read. A damaged file is kept beside (KeepDamagedSave) with one
+    // warning naming the damage. `error` (when given) says why.
     bool Load(std::string* error = nullptr);
-    // The document level: writes the document of the current model, reads one.
+    // The document level: writes the document of the current model, reads one
+    // (MetaSaveDocument::Load).
     void Save(MetaXmlWriter& xml) const;
     std::string SaveDocument() const;
-    bool Load(MetaXmlReader& xml, std::string* error = nullptr);
+    bool Load(MetaXmlReader& xml, std::string* error = nullptr, std::vector<std::string>* unreadable = nullptr);
 
     // Change listeners. While the application quits each returns at once; otherwise it acts
     // on the registered hub. Adding appends to the key's list; removing takes out the first

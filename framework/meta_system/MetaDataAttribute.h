@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "framework/meta_system/MetaValue.h"
 
@@ -22,7 +24,7 @@ inline constexpr MetaIntRange kNotNegative{0, std::numeric_limits<int32_t>::max(
 // reset to its default when the hub loads. DefaultValue is empty when none is given; Count is
 // the length a persisted array is reset to (0 when not given). The forms in use:
 // MetaDataAttribute(), MetaDataAttribute(1) and MetaDataAttribute({}, 6), each optionally
-// followed by .Range(...).
+// followed by .Range(...) or .Rule(...).
 class MetaDataAttribute {
 public:
     // The range of one object's field, asked when its saved value is read.
@@ -51,10 +53,23 @@ public:
     // Empty when the field takes any value of its type.
     const RangeRule& RangeOf() const { return m_Range; }
 
+    // A rule the saved value of a field of another kind keeps (a name's length, a list's cap, a
+    // span the clock can add): asked with the value read from the save file, it returns nullopt
+    // to keep it, or the value to use instead with `why` saying what the file held and what is
+    // used ("holds ...; it is read as ..."), which the reader warns with, naming the field.
+    using ReadRule = std::function<std::optional<MetaValue>(const IMetaTarget&, const MetaValue& saved, std::string& why)>;
+    MetaDataAttribute& Rule(ReadRule rule) {
+        m_Rule = std::move(rule);
+        return *this;
+    }
+    // Empty when the field takes any value of its type.
+    const ReadRule& RuleOf() const { return m_Rule; }
+
 private:
     MetaValue m_DefaultValue;
     int32_t m_Count = 0;
     RangeRule m_Range;
+    ReadRule m_Rule;
 };
 
 }  // namespace VL::MetaSystem

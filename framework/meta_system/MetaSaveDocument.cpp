@@ -1,6 +1,7 @@
 #include "framework/meta_system/MetaSaveDocument.h"
 
 #include <charconv>
+#include <limits>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
@@ -143,14 +144,50 @@ void SaveFields(MetaXmlWriter& xml, const Lines& lines, const IMetaTarget& targe
     }
 }
 
-// A saved whole number within its field's range; one outside it is read as the nearer bound.
-int32_t Clamped(const IMetaTarget& target, const std::string& field, int32_t value, MetaIntRange range) {
-    if (range.min > range.max || (value >= range.min && value <= range.max)) return value;
+// A saved whole number within its field's range; one outside it (or outside the 32 bits of the
+// field, as a number the file spells with more digits) is read as the nearer bound. `saved`,
+// when given, is the number as the file spells it, for the warning.
+int32_t Clamped(const IMetaTarget& target, const std::string& field, int64_t value, MetaIntRange range,
+                std::string_view saved = {}) {
+    if (range.min > range.max) range = MetaIntRange{};
+    if (value >= range.min && value <= range.max) return static_cast<int32_t>(value);
     const int32_t bound = value < range.min ? range.min : range.max;
-    Engine::Log::Warning("Meta: the saved field '" + field + "' of '" + target.metaID() + "' holds " +
-                         std::to_string(value) + ", outside " + std::to_string(range.min) + " to " +
-                         std::to_string(range.max) + "; it is read as " + std::to_string(bound));
+    const std::string held = saved.empty() ? std::to_string(value) : std::string(saved);
+    Engine::Log::Warning("Meta: the saved field '" + field + "' of '" + target.metaID() + "' holds " + held +
+                         ", outside " + std::to_string(range.min) + " to " + std::to_string(range.max) +
+                         "; it is read as " + std::to_string(bound));
     return bound;
+}
+
+// A whole number written in decimal beyond the 32 bits of an int (a sign, then digits, blanks
+// around them), saturated at the bounds of 64 bits; nullopt for any other text.
+std::optional<int64_t> WideWholeNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+            return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// The text of a field's single entry, or nullopt when it has none or is not a single value.
+std::optional<std::string_view> SingleText(const MetaSaveDocument::Entries& entries) {
+    if (entries.isNull || !entries.fault.empty() || entries.items.empty()) return std::nullopt;
+    return entries.items.front();
+}
+
+// The saved text of a field, or a reason quoting it, for a warning: a long one is cut.
+std::string Shown(std::string_view text, std::size_t most = 40) {
+    return text.size() <= most ? std::string(text) : std::string(text.substr(0, most)) + "...";
 }
 
 }  // namespace
@@ -260,14 +297,27 @@ MetaValue MetaSaveDocument::ToValue(const Entries& entries, const MetaType& type
 }
 
 void MetaSaveDocument::LoadField(MetaXmlReader& xml, IMetaTarget& target, const MetaReflection::DataField& data,
-                                 const IMetaObjectFinder& objects, Entries& entries, bool& documentOk) {
+                                 const IMetaObjectFinder& objects, Entries& entries, bool& documentOk,
+                                 std::vector<std::string>* unreadable) {
     if (!ReadEntries(xml, entries)) {
         documentOk = false;
         return;
     }
     const MetaField& field = *data.Field;
+    const MetaIntRange range = field.mark && field.mark->RangeOf() ? field.mark->RangeOf()(target) : MetaIntRange{};
     try {
-        MetaValue value = ToValue(entries, *field.type, objects);
+        MetaValue value;
+        try {
+            value = ToValue(entries, *field.type, objects);
+        } catch (const MetaError&) {
+            // A whole number too long for the field is out of range, not damage: it is read as
+            // the nearest value the field may hold.
+            const std::optional<std::string_view> text = SingleText(entries);
+            const std::optional<int64_t> wide =
+                field.type->kind == MetaKind::Int32 && text ? WideWholeNumber(*text) : std::nullopt;
+            if (!wide) throw;
+            value = MetaValue(Clamped(target, field.name, *wide, range, Shown(*text)));
+        }
         // An array of a fixed number of slots (a car's part slots) keeps that number whatever
         // the file says: missing slots take the reset's default, extra ones are dropped, so
         // that code indexing the slots never runs out of them.
@@ -282,15 +332,26 @@ void MetaSaveDocument::LoadField(MetaXmlReader& xml, IMetaTarget& target, const 
             value = MetaValue::Sequence(*field.type, std::move(items));
         }
         if (const int32_t* number = value.Int32(); number && field.mark && field.mark->RangeOf())
-            value = MetaValue(Clamped(target, field.name, *number, field.mark->RangeOf()(target)));
+            value = MetaValue(Clamped(target, field.name, *number, range));
+        if (field.mark && field.mark->RuleOf()) {
+            std::string why;
+            if (std::optional<MetaValue> kept = field.mark->RuleOf()(target, value, why)) {
+                Engine::Log::Warning("Meta: the saved field '" + field.name + "' of '" + target.metaID() + "' " + why);
+                value = std::move(*kept);
+            }
+        }
         field.set(target, value);
-    } catch (const MetaError&) {
-        // This field keeps its value; the others are read.
+    } catch (const MetaError& e) {
+        // This field keeps its value; the others are read. The caller hears of it.
+        if (!unreadable) return;
+        const std::optional<std::string_view> text = SingleText(entries);
+        unreadable->push_back("the field '" + field.name + "' of '" + target.metaID() + "'" +
+                              (text ? " holds '" + Shown(*text) + "'" : std::string()) + " (" + Shown(e.what(), 160) + ")");
     }
 }
 
 bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects, const ComponentFinder& components,
-                            std::string* error) {
+                            std::string* error, std::vector<std::string>* unreadable) {
     IMetaTarget* target = nullptr;
     const MetaReflection::Type* record = nullptr;
     // The objects of a class stand together: the record of the one before is nearly always
@@ -363,7 +424,7 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                 documentOk = xml.Skip();
                 continue;
             }
-            LoadField(xml, *target, *data, objects, entries, documentOk);
+            LoadField(xml, *target, *data, objects, entries, documentOk, unreadable);
         }
     }
     const bool ok = documentOk && !xml.HasError() && xml.AtEnd();

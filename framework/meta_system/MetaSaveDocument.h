@@ -44,7 +44,10 @@ struct MetaSaveNames {
 //
 // Reading goes field by field by name: ids that name no object, component or persisted field
 // are skipped with everything inside, a field that cannot be read keeps its value, and the
-// fields read are assigned directly (no setter, no hook, no listener, no save mark).
+// fields read are assigned directly (no setter, no hook, no listener, no save mark). A whole
+// number outside its field's range (MetaDataAttribute::Range), or beyond 32 bits, is read as
+// the nearer bound, and a value against its field's rule (MetaDataAttribute::Rule) as the rule
+// says, each with a warning naming the field.
 class MetaSaveDocument : public MetaSaveNames {
 public:
     // Finds a meta component by its metaID, or null.
@@ -58,9 +61,10 @@ public:
     // Reads a document and assigns what it holds. True when the whole document was read;
     // false on an error of the document itself (malformed or truncated XML), which ends the
     // reading with `error` set and keeps every field assigned before it. A field that cannot
-    // be converted is no such error: it keeps its value and the reading goes on.
+    // be converted is no such error: it keeps its value and the reading goes on, and when
+    // `unreadable` is given one line naming the field and its text is added to it.
     static bool Load(MetaXmlReader& xml, const IMetaObjectFinder& objects, const ComponentFinder& components,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, std::vector<std::string>* unreadable = nullptr);
 
     // The entries of one field element: a "value" child's text, or nullopt for a "null" child.
     // The texts are views of the document, or of `joined` for a text the file gives in pieces
@@ -83,7 +87,8 @@ public:
 
 private:
     static void LoadField(MetaXmlReader& xml, IMetaTarget& target, const MetaReflection::DataField& field,
-                          const IMetaObjectFinder& objects, Entries& entries, bool& documentOk);
+                          const IMetaObjectFinder& objects, Entries& entries, bool& documentOk,
+                          std::vector<std::string>* unreadable);
 };
 
 }  // namespace VL::MetaSystem

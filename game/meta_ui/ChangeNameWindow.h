@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "framework/window_system/WindowScreen.h"
+#include "game/progression/MetaPlayer.h"
 
 // Edits the local player's name: a text field filled with the current name, a save button that
 // is interactable only while the field holds more than blanks, and a cancel button. Save and the
@@ -21,15 +22,13 @@ public:
     using Window::CloseWindow;
 
     // The longest name kept, in characters (not bytes).
-    static constexpr int32_t MaxNameLength = 20;
+    static constexpr int32_t MaxNameLength = MetaPlayer::MaxNameLength;
 
     ChangeNameWindow() = default;
     ChangeNameWindow(const ChangeNameWindow&) = default;
 
-    // A player's name as it may be kept and shown: control characters (and bytes that are not
-    // UTF-8) removed, blanks trimmed at both ends, cut to MaxNameLength characters and trimmed
-    // again; "" when nothing is left.
-    static std::string CleanName(std::string_view name);
+    // A player's name as it may be kept and shown (MetaPlayer::CleanName).
+    static std::string CleanName(std::string_view name) { return MetaPlayer::CleanName(name); }
 
     // The window base's start step, then the buttons' and the field's listeners.
     void Start() override;

@@ -52,6 +52,28 @@ bool ValidSeed(int32_t seed) { return seed > 0 && seed != Rand::LehmerRng::m; }
 
 SceneLoader* Loader() { return SceneLoader::Initialized() ? SceneLoader::Instance() : nullptr; }
 
+// One car, one place: a car the saved team names again leaves that later place empty, so that
+// the places of the others stay as they were.
+std::optional<MetaValue> TeamRule(const VL::MetaSystem::IMetaTarget&, const MetaValue& saved, std::string& why) {
+    std::vector<MetaValue> places = saved.Items();
+    std::vector<const VL::MetaSystem::MetaObject*> seen;
+    std::size_t repeated = 0;
+    for (MetaValue& place : places) {
+        const VL::MetaSystem::MetaObject* car = place.Object();
+        if (!car) continue;
+        if (std::find(seen.begin(), seen.end(), car) == seen.end()) {
+            seen.push_back(car);
+            continue;
+        }
+        place = MetaValue();
+        ++repeated;
+    }
+    if (repeated == 0 || !saved.SequenceType()) return std::nullopt;
+    why = "names " + std::to_string(repeated) + (repeated == 1 ? " car" : " cars") +
+          " again; each is read in its first place only";
+    return MetaValue::Sequence(*saved.SequenceType(), std::move(places));
+}
+
 }  // namespace
 
 const MetaEnumInfo& DescribeEnum(MetaFight::State) {
@@ -61,7 +83,7 @@ const MetaEnumInfo& DescribeEnum(MetaFight::State) {
 
 void MetaFight::Describe(MetaClassBuilder<MetaFight>& c) {
     c.Field("m_Stage", &MetaFight::m_Stage, MetaDataAttribute())
-        .Field("m_Team", &MetaFight::m_Team, MetaDataAttribute())
+        .Field("m_Team", &MetaFight::m_Team, MetaDataAttribute().Rule(TeamRule))
         .Field("m_CanExit", &MetaFight::m_CanExit, MetaDataAttribute())
         .Field("m_Raid", &MetaFight::m_Raid, MetaDataAttribute())
         .Field("m_State", &MetaFight::m_State, MetaDataAttribute())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/meta_system/MetaClass.h"
@@ -22,6 +23,8 @@ public:
     static constexpr const char* avatarProperty = "avatar";
     // The length an id shown to the player is cut to.
     static constexpr std::size_t IdLength = 24;
+    // The longest name kept, in characters (not bytes).
+    static constexpr int32_t MaxNameLength = 20;
 
     static void Describe(VL::MetaSystem::MetaClassBuilder<MetaPlayer>& c);
 
@@ -40,6 +43,12 @@ public:
     Engine::Handle<MetaAvatar> avatar() const { return _avatar; }
     void SetAvatar(Engine::Handle<MetaAvatar> value) { PropertySetter(_avatar, value, avatarProperty); }
     int32_t rewardedLevel() const { return _rewardedLevel; }
+
+    // A player's name as it may be kept and shown: control characters (and bytes that are not
+    // UTF-8) removed, blanks trimmed at both ends, cut to MaxNameLength characters and trimmed
+    // again; "" when nothing is left. The rename window keeps names by it, and a saved name
+    // against it is read as what it gives, with a warning naming the field.
+    static std::string CleanName(std::string_view name);
 
     // The install id (never a hardware identifier), cut to its first IdLength characters.
     static std::string id();

@@ -72,12 +72,29 @@ void MetaProduct::Describe(MetaClassBuilder<MetaProduct>& c) {
         .Property(priceTextSimpleProperty, &MetaProduct::priceTextSimple);
 }
 
+namespace {
+
+// A saved list longer than its cap keeps its newest ids (the end of the list), as a grant would.
+std::optional<VL::MetaSystem::MetaValue> GrantedTransactionsRule(const VL::MetaSystem::IMetaTarget&,
+                                                                 const VL::MetaSystem::MetaValue& saved, std::string& why) {
+    const std::vector<VL::MetaSystem::MetaValue>& ids = saved.Items();
+    const std::size_t cap = MetaIAPProduct::MaxGrantedTransactions;
+    if (!saved.SequenceType() || ids.size() <= cap) return std::nullopt;
+    why = "holds " + std::to_string(ids.size()) + " transaction ids, more than " + std::to_string(cap) +
+          "; the newest " + std::to_string(cap) + " are read";
+    return VL::MetaSystem::MetaValue::Sequence(*saved.SequenceType(),
+                                               std::vector<VL::MetaSystem::MetaValue>(ids.end() - static_cast<std::ptrdiff_t>(cap), ids.end()));
+}
+
+}  // namespace
+
 void MetaIAPProduct::Describe(MetaClassBuilder<MetaIAPProduct>& c) {
     c.Base<MetaProduct>()
         .PublicField("productID", &MetaIAPProduct::productID)
         .PublicField("valueResource", &MetaIAPProduct::valueResource)
         .PublicField("value", &MetaIAPProduct::value)
-        .Field("_grantedTransactions", &MetaIAPProduct::_grantedTransactions, MetaDataAttribute())
+        .Field("_grantedTransactions", &MetaIAPProduct::_grantedTransactions,
+               MetaDataAttribute().Rule(GrantedTransactionsRule))
         .Message(MetaMessage::Start, &MetaIAPProduct::MetaStart)
         .Message(MetaMessage::Update, &MetaIAPProduct::MetaUpdate);
 }

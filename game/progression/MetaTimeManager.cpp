@@ -14,6 +14,8 @@
 #include "engine/io/Resources.h"
 #include "engine/platform/UdpSocket.h"
 #include "engine/platform/WallClock.h"
+#include "framework/meta_system/Meta.h"
+#include "framework/utils/Development.h"
 #include "framework/utils/RoutineWithResult.h"
 #include "game/progression/SntpPacket.h"
 
@@ -79,11 +81,41 @@ Engine::UdpStatus PollUntil(double deadline, const char* step, const std::string
     return poll();
 }
 
+// A saved span within [least, MaxSavedSpan]: past it the clock's sums would leave the 64 bits of
+// a tick count.
+std::optional<VL::MetaSystem::MetaValue> SpanWithin(const VL::MetaSystem::MetaValue& saved, int64_t least,
+                                                    std::string& why) {
+    const TimeSpan* span = saved.Span();
+    if (!span || (span->ticks >= least && span->ticks <= MetaTimeManager::MaxSavedSpan)) return std::nullopt;
+    const TimeSpan bound{span->ticks < least ? least : MetaTimeManager::MaxSavedSpan};
+    why = "holds " + saved.ToText() + ", outside " + VL::MetaSystem::MetaValue(TimeSpan{least}).ToText() + " to " +
+          VL::MetaSystem::MetaValue(TimeSpan{MetaTimeManager::MaxSavedSpan}).ToText() + "; it is read as " +
+          VL::MetaSystem::MetaValue(bound).ToText();
+    return VL::MetaSystem::MetaValue(bound);
+}
+
+// Only a development run moves its clock: another run reads a saved offset as none.
+std::optional<VL::MetaSystem::MetaValue> CheatOffsetRule(const VL::MetaSystem::IMetaTarget&,
+                                                         const VL::MetaSystem::MetaValue& saved, std::string& why) {
+    const TimeSpan* span = saved.Span();
+    if (span && span->ticks != 0 && !VL::Utils::Development::developmentMode()) {
+        why = "holds " + saved.ToText() + ", an offset only a development run keeps; it is read as " +
+              VL::MetaSystem::MetaValue(TimeSpan{}).ToText();
+        return VL::MetaSystem::MetaValue(TimeSpan{});
+    }
+    return SpanWithin(saved, -MetaTimeManager::MaxSavedSpan, why);
+}
+
+std::optional<VL::MetaSystem::MetaValue> PlayTimeRule(const VL::MetaSystem::IMetaTarget&,
+                                                      const VL::MetaSystem::MetaValue& saved, std::string& why) {
+    return SpanWithin(saved, 0, why);
+}
+
 }  // namespace
 
 void MetaTimeManager::Describe(VL::MetaSystem::MetaClassBuilder<MetaTimeManager>& c) {
-    c.Field("_cheatOffset", &MetaTimeManager::_cheatOffset, MetaDataAttribute())
-        .Field("_gameTimeSinceInstall", &MetaTimeManager::_gameTimeSinceInstall, MetaDataAttribute())
+    c.Field("_cheatOffset", &MetaTimeManager::_cheatOffset, MetaDataAttribute().Rule(CheatOffsetRule))
+        .Field("_gameTimeSinceInstall", &MetaTimeManager::_gameTimeSinceInstall, MetaDataAttribute().Rule(PlayTimeRule))
         .Field("_installTime", &MetaTimeManager::_installTime, MetaDataAttribute())
         .Property("syncing", &MetaTimeManager::syncing)
         .Property("syncDone", &MetaTimeManager::syncDone)
@@ -175,6 +207,15 @@ void MetaTimeManager::Update() {
     }
 }
 
+void MetaTimeManager::OnApplicationQuit() {
+    // The play time of this run up to the quit goes into the save the hub writes as it goes.
+    if (m_startedThisRun) {
+        Update();
+        VL::MetaSystem::Meta::RequestSaveIfHasInstance();
+    }
+    MetaComponent<MetaTimeManager>::OnApplicationQuit();
+}
+
 void MetaTimeManager::OnApplicationPause(bool paused) {
     if (!paused) UpdateTime();
 }
@@ -223,7 +264,10 @@ Engine::Routine MetaTimeManager::UpdateTimeRoutine() {
                                   this);
             if (offsetInstallTime) {
                 offsetInstallTime = false;
-                if (_installTime) _installTime = DateTime{_installTime->ticks + m_serverOffset.ticks};
+                if (_installTime) {
+                    _installTime = DateTime{_installTime->ticks + m_serverOffset.ticks};
+                    VL::MetaSystem::Meta::RequestSaveIfHasInstance();
+                }
             }
             co_await Engine::NextFrame();
             m_syncing = false;

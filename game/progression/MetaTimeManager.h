@@ -41,6 +41,10 @@ public:
     static constexpr uint16_t DefaultPort = 123;
     // The asset listing the time servers as "host" or "host:port" entries, asked in its order.
     static constexpr const char* HostsAssetPath = "Network/TimeServers";
+    // The largest span a saved offset or play time may hold, either way: the span of the whole
+    // calendar, so that the clock's sums of spans and dates never leave 64 bits. Outside a
+    // development run a saved cheat offset is read as none (and so written as none).
+    static constexpr int64_t MaxSavedSpan = DateTime::MaxTicks;
 
     static void Describe(VL::MetaSystem::MetaClassBuilder<MetaTimeManager>& c);
 
@@ -110,6 +114,8 @@ public:
     void Update() override;
     // A resume starts a query (none while one runs); a pause does nothing.
     void OnApplicationPause(bool paused) override;
+    // The orderly quit: the play time runs up to now and the hub is asked to save it.
+    void OnApplicationQuit() override;
 
 protected:
     Engine::Routine OnInitialize() override;

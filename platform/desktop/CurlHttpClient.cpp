@@ -1,9 +1,12 @@
 #include "platform/desktop/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <array>
+#include <cctype>
+#include <string_view>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,8 +34,33 @@ struct AddressGate {
     std::string refused;
 };
 
+// True for an http:// address, the scheme without regard to case.
+bool IsPlainHttp(std::string_view url) {
+    constexpr std::string_view scheme = "http://";
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
+
+// True for an address of this machine: 127.0.0.0/8, ::1, or 127.0.0.0/8 mapped into IPv6.
+bool IsLoopbackAddress(const curl_sockaddr& address) {
+    if (address.family == AF_INET && address.addrlen >= sizeof(sockaddr_in)) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&address.addr);
+        return (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    }
+    if (address.family == AF_INET6 && address.addrlen >= sizeof(sockaddr_in6)) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(&address.addr)->sin6_addr;
+        if (IN6_IS_ADDR_LOOPBACK(&a)) return true;
+        return IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127;
+    }
+    return false;
+}
+
 // libcurl's socket opener. Every connection, the first and each redirect's, is for an address
-// the game talks to: a redirect to plain http elsewhere is refused before anything is sent.
+// the game talks to: a redirect to plain http elsewhere is refused before anything is sent,
+// and a plain-http connection goes only to an address of this machine, whatever the name
+// resolved to or a proxy in between would be.
 curl_socket_t OpenAllowedSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
     auto* gate = static_cast<AddressGate*>(user);
     char* url = nullptr;
@@ -43,6 +71,12 @@ curl_socket_t OpenAllowedSocket(void* user, curlsocktype purpose, curl_sockaddr*
     if (purpose == CURLSOCKTYPE_IPCXN && (!url || !Engine::Http::IsUrlAllowed(url, reason))) {
         gate->refused = std::string(redirects > 0 ? "The redirect to " : "The address ") + (url ? url : "?") +
                         " is refused: " + (url ? reason : "it is not known");
+        return CURL_SOCKET_BAD;
+    }
+    if (purpose == CURLSOCKTYPE_IPCXN && IsPlainHttp(url) && !IsLoopbackAddress(*address)) {
+        gate->refused = std::string(redirects > 0 ? "The redirect to " : "The address ") + url +
+                        " is refused: its connection would leave this machine, and plain http is accepted only "
+                        "for a loopback address";
         return CURL_SOCKET_BAD;
     }
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
@@ -108,7 +142,15 @@ std::shared_ptr<Engine::HttpRequest> CurlHttpClient::PostForm(const std::string&
     transfer->gate.easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (IsPlainHttp(url)) {
+        // Plain http goes to this machine directly: never to a proxy the environment names,
+        // which would carry the form off the machine.
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    } else {
+        // An https transfer may pass a proxy, so it never turns into plain http.
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -159,24 +159,64 @@ const ShapedText& GlText::Shape(FontFace face, int size, const std::string& text
     if (m_shaped.size() >= kShapedLimit) m_shaped.clear();
     ShapedText shaped;
     TTF_Font* font = Font(face, size);
+    if (!font) return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
     // SDL2_ttf shapes the text itself and tells only widths: each glyph's pen is found from the
-    // width of the text up to and including it, less how far that glyph reaches past its pen.
-    // The text starts as far right of its left edge as its first glyph reaches left of its pen.
-    std::string prefix;
+    // width of a run of the text up to and including it, less how far that glyph reaches past
+    // its pen. A run is kRun code points and the first of the next run, so that a pair kerned
+    // across the seam is measured together; each run starts from the pen its first glyph got
+    // in the run before. A text of one run is laid out exactly as from its whole prefixes.
+    // Past kMeasured code points, more than any rect shows, each pen follows the one before by
+    // its glyph's advance and the pair's kerning: a text of any length is laid out in time
+    // proportional to its length, a name of 100,000 characters within a frame. The text starts
+    // as far right of its left edge as its first glyph reaches left of its pen.
+    constexpr std::size_t kRun = 64;
+    constexpr std::size_t kMeasured = 16 * kRun;
+    std::vector<std::size_t> starts;  // the byte where each code point starts
+    std::vector<int> reach;           // how far each glyph reaches past its pen
+    std::vector<int> advances;
     int lead = 0;
-    for (std::size_t at = 0; font && at < text.size();) {
-        const std::size_t from = at;
+    for (std::size_t at = 0; at < text.size();) {
+        starts.push_back(at);
         const uint32_t code = NextCodePoint(text, at);
-        prefix.append(text, from, at - from);
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) != 0) minX = maxX = advance = 0;
         if (shaped.codePoints.empty()) lead = std::max(0, -minX);
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, prefix.c_str(), &w, &h);
         shaped.codePoints.push_back(code);
-        shaped.pens.push_back(w - lead - std::max(advance, maxX));
-        shaped.width = w;
+        reach.push_back(std::max(advance, maxX));
+        advances.push_back(advance);
     }
+    const std::size_t count = shaped.codePoints.size();
+    starts.push_back(text.size());
+    shaped.pens.assign(count, 0);
+    std::string piece;
+    const auto widthOf = [&](std::size_t from, std::size_t to) {
+        piece.assign(text, starts[from], starts[to + 1] - starts[from]);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, piece.c_str(), &w, &h);
+        return w;
+    };
+    const std::size_t measured = std::min(count, kMeasured + 1);
+    for (std::size_t run = 0; count > 0 && (run == 0 || run + 1 < measured); run += kRun) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, shaped.codePoints[run], &minX, &maxX, &minY, &maxY, &advance) != 0) minX = 0;
+        const int runLead = std::max(0, -minX);
+        const std::size_t last = std::min(run + kRun, measured - 1);
+        // The first run stands where its whole prefixes put it; a later one is moved so that its
+        // first glyph keeps the pen the run before gave it.
+        int shift = 0;
+        for (std::size_t i = run; i <= last; ++i) {
+            const int width = widthOf(run, i);
+            const int pen = width - runLead - reach[i];
+            if (i == run && run > 0) shift = shaped.pens[run] - pen;
+            shaped.pens[i] = pen + shift;
+            if (run == 0 && i + 1 == count) shaped.width = width;
+        }
+    }
+    for (std::size_t i = measured; i < count; ++i)
+        shaped.pens[i] = shaped.pens[i - 1] + advances[i - 1] +
+                         TTF_GetFontKerningSizeGlyphs32(font, shaped.codePoints[i - 1], shaped.codePoints[i]);
+    // The width of a text of several runs is measured whole, as the layout measures it.
+    if (count > kRun + 1) shaped.width = widthOf(0, count - 1);
     for (int& pen : shaped.pens) pen += lead;
     return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
 }

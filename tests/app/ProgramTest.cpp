@@ -21,6 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The id of a process that has ended, or "" when none could be started.
+std::string DeadProcessId() {
+    const pid_t child = ::fork();
+    if (child < 0) return "";
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
+
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -136,11 +145,8 @@ TEST_F(ProgramTest, AQuitSignalEndsTheGameTheOrderlyWay) {
 // What a killed run left half written beside the save and the preferences goes at the next
 // start; what a running process is writing now stays.
 TEST_F(ProgramTest, TheStartRemovesStaleTemporariesOfTheSaveAndThePreferences) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    const std::string dead = std::to_string(child);
+    const std::string dead = DeadProcessId();
+    ASSERT_FALSE(dead.empty());
     const std::string live = std::to_string(::getpid());
     const fs::path data = dir.Path() / "data";
     fs::create_directories(data);
@@ -154,6 +160,21 @@ TEST_F(ProgramTest, TheStartRemovesStaleTemporariesOfTheSaveAndThePreferences) {
     EXPECT_FALSE(fs::exists(data / ("prefs.json.tmp-" + dead + "-4")));
     EXPECT_TRUE(fs::exists(data / ("meta.save.tmp-" + live + "-1")));
     EXPECT_TRUE(fs::exists(data / ("notes.tmp-" + dead + "-0")));
+}
+
+// Every file the game writes atomically into its data folder gets the same cleaning at start.
+TEST_F(ProgramTest, TheStartRemovesStaleTemporariesOfEveryFileWrittenAtomically) {
+    const std::string dead = DeadProcessId();
+    ASSERT_FALSE(dead.empty());
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    const std::vector<std::string> stale = {"install_id.tmp-" + dead + "-0", "LocalStorePending.json.tmp-" + dead + "-3",
+                                            "AnalyticsOneTime.dat.tmp-" + dead + "-12"};
+    for (const std::string& name : stale) std::ofstream(data / name) << "half";
+    Game game({"--frames", "1", "--data-dir", data.string()}, errors);
+    ASSERT_TRUE(game.Wait());
+    EXPECT_EQ(game.ExitCode(), 0) << Slurp(errors);
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(data / name)) << name;
 }
 
 // Damaged game data stops the start with the asset and field named, and the program says it

@@ -21,12 +21,15 @@ class VelmoraProviderTest : public AnalyticsTest {
 protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
+        // The waits between posts count the engine's real time, which the test steps.
+        VelmoraProvider::SetClock([] { return Engine::Time::RealtimeAsDouble(); });
         Engine::Screen::SetSize(1920, 1080);
         Engine::Screen::SetDpi(96.7f);
     }
     void TearDown() override {
         Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
         Engine::Screen::SetDpi(Engine::Screen::kDefaultDpi);
+        VelmoraProvider::SetClock({});
         AnalyticsTest::TearDown();
     }
 
@@ -116,6 +119,32 @@ TEST_F(VelmoraProviderTest, AnErrorAnswerRetriesEvery30SecondsUntilASuccess) {
     EXPECT_EQ(Posts(), 3u);
     Wait(21.0f);
     EXPECT_EQ(Posts(), 4u);
+}
+
+// The waits count time, not frames: frames stepped far faster than they say (an unpaced
+// headless run) bring no retry before the clock has moved on 30 seconds.
+TEST_F(VelmoraProviderTest, TheRetryWaitsForTheClockWhateverPaceTheFramesKeep) {
+    double clockSeconds = 1000.0;
+    VelmoraProvider::SetClock([&clockSeconds] { return clockSeconds; });
+    Start();
+    AnswerLast(500);
+    Wait(100.0f);
+    EXPECT_EQ(Posts(), 1u) << "100 seconds of frames while the clock stood still";
+    clockSeconds += 29.0;
+    Step(0.1f);
+    EXPECT_EQ(Posts(), 1u);
+    clockSeconds += 1.0;
+    Step(0.1f);
+    EXPECT_EQ(Posts(), 2u);
+
+    // Without a clock set, the system's steady clock: frames of 3 seconds each bring no retry.
+    VelmoraProvider::SetClock({});
+    telemetry->SendHeartbeat();
+    Step(0.1f);
+    ASSERT_EQ(Posts(), 3u);
+    AnswerLast(500);
+    for (int i = 0; i < 100; ++i) Step(3.0f);
+    EXPECT_EQ(Posts(), 3u);
 }
 
 TEST_F(VelmoraProviderTest, APostThatNeverAnswersHoldsTheChainWithoutMorePosts) {

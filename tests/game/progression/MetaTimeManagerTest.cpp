@@ -6,6 +6,8 @@
 
 #include "ProgressionTestSupport.h"
 #include "engine/core/Time.h"
+#include "framework/meta_system/MetaSaveFile.h"
+#include "framework/utils/Development.h"
 #include "support/FakeUdpNetwork.h"
 #include "support/FakeWallClock.h"
 #include "game/progression/SntpPacket.h"
@@ -449,6 +451,9 @@ TEST_F(MetaTimeManagerTest, RunningTimeContinuesFromTheSavedTotalAndTheResetClea
 }
 
 TEST_F(MetaTimeManagerTest, TheSaveFileKeepsTheThreeSavedFields) {
+    // Only a development run keeps a cheat offset.
+    const bool development = VL::Utils::Development::developmentMode();
+    VL::Utils::Development::SetDevelopmentMode(true);
     NoneResolves();
     LoadHub();
     clock->SetCheatOffset(TimeSpan{90 * TimeSpan::TicksPerSecond});
@@ -461,6 +466,46 @@ TEST_F(MetaTimeManagerTest, TheSaveFileKeepsTheThreeSavedFields) {
     EXPECT_EQ(*clock->installTime(), DateTime{install.ticks - install.ticks % TimeSpan::TicksPerSecond});
     EXPECT_GE(clock->gameTimeSinceInstall(), played);
     EXPECT_EQ(clock->utcNow(), Plus(now, 90 * TimeSpan::TicksPerSecond));
+    VL::Utils::Development::SetDevelopmentMode(development);
+}
+
+// The first answer's correction of a new install time is saved like any change: a run that is
+// killed after it reads the corrected time at its next start.
+TEST_F(MetaTimeManagerTest, TheCorrectedInstallTimeIsSavedWithoutAnyOtherChange) {
+    AllAnswer(kHour, 30);
+    LoadHub();
+    StepFrames(40);
+    ASSERT_TRUE(clock->syncDone());
+    ASSERT_EQ(*clock->installTime(), Plus(now, kHour));
+    StepFrames(2);
+    hub->FinishSaves();
+    // A kill: nothing more is written.
+    Engine::Object::DestroyImmediate(hub->GetGameObject());
+    MetaResource::ClearWellKnown();
+    NoneResolves();
+    LoadHub();
+    ASSERT_TRUE(clock->installTime());
+    EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
+}
+
+// The orderly quit saves the play time of the run up to the quit, even with nothing else to save.
+TEST_F(MetaTimeManagerTest, TheOrderlyQuitSavesThePlayTimeUpToTheQuit) {
+    NoneResolves();
+    LoadHub();
+    StepFrames(3);
+    hub->FinishSaves();
+    ASSERT_FALSE(hub->SaveNeeded());
+    StepSeconds(30.0f);
+    const TimeSpan played = clock->gameTimeSinceInstall();
+    ASSERT_GE(played.ticks, 30 * TimeSpan::TicksPerSecond);
+    runtime.Quit();
+    const std::string document = MetaSaveFile::Read(Meta::SaveFilePath()).document;
+    const std::size_t field = document.find("<field id=\"_gameTimeSinceInstall\">");
+    ASSERT_NE(field, std::string::npos) << document;
+    const std::size_t start = document.find("<value>", field) + 7;
+    const std::optional<TimeSpan> saved = TimeSpan::Parse(document.substr(start, document.find('<', start) - start));
+    ASSERT_TRUE(saved);
+    EXPECT_GE(saved->ticks, played.ticks - TimeSpan::TicksPerSecond);
 }
 
 TEST_F(MetaTimeManagerTest, DamagedHostEntriesAreReportedAndSkipped) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/AtomicFile.h"
 #include "framework/meta_system/MetaSaveFile.h"
+#include "framework/utils/Development.h"
 #include "game/progression/MetaAbility.h"
 #include "CampaignTestSupport.h"
 
@@ -64,6 +66,19 @@ protected:
         ASSERT_TRUE(VL::MetaSystem::MetaSaveFile::Write(Meta::SaveFilePath(), document));
     }
 
+    // Loads a save of `table` and expects each field read as its bound, with its warning.
+    void LoadAndExpectTheBounds(const std::vector<OutOfRange>& table) {
+        WriteSave(table);
+        LoadCampaign();
+        std::vector<std::string> expected;
+        for (const OutOfRange& f : table) {
+            EXPECT_EQ(Read(f.object, f.field), f.read) << f.object << " " << f.field;
+            expected.push_back(std::string("Meta: the saved field '") + f.field + "' of '" + f.object + "' holds " +
+                               f.saved + ", outside " + f.range + "; it is read as " + std::to_string(f.read));
+        }
+        EXPECT_EQ(log.Warnings(), expected);
+    }
+
     int32_t Read(const std::string& object, const std::string& field) const {
         const MetaObject* target = hub->FindObject(object);
         if (!target) return -12345;
@@ -75,16 +90,7 @@ protected:
 
 TEST_F(SavedRangesTest, EachFieldOutOfItsRangeIsReadAsItsNearestBoundWithAWarningNamingIt) {
     const std::vector<OutOfRange> table(std::begin(kOutOfRange), std::end(kOutOfRange));
-    WriteSave(table);
-    LoadCampaign();
-
-    std::vector<std::string> expected;
-    for (const OutOfRange& f : table) {
-        EXPECT_EQ(Read(f.object, f.field), f.read) << f.object << " " << f.field;
-        expected.push_back(std::string("Meta: the saved field '") + f.field + "' of '" + f.object + "' holds " + f.saved +
-                           ", outside " + f.range + "; it is read as " + std::to_string(f.read));
-    }
-    EXPECT_EQ(log.Warnings(), expected);
+    LoadAndExpectTheBounds(table);
     // What is derived from them at start is derived from the clamped values.
     EXPECT_EQ(Car("Car_Alpha")->might(), 100 + 3 * 5);
     EXPECT_EQ(Resource("Resource_Gold")->count(), 0);
@@ -124,6 +130,232 @@ TEST_F(SavedRangesTest, ValuesAtTheBoundsAreReadAsTheyAre) {
 
     EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
     for (const OutOfRange& f : bounds) EXPECT_EQ(Read(f.object, f.field), f.read) << f.object << " " << f.field;
+}
+
+// A number spelled with more digits than 32 bits hold is out of range like any other: the
+// nearest valid value, a warning naming the field, and no damaged copy.
+TEST_F(SavedRangesTest, NumbersBeyond32BitsAreReadAsTheNearestBound) {
+    const std::vector<OutOfRange> table = {
+        {"Car_Alpha", "_carLevel", "2147483648", 5, "1 to 5"},
+        {"Resource_Gold", "_count", "99999999999999999999999999", 2147483647, "0 to 2147483647"},
+        {"Resource_Gold", "_spent", "-2147483649", 0, "0 to 2147483647"},
+    };
+    LoadAndExpectTheBounds(table);
+    EXPECT_FALSE(Engine::FileExists(Meta::SaveFilePath().string() + ".bad"));
+}
+
+// A saved value that is no number at all is damage: the field keeps the new game's value, the
+// rest of the file is read, the file as it was is kept beside it, and one warning names the field.
+TEST_F(SavedRangesTest, AValueThatIsNoNumberKeepsTheFileAsDamagedWithOneWarningNamingTheField) {
+    WriteSave({{"Car_Alpha", "_carLevel", "3", 3, ""},
+               {"Resource_Gold", "_count", "abc", 0, ""},
+               {"Resource_Gold", "_spent", "12", 12, ""},
+               {"Stage_Forest1", "_stars", "2", 2, ""}});
+    LoadCampaign();
+    const std::string path = Meta::SaveFilePath().string();
+
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{
+                                  "Meta: The save file " + path + " is damaged: the field '_count' of 'Resource_Gold' "
+                                  "holds 'abc' ('abc' is not a value of type System.Int32), which cannot be read and "
+                                  "keeps the new game's value; what could be read is used, and the file is kept as " +
+                                  path + ".bad"});
+    EXPECT_EQ(Resource("Resource_Gold")->count(), 100) << "the new game's gold";
+    EXPECT_EQ(Read("Resource_Gold", "_spent"), 12);
+    EXPECT_EQ(Read("Car_Alpha", "_carLevel"), 3);
+    EXPECT_EQ(Read("Stage_Forest1", "_stars"), 2);
+    const VL::MetaSystem::MetaSaveFile::ReadResult kept = VL::MetaSystem::MetaSaveFile::Read(path + ".bad");
+    EXPECT_NE(kept.document.find("<value>abc</value>"), std::string::npos) << kept.document;
+
+    // The next save holds what was read; the next launch reads it without a word.
+    log.Clear();
+    Relaunch();
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+    EXPECT_EQ(Read("Resource_Gold", "_spent"), 12);
+    EXPECT_EQ(Read("Car_Alpha", "_carLevel"), 3);
+}
+
+TEST_F(SavedRangesTest, SeveralValuesThatAreNoNumbersGiveOneWarning) {
+    WriteSave({{"Car_Alpha", "_carLevel", "five", 1, ""}, {"Resource_Gold", "_count", "1e3", 0, ""},
+               {"Stage_Forest1", "_stars", "", 0, ""}});
+    LoadCampaign();
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("the field '_carLevel' of 'Car_Alpha' holds 'five'"), std::string::npos)
+        << log.Warnings()[0];
+    EXPECT_NE(log.Warnings()[0].find("and 2 more, which cannot be read and keep the new game's value"), std::string::npos)
+        << log.Warnings()[0];
+    EXPECT_TRUE(Engine::FileExists(Meta::SaveFilePath().string() + ".bad"));
+}
+
+// Values of other kinds that the game could not have written: each is read as the rule of its
+// field gives, with a warning naming the field.
+class SavedRulesTest : public SavedRangesTest {
+protected:
+    void SetUp() override {
+        SavedRangesTest::SetUp();
+        WriteMeta("Shop_Gems", "MetaIAPProduct", {{"productID", "gems"}, {"valueResource", "Resource_Gems"}, {"value", 100}});
+        // As the shipped player: the initial name is a locale key, longer than a typed name may be.
+        WriteMeta("Player", "MetaPlayer", {{"initialName", "$(Player.InitialName)"}});
+        development = VL::Utils::Development::developmentMode();
+    }
+    void TearDown() override {
+        VL::Utils::Development::SetDevelopmentMode(development);
+        SavedRangesTest::TearDown();
+    }
+
+    // A save file of one element holding one field of the given entries.
+    static void WriteField(const std::string& element, const std::string& id, const std::string& field,
+                           const std::vector<std::string>& values) {
+        std::string document = "<meta><" + element + " id=\"" + id + "\"><field id=\"" + field + "\">";
+        for (const std::string& value : values) document += value.empty() ? "<null />" : "<value>" + value + "</value>";
+        document += "</field></" + element + "></meta>";
+        ASSERT_TRUE(VL::MetaSystem::MetaSaveFile::Write(Meta::SaveFilePath(), document));
+    }
+    std::string Warning(const std::string& field, const std::string& of, const std::string& what) const {
+        return "Meta: the saved field '" + field + "' of '" + of + "' " + what;
+    }
+
+    bool development = false;
+};
+
+TEST_F(SavedRulesTest, ASavedNameIsReadByTheRenameWindowsRule) {
+    struct Case {
+        std::string saved;
+        std::string read;
+    };
+    const Case cases[] = {
+        {std::string(100000, 'x'), std::string(20, 'x')},
+        {"  Ann\tLee  ", "AnnLee"},
+        {"Ann Lee", "Ann Lee"},
+        {"$(Player.InitialName)", "$(Player.InitialName)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        log.Clear();
+        WriteField("object", "Player", "_playerName", {c.saved});
+        LoadCampaign();
+        ASSERT_NE(MetaPlayer::local(), nullptr);
+        EXPECT_EQ(MetaPlayer::local()->playerName(), c.read);
+        const std::vector<std::string> expected =
+            c.saved == c.read ? std::vector<std::string>{}
+                              : std::vector<std::string>{Warning(
+                                    "_playerName", "Player",
+                                    "holds a name of " + std::to_string(c.saved.size()) +
+                                        " bytes that is not one the game keeps (at most 20 characters, no control "
+                                        "characters); it is read as '" + c.read + "'")};
+        EXPECT_EQ(log.Warnings(), expected);
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+    }
+}
+
+TEST_F(SavedRulesTest, OutsideADevelopmentRunASavedCheatOffsetIsReadAndWrittenAsNone) {
+    VL::Utils::Development::SetDevelopmentMode(false);
+    WriteField("component", "MetaTimeManager", "_cheatOffset", {"10.00:00:00"});
+    LoadCampaign();
+    EXPECT_EQ(clock->cheatOffset(), TimeSpan{});
+    EXPECT_EQ(clock->utcNow(), now) << "the clock is not moved";
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{Warning("_cheatOffset", "MetaTimeManager",
+                                                               "holds 10.00:00:00, an offset only a development run "
+                                                               "keeps; it is read as 00:00:00")});
+    // What this run writes is no offset, which a development run then reads.
+    VL::Utils::Development::SetDevelopmentMode(true);
+    Relaunch();
+    EXPECT_EQ(clock->cheatOffset(), TimeSpan{});
+}
+
+TEST_F(SavedRulesTest, ADevelopmentRunKeepsItsCheatOffsetWithinTheCalendar) {
+    VL::Utils::Development::SetDevelopmentMode(true);
+    WriteField("component", "MetaTimeManager", "_cheatOffset", {"10.00:00:00"});
+    LoadCampaign();
+    EXPECT_EQ(clock->cheatOffset(), TimeSpan{10 * TimeSpan::TicksPerDay});
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+    Engine::Object::DestroyImmediate(hub->GetGameObject());
+    MetaResource::ClearWellKnown();
+
+    for (const char* saved : {"10675199.02:48:05.4775807", "-10675199.02:48:05.4775808"}) {
+        SCOPED_TRACE(saved);
+        log.Clear();
+        WriteField("component", "MetaTimeManager", "_cheatOffset", {saved});
+        LoadCampaign();
+        const int64_t bound = saved[0] == '-' ? -MetaTimeManager::MaxSavedSpan : MetaTimeManager::MaxSavedSpan;
+        EXPECT_EQ(clock->cheatOffset(), TimeSpan{bound});
+        StepFrames(2);
+        EXPECT_EQ(clock->utcNow(), DateTime{now.ticks + bound});
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_EQ(log.Warnings()[0].rfind(Warning("_cheatOffset", "MetaTimeManager", std::string("holds ") + saved), 0), 0u)
+            << log.Warnings()[0];
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+    }
+}
+
+TEST_F(SavedRulesTest, ASavedPlayTimeIsReadWithinTheCalendar) {
+    struct Case {
+        const char* saved;
+        int64_t read;
+    };
+    const Case cases[] = {{"10675199.02:48:05.4775807", MetaTimeManager::MaxSavedSpan}, {"-01:00:00", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        log.Clear();
+        WriteField("component", "MetaTimeManager", "_gameTimeSinceInstall", {c.saved});
+        LoadCampaign();
+        StepFrames(2);
+        EXPECT_GE(clock->gameTimeSinceInstall().ticks, c.read);
+        EXPECT_LE(clock->gameTimeSinceInstall().ticks - c.read, 60 * TimeSpan::TicksPerSecond) << "only this run's time on top";
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_EQ(log.Warnings()[0].rfind(Warning("_gameTimeSinceInstall", "MetaTimeManager", std::string("holds ") + c.saved), 0), 0u)
+            << log.Warnings()[0];
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+    }
+}
+
+TEST_F(SavedRulesTest, ASavedListOfGrantedPurchasesKeepsItsNewestHundred) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 100002; ++i) ids.push_back("t" + std::to_string(i));
+    WriteField("object", "Shop_Gems", "_grantedTransactions", ids);
+    LoadCampaign();
+    const auto* product = Object<MetaIAPProduct>("Shop_Gems");
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->_grantedTransactions.size(), MetaIAPProduct::MaxGrantedTransactions);
+    EXPECT_FALSE(product->Granted("t100001") == false) << "the newest is kept";
+    EXPECT_TRUE(product->Granted("t99902"));
+    EXPECT_FALSE(product->Granted("t99901"));
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{Warning("_grantedTransactions", "Shop_Gems",
+                                                               "holds 100002 transaction ids, more than 100; the "
+                                                               "newest 100 are read")});
+}
+
+TEST_F(SavedRulesTest, ACarTheSavedTeamNamesAgainLeavesThatPlaceEmpty) {
+    struct Case {
+        std::vector<std::string> saved;
+        std::vector<std::string> read;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {std::vector<std::string>(20, "Car_Alpha"), [] {
+             std::vector<std::string> read(20);
+             read[0] = "Car_Alpha";
+             return read;
+         }(), "names 19 cars again; each is read in its first place only"},
+        {{"Car_Alpha", "", "Car_Beta", "Car_Alpha"}, {"Car_Alpha", "", "Car_Beta", ""},
+         "names 1 car again; each is read in its first place only"},
+        {{"Car_Alpha", "", "Car_Beta"}, {"Car_Alpha", "", "Car_Beta"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.size());
+        log.Clear();
+        WriteField("component", "MetaFight", "m_Team", c.saved);
+        LoadCampaign();
+        std::vector<std::string> team;
+        for (const Engine::Handle<MetaCar>& car : fight->Team()) team.push_back(car ? car->metaID() : "");
+        EXPECT_EQ(team, c.read);
+        EXPECT_EQ(log.Warnings(), c.warning ? std::vector<std::string>{Warning("m_Team", "MetaFight", c.warning)}
+                                            : std::vector<std::string>{});
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+    }
 }
 
 }  // namespace

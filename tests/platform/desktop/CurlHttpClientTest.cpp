@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LocalHttpServer.h"
@@ -197,6 +200,53 @@ TEST(CurlHttpClientTest, ARedirectKeepsTheFirstAddressesRuleAndPlainHttpGoesOnly
             << status;
     }
     EXPECT_EQ(server.RequestCount(), 7u) << "only the first address of each was asked";
+}
+
+// Sets the proxy variables of the environment for one test and puts them back after it.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const std::string& proxy) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::setenv(name, proxy.c_str(), 1);
+        }
+        ::unsetenv("no_proxy");
+        ::unsetenv("NO_PROXY");
+    }
+    ~ProxyEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+// A proxy the environment names never sees a plain-http form: plain http goes to this machine
+// directly, whatever the proxy is.
+TEST(CurlHttpClientTest, PlainHttpGoesToLoopbackDirectlyAndNeverThroughAProxy) {
+    LocalHttpServer proxy;
+    proxy.Answer(200, "proxied");
+    LocalHttpServer server;
+    server.Answer(200, "direct");
+    const std::string port = std::to_string(std::stoi(server.Url().substr(17)));
+    CurlHttpClient client;
+    for (const std::string& proxyUrl : {proxy.Url(""), std::string("http://192.0.2.1:8080")}) {
+        const ProxyEnvironment environment(proxyUrl);
+        for (const std::string& url : {server.Url(), "http://localhost:" + port + "/sync"}) {
+            auto request = client.PostForm(url, HeartbeatLikeForm(), 10.0f, {});
+            PollUntilDone(client, *request);
+            ASSERT_TRUE(request->IsDone()) << proxyUrl << " " << url;
+            EXPECT_EQ(request->ResponseCode(), 200) << proxyUrl << " " << url << ": " << request->Error();
+            EXPECT_EQ(request->Text(), "direct") << proxyUrl << " " << url;
+        }
+    }
+    EXPECT_EQ(proxy.RequestCount(), 0u);
+    EXPECT_EQ(server.RequestCount(), 4u);
 }
 
 TEST(CurlHttpClientTest, AnAddressTheRuleRefusesIsNotAsked) {

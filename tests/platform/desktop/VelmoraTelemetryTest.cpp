@@ -15,6 +15,7 @@
 #include "LocalHttpServer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/platform/InstallId.h"
 #include "framework/analytics/VelmoraProvider.h"
 #include "platform/desktop/CurlHttpClient.h"
@@ -51,8 +52,11 @@ protected:
     void SetUp() override {
         Engine::SetInstallIdForTesting("00112233445566778899aabbccddeeff");
         previous = Engine::Http::SetClient(counter);
+        // The waits between posts count the engine's real time, which the test steps.
+        VelmoraProvider::SetClock([] { return Engine::Time::RealtimeAsDouble(); });
     }
     void TearDown() override {
+        VelmoraProvider::SetClock({});
         Engine::Http::SetClient(previous);
         Engine::SetInstallIdForTesting("");
     }
