@@ -11,6 +11,7 @@
 #include "engine/core/QuitSignals.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/io/DataFolder.h"
 #include "engine/io/Preferences.h"
 #include "framework/utils/Development.h"
 #include "game/scenes/GameScenes.h"
@@ -41,10 +42,24 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
+    // A screen name is checked before anything touches the disk.
+    if (options.screen == "list") {
+        for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) std::printf("%-20s %s\n", entry.name, entry.what);
+        return 0;
+    }
+    if (!options.screen.empty() && !ScreenPictures::Find(options.screen)) {
+        std::fprintf(stderr, "armored-lanes: there is no screen named '%s' (--screen list names them)\n", options.screen.c_str());
+        return 2;
+    }
     // Before any library installs handlers of its own: a termination request quits the game
     // the orderly way, so that its progress and preferences are kept.
     Engine::QuitSignals::Install();
     App::ApplyPaths(options);
+    // Without its data the game could only fail in many ways at once: one line names the folder.
+    if (!Engine::DataFolder::CheckAssetsPath(Engine::DataFolder::AssetsPath(), error)) {
+        std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+        return 1;
+    }
     // Before any service reads it: analytics targets and the developer tools follow it.
     if (options.dev) VL::Utils::Development::SetDevelopmentMode(true);
     // Playing an evening without being able to save it would lose it all: refuse to start.
@@ -60,15 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
-    if (options.screen == "list") {
-        for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) std::printf("%-20s %s\n", entry.name, entry.what);
-        return 0;
-    }
     Engine::SceneManager::LoadSceneAsync(first);
-    if (!options.screen.empty() && !ScreenPictures::OpenWhenReady(options.screen)) {
-        std::fprintf(stderr, "armored-lanes: there is no screen named '%s' (--screen list names them)\n", options.screen.c_str());
-        return 2;
-    }
+    if (!options.screen.empty()) ScreenPictures::OpenWhenReady(options.screen);
     int status = options.headless ? App::RunHeadless(runtime, options) : App::RunWindowed(runtime, options);
     runtime.Quit();
     Engine::Preferences::Save();

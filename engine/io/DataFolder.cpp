@@ -150,9 +150,13 @@ std::filesystem::path DataFolder::BuiltInAssetsPath() { return std::filesystem::
 bool DataFolder::CheckAssetsPath(const std::filesystem::path& folder, std::string& reason) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder / "Resources", ec)) return true;
-    reason = std::filesystem::is_directory(folder, ec)
-                 ? "the folder \"" + folder.string() + "\" holds no game data (no Resources folder in it)"
-                 : "the game data folder \"" + folder.string() + "\" does not exist";
+    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+    if (std::filesystem::is_directory(status))
+        reason = "the folder \"" + folder.string() + "\" holds no game data (no Resources folder in it)";
+    else if (std::filesystem::exists(status))
+        reason = "the game data folder \"" + folder.string() + "\" is a file, not a folder";
+    else
+        reason = "the game data folder \"" + folder.string() + "\" does not exist";
     return false;
 }
 

@@ -7,9 +7,9 @@
 
 namespace VL::MetaSystem {
 
-// A stat vector in assets: an array of at most fourteen numbers in CarStat order (Health
-// first); the stats after a shorter array's end are 0. A longer array is refused, so that a
-// column shifted by mistake does not go unnoticed.
+// A stat vector in assets: an array of exactly fourteen numbers in CarStat order (Health
+// first). A shorter or a longer one is refused, so that a column lost or shifted by mistake
+// does not go unnoticed; a vector left out of an asset altogether stays all zero.
 template <>
 struct MetaTraits<MetaCarStatsValue> {
     static const MetaType& Type() { return MetaTraits<std::vector<float>>::Type(); }
@@ -20,9 +20,9 @@ struct MetaTraits<MetaCarStatsValue> {
     }
     static MetaCarStatsValue FromValue(const MetaValue& value) {
         const std::vector<float> fields = MetaTraits<std::vector<float>>::FromValue(value);
-        if (fields.size() > static_cast<std::size_t>(MetaCarStatsValue::StatsCount))
-            throw MetaError("a stat vector holds at most " + std::to_string(MetaCarStatsValue::StatsCount) +
-                            " values, not " + std::to_string(fields.size()));
+        if (fields.size() != static_cast<std::size_t>(MetaCarStatsValue::StatsCount))
+            throw MetaError("a stat vector holds " + std::to_string(MetaCarStatsValue::StatsCount) + " values, not " +
+                            std::to_string(fields.size()));
         MetaCarStatsValue result;
         for (std::size_t i = 0; i < fields.size(); ++i) result.Set(static_cast<int32_t>(i), fields[i]);
         return result;

@@ -2,19 +2,41 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Rand.h"
+#include "game/progression/AssetFields.h"
 #include "game/progression/MetaItem.h"
 #include "game/progression/MetaResource.h"
 
 using namespace VL::MetaSystem;
 using VL::Utils::Rand;
 
+namespace {
+
+// Refuses the start on loot tables that give a negative amount or hold a chance outside 0 to 1.
+void RefuseDamagedLoots() {
+    if (!Meta::Instantiated()) return;
+    std::vector<std::string> problems;
+    for (const MetaLoot* loot : Meta::EarlyInstance()->FindObjects<MetaLoot>()) {
+        if (loot->resourceCount < 0)
+            problems.push_back(loot->metaID() + ": resourceCount: must not be negative, is " +
+                               std::to_string(loot->resourceCount));
+        if (!(loot->itemChance >= 0.0f && loot->itemChance <= 1.0f))
+            problems.push_back(fmt::format("{}: itemChance: must be 0 to 1, is {}", loot->metaID(), loot->itemChance));
+    }
+    if (!problems.empty()) RefuseToStart(problems);
+}
+
+}  // namespace
+
 void MetaLoot::Describe(MetaClassBuilder<MetaLoot>& c) {
     c.PublicField("resource", &MetaLoot::resource)
         .PublicField("resourceCount", &MetaLoot::resourceCount)
         .PublicField("itemChance", &MetaLoot::itemChance)
         .PublicField("lootGroups", &MetaLoot::lootGroups)
+        .StaticMessage(MetaMessage::StaticAwake, &RefuseDamagedLoots)
         .Message(MetaMessage::Awake, &MetaLoot::MetaAwake);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/meta_system/MetaLink.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/NumberFormat.h"
+#include "game/progression/AssetFields.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
 #include "game/progression/MetaItem.h"
@@ -25,6 +26,29 @@ bool SaveNow() {
     Meta* hub = Meta::Instance();
     hub->ForceSave();
     return !hub->SaveNeeded();
+}
+
+void NotNegative(const MetaObject& product, const char* field, int32_t amount, std::vector<std::string>& problems) {
+    if (amount < 0) problems.push_back(product.metaID() + ": " + field + ": must not be negative, is " + std::to_string(amount));
+}
+
+void CheckAmounts(const MetaIAPProduct& product, std::vector<std::string>& problems) {
+    NotNegative(product, "value", product.value, problems);
+}
+
+void CheckAmounts(const MetaLootProduct& product, std::vector<std::string>& problems) {
+    NotNegative(product, "cost", product.cost, problems);
+    NotNegative(product, "value", product.value, problems);
+}
+
+// Refuses the start on products of class T with a negative amount: a negative cost would pay the
+// player for buying, a negative value take from them.
+template <class T>
+void RefuseDamagedAmounts() {
+    if (!Meta::Instantiated()) return;
+    std::vector<std::string> problems;
+    for (const T* product : Meta::EarlyInstance()->FindObjects<T>()) CheckAmounts(*product, problems);
+    if (!problems.empty()) RefuseToStart(problems);
 }
 
 }  // namespace
@@ -95,6 +119,7 @@ void MetaIAPProduct::Describe(MetaClassBuilder<MetaIAPProduct>& c) {
         .PublicField("value", &MetaIAPProduct::value)
         .Field("_grantedTransactions", &MetaIAPProduct::_grantedTransactions,
                MetaDataAttribute().Rule(GrantedTransactionsRule))
+        .StaticMessage(MetaMessage::StaticAwake, &RefuseDamagedAmounts<MetaIAPProduct>)
         .Message(MetaMessage::Start, &MetaIAPProduct::MetaStart)
         .Message(MetaMessage::Update, &MetaIAPProduct::MetaUpdate);
 }
@@ -173,6 +198,7 @@ void MetaLootProduct::Describe(MetaClassBuilder<MetaLootProduct>& c) {
         .PublicField("cost", &MetaLootProduct::cost)
         .PublicField("valueObject", &MetaLootProduct::valueObject)
         .PublicField("value", &MetaLootProduct::value)
+        .StaticMessage(MetaMessage::StaticAwake, &RefuseDamagedAmounts<MetaLootProduct>)
         .Message(MetaMessage::Start, &MetaLootProduct::MetaStart);
 }
 

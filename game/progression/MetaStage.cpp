@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Rand.h"
 #include "game/progression/AssetFields.h"
@@ -71,6 +73,13 @@ std::vector<std::string> MetaStage::CheckData(const std::vector<MetaStage*>& sta
     std::vector<std::string> problems;
     for (const MetaStage* stage : stages) {
         if (!stage->chapter) problems.push_back(stage->metaID() + ": chapter: is missing");
+        // The arena builds no waves of its own: a fight of none would never end, and the
+        // stages after it could never be opened.
+        if (std::none_of(stage->waves.begin(), stage->waves.end(), [](const auto& wave) { return bool(wave); }))
+            problems.push_back(stage->metaID() + ": waves: holds no wave; a fight ends only with its last wave");
+        for (std::size_t i = 0; i < stage->slotChances.size(); ++i)
+            if (const float chance = stage->slotChances[i]; !(chance >= 0.0f && chance <= 1.0f))
+                problems.push_back(fmt::format("{}: slotChances[{}]: must be 0 to 1, is {}", stage->metaID(), i, chance));
         const std::pair<const char*, int32_t> rewards[] = {{"unitExpReward", stage->unitExpReward},
                                                            {"expReward", stage->expReward},
                                                            {"expToPick", stage->expToPick},

@@ -113,8 +113,9 @@ public:
     const std::vector<const MetaChunkData*>* Chunks() const override;
     std::vector<std::optional<ArenaWaveData>> Waves() const override;
 
-    // The problems of the stages' static data, one text each (a stage without a chapter, a
-    // negative reward, rewards whose total is beyond a whole number).
+    // The problems of the stages' static data, one text each (a stage without a chapter or
+    // without a wave, a negative reward, rewards whose total is beyond a whole number, a chest
+    // chance outside 0 to 1).
     static std::vector<std::string> CheckData(const std::vector<MetaStage*>& stages);
 
     // Asset data.

@@ -1,8 +1,14 @@
 #include "game/progression/MetaWave.h"
 
+#include <limits>
+
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
+#include "framework/meta_system/Meta.h"
+#include "game/progression/AssetFields.h"
 #include "game/progression/MetaCar.h"
 
 using namespace VL::MetaSystem;
@@ -12,6 +18,31 @@ namespace {
 template <class T>
 T EntryOr(const std::vector<T>& values, int32_t i, T fallback) {
     return i >= 0 && static_cast<std::size_t>(i) < values.size() ? values[static_cast<std::size_t>(i)] : fallback;
+}
+
+// Refuses the start on waves whose enemies no player could own: below level, star or tier 1,
+// above six stars. Below that an enemy's stats fall under its car's first level (the level part
+// turns negative) and its might is no measure of the fight.
+void RefuseDamagedWaves() {
+    if (!Meta::Instantiated()) return;
+    std::vector<std::string> problems;
+    const auto check = [&](const MetaWave& wave, const char* field, const std::vector<int32_t>& values, int32_t least,
+                           int32_t most) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int32_t value = values[i];
+            if (value >= least && value <= most) continue;
+            const std::string range = most == std::numeric_limits<int32_t>::max()
+                                          ? "at least " + std::to_string(least)
+                                          : std::to_string(least) + " to " + std::to_string(most);
+            problems.push_back(fmt::format("{}: {}[{}]: must be {}, is {}", wave.metaID(), field, i, range, value));
+        }
+    };
+    for (const MetaWave* wave : Meta::EarlyInstance()->FindObjects<MetaWave>()) {
+        check(*wave, "enemyLevels", wave->enemyLevels, 1, std::numeric_limits<int32_t>::max());
+        check(*wave, "enemyStars", wave->enemyStars, 1, MetaCar::MaxStars);
+        check(*wave, "enemyTiers", wave->enemyTiers, 1, std::numeric_limits<int32_t>::max());
+    }
+    if (!problems.empty()) RefuseToStart(problems);
 }
 
 }  // namespace
@@ -30,7 +61,8 @@ void MetaWave::Describe(MetaClassBuilder<MetaWave>& c) {
         .PublicField("enemyLevels", &MetaWave::enemyLevels)
         .PublicField("enemyStars", &MetaWave::enemyStars)
         .PublicField("enemyTiers", &MetaWave::enemyTiers)
-        .PublicField("enemyEnergies", &MetaWave::enemyEnergies);
+        .PublicField("enemyEnergies", &MetaWave::enemyEnergies)
+        .StaticMessage(MetaMessage::StaticAwake, &RefuseDamagedWaves);
 }
 
 int32_t MetaWave::GetEnemyLevel(int32_t i) const { return EntryOr(enemyLevels, i, 1); }

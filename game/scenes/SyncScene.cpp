@@ -131,13 +131,11 @@ void BuildAnalytics() {
     object->AddComponent<VL::Analytics::AnalyticsManager>();
 }
 
-// The battle settings are static data like the meta assets: damaged, they refuse the start, as a
-// battle on them would play without its switches. A missing asset is left to the arena's log.
-// False when the start is refused.
+// The battle settings are static data like the meta assets: damaged or missing, they refuse the
+// start, as no battle can be played without them. False when the start is refused.
 bool CheckBattleSettings() {
     std::string problem;
-    bool missing = false;
-    if (GameSettingsData::LoadShipped(problem, &missing) || missing) return true;
+    if (GameSettingsData::LoadShipped(problem)) return true;
     RefuseToStart({std::string("The battle settings asset \"") + GameSettingsData::DEFAULT_SETTINGS_PATH + "\" " + problem +
                    "; the game does not start"});
     return false;

@@ -123,6 +123,42 @@ TEST_F(ProgramTest, AnEmptyFlagValueIsRefusedWithStatus2) {
     }
 }
 
+// Game data that cannot be there are named once, before anything else is tried: the folder and
+// why, and no data folder is made for a game that cannot start.
+TEST_F(ProgramTest, AnAssetsFolderWithoutGameDataStopsTheStartWithOneClearLine) {
+    fs::create_directories(dir.Path() / "empty");
+    std::ofstream(dir.Path() / "assets.zip") << "not a folder";
+    const struct {
+        fs::path folder;
+        std::string reason;
+    } cases[] = {
+        {dir.Path() / "empty", "the folder \"" + (dir.Path() / "empty").string() + "\" holds no game data (no Resources folder in it)"},
+        {dir.Path() / "none", "the game data folder \"" + (dir.Path() / "none").string() + "\" does not exist"},
+        {dir.Path() / "assets.zip", "the game data folder \"" + (dir.Path() / "assets.zip").string() + "\" is a file, not a folder"},
+    };
+    const fs::path data = dir.Path() / "data";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        Game game({"--frames", "60", "--assets", c.folder.string(), "--data-dir", data.string()}, errors);
+        ASSERT_TRUE(game.Wait());
+        ASSERT_TRUE(game.Exited());
+        EXPECT_EQ(game.ExitCode(), 1);
+        EXPECT_EQ(Slurp(errors), "armored-lanes: " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(data));
+    }
+}
+
+// A screen name the game does not know is refused before the data folder is made.
+TEST_F(ProgramTest, AnUnknownScreenIsRefusedBeforeTheDataFolderIsMade) {
+    const fs::path data = dir.Path() / "data";
+    Game game({"--frames", "1", "--screen", "Nowhere", "--data-dir", data.string()}, errors);
+    ASSERT_TRUE(game.Wait());
+    ASSERT_TRUE(game.Exited());
+    EXPECT_EQ(game.ExitCode(), 2);
+    EXPECT_EQ(Slurp(errors), "armored-lanes: there is no screen named 'Nowhere' (--screen list names them)\n");
+    EXPECT_FALSE(fs::exists(data));
+}
+
 // A termination request, Ctrl-C or a closed terminal quits the orderly way: the preferences
 // are written and the program ends normally.
 TEST_F(ProgramTest, AQuitSignalEndsTheGameTheOrderlyWay) {

@@ -158,6 +158,9 @@ TEST_F(DataFolderEnvironmentTest, AnAssetsFolderWithoutGameDataIsNamedInTheRefus
     EXPECT_EQ(reason, "the folder \"" + dir.Path().string() + "\" holds no game data (no Resources folder in it)");
     EXPECT_FALSE(DataFolder::CheckAssetsPath(dir.Path() / "none", reason));
     EXPECT_EQ(reason, "the game data folder \"" + (dir.Path() / "none").string() + "\" does not exist");
+    std::ofstream(dir.Path() / "assets.zip") << "not a folder";
+    EXPECT_FALSE(DataFolder::CheckAssetsPath(dir.Path() / "assets.zip", reason));
+    EXPECT_EQ(reason, "the game data folder \"" + (dir.Path() / "assets.zip").string() + "\" is a file, not a folder");
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ protected:
                    {"availableAtStart", false},
                    {"carType", "Attacker"},
                    {"template", "Tanking"},
-                   {"statsStart", {80.0}},
-                   {"statsBase", {8.0}},
-                   {"statsMul", {1.1}}});
+                   {"statsStart", ProgressionTests::StatVector({80.0})},
+                   {"statsBase", ProgressionTests::StatVector({8.0})},
+                   {"statsMul", ProgressionTests::StatVector({1.1})}});
         LoadHub();
     }
     MetaCar* Locked() const { return Object<MetaCar>("Car_Locked"); }

@@ -37,9 +37,9 @@ protected:
                        {"displayName", std::string(car.name).substr(4)},
                        {"carType", car.type},
                        {"carLane", car.lane},
-                       {"statsStart", {static_cast<double>(car.might)}},
-                       {"statsBase", {0.0}},
-                       {"statsMul", {1.0}}});
+                       {"statsStart", ProgressionTests::StatVector({static_cast<double>(car.might)})},
+                       {"statsBase", ProgressionTests::StatVector({0.0})},
+                       {"statsMul", ProgressionTests::StatVector({1.0})}});
     }
     MetaCarSelectedCollection* MakeLineUp() {
         Engine::GameObject* object = Engine::RectTransform::Create("LineUp")->GetGameObject();

@@ -14,9 +14,9 @@ protected:
         WriteMeta("Car_Crit", "MetaCar",
                   {{"firstStarLevel", 1},
                    {"availableAtStart", true},
-                   {"statsStart", {100.0, 20.0, 5.0, 1.5, 12.4}},
-                   {"statsBase", {10.0, 2.0, 0.0, 0.0, 0.5}},
-                   {"statsMul", {1.0, 1.0, 1.0, 1.0, 1.0}}});
+                   {"statsStart", ProgressionTests::StatVector({100.0, 20.0, 5.0, 1.5, 12.4})},
+                   {"statsBase", ProgressionTests::StatVector({10.0, 2.0, 0.0, 0.0, 0.5})},
+                   {"statsMul", ProgressionTests::StatVector({1.0, 1.0, 1.0, 1.0, 1.0})}});
     }
 };
 

@@ -50,7 +50,9 @@ protected:
         for (const char* chunk : {"Chunk_A", "Chunk_B"}) WriteMeta(chunk, "MetaChunk", {{"sceneName", chunk}});
         WriteStage("Stage_Ready", "Chapter_Forest", 4, "Normal", {{"chunks", {"Chunk_A", "Chunk_B"}}, {"waves", {"Wave_One"}}});
         WriteStage("Stage_OneChunk", "Chapter_Forest", 5, "Normal", {{"chunks", {"Chunk_A"}}, {"waves", {"Wave_One"}}});
-        WriteStage("Stage_NoWave", "Chapter_Forest", 6, "Normal", {{"chunks", {"Chunk_A", "Chunk_B"}}});
+        // Data the start refuses; the page still guards against it.
+        WriteStage("Stage_NoWave", "Chapter_Forest", 6, "Normal",
+                   {{"chunks", {"Chunk_A", "Chunk_B"}}, {"waves", nlohmann::json::array()}});
     }
 
     void SetUp() override {

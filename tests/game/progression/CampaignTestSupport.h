@@ -92,9 +92,9 @@ protected:
         for (const char* car : {"Car_Alpha", "Car_Beta"})
             WriteMeta(car, "MetaCar",
                       {{"firstStarLevel", 1},
-                       {"statsStart", {std::string(car) == "Car_Alpha" ? 100.0 : 500.0}},
-                       {"statsBase", {10.0}},
-                       {"statsMul", {1.0}}});
+                       {"statsStart", ProgressionTests::StatVector({std::string(car) == "Car_Alpha" ? 100.0 : 500.0})},
+                       {"statsBase", ProgressionTests::StatVector({10.0})},
+                       {"statsMul", ProgressionTests::StatVector({1.0})}});
         for (const char* item : {"Xp_A", "Xp_B", "Xp_C"})
             WriteMeta(item, "MetaXpItem", {{"Gain", 10}, {"lootGroup", "Common"}});
         WriteMeta("Loot_Items", "MetaLoot",
@@ -105,6 +105,7 @@ protected:
         WriteMeta("Chapter_Forest", "MetaLocation", {{"order", 1}, {"findIcon", "Icons/Forest"}});
         WriteMeta("Chapter_Desert", "MetaLocation", {{"order", 2}});
         WriteMeta("Wave_One", "MetaWave", {{"enemies", {"Car_Alpha", "Car_Beta"}}, {"enemyLevels", {5, 1}}, {"enemyTiers", {2}}});
+        WriteMeta("Wave_Empty", "MetaWave", nlohmann::json::object());
         WriteMeta("Wave_Two", "MetaWave", {{"approach", "Front"}, {"enemies", {"Car_Alpha"}}, {"enemyLevels", {7}}, {"enemyTiers", {1}}});
         WriteStage("Stage_Forest1", "Chapter_Forest", 1, "Normal",
                    {{"expReward", 20},
@@ -136,6 +137,8 @@ protected:
         fields["chapter"] = chapter;
         fields["stageNumber"] = number;
         fields["difficulty"] = difficulty;
+        // Every stage sends a wave; one of no cars when the test gives none.
+        if (!fields.contains("waves")) fields["waves"] = {"Wave_Empty"};
         WriteMeta(name, "MetaStage", fields);
     }
 

@@ -57,9 +57,9 @@ protected:
                    {"range", 3},
                    {"template", "Tanking"},
                    {"tags", {"Tank", "Slow"}},
-                   {"statsStart", {100.0}},
-                   {"statsBase", {10.0}},
-                   {"statsMul", {1.1}}});
+                   {"statsStart", ProgressionTests::StatVector({100.0})},
+                   {"statsBase", ProgressionTests::StatVector({10.0})},
+                   {"statsMul", ProgressionTests::StatVector({1.1})}});
         WriteMeta("Ability_AlphaBasic", "MetaAbility", {{"owner", "Car_Alpha"}, {"param1", 1.2}, {"param1LevelUpAdd", 0.05}});
         WriteMeta("Ability_AlphaSpecial", "MetaAbility",
                   {{"owner", "Car_Alpha"},

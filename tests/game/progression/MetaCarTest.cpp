@@ -140,19 +140,27 @@ TEST_F(MetaCarTest, TheDataCheckRefusesAFirstStarLevelBelowOne) {
     EXPECT_TRUE(MetaCar::CheckData({Alpha()}).empty());
 }
 
-TEST_F(MetaCarTest, AStatVectorLongerThanFourteenIsRefused) {
-    WriteMeta("Car_Long", "MetaCar", {{"firstStarLevel", 1}, {"statsStart", std::vector<float>(15, 1.0f)}});
+// A lost column would leave the last stats at 0, a shifted one every stat in the wrong place.
+class MetaCarStatVectorTest : public CarTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MetaCarStatVectorTest, AStatVectorOfOtherThanFourteenValuesIsRefused) {
+    const std::size_t length = GetParam();
+    WriteMeta("Car_Odd", "MetaCar", {{"firstStarLevel", 1}, {"statsStart", std::vector<float>(length, 1.0f)}});
     LoadHub();
-    ASSERT_FALSE(log.Errors().empty());
-    EXPECT_THAT(log.Errors().front(), ::testing::HasSubstr("at most 14 values, not 15"));
-    EXPECT_FLOAT_EQ(Object<MetaCar>("Car_Long")->statsStart.Health, 0.0f);
+    EXPECT_THAT(log.Errors(),
+                ElementsAre("MetaJsonReader: asset 'Car_Odd', field 'statsStart': a stat vector holds 14 values, not " +
+                                std::to_string(length),
+                            "Meta: 1 asset of 'Meta' cannot be read; the game does not start"));
+    EXPECT_FLOAT_EQ(Object<MetaCar>("Car_Odd")->statsStart.Health, 0.0f);
     EXPECT_EQ(runtime.ExitStatus(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MetaCarStatVectorTest, ::testing::Values(std::size_t{13}, std::size_t{15}));
 
 // A field the reader refuses would leave the car playing with what it could not read (no hit
 // points at all): the start is refused with the asset and the field named.
 TEST_F(MetaCarTest, AFieldTheReaderRefusesRefusesTheStartNamingAssetAndField) {
-    WriteMeta("Car_Huge", "MetaCar", {{"firstStarLevel", 1}, {"statsStart", {1e39}}});
+    WriteMeta("Car_Huge", "MetaCar", {{"firstStarLevel", 1}, {"statsStart", ProgressionTests::StatVector({1e39})}});
     LoadHub();
     EXPECT_THAT(log.Errors(),
                 ElementsAre(::testing::AllOf(::testing::StartsWith("MetaJsonReader: asset 'Car_Huge', field 'statsStart': "),
@@ -164,7 +172,7 @@ TEST_F(MetaCarTest, AFieldTheReaderRefusesRefusesTheStartNamingAssetAndField) {
 
 TEST_F(MetaCarTest, TheDataCheckRefusesNegativeStats) {
     WriteMeta("Car_Negative", "MetaCar",
-              {{"firstStarLevel", 1}, {"statsStart", {100.0, -5.0}}, {"statsBase", {10.0}}, {"statsMul", {1.0, 1.0, 1.0, 1.0, -1.1}}});
+              {{"firstStarLevel", 1}, {"statsStart", ProgressionTests::StatVector({100.0, -5.0})}, {"statsBase", ProgressionTests::StatVector({10.0})}, {"statsMul", ProgressionTests::StatVector({1.0, 1.0, 1.0, 1.0, -1.1})}});
     LoadHub();
     EXPECT_THAT(log.Errors(), ElementsAre("Car_Negative: statsStart.PhysDmg: must not be negative, is -5",
                                           "Car_Negative: statsMul.Armor: must not be negative, is -1.1"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@
 namespace ProgressionTests {
 
 using namespace VL::MetaSystem;
+
+// A car's stat vector as an asset holds it: fourteen numbers in stat order, `first` and then 0s.
+inline std::vector<double> StatVector(std::initializer_list<double> first) {
+    std::vector<double> values(first);
+    values.resize(static_cast<std::size_t>(MetaCarStatsValue::StatsCount), 0.0);
+    return values;
+}
 
 inline void RegisterClasses(MetaReflection::TypeTable& table) {
     AddProgressionComponents(table);

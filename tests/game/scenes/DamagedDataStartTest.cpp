@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/DataFolder.h"
+#include "game/progression/MetaResource.h"
+#include "ShellTestSupport.h"
+#include "support/SourceTree.h"
+
+namespace ShellTests {
+namespace {
+
+// One asset of the shipped data changed (or deleted, when the change leaves null), and what the
+// start says about it.
+struct DataCase {
+    const char* name;
+    const char* file;  // under Resources, without ".json"
+    std::function<void(nlohmann::json&)> change;
+    // Every error the start logs, in order; none for data the game plays as they are.
+    std::vector<std::string> errors;
+};
+
+// The game started over one shared copy of the shipped data, one asset of it changed per case
+// and put back afterwards.
+class DamagedDataStartTest : public ShellTest, public ::testing::WithParamInterface<DataCase> {
+protected:
+    static void SetUpTestSuite() {
+        s_copy = std::make_unique<TestSupport::TempDir>();
+        std::filesystem::copy(TestSupport::SourceTree() / "assets" / "Resources", s_copy->Path() / "Resources",
+                              std::filesystem::copy_options::recursive);
+    }
+    static void TearDownTestSuite() { s_copy.reset(); }
+
+    void SetUp() override {
+        ShellTest::SetUp();
+        Engine::DataFolder::SetAssetsPath(s_copy->Path());
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        MetaResource::ClearWellKnown();
+        Engine::DataFolder::SetAssetsPath({});
+        if (!m_changed.empty()) std::ofstream(m_changed, std::ios::binary | std::ios::trunc) << m_original;
+    }
+
+    void Change(const std::string& file, const std::function<void(nlohmann::json&)>& change) {
+        m_changed = s_copy->Path() / "Resources" / (file + ".json");
+        std::ostringstream text;
+        text << std::ifstream(m_changed, std::ios::binary).rdbuf();
+        m_original = text.str();
+        nlohmann::json json = nlohmann::json::parse(m_original);
+        change(json);
+        if (json.is_null()) std::filesystem::remove(m_changed);
+        else std::ofstream(m_changed, std::ios::trunc) << json.dump(2);
+    }
+
+    // Starts the game as a player does and steps until it asks to quit or has settled.
+    void Start() {
+        RegisterScenes();
+        Engine::SceneManager::LoadSceneAsync(GameScenes::StartSceneIndex);
+        for (int i = 0; i < 120 && !runtime.QuitRequested(); ++i) Step();
+    }
+
+private:
+    static inline std::unique_ptr<TestSupport::TempDir> s_copy;
+    std::filesystem::path m_changed;
+    std::string m_original;
+};
+
+TEST_P(DamagedDataStartTest, TheStartIsRefusedNamingAssetAndFieldOrPlaysAsTheTableSays) {
+    const DataCase& c = GetParam();
+    Change(c.file, c.change);
+    log.Clear();
+    Start();
+    EXPECT_EQ(log.Errors(), c.errors);
+    if (c.errors.empty()) {
+        EXPECT_FALSE(runtime.QuitRequested());
+        EXPECT_EQ(ActiveScene(), GameScenes::MetaScene);
+    } else {
+        EXPECT_TRUE(runtime.QuitRequested());
+        EXPECT_EQ(runtime.ExitStatus(), 1);
+    }
+}
+
+const DataCase kRefused[] = {
+    {"StatVectorShort", "Meta/Cars/Car_Ballista", [](nlohmann::json& j) { j["fields"]["statsStart"].erase(13); },
+     {"MetaJsonReader: asset 'Car_Ballista', field 'statsStart': a stat vector holds 14 values, not 13",
+      "Meta: 1 asset of 'Meta' cannot be read; the game does not start"}},
+    {"LootCountNegative", "Meta/Campaign/Loots/Loot_Outskirts", [](nlohmann::json& j) { j["fields"]["resourceCount"] = -100; },
+     {"Loot_Outskirts: resourceCount: must not be negative, is -100"}},
+    {"LootChanceAboveOne", "Meta/Campaign/Loots/Loot_Quarry", [](nlohmann::json& j) { j["fields"]["itemChance"] = 1.5; },
+     {"Loot_Quarry: itemChance: must be 0 to 1, is 1.5"}},
+    {"OfferCostNegative", "Meta/Shop/Shop_Keys", [](nlohmann::json& j) { j["fields"]["cost"] = -20; },
+     {"Shop_Keys: cost: must not be negative, is -20"}},
+    {"OfferValueNegative", "Meta/Shop/Shop_Keys", [](nlohmann::json& j) { j["fields"]["value"] = -5; },
+     {"Shop_Keys: value: must not be negative, is -5"}},
+    {"StoreProductValueNegative", "Meta/Shop/Shop_Gems1", [](nlohmann::json& j) { j["fields"]["value"] = -80; },
+     {"Shop_Gems1: value: must not be negative, is -80"}},
+    {"EnemyLevelZero", "Meta/Campaign/Waves/Wave_Outskirts1_1", [](nlohmann::json& j) { j["fields"]["enemyLevels"][1] = 0; },
+     {"Wave_Outskirts1_1: enemyLevels[1]: must be at least 1, is 0"}},
+    {"EnemyStarsBeyondSix", "Meta/Campaign/Waves/Wave_Quarry1_1", [](nlohmann::json& j) { j["fields"]["enemyStars"][0] = 7; },
+     {"Wave_Quarry1_1: enemyStars[0]: must be 1 to 6, is 7"}},
+    {"EnemyTierZero", "Meta/Campaign/Waves/Wave_Wastes1_1", [](nlohmann::json& j) { j["fields"]["enemyTiers"][2] = 0; },
+     {"Wave_Wastes1_1: enemyTiers[2]: must be at least 1, is 0"}},
+    {"ChestChanceAboveOne", "Meta/Campaign/Stages/Stage_Outskirts1", [](nlohmann::json& j) { j["fields"]["slotChances"][1] = 1.5; },
+     {"Stage_Outskirts1: slotChances[1]: must be 0 to 1, is 1.5"}},
+    {"StageWithoutWaves", "Meta/Campaign/Stages/Stage_Quarry3", [](nlohmann::json& j) { j["fields"]["waves"] = nlohmann::json::array(); },
+     {"Stage_Quarry3: waves: holds no wave; a fight ends only with its last wave"}},
+    {"BattleSettingsDeleted", "Game/RB_Game_Settings", [](nlohmann::json& j) { j = nullptr; },
+     {"The battle settings asset \"Game/RB_Game_Settings\" is missing; the game does not start"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refused, DamagedDataStartTest, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<DataCase>& param) { return std::string(param.param.name); });
+
+// What the game reads in a set way, and so plays: per-enemy arrays and chest chances shorter than
+// the lists they go with (level, stars and tier 1, energy 0, chance 0 beyond their ends), and a
+// chapter of fewer stages (its page leaves the last card empty; the chain runs on to the next
+// chapter).
+const DataCase kPlayed[] = {
+    {"EnemyLevelsShort", "Meta/Campaign/Waves/Wave_Outskirts2_1", [](nlohmann::json& j) { j["fields"]["enemyLevels"].erase(1); }, {}},
+    {"ChestChancesShort", "Meta/Campaign/Stages/Stage_Outskirts2", [](nlohmann::json& j) { j["fields"]["slotChances"].erase(2); }, {}},
+    {"ChapterOfNineStages", "Meta/Campaign/Stages/Stage_Quarry10", [](nlohmann::json& j) { j = nullptr; }, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Played, DamagedDataStartTest, ::testing::ValuesIn(kPlayed),
+                         [](const ::testing::TestParamInfo<DataCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace ShellTests
