@@ -13,6 +13,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "game/dev_tools/DebugToggleButtons.h"
 #include "game/dev_tools/PauseToggle.h"
+#include "game/shell/UiBlocks.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Engine::Button* PanelButton(const char* name, Engine::Transform* parent, Engine:
     label->SetRaycastTarget(false);
     label->SetColor(TextColor);
     label->SetText(text);
-    return rect->GetGameObject()->AddComponent<Engine::Button>();
+    return UiBlocks::AddButton(rect->GetGameObject());
 }
 
 // One switch of the column: a button whose click calls `click` on its component T.

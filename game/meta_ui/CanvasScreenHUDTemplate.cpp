@@ -81,7 +81,7 @@ CanvasScreenHUD* CanvasScreenHUD::BuildTemplate() {
         Engine::Transform* left = panel->GetTransform();
         Engine::Image* badge = Kit::Card("Profile", left, {300.0f, ButtonSize}, {-110.0f, 0.0f});
         Kit::Icon("Avatar", badge->GetTransform(), Icons::Star, 60.0f, {-110.0f, 0.0f}, colors.starFull);
-        auto* badgeButton = badge->GetGameObject()->AddComponent<Engine::Button>();
+        auto* badgeButton = Kit::AddButton(badge->GetGameObject());
         hud->m_Profile = Engine::RectTransform::Of(badge->GetGameObject());
         hud->m_ProfileButton = badgeButton;
         Engine::Button* back = IconButton("Back", left, {-260.0f + ButtonSize * 0.5f, 0.0f}, Icons::Back);

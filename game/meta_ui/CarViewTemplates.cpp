@@ -158,7 +158,7 @@ MetaCarItemsSimpleView* PartSlots(Engine::GameObject* object, float top) {
         Engine::Image* picture = Kit::Icon("Part", slot, Icons::Parts[i % Icons::Parts.size()],
                                            size * 0.7f, {0.0f, 0.0f});
         slots->m_Items.emplace_back(picture);
-        slots->m_ItemsButton.emplace_back(frame->GetGameObject()->AddComponent<Engine::Button>());
+        slots->m_ItemsButton.emplace_back(Kit::AddButton(frame->GetGameObject()));
         // Bound to the slot's part by the view, so that the slot of a given part can be found.
         frame->GetGameObject()->AddComponent<MetaContext>();
         const Engine::Vector2 corner{size * 0.32f, size * 0.32f};

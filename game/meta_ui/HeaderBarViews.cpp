@@ -41,7 +41,7 @@ void AddCounter(Engine::RectTransform* place, MetaResource* resource, MetaFlight
     const float width = place->SizeDelta().x;
     ContextOn(place, resource);
     auto* counter = place->GetGameObject()->AddComponent<MetaResourceHUDView>();
-    counter->m_InteractButton = place->GetGameObject()->AddComponent<Engine::Button>();
+    counter->m_InteractButton = Kit::AddButton(place->GetGameObject());
     counter->m_CountText = Kit::Label("Count", place, {width - 56.0f, 44.0f}, {22.0f, 0.0f}, TextStyle::Number);
     // The longest counts ("20/20") keep clear of the counter's frame.
     counter->m_CountText->SetFontSize(Kit::FontSizeOf(TextStyle::Number) * 0.9f);

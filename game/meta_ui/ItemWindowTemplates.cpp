@@ -127,7 +127,7 @@ MetaItemObtainElementView* PathElementTemplate() {
     auto* element = object->AddComponent<MetaItemObtainElementView>();
     element->m_CurrentElement = H<Engine::GameObject>(highlight->GetGameObject());
     element->m_NotCurrentElement = H<Engine::GameObject>(dim->GetGameObject());
-    element->m_SelectButton = H<Engine::Button>(object->AddComponent<Engine::Button>());
+    element->m_SelectButton = H<Engine::Button>(Kit::AddButton(object));
     return element;
 }
 
@@ -140,7 +140,7 @@ MetaItemView* IngredientTemplate() {
     count->m_CountText = H<Engine::RichTextLabel>(Text("Count", object->GetTransform(), {96.0f, 30.0f}, {0.0f, -50.0f}, TextStyle::Number));
     count->m_CountTextFormat = VL::LocaleSystem::LocaleString("ItemWindow.CountOfRequired");
     auto* interactive = object->AddComponent<MetaInteractiveView>();
-    interactive->m_InteractButton = H<Engine::Button>(card.object->AddComponent<Engine::Button>());
+    interactive->m_InteractButton = H<Engine::Button>(Kit::AddButton(card.object));
     return count;
 }
 
@@ -170,7 +170,7 @@ MetaStageView* StageRowTemplate() {
     stage->m_LockEffect = {H<Engine::Graphic>(background), H<Engine::Graphic>(name), H<Engine::Graphic>(chapter),
                            H<Engine::Graphic>(difficulty)};
     auto* find = object->AddComponent<MetaStageFindView>();
-    find->m_FindButton = H<Engine::Button>(object->AddComponent<Engine::Button>());
+    find->m_FindButton = H<Engine::Button>(Kit::AddButton(object));
     return stage;
 }
 

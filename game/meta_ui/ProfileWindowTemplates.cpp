@@ -31,7 +31,7 @@ MetaAvatarView* BuildAvatarTile() {
     Engine::Image* frame = Kit::Card("Frame", rect, {120.0f, 120.0f}, {0.0f, 0.0f});
     auto* tile = object->AddComponent<MetaAvatarView>();
     tile->m_AvatarImage = Kit::Icon("Picture", frame->GetTransform(), "", 104.0f, {0.0f, 0.0f});
-    tile->m_InteractButton = frame->GetGameObject()->AddComponent<Engine::Button>();
+    tile->m_InteractButton = Kit::AddButton(frame->GetGameObject());
     return tile;
 }
 

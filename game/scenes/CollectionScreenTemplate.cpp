@@ -33,7 +33,7 @@ constexpr Engine::Vector2 CardSize{290.0f, 330.0f};
 MetaCarView* CardTemplate() {
     Engine::GameObject* object = CarViewTemplates::CarCardEntry(CardSize, true);
     auto* tap = object->AddComponent<MetaInteractiveView>();
-    tap->m_InteractButton = object->AddComponent<Engine::Button>();
+    tap->m_InteractButton = Kit::AddButton(object);
     auto* card = object->GetComponent<MetaCarCardView>();
     // The longest names clear the lock badge, and three tags fit the card's width, a little
     // smaller than the kit's texts.

@@ -49,7 +49,7 @@ void StageSlot(Engine::Transform* page, int index, Engine::Vector2 position, boo
     Engine::GameObject* object = card->GetGameObject();
     object->AddComponent<MetaContext>();
     auto* basic = object->AddComponent<MetaStageBasicView>();
-    auto* button = object->AddComponent<Engine::Button>();
+    auto* button = Kit::AddButton(object);
     if (stageScreen) {
         object->AddComponent<MetaStageShowScreenView>()->m_InteractButton = button;
     } else {

@@ -67,7 +67,7 @@ MetaCarRosterView* RosterEntryTemplate() {
     Kit::Card("Card", rect, EntrySize, {0.0f, 0.0f});
     Engine::Image* portrait = Portrait(rect, 27.0f, EntryPortraitSize);
     object->AddComponent<MetaContext>();
-    auto* button = object->AddComponent<Engine::Button>();
+    auto* button = Kit::AddButton(object);
     auto* view = object->AddComponent<MetaCarRosterView>();
     view->icon = portrait;
     view->m_InteractButton = button;
@@ -101,7 +101,7 @@ MetaCarSlotView* Slot(Engine::Transform* parent, int index, MetaCarSlot* slot) {
     Engine::GameObject* object = card->GetGameObject();
     auto* context = object->AddComponent<MetaContext>();
     context->m_InitialObject = Engine::Handle<VL::MetaSystem::MetaObject>(slot);
-    auto* button = object->AddComponent<Engine::Button>();
+    auto* button = Kit::AddButton(object);
     auto* view = object->AddComponent<MetaCarSlotView>();
     view->displayIcon = portrait;
     view->m_NameText = label;

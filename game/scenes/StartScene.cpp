@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/shell/Init.h"
+#include "game/shell/UiBlocks.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ Engine::Button* CreateButton(const char* name, Engine::Transform* parent, Engine
                              const char* text, bool active) {
     Engine::GameObject* object = CreateRect(name, parent, anchor, {320.0f, 80.0f}, position)->GetGameObject();
     object->AddComponent<Engine::Image>()->SetColor(Engine::Color(0.95f, 0.75f, 0.2f, 1.0f));
-    auto* button = object->AddComponent<Engine::Button>();
+    auto* button = UiBlocks::AddButton(object);
     Engine::RectTransform* labelRect = Engine::RectTransform::Create("Label", object->GetTransform());
     labelRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     labelRect->SetSizeDelta({0.0f, 0.0f});

@@ -26,7 +26,14 @@ Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine
 // A window template's own object (made with Engine::GameObject::CreateTemplate): a full-screen
 // rect with a canvas and a raycaster.
 Engine::GameObject* WindowObject(const char* name);
-// A 300 by 80 button of `color` with a label following `key`.
+// The click sound of the game's buttons.
+inline constexpr const char* ClickSample = "Audio/Samples/Click";
+// Gives `button` the click sound: an AudioButton beside it plays ClickSample on every click.
+// Game data without the sample leaves the button silent. Returns `button`; nothing for none.
+Engine::Button* ClickSound(Engine::Button* button);
+// Adds a button that clicks (ClickSound) to `object`: how a template makes a button of its own.
+Engine::Button* AddButton(Engine::GameObject* object);
+// A 300 by 80 button of `color` with a label following `key`; it clicks.
 Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 position, const char* key,
                        Engine::Color color);
 

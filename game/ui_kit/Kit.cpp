@@ -1,16 +1,12 @@
 #include "game/ui_kit/Kit.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/core/GameObject.h"
-#include "engine/io/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
-#include "framework/audio_system/AudioButton.h"
-#include "framework/audio_system/AudioSample.h"
 #include "framework/locale_system/LocaleText.h"
 #include "game/shell/UiBlocks.h"
 #include "game/ui_kit/KitPictures.h"
@@ -115,25 +111,6 @@ Engine::Image* Card(const char* name, Engine::Transform* parent, Engine::Vector2
     return SlicedImage(Rect(name, parent, size, position)->GetGameObject(), KitPictures::Card);
 }
 
-Engine::Button* ClickSound(Engine::Button* button) {
-    if (!button) return nullptr;
-    // Game data without the click (a tool's or a test's own folder) leaves the buttons silent
-    // instead of warning about the missing sample at every button made. Asked once per folder.
-    static std::filesystem::path checkedRoot;
-    static bool clickPresent = false;
-    if (const std::filesystem::path root = Engine::Resources::Root(); root != checkedRoot) {
-        nlohmann::json probe;
-        clickPresent = Engine::Resources::TryLoadJson(ClickSample, probe) != Engine::ResourceStatus::Missing;
-        checkedRoot = root;
-    }
-    if (!clickPresent) return button;
-    Engine::GameObject* object = button->GetGameObject();
-    auto* audio = object->GetComponent<VL::AudioSystem::AudioButton>();
-    if (!audio) audio = object->AddComponent<VL::AudioSystem::AudioButton>();
-    audio->m_Sample = VL::AudioSystem::AudioSample::Load(ClickSample);
-    return button;
-}
-
 Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                        Theme::ButtonKind kind, const std::string& key) {
     KitPictures::EnsureAll();
@@ -142,10 +119,10 @@ Engine::Button* Button(const char* name, Engine::Transform* parent, Engine::Vect
     const float inset = Theme::Space().small;
     Label("Text", object->GetTransform(), {size.x - 2.0f * inset, size.y - KitPictures::ButtonPressDepth - inset},
           {0.0f, KitPictures::ButtonPressDepth * 0.5f}, TextStyle::Button, key);
-    auto* button = object->AddComponent<Engine::Button>();
+    auto* button = AddButton(object);
     NoTint(button);
     object->AddComponent<KitButtonLook>()->SetKind(kind);
-    return ClickSound(button);
+    return button;
 }
 
 Engine::Image* Icon(const char* name, Engine::Transform* parent, const std::string& sprite, float size,
@@ -224,9 +201,7 @@ KitTab* Tab(const char* name, Engine::Transform* parent, Engine::Vector2 size, E
     SlicedImage(object, KitPictures::Tab);
     Label("Text", object->GetTransform(), {size.x - 2.0f * Theme::Space().small, size.y}, {0.0f, 0.0f}, TextStyle::Button, key)
         ->SetFontSize(Theme::Fonts().body);
-    auto* button = object->AddComponent<Engine::Button>();
-    NoTint(button);
-    ClickSound(button);
+    NoTint(AddButton(object));
     auto* tab = object->AddComponent<KitTab>();
     tab->SetChosen(chosen);
     return tab;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
+#include "game/shell/UiBlocks.h"
 #include "game/ui_kit/Theme.h"
 
 namespace Engine {
@@ -36,12 +37,11 @@ Engine::Image* Fade(Engine::Transform* parent);
 Engine::RectTransform* Panel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position);
 // A raised card on a panel.
 Engine::Image* Card(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position);
-// The click sound of the interface's buttons.
-inline constexpr const char* ClickSample = "Audio/Samples/Click";
-// Gives `button` the click sound: an AudioButton beside it plays ClickSample on every click.
-// Every button the kit makes has it; a builder that makes a button object of its own passes
-// it through here. Returns `button`; nothing for none.
-Engine::Button* ClickSound(Engine::Button* button);
+// The click of the interface's buttons (UiBlocks): every button the kit makes has it, and a
+// builder that makes a button on an object of its own does so with AddButton.
+using UiBlocks::AddButton;
+using UiBlocks::ClickSample;
+using UiBlocks::ClickSound;
 // A button of a kind with a label; it shows its pressed picture while held and the disabled
 // picture while it is not interactable (KitButtonLook). A Disabled-kind button only looks so: it
 // still takes taps, so that a screen can say why it cannot act.
