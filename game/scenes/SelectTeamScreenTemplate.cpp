@@ -40,7 +40,7 @@ constexpr Engine::Vector2 EntrySize{130.0f, 112.0f};
 constexpr int32_t RosterColumns = 8;
 constexpr float RosterSpacing = 10.0f;
 constexpr Engine::Vector2 PortraitSize{128.0f, 96.0f};
-constexpr Engine::Vector2 EntryPortraitSize{84.0f, 63.0f};
+constexpr Engine::Vector2 EntryPortraitSize{78.0f, 58.0f};
 
 Engine::Image* Portrait(Engine::Transform* card, float y, Engine::Vector2 size = PortraitSize) {
     Engine::RectTransform* rect = Kit::Rect("Portrait", card, size, {0.0f, y});
@@ -65,7 +65,7 @@ MetaCarRosterView* RosterEntryTemplate() {
     auto* rect = object->AddComponent<Engine::RectTransform>();
     rect->SetSizeDelta(EntrySize);
     Kit::Card("Card", rect, EntrySize, {0.0f, 0.0f});
-    Engine::Image* portrait = Portrait(rect, 22.0f, EntryPortraitSize);
+    Engine::Image* portrait = Portrait(rect, 26.0f, EntryPortraitSize);
     object->AddComponent<MetaContext>();
     auto* button = object->AddComponent<Engine::Button>();
     auto* view = object->AddComponent<MetaCarRosterView>();
@@ -73,7 +73,7 @@ MetaCarRosterView* RosterEntryTemplate() {
     view->m_InteractButton = button;
     auto* texts = object->AddComponent<MetaCarTileView>();
     Engine::RichTextLabel *name = nullptr, *level = nullptr;
-    NameAndLevel(rect, EntrySize.x - 8.0f, -18.0f, name, level);
+    NameAndLevel(rect, EntrySize.x - 8.0f, -12.0f, name, level);
     texts->m_NameText = name;
     texts->m_LevelText = level;
     Engine::RectTransform* chosen = Kit::Rect("Chosen", rect, EntrySize, {0.0f, 0.0f});
