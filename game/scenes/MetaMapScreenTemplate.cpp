@@ -42,7 +42,8 @@ constexpr float TopRowHeight = 70.0f;
 constexpr float ChapterRowHeight = 120.0f;
 
 // One stage slot of a chapter page: a card with the stage's name over its stars, or over a lock
-// while it is closed (the name greyed with the card); a tap opens the stage screen, or fights
+// while it is closed (the name greyed; the card keeps its colour, so that it still stands out
+// from the page's dark background); a tap opens the stage screen, or fights
 // the stage without one.
 void StageSlot(Engine::Transform* page, int index, Engine::Vector2 position, bool stageScreen) {
     Engine::Image* card = Kit::Card(("Slot" + std::to_string(index + 1)).c_str(), page, SlotSize, position);
@@ -59,7 +60,7 @@ void StageSlot(Engine::Transform* page, int index, Engine::Vector2 position, boo
     Engine::RectTransform* shown = Kit::Rect("Unlocked", card->GetTransform(), SlotSize, {0.0f, 0.0f});
     basic->m_UnlockedGroup = {shown->GetGameObject()};
     basic->m_NameText = Kit::Label("Name", card->GetTransform(), {SlotSize.x - 16.0f, 56.0f}, {0.0f, 22.0f}, TextStyle::Body);
-    basic->m_LockEffect = {card, basic->m_NameText.Get()};
+    basic->m_LockEffect = {basic->m_NameText.Get()};
     const float starSize = Theme::Sizes().starSize;
     for (int star = 0; star < MetaStage::MaxStars; ++star) {
         const Engine::Vector2 at{(static_cast<float>(star) - 1.0f) * (starSize + 4.0f), -36.0f};

@@ -36,6 +36,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/CheatsScreenTemplate.h"
 #include "game/scenes/MetaShowroom.h"
+#include "game/scenes/MetaScreenTemplateParts.h"
 #include "game/scenes/VehicleScreenTemplate.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui_kit/Icons.h"
@@ -118,7 +119,7 @@ void ShowMissingGems() {
 }
 
 void ShowKitSheet() {
-    KitSheet::Build();
+    KitSheet::Build(MetaScreenTemplateParts::HeaderBarHeight);
 }
 
 // The first unlocked car, or null.

@@ -40,7 +40,7 @@ constexpr Engine::Vector2 EntrySize{130.0f, 112.0f};
 constexpr int32_t RosterColumns = 8;
 constexpr float RosterSpacing = 10.0f;
 constexpr Engine::Vector2 PortraitSize{128.0f, 96.0f};
-constexpr Engine::Vector2 EntryPortraitSize{76.0f, 57.0f};
+constexpr Engine::Vector2 EntryPortraitSize{78.0f, 58.0f};
 
 Engine::Image* Portrait(Engine::Transform* card, float y, Engine::Vector2 size = PortraitSize) {
     Engine::RectTransform* rect = Kit::Rect("Portrait", card, size, {0.0f, y});
@@ -65,7 +65,7 @@ MetaCarRosterView* RosterEntryTemplate() {
     auto* rect = object->AddComponent<Engine::RectTransform>();
     rect->SetSizeDelta(EntrySize);
     Kit::Card("Card", rect, EntrySize, {0.0f, 0.0f});
-    Engine::Image* portrait = Portrait(rect, 27.0f, EntryPortraitSize);
+    Engine::Image* portrait = Portrait(rect, 26.0f, EntryPortraitSize);
     object->AddComponent<MetaContext>();
     auto* button = Kit::AddButton(object);
     auto* view = object->AddComponent<MetaCarRosterView>();

@@ -43,8 +43,9 @@ constexpr float CardY = 134.0f;
 constexpr int32_t MaxStars = 3;
 constexpr Engine::Vector2 EnemiesSize{700.0f, 350.0f};
 constexpr Engine::Vector2 EnemiesAt{-250.0f, -164.0f};
-constexpr Engine::Vector2 EnemySize{124.0f, 132.0f};
-// The most distinct enemies a stage of the campaign has fit two rows of five.
+// The most distinct enemies a stage of the campaign has fit two rows of five inside the panel's
+// padding: five cells and four gaps (648 units) in the list's 660, two rows and a gap in its 274.
+constexpr Engine::Vector2 EnemySize{120.0f, 130.0f};
 constexpr int32_t EnemyColumns = 5;
 constexpr Engine::Vector2 RewardsSize{480.0f, 214.0f};
 constexpr Engine::Vector2 RewardsAt{360.0f, -94.0f};

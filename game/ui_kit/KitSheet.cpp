@@ -94,19 +94,26 @@ void IconRow(Engine::Transform* panel, float y) {
 
 }  // namespace
 
-Engine::RectTransform* Build() {
+Engine::RectTransform* Build(float top) {
     Engine::RectTransform* root = Engine::RectTransform::Create("KitSheet");
     root->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     root->SetSizeDelta({0.0f, 0.0f});
     root->GetGameObject()->AddComponent<Engine::Canvas>();
-    Engine::RectTransform* panel = Kit::Panel("Panel", root, {1180.0f, 660.0f}, {0.0f, 0.0f});
-    Kit::Label("Title", panel, {1100.0f, 72.0f}, {0.0f, 270.0f}, TextStyle::Title)->SetText("Interface kit");
-    Kit::Label("Body", panel, {1100.0f, 40.0f}, {0.0f, 216.0f}, TextStyle::Body)
+    // The panel fills the height under `top`, a space's width from the bars around it.
+    const float height = 720.0f - top - 2.0f * Theme::Space().small;
+    Engine::RectTransform* panel = Kit::Panel("Panel", root, {1180.0f, height}, {0.0f, -top * 0.5f});
+    const float half = height * 0.5f;
+    const float titleY = half - 48.0f;
+    Kit::Label("Title", panel, {1100.0f, 72.0f}, {0.0f, titleY}, TextStyle::Title)->SetText("Interface kit");
+    Kit::Label("Body", panel, {1100.0f, 40.0f}, {0.0f, titleY - 52.0f}, TextStyle::Body)
         ->SetText("Panels, buttons, tabs, bars, stars, frames and <color=#FFCC33>icons</color>");
-    Buttons(panel, 130.0f);
-    Progress(panel, 30.0f);
-    Frames(panel, -80.0f);
-    IconRow(panel, -190.0f);
+    // The rows share what is left under the title evenly.
+    const float rowsTop = titleY - 96.0f;
+    const float step = (rowsTop + half - 40.0f) / 4.0f;
+    Buttons(panel, rowsTop - step * 0.4f);
+    Progress(panel, rowsTop - step * 1.3f);
+    Frames(panel, rowsTop - step * 2.3f);
+    IconRow(panel, rowsTop - step * 3.35f);
     return root;
 }
 

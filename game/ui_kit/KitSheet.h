@@ -9,7 +9,8 @@ class RectTransform;
 // notification dot, the type styles and every icon), for pictures of the kit and for checking it.
 namespace KitSheet {
 
-// A full-screen canvas holding the sheet, in the scene being built or the active one.
-Engine::RectTransform* Build();
+// A full-screen canvas holding the sheet, in the scene being built or the active one; the sheet
+// keeps `top` canvas units at the top clear, for a header bar drawn over it.
+Engine::RectTransform* Build(float top = 0.0f);
 
 }  // namespace KitSheet

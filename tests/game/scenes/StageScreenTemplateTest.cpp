@@ -6,7 +6,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/Sprite.h"
 #include "framework/meta_system/Meta.h"
@@ -135,6 +137,29 @@ TEST_F(StageScreenTemplateTest, TheRewardsShowWhatTheStageCanGiveInItsOrder) {
     Show(next);
     EXPECT_EQ(Shown(enemies->m_Container.Get()).size(), next->Enemies().size());
     EXPECT_EQ(Shown(rewards->m_Container.Get()).size(), next->PossibleRewards().size());
+}
+
+// A full row of each list fits its rect, so the most enemies a stage sends (two rows of five) and
+// the most rewards it names (a row of five) stay inside their panels.
+TEST_F(StageScreenTemplateTest, FullRowsOfEnemiesAndRewardsFitTheirPanels) {
+    struct Case {
+        const char* name;
+        const MetaContainer* list;
+        int32_t rows;
+    };
+    const Case cases[] = {{"enemies", enemies->m_Container.Get(), 2}, {"rewards", rewards->m_Container.Get(), 1}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.list, nullptr);
+        auto* grid = row.list->GetGameObject()->GetComponent<Engine::GridLayoutGroup>();
+        auto* rect = Engine::RectTransform::Of(row.list->GetGameObject());
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(rect, nullptr);
+        const auto needed = [](float cell, float gap, int32_t count) { return cell * count + gap * (count - 1); };
+        EXPECT_EQ(grid->ConstraintCount(), 5);
+        EXPECT_LE(needed(grid->CellSize().x, grid->Spacing().x, grid->ConstraintCount()), rect->GetRect().width);
+        EXPECT_LE(needed(grid->CellSize().y, grid->Spacing().y, row.rows), rect->GetRect().height);
+    }
 }
 
 // The team page's cards: each roster card names its car with its level, a car put into the team
