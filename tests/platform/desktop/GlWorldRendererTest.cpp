@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <array>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -10,8 +16,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextureImages.h"
+#include "engine/ui/Screen.h"
 #include "platform/desktop/GlWorldRenderer.h"
 #include "support/EngineTest.h"
+#include "tests/platform/desktop/OffscreenGlContext.h"
 
 using namespace Engine;
 
@@ -78,6 +86,117 @@ TEST_F(GlWorldRendererTest, EveryChangeToWhatACameraShowsIsSeen) {
         Step();
         EXPECT_FALSE(world.Collect(width, 720)) << "nothing more after " << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A battle's layers seen by a camera tipped down at them, drawn by the world renderer in an
+// OpenGL context of SDL's offscreen driver into a target with a depth buffer: a wide road lying
+// flat, a car standing on it, and a wide see-through dark plane just above the road and under
+// the car (the darkening of a special's preparation).
+class GlWorldRendererPictureTest : public TestSupport::EngineTest {
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(gl.Open("GlWorldRendererPictureTest", kSize, kSize));
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        renderer = std::make_unique<Desktop::GlWorldRenderer>();
+        std::string error;
+        ASSERT_TRUE(renderer->Initialise(error)) << error;
+
+        Screen::SetSize(kSize, kSize);
+        RenderWorld::Get();
+        camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color(0.0f, 0.0f, 1.0f, 1.0f));
+        // Pitched 60 degrees down from 10 units away: it looks at the origin.
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 8.66f, -5.0f));
+        camera->GetTransform()->SetRotation(Quaternion::Euler(60.0f, 0.0f, 0.0f));
+    }
+    void TearDown() override {
+        renderer.reset();  // its buffers go while the context is there
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (colour) glDeleteRenderbuffers(1, &colour);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        gl.Close();
+    }
+
+    GameObject* Thing(const char* name, Mesh* mesh, Color paint, int queue) {
+        Material* material = Material::Create(name);
+        material->SetMainColor(paint);
+        material->SetRenderQueue(queue);
+        GameObject* object = GameObject::Create(name);
+        auto* meshRenderer = object->AddComponent<MeshRenderer>();
+        meshRenderer->SetMesh(mesh);
+        meshRenderer->SetSharedMaterial(material);
+        return object;
+    }
+    static Mesh* Flat(float y, float width, float length) {
+        MeshBuilder builder;
+        builder.AddQuad(Vector3(0.0f, y, 0.0f), Vector2(width, length));
+        return builder.Build("Flat");
+    }
+    // The picture's pixel at the centre, where the camera looks.
+    std::array<uint8_t, 4> Centre() {
+        Step();
+        renderer->Collect(kSize, kSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        renderer->Draw();
+        std::array<uint8_t, 4> pixel{};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        return pixel;
+    }
+
+    TestSupport::OffscreenGlContext gl;
+    unsigned framebuffer = 0, colour = 0, depth = 0;
+    std::unique_ptr<Desktop::GlWorldRenderer> renderer;
+    Camera* camera = nullptr;
+};
+
+TEST_F(GlWorldRendererPictureTest, NeitherTheRoadNorTheDarkPlaneUnderACarIsDrawnOverIt) {
+    const Color road(0.3f, 0.5f, 0.3f, 1.0f), car(1.0f, 0.0f, 0.0f, 1.0f);
+    MeshBuilder box;
+    box.AddBox(Vector3(0.0f, 0.6f, 0.0f), Vector3(1.0f, 1.2f, 2.0f));
+    // The road's centre lies nearer the camera than the car's or beyond it, so it is drawn
+    // before or after the car among the opaque draws; the plane's centre is nearer, so it comes
+    // after the car.
+    GameObject* roadObject = Thing("Road", Flat(0.0f, 40.0f, 40.0f), road, Material::kGeometryQueue);
+    GameObject* carObject = Thing("Car", box.Build("Car"), car, Material::kGeometryQueue);
+    GameObject* plane = Thing("Dark plane", Flat(0.05f, 60.0f, 60.0f), Color(0.0f, 0.0f, 0.0f, 0.5f),
+                              Material::kTransparentQueue);
+    plane->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, -8.0f));
+    for (float roadCentre : {-6.0f, 6.0f}) {
+        SCOPED_TRACE(roadCentre < 0.0f ? "the road's centre nearer than the car" : "the road's centre beyond the car");
+        roadObject->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, roadCentre));
+        plane->SetActive(false);
+        const std::array<uint8_t, 4> bare = Centre();
+        EXPECT_GT(bare[0], 200) << "the car shows where the camera looks";
+        EXPECT_LT(bare[1], 40);
+        EXPECT_LT(bare[2], 40);
+
+        plane->SetActive(true);
+        EXPECT_EQ(Centre(), bare) << "the dark plane under the car is drawn over it";
+    }
+
+    // The road and the plane drawn by themselves, for a check that the plane does darken.
+    carObject->SetActive(false);
+    const std::array<uint8_t, 4> darkened = Centre();
+    EXPECT_LT(darkened[1], 0.5f * road.g * 255.0f + 4.0f) << "the plane darkens the road";
+    EXPECT_GT(darkened[1], 20);
 }
 
 }  // namespace
