@@ -8,6 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshBuilder.h"
+#include "game/meta_ui/CanvasScreen.h"
+#include "game/meta_ui/CanvasScreenManager.h"
 #include "game/models/CarModels.h"
 #include "game/models/ChestModel.h"
 #include "game/models/LockedCrateModel.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr const char* kCarPrefix = "Car_";
+constexpr const char* kCameraName = "Main Camera";
 
 Engine::Color Lifted(Engine::Color c, float amount) {
     return Engine::Color(c.r + (1.0f - c.r) * amount, c.g + (1.0f - c.g) * amount, c.b + (1.0f - c.b) * amount, 1.0f);
@@ -43,7 +46,7 @@ MetaShowroom* MetaShowroom::Build() {
     Engine::GameObject* root = Engine::GameObject::Create(ObjectName);
     // Three quarters from the front and above, the stage a little high in the picture so that
     // the screens' lower panels leave it in view.
-    Engine::GameObject* eye = Engine::GameObject::Create("Main Camera", root->GetTransform());
+    Engine::GameObject* eye = Engine::GameObject::Create(kCameraName, root->GetTransform());
     const Engine::Vector3 at{10.5f, 7.5f, 15.5f}, aim{0.0f, -1.4f, 0.0f};
     eye->GetTransform()->SetPosition(at);
     eye->GetTransform()->SetRotation(Engine::Quaternion::LookRotation(aim - at));
@@ -78,8 +81,43 @@ void MetaShowroom::Free(std::vector<Engine::Handle<Engine::RenderAsset>>& assets
 }
 
 void MetaShowroom::OnDestroy() {
+    if (m_followingScreens && CanvasScreenManager::Initialized())
+        CanvasScreenManager::Instance()->ScreenSwitched().Remove(this, &MetaShowroom::OnScreenSwitched);
+    m_followingScreens = false;
     Free(m_shownAssets);
     Free(m_ownAssets);
+}
+
+Engine::Camera* MetaShowroom::ShowroomCamera() const {
+    Engine::Transform* eye = GetGameObject()->GetTransform()->Find(kCameraName);
+    return eye ? eye->GetGameObject()->GetComponent<Engine::Camera>() : nullptr;
+}
+
+bool MetaShowroom::WorldShown() const {
+    const Engine::Camera* camera = ShowroomCamera();
+    return camera && camera->Enabled();
+}
+
+void MetaShowroom::Start() { StartRoutine(FollowScreens()); }
+
+Engine::Routine MetaShowroom::FollowScreens() {
+    // The manager is built with the scene's screens, after the showroom: waited for, never made.
+    while (!CanvasScreenManager::Initialized()) co_await Engine::NextFrame();
+    CanvasScreenManager* manager = CanvasScreenManager::Instance();
+    manager->ScreenSwitched().Add(this, &MetaShowroom::OnScreenSwitched);
+    m_followingScreens = true;
+    // A switch under way reports its page when it lands; else the page shown now decides.
+    if (!manager->IsSwitching())
+        if (VL::ScreenSystem::Screen* current = manager->Current()) ShowWorldFor(current);
+}
+
+void MetaShowroom::OnScreenSwitched(VL::ScreenSystem::Screen*, VL::ScreenSystem::Screen* to) { ShowWorldFor(to); }
+
+void MetaShowroom::ShowWorldFor(const VL::ScreenSystem::Screen* page) {
+    const auto* canvasPage = dynamic_cast<const CanvasScreen*>(page);
+    // Without a page of the meta game in front there is nothing to hide the world behind.
+    const bool shown = !canvasPage || canvasPage->ShowsWorld();
+    if (Engine::Camera* camera = ShowroomCamera()) camera->SetEnabled(shown);
 }
 
 Engine::GameObject* MetaShowroom::Stage() const {

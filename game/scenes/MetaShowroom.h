@@ -5,16 +5,26 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 class MetaCar;
 namespace Engine {
+class Camera;
 class GameObject;
 class RenderAsset;
+}
+namespace VL::ScreenSystem {
+class Screen;
 }
 
 // The 3D world behind the meta screens: a showroom floor with a turntable under a camera and a
 // light, as the window draws the arena, and on the turntable the selected car (its crate while
 // it is locked) or a row of reward chests. The interface is drawn over it.
+//
+// The camera is on only while the page switched to shows the world (CanvasScreen::ShowsWorld):
+// under a page that paints its own backdrop the window neither collects nor draws the
+// showroom, and its turning asks for no new frame. The camera follows the screen manager's
+// switches, which land between the fade's two halves, while the overlay covers both pages.
 class MetaShowroom : public Engine::Component {
 public:
     static constexpr const char* ObjectName = "MetaShowroom";
@@ -34,12 +44,20 @@ public:
     const std::string& Shown() const { return m_shown; }
     Engine::GameObject* Stage() const;
 
+    // Whether the showroom's camera draws the world (see the class comment).
+    bool WorldShown() const;
+    Engine::Camera* ShowroomCamera() const;
+
+    void Start() override;
     void Update() override;
     // Frees the meshes and materials the showroom built, which nothing else shares.
     void OnDestroy() override;
 
 private:
     void Clear();
+    Engine::Routine FollowScreens();
+    void OnScreenSwitched(VL::ScreenSystem::Screen* from, VL::ScreenSystem::Screen* to);
+    void ShowWorldFor(const VL::ScreenSystem::Screen* page);
     // Takes the render assets made since the store held `mark` into `into`, to free them later.
     static void Keep(std::size_t mark, std::vector<Engine::Handle<Engine::RenderAsset>>& into);
     static void Free(std::vector<Engine::Handle<Engine::RenderAsset>>& assets);
@@ -49,4 +67,5 @@ private:
     std::vector<Engine::Handle<Engine::RenderAsset>> m_shownAssets;
     std::string m_shown;
     bool m_turning = false;
+    bool m_followingScreens = false;
 };

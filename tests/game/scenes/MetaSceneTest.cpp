@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -18,6 +20,7 @@
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaResource.h"
 #include "game/meta_ui/CanvasScreenHub.h"
+#include "game/scenes/MetaShowroom.h"
 #include "game/scenes/ScreenTemplates.h"
 #include "harness/HeadlessGame.h"
 #include "support/LogCapture.h"
@@ -138,6 +141,55 @@ TEST_F(MetaSceneTest, OnlyTheShowroomPagesShowTheWorldTheOthersPaintTheirOwnBack
         Engine::Object::DestroyImmediate(page->GetGameObject());
     }
     EXPECT_EQ(built, 8);
+}
+
+// The showroom's camera draws only under a page that shows the world: a switch to the map turns
+// it off (so the window neither collects nor draws the turning showroom), the way back to the
+// hub on again. Each change lands between the fade's halves, never while the page that showed
+// it is still on view, and a window opened over the hub leaves the world on.
+TEST_F(MetaSceneTest, TheShowroomIsDrawnOnlyUnderAPageThatShowsTheWorld) {
+    using Role = CanvasScreenManager::ScreenRole;
+    CanvasScreenManager* manager = CanvasScreenManager::Instance();
+    Engine::GameObject* root = Engine::GameObject::Find(MetaShowroom::ObjectName);
+    ASSERT_NE(root, nullptr);
+    MetaShowroom* showroom = root->GetComponent<MetaShowroom>();
+    ASSERT_NE(showroom, nullptr);
+    Engine::Camera* camera = showroom->ShowroomCamera();
+    ASSERT_NE(camera, nullptr);
+    auto drawn = [camera] {
+        for (const Engine::Camera* c : Engine::Camera::AllCameras())
+            if (c == camera) return true;
+        return false;
+    };
+    ASSERT_TRUE(manager->IsScreenCurrent(Role::Hub));
+    EXPECT_TRUE(showroom->WorldShown());
+    EXPECT_TRUE(drawn());
+
+    ASSERT_NE(manager->SwitchScreen(Role::MetaMap), nullptr);
+    // The first half of the fade still shows the hub over the world.
+    game.Runtime().StepSeconds(manager->m_FadeTime * 0.5f, 1.0f / 60.0f);
+    EXPECT_TRUE(manager->IsSwitching());
+    EXPECT_TRUE(showroom->WorldShown()) << "the hub is still on view";
+    Settle();
+    EXPECT_FALSE(manager->IsSwitching());
+    EXPECT_FALSE(showroom->WorldShown());
+    EXPECT_FALSE(drawn());
+
+    ASSERT_NE(manager->SwitchScreen(Role::Collection), nullptr);
+    Settle();
+    EXPECT_FALSE(showroom->WorldShown()) << "from one backdrop page to another";
+
+    ASSERT_NE(manager->SwitchScreen(Role::Hub), nullptr);
+    game.Runtime().StepSeconds(manager->m_FadeTime * 0.5f, 1.0f / 60.0f);
+    EXPECT_FALSE(showroom->WorldShown()) << "the collection is still on view";
+    Settle();
+    EXPECT_TRUE(showroom->WorldShown());
+    EXPECT_TRUE(drawn());
+
+    ASSERT_NE(Windows(), nullptr);
+    ASSERT_NE(Windows()->OpenWindow<SettingsWindow>(), nullptr);
+    Settle();
+    EXPECT_TRUE(showroom->WorldShown()) << "a window over the hub leaves the world behind it";
 }
 
 // The progression's calls for a window reach the window manager through the hooks the sync
