@@ -39,7 +39,9 @@ std::string ResolveWithObject(const VL::LocaleSystem::LocaleString& format, cons
         // A whole-number property that reads as its plain digits shows as a count ("+6,000 XP"),
         // like every count on the screens.
         std::optional<std::string> text = bound->ResolveKey(key);
-        if (const int32_t* number = bound->GetPropertyValue(key).Int32())
+        // The value is kept while its number is read: Int32() points into it.
+        const auto value = bound->GetPropertyValue(key);
+        if (const int32_t* number = value.Int32())
             if (text && *text == std::to_string(*number)) return VL::Utils::NumberFormat::Count(*number);
         return text;
     });
