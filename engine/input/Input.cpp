@@ -19,22 +19,22 @@ InputState::~InputState() {
 }
 
 void InputState::BeginFrame() {
-    m_keysDown.swap(m_pendingKeys);
-    m_pendingKeys.clear();
-    m_text.swap(m_pendingText);
-    m_pendingText.clear();
     m_events.swap(m_pendingEvents);
     m_pendingEvents.clear();
+    m_keysDown.clear();
+    m_text.clear();
+    for (const KeyboardEvent& event : m_events) {
+        if (event.key == KeyCode::None)
+            m_text += event.text;
+        else
+            m_keysDown.push_back(event.key);
+    }
 }
 
-void InputState::Press(KeyCode key) {
-    m_pendingKeys.push_back(key);
-    m_pendingEvents.push_back({key, {}});
-}
+void InputState::Press(KeyCode key) { m_pendingEvents.push_back({key, {}}); }
 
 void InputState::Type(std::string_view utf8) {
     if (utf8.empty()) return;
-    m_pendingText += utf8;
     m_pendingEvents.push_back({KeyCode::None, std::string(utf8)});
 }
 

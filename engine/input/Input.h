@@ -55,12 +55,12 @@ private:
     void BeginFrame();
 
     int m_hook = 0;
-    std::vector<KeyCode> m_pendingKeys;
-    std::vector<KeyCode> m_keysDown;
-    std::string m_pendingText;
-    std::string m_text;
+    // What the backend reported since the last frame began, in order.
     std::vector<KeyboardEvent> m_pendingEvents;
+    // This frame's events, and the keys pressed and the text typed among them.
     std::vector<KeyboardEvent> m_events;
+    std::vector<KeyCode> m_keysDown;
+    std::string m_text;
 };
 
 }  // namespace Engine

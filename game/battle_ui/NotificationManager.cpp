@@ -16,6 +16,8 @@
 NotificationManager::NotificationManager(const NotificationManager& other)
     : VL::Utils::SceneSingleton<NotificationManager>(other),
       m_notificationContainer(other.m_notificationContainer),
+      m_bottomBar(other.m_bottomBar),
+      m_topBar(other.m_topBar),
       m_physicalTemplate(other.m_physicalTemplate),
       m_physicalCritTemplate(other.m_physicalCritTemplate),
       m_specialTemplate(other.m_specialTemplate),

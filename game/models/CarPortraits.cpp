@@ -31,8 +31,6 @@ Engine::TextureImage CarPortraits::Draw(CarModel model, Color paint, int width, 
     return image;
 }
 
-const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint) { return Ensure(model, paint, {}); }
-
 const Engine::Sprite* CarPortraits::Ensure(CarModel model, Color paint, std::string_view variant) {
     const std::string name = SpriteName(model, variant);
     if (const Engine::Sprite* known = Engine::SpriteRegistry::Find(name)) return known;

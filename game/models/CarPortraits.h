@@ -22,11 +22,10 @@ public:
 
     // "CarPortrait_<Model>", or "CarPortrait_<Model>.<variant>" for a picture in another paint.
     static std::string SpriteName(CarModel model, std::string_view variant = {});
-    // The registered sprite of the model's picture, drawing and registering it the first time.
-    static const Engine::Sprite* Ensure(CarModel model, Engine::Color paint);
-    // The same for a named variant of the picture (the enemies' paint), kept apart from the
+    // The registered sprite of the model's picture (registered the first time, drawn when a
+    // window first uploads it); a named variant (the enemies' paint) is kept apart from the
     // plain picture so both can show at once.
-    static const Engine::Sprite* Ensure(CarModel model, Engine::Color paint, std::string_view variant);
+    static const Engine::Sprite* Ensure(CarModel model, Engine::Color paint, std::string_view variant = {});
     // Draws the model's picture at the given size (both at least 1).
     static Engine::TextureImage Draw(CarModel model, Engine::Color paint, int width = Width, int height = Height);
 };

@@ -102,7 +102,7 @@ Engine::TextureImage ModelPicture::Draw(const std::vector<ModelPicturePart>& par
     image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
     if (triangles.empty()) return image;
 
-    // Fit the car into the picture, keeping its proportions; picture rows run from the top.
+    // Fit the model into the picture, keeping its proportions; picture rows run from the top.
     float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
     for (const Triangle& t : triangles)
         for (const Vector3& p : t.at) {
@@ -143,7 +143,7 @@ Engine::TextureImage ModelPicture::Draw(const std::vector<ModelPicturePart>& par
             }
             image.rgba[p * 4 + 3] = Byte(alpha[p]);
         }
-    // A dark outline one pixel wide keeps the car readable on any portrait background.
+    // A dark outline one pixel wide keeps the model readable on any background.
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::size_t p = static_cast<std::size_t>(y) * width + x;
@@ -158,7 +158,7 @@ Engine::TextureImage ModelPicture::Draw(const std::vector<ModelPicturePart>& par
             const float outline = around * 0.85f;
             const float a = alpha[p] + outline * (1.0f - alpha[p]);
             if (a <= alpha[p]) continue;
-            // The outline is near black; the car's own colour keeps its share of the pixel.
+            // The outline is near black; the model's own colour keeps its share of the pixel.
             const float keep = alpha[p] / a;
             for (int k = 0; k < 3; ++k)
                 image.rgba[p * 4 + k] = Byte(image.rgba[p * 4 + k] / 255.0f * keep + 0.08f * (1.0f - keep));

@@ -14,10 +14,9 @@ public:
     static constexpr const char* PauseButtonName = "PauseButton";
     static constexpr const char* AutoPlayButtonName = "AutoPlayButton";
     static constexpr const char* WaveCounterName = "WaveCounter";
-    // The wave counter's backdrop at the screen's top centre: its height and its gap to the top
-    // edge, in interface units.
     // The wave counter's backdrop at the screen's top.
     static constexpr const char* WaveCounterBackgroundName = "WaveCounterBackground";
+    // The backdrop's height and its gap to the top edge, in interface units.
     static constexpr float kWaveCounterHeight = 64.0f;
     static constexpr float kWaveCounterInset = 20.0f;
     static constexpr const char* NextWaveKey = "BattleUi.NextWave";

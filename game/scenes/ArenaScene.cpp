@@ -177,7 +177,7 @@ void ArenaScene::Build(Engine::Scene&) {
     if (NotificationManager* notes = hud ? hud->m_notifications.Get() : nullptr) {
         auto rectOf = [](const char* name) {
             Engine::GameObject* object = Engine::GameObject::Find(name);
-            return object ? dynamic_cast<Engine::RectTransform*>(object->GetTransform()) : nullptr;
+            return object ? Engine::RectTransform::Of(object) : nullptr;
         };
         notes->m_bottomBar = rectOf(CarHUDPortrait::ContainerNamedObject);
         notes->m_topBar = rectOf(ArenaInterface::WaveCounterBackgroundName);

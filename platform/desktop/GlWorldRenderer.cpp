@@ -18,10 +18,6 @@
 namespace Desktop {
 namespace {
 
-// The determinant of the model matrix's 3x3 part: negative for a mirroring transform.
-float Determinant3(const Engine::Matrix4x4& m) {
-    return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
-}
 
 
 constexpr const char* kVertex = R"(#version 330 core
@@ -444,7 +440,7 @@ void GlWorldRenderer::DrawView(View& view) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
-                glFrontFace(Determinant3(draw.model) < 0.0f ? GL_CCW : GL_CW);
+                glFrontFace(draw.model.Determinant() < 0.0f ? GL_CCW : GL_CW);
             }
             const GpuMesh* gpu = Upload(*draw.mesh);
             const auto s = static_cast<std::size_t>(draw.subMesh);
