@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/ChangePlaces.h"
@@ -16,6 +17,11 @@ namespace Engine {
 Runtime* Runtime::s_current = nullptr;
 
 Runtime* Runtime::Current() { return s_current; }
+
+std::size_t Detail::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Runtime::Runtime() : m_previous(s_current) {
     s_current = this;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,18 @@ class RuntimeService {
 public:
     virtual ~RuntimeService() = default;
 };
+
+namespace Detail {
+// A fresh slot number for a service type, counted from 0 across the process.
+std::size_t NextServiceSlot();
+// The slot of service type S: the same number for every runtime, given on first use, so a
+// lookup is one index into the runtime's table in place of a walk comparing type names.
+template <class S>
+std::size_t ServiceSlot() {
+    static const std::size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace Detail
 
 // Collects the game objects whose components were attached while activation was deferred,
 // and wakes them (Awake, OnEnable, start queued) when the outermost scope ends. Scene builds
@@ -173,7 +186,10 @@ private:
     TimeState m_time;
     std::vector<FrameHook> m_hooks;
     int m_nextHookId = 1;
-    std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> m_services;
+    // The services in order of creation (slot, service), destroyed from the back; and each
+    // created service by its type's slot (null where none was created).
+    std::vector<std::pair<std::size_t, std::unique_ptr<RuntimeService>>> m_services;
+    std::vector<RuntimeService*> m_serviceBySlot;
 
     std::vector<Scene*> m_scenes;  // loaded scenes in load order (owning)
     Handle<Scene> m_activeScene;
@@ -213,9 +229,8 @@ private:
 
 template <class S>
 S* Runtime::FindService() const {
-    for (auto& [type, service] : m_services)
-        if (type == std::type_index(typeid(S))) return static_cast<S*>(service.get());
-    return nullptr;
+    const std::size_t slot = Detail::ServiceSlot<S>();
+    return slot < m_serviceBySlot.size() ? static_cast<S*>(m_serviceBySlot[slot]) : nullptr;
 }
 
 template <class S>
@@ -223,7 +238,10 @@ S& Runtime::GetService() {
     if (S* existing = FindService<S>()) return *existing;
     auto created = std::make_unique<S>();
     S& ref = *created;
-    m_services.emplace_back(std::type_index(typeid(S)), std::move(created));
+    const std::size_t slot = Detail::ServiceSlot<S>();
+    if (slot >= m_serviceBySlot.size()) m_serviceBySlot.resize(slot + 1, nullptr);
+    m_serviceBySlot[slot] = created.get();
+    m_services.emplace_back(slot, std::move(created));
     return ref;
 }
 

@@ -121,6 +121,7 @@ void Runtime::Teardown() {
     }
     while (!m_services.empty()) {
         auto service = std::move(m_services.back().second);
+        m_serviceBySlot[m_services.back().first] = nullptr;
         m_services.pop_back();
         service.reset();
     }

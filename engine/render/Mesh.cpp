@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -183,8 +184,11 @@ bool Mesh::Append(std::span<const Vector3> vertices, std::span<const Vector3> no
     if ((m_rewriteNormals && normals.size() < n) || (m_rewriteUvs && uvs.size() < n) ||
         (m_rewriteColors && colors.size() < n) || triangles.size() % 3 != 0)
         return false;
-    for (int32_t index : triangles)
-        if (index < 0 || static_cast<std::size_t>(index) >= n) return false;
+    // One pass without an early exit (a negative index turns into a huge unsigned one), so the
+    // check of a long strip's indices runs vectorised.
+    bool inRange = true;
+    for (int32_t index : triangles) inRange &= static_cast<std::size_t>(static_cast<std::uint32_t>(index)) < n;
+    if (!inRange) return false;
     if (n == 0) return true;
     Vector3 lo = m_vertices.empty() ? vertices[0] : m_bounds.Min();
     Vector3 hi = m_vertices.empty() ? vertices[0] : m_bounds.Max();

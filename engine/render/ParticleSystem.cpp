@@ -152,10 +152,17 @@ bool ParticleSystem::AddParticle(float age) {
     return true;
 }
 
-void ParticleSystem::Move(Particle& p, float seconds) const {
-    const Vector3 gravity = GravityDirection() * (kGravity * m_gravityModifier);
+namespace {
+// Moves a particle for `seconds` under the gravity given (world units per second squared, in
+// the simulation's space).
+void MoveUnder(Particle& p, float seconds, Vector3 gravity) {
     p.position += p.velocity * seconds + gravity * (0.5f * seconds * seconds);
     p.velocity += gravity * seconds;
+}
+}  // namespace
+
+void ParticleSystem::Move(Particle& p, float seconds) const {
+    MoveUnder(p, seconds, GravityDirection() * (kGravity * m_gravityModifier));
 }
 
 Vector3 ParticleSystem::GravityDirection() const {
@@ -187,9 +194,14 @@ void ParticleSystem::EmitOver(float from, float to, float ageAfter) {
 void ParticleSystem::Advance(float seconds) {
     if (!(seconds > 0.0f)) return;
     m_totalSimulated += seconds;
-    for (Particle& p : m_particles) {
-        p.remainingLifetime -= seconds;
-        Move(p, seconds);
+    // The gravity is the same for every particle of the advance: found once, not per particle
+    // (in local space it takes the transform's inverse).
+    if (!m_particles.empty()) {
+        const Vector3 gravity = GravityDirection() * (kGravity * m_gravityModifier);
+        for (Particle& p : m_particles) {
+            p.remainingLifetime -= seconds;
+            MoveUnder(p, seconds, gravity);
+        }
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
 

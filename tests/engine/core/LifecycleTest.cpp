@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "support/EngineTest.h"
 #include "support/Recorder.h"
@@ -205,4 +208,59 @@ TEST_F(LifecycleTest, QuitNotifiesEveryObjectBeforeAnyIsDisabled) {
     runtime.Quit();
     EXPECT_EQ(trace.Take(), (std::vector<std::string>{"A.OnApplicationQuit", "B.OnApplicationQuit", "B.OnDisable",
                                                       "B.OnDestroy", "A.OnDisable", "A.OnDestroy"}));
+}
+
+namespace {
+
+std::vector<std::string>* g_serviceLog = nullptr;
+Engine::Runtime* g_serviceRuntime = nullptr;
+
+// Two services that note, as they go, which services their runtime still finds.
+template <char Name>
+class LoggedService : public Engine::RuntimeService {
+public:
+    ~LoggedService() override;
+};
+using FirstService = LoggedService<'A'>;
+using SecondService = LoggedService<'B'>;
+
+template <char Name>
+LoggedService<Name>::~LoggedService() {
+    if (!g_serviceLog) return;
+    std::string line(1, Name);
+    line += g_serviceRuntime->FindService<FirstService>() ? " sees A" : " no A";
+    line += g_serviceRuntime->FindService<SecondService>() ? " sees B" : " no B";
+    g_serviceLog->push_back(line);
+}
+
+}  // namespace
+
+TEST(RuntimeServiceTest, EachRuntimeKeepsItsOwnServicesAndDropsThemNewestFirst) {
+    std::vector<std::string> log;
+    g_serviceLog = &log;
+    {
+        Engine::Runtime first;
+        g_serviceRuntime = &first;
+        EXPECT_EQ(first.FindService<FirstService>(), nullptr);
+        SecondService& second = first.GetService<SecondService>();
+        FirstService& made = first.GetService<FirstService>();
+        EXPECT_EQ(&first.GetService<FirstService>(), &made);
+        EXPECT_EQ(first.FindService<FirstService>(), &made);
+        EXPECT_EQ(first.FindService<SecondService>(), &second);
+        {
+            Engine::Runtime other;
+            EXPECT_EQ(other.FindService<FirstService>(), nullptr);
+            EXPECT_EQ(other.FindService<SecondService>(), nullptr);
+            EXPECT_NE(&other.GetService<FirstService>(), &made);
+            g_serviceRuntime = &other;
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"A no A no B"}));
+        log.clear();
+        g_serviceRuntime = &first;
+        EXPECT_EQ(first.FindService<FirstService>(), &made);
+    }
+    // A went first (made last); while A went, B was still found, A no longer.
+    EXPECT_EQ(log, (std::vector<std::string>{"A no A sees B", "B no A no B"}));
+    g_serviceLog = nullptr;
+    g_serviceRuntime = nullptr;
 }
