@@ -56,8 +56,7 @@ void PlayerInfoWindow::OnWindowClosed() {
 }
 
 void PlayerInfoWindow::Setup(MetaPlayer& player) {
-    if (Engine::RichTextLabel* name = m_NameText.Get()) name->SetRichText(false);
-    Helpers::SetText(m_NameText, MetaPlayerView::DisplayName(player));
+    m_NameLine.Show(m_NameText.Get(), player);
     Helpers::SetText(m_LevelText, std::to_string(player.level()));
     Helpers::SetText(m_XPText, ExperienceText(player.level(), player.levelExp(), player.levelExpLimit(), MetaPlayer::MaxLevel()));
     Helpers::SetText(m_ServerText, MetaPlayer::server());

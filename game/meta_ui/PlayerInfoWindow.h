@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "framework/window_system/WindowScreen.h"
 #include "game/meta_views/MetaAvatarView.h"
+#include "game/meta_views/MetaPlayerView.h"
 
 class MetaAvatar;
 class MetaPlayer;
@@ -61,6 +62,7 @@ public:
     // The avatar image's sprite (and colour) on the template, remembered when the window first
     // starts or opens and put back when it closes.
     AvatarDefaultPicture m_AvatarImageDefaultSprite;
+    PlayerNameLine m_NameLine;
 
 protected:
     void OnWindowOpening() override;

@@ -1,5 +1,6 @@
 #include "game/meta_views/MetaPlayerView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -85,11 +86,32 @@ std::string MetaPlayerView::DisplayName(const MetaPlayer& player) {
     return name == player.initialName ? MetaViewTexts::Display(name) : name;
 }
 
+void PlayerNameLine::Show(Engine::RichTextLabel* label, const MetaPlayer& player) {
+    if (!label) return;
+    if (fontSize <= 0.0f) fontSize = label->FontSize();
+    label->SetRichText(false);
+    label->SetFontSize(fontSize);
+    std::string name = MetaPlayerView::DisplayName(player);
+    label->SetText(name);
+    const Engine::RectTransform* rect = label->GetRectTransform();
+    const float room = rect ? rect->GetRect().width : 0.0f;
+    float wide = label->PreferredWidth();
+    if (room <= 0.0f || wide <= room) return;
+    label->SetFontSize(std::max(fontSize * kSmallestShare, fontSize * room / wide));
+    // Whole characters come off the end (never half of one's UTF-8 bytes) until the rest and
+    // the ellipsis fit.
+    while (!name.empty() && label->PreferredWidth() > room) {
+        std::size_t end = name.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        name.erase(end);
+        label->SetText(name + "\u2026");
+    }
+}
+
 void MetaPlayerView::OnChanged() {
     const MetaPlayer* player = GetObject();
     if (!player) return;
-    if (Engine::RichTextLabel* name = m_nameText.Get()) name->SetRichText(false);
-    Helpers::SetText(m_nameText, DisplayName(*player));
+    m_NameLine.Show(m_nameText.Get(), *player);
     m_AvatarDefault.Show(m_AvatarImage.Get(), player->avatar().Get());
     RefreshExperience(true);
 }

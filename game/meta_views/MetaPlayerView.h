@@ -18,6 +18,17 @@
 
 class MetaPlayer;
 
+// A player's name on one line of a label: a name the player typed may be wider than the place
+// shown for it, so the label's size shrinks for it, down to a readable floor, and a name still
+// too wide there ends in an ellipsis. The label's own size is remembered at the first showing.
+struct PlayerNameLine {
+    // The smallest share of the label's own size a name is shrunk to.
+    static constexpr float kSmallestShare = 0.7f;
+    float fontSize = 0.0f;
+
+    void Show(Engine::RichTextLabel* label, const MetaPlayer& player);
+};
+
 // The player badge of the header bar: name, avatar, level and an experience bar that animates
 // gains and level-ups. It receives the experience rewards' flights and shows the experience
 // without what is still in flight; a tap opens the player profile. It shows only a player: a
@@ -88,6 +99,7 @@ private:
 
     float m_ExpBarDefaultWidth = 0.0f;
     AvatarDefaultPicture m_AvatarDefault;
+    PlayerNameLine m_NameLine;
     int32_t m_ExpLast = 0;
     MetaFlightQueue m_Flights;
     Engine::Sequence m_Sequence;

@@ -12,7 +12,9 @@
 #include "game/meta_views/MetaKeyTimerView.h"
 #include "game/meta_views/MetaPlayerView.h"
 #include "game/meta_views/MetaResourceHUDView.h"
+#include "game/progression/MetaPlayer.h"
 #include "CanvasScreenTestSupport.h"
+#include "WideTextMeasure.h"
 
 namespace MetaScreenTests {
 namespace {
@@ -68,6 +70,22 @@ TEST_F(HeaderBarViewsTest, EveryPlaceShowsItsCurrencyTheKeysTheirLimitAndTheBadg
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->m_nameText->Text(), "Driver");
     EXPECT_EQ(badge->m_levelText->Text(), "1");
+}
+
+// The badge's name stays on its plate whatever the player typed, and shows whole when it fits.
+TEST_F(HeaderBarViewsTest, TheBadgesNameStaysInsideItsPlace) {
+    const MetaUiTests::WideTextMeasure wideFace;
+    CanvasScreenHUD* hud = BuildBar();
+    auto* badge = ViewIn<MetaPlayerView>(hud->m_Profile);
+    ASSERT_NE(badge, nullptr);
+    Engine::RichTextLabel* name = badge->m_nameText.Get();
+    const float room = name->GetRectTransform()->GetRect().width;
+    for (const std::string& typed : {std::string(20, 'W'), std::string("Ace")}) {
+        MetaPlayer::local()->SetPlayerName(typed);
+        StepSeconds(0.5f);
+        EXPECT_LE(name->PreferredWidth(), room) << typed;
+    }
+    EXPECT_EQ(name->Text(), "Ace");
 }
 
 TEST_F(HeaderBarViewsTest, RewardsFlyToTheirCounterAndExperienceToTheBadge) {

@@ -20,6 +20,7 @@
 #include "../battle_ui/BattleUiTestSupport.h"
 #include "../progression/ProgressionTestSupport.h"
 #include "../../framework/locale_system/LocaleTestSupport.h"
+#include "WideTextMeasure.h"
 
 namespace MetaUiTests {
 namespace {
@@ -140,6 +141,33 @@ TEST_F(ProfileWindowsTest, InfoShowsThePlayerAndItsNameAsPlainText) {
     EXPECT_EQ(info->m_ServerText->Text(), "Europe#11");
     EXPECT_EQ(info->m_IDText->Text(), MetaPlayer::id());
     EXPECT_TRUE(info->m_SwitchAvatarButton->GetGameObject()->ActiveInHierarchy());
+}
+
+// A typed name of twenty wide letters is shrunk and cut with an ellipsis to stay inside its
+// row; a short name afterwards shows whole at the row's own size.
+TEST_F(ProfileWindowsTest, ANameTooWideForItsRowShrinksThenEndsInAnEllipsisAndAShortOneShowsWhole) {
+    const WideTextMeasure wideFace;
+    const std::string wide(20, 'W');
+    player->SetPlayerName(wide);
+    PlayerInfoWindow* info = OpenInfo();
+    ASSERT_NE(info, nullptr);
+    Engine::RichTextLabel* name = info->m_NameText.Get();
+    const float room = name->GetRectTransform()->GetRect().width;
+    const float ownSize = info->m_NameLine.fontSize;
+    ASSERT_GT(ownSize, 0.0f);
+    EXPECT_LE(name->PreferredWidth(), room);
+    EXPECT_GE(name->FontSize(), ownSize * PlayerNameLine::kSmallestShare - 0.01f);
+    EXPECT_LT(name->FontSize(), ownSize);
+    ASSERT_TRUE(name->Text().ends_with("\u2026")) << name->Text();
+    EXPECT_TRUE(wide.starts_with(name->Text().substr(0, name->Text().size() - 3)));
+    windows->CloseAllWindows(false);
+    StepFrames(5);
+
+    player->SetPlayerName("Ace");
+    info = OpenInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_NameText->Text(), "Ace");
+    EXPECT_EQ(info->m_NameText->FontSize(), ownSize);
 }
 
 // Only the local player chooses an avatar: another player's profile hides the switch.
