@@ -292,7 +292,8 @@ RoutineHandle Runtime::StartRoutineOn(Component* owner, Routine routine,
     return handle;
 }
 
-void Runtime::ResumeRoutine(std::size_t i, int64_t frame) {
+// Inlined into the frame's pass, where most routines are resumed.
+[[gnu::always_inline]] inline void Runtime::ResumeRoutine(std::size_t i, int64_t frame) {
     RoutineSlot* slot = &m_routines[i];
     if (slot->ended || !slot->leaf) return;
     slot->running = true;
@@ -346,24 +347,12 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
         if (i + kPrefetch < n)
             if (void* frameAhead = m_routines[i + kPrefetch].leaf.address()) __builtin_prefetch(frameAhead);
         RoutineSlot& s = m_routines[i];
-        // The common case, a routine waiting for the next frame, is stepped here in place.
+        // The common case, a routine waiting for the next frame, is stepped here, its slot
+        // kept in place without the general pass's bookkeeping.
         if (s.wait == RoutineWait::NextFrame && !s.ended && !endOfFrame && frame > s.waitFrame) {
-            s.running = true;
-            s.wait = RoutineWait::None;
-            std::vector<RoutineSlot>* const outerList = RoutineSlot::s_list;
-            const std::size_t outer = RoutineSlot::s_current;
-            RoutineSlot::s_list = &m_routines;
-            RoutineSlot::s_current = i;
-            s.leaf.resume();
-            RoutineSlot::s_list = outerList;
-            RoutineSlot::s_current = outer;
+            ResumeRoutine(i, frame);
             RoutineSlot& after = m_routines[i];
-            after.running = false;
-            after.waitFrame = frame;
-            if (after.ended) {
-                after.state->Finish();
-                continue;
-            }
+            if (after.ended) continue;
             if (kept != i) {
                 std::swap(m_routines[kept], after);
                 m_routines[kept].state->slot = kept;
