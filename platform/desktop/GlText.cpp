@@ -174,16 +174,16 @@ const ShapedText& GlText::Shape(FontFace face, int size, const std::string& text
     std::vector<std::size_t> starts;  // the byte where each code point starts
     std::vector<int> reach;           // how far each glyph reaches past its pen
     std::vector<int> advances;
-    int lead = 0;
+    std::vector<int> leads;           // how far each glyph reaches left of its pen
     for (std::size_t at = 0; at < text.size();) {
         starts.push_back(at);
         const uint32_t code = NextCodePoint(text, at);
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, code, &minX, &maxX, &minY, &maxY, &advance) != 0) minX = maxX = advance = 0;
-        if (shaped.codePoints.empty()) lead = std::max(0, -minX);
         shaped.codePoints.push_back(code);
         reach.push_back(std::max(advance, maxX));
         advances.push_back(advance);
+        leads.push_back(std::max(0, -minX));
     }
     const std::size_t count = shaped.codePoints.size();
     starts.push_back(text.size());
@@ -197,9 +197,7 @@ const ShapedText& GlText::Shape(FontFace face, int size, const std::string& text
     };
     const std::size_t measured = std::min(count, kMeasured + 1);
     for (std::size_t run = 0; count > 0 && (run == 0 || run + 1 < measured); run += kRun) {
-        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-        if (TTF_GlyphMetrics32(font, shaped.codePoints[run], &minX, &maxX, &minY, &maxY, &advance) != 0) minX = 0;
-        const int runLead = std::max(0, -minX);
+        const int runLead = leads[run];
         const std::size_t last = std::min(run + kRun, measured - 1);
         // The first run stands where its whole prefixes put it; a later one is moved so that its
         // first glyph keeps the pen the run before gave it.
@@ -217,6 +215,7 @@ const ShapedText& GlText::Shape(FontFace face, int size, const std::string& text
                          TTF_GetFontKerningSizeGlyphs32(font, shaped.codePoints[i - 1], shaped.codePoints[i]);
     // The width of a text of several runs is measured whole, as the layout measures it.
     if (count > kRun + 1) shaped.width = widthOf(0, count - 1);
+    const int lead = count > 0 ? leads[0] : 0;
     for (int& pen : shaped.pens) pen += lead;
     return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
 }
