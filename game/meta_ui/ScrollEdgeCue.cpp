@@ -64,6 +64,11 @@ Engine::GameObject* Cue(const char* name, Engine::RectTransform* view, float wid
     return rect->GetGameObject();
 }
 
+// The rect a scroll list shows its content in: its viewport, else its own rect.
+Engine::RectTransform* ShownArea(const Engine::ScrollRect& scroll) {
+    return scroll.Viewport() ? scroll.Viewport() : Engine::RectTransform::Of(scroll.GetGameObject());
+}
+
 // The x extent of a rect in world units.
 std::pair<float, float> Across(const Engine::RectTransform& rect) {
     const auto corners = rect.GetWorldCorners();
@@ -79,7 +84,7 @@ std::pair<float, float> Across(const Engine::RectTransform& rect) {
 
 ScrollEdgeCue* ScrollEdgeCue::Add(Engine::ScrollRect* scroll, float width) {
     EnsurePictures();
-    Engine::RectTransform* view = scroll->Viewport() ? scroll->Viewport() : Engine::RectTransform::Of(scroll->GetGameObject());
+    Engine::RectTransform* view = ShownArea(*scroll);
     auto* cue = scroll->GetGameObject()->AddComponent<ScrollEdgeCue>();
     cue->m_Scroll = scroll;
     cue->m_Before = Cue("ScrollCueBefore", view, width, false);
@@ -92,8 +97,7 @@ void ScrollEdgeCue::LateUpdate() { Refresh(); }
 void ScrollEdgeCue::Refresh() {
     Engine::ScrollRect* scroll = m_Scroll.Get();
     Engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
-    Engine::RectTransform* view = scroll ? (scroll->Viewport() ? scroll->Viewport() : Engine::RectTransform::Of(scroll->GetGameObject()))
-                                         : nullptr;
+    Engine::RectTransform* view = scroll ? ShownArea(*scroll) : nullptr;
     bool before = false, after = false;
     if (content && view && view->GetRect().width > 0.0f) {
         const auto [viewLo, viewHi] = Across(*view);
