@@ -46,6 +46,8 @@ Engine::GameObject* RewardsChestPicture::BuildTemplate(float size) {
     Engine::Image* glow = Kit::Icon("Glow", rect, Icons::Star, size * 1.2f, {0.0f, size * 0.1f}, Theme::Colors().positive);
     glow->SetAlpha(0.0f);
     chest->m_Glow = glow;
+    // The closed chest's picture is registered (to be drawn when first uploaded) under the name
+    // the icon takes.
     ChestModel::Picture(false);
     chest->m_Picture = Kit::Icon("Picture", rect, ChestModel::ClosedPicture, size, {0.0f, 0.0f});
     object->AddComponent<Engine::Animator>()->LoadController(ChestModel::ControllerPath);
