@@ -179,6 +179,9 @@ void CarHUD::ShowDialogueMarker() {
         if (VL::Utils::PooledObject* marker = pooled ? pooled->GetPooledInstance<VL::Utils::PooledObject>() : nullptr) {
             marker->GetTransform()->SetParent(m_hudCanvas->GetTransform(), false);
             marker->GetTransform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+            // The pool keeps a returned marker's size on the screen, which on a scaled canvas
+            // is not the template's: every line's marker starts from the template's own size.
+            marker->GetTransform()->SetLocalScale(pooled->GetTransform()->LocalScale());
             marker->GetGameObject()->SetName("Dialogue Marker");
             m_dialogueMarker = marker;
         }

@@ -22,6 +22,12 @@ public:
 // The material property the fade writes; the shaders define it.
 inline constexpr const char* StencilReferenceProperty = "_StencilReferenceID";
 
+// The dark plane's render queue, a queue of its own among the see-through ones: after every
+// faded particle, sprite and trail material (on the thousand) and before every highlighted one
+// (5 above it). See-through draws blend in queue order, so the plane darkens the first and not
+// the second wherever their centres lie.
+inline constexpr int FadePlaneRenderQueue = Engine::Material::kTransparentQueue + 2;
+
 // The fade switch of one renderer: gives it private copies of its materials that carry the
 // stencil property ("<name> (FadeableRenderer Instance)") and writes the stencil value 0 when
 // faded and 1 when highlighted; particle, sprite and trail renderers also move their render

@@ -32,6 +32,7 @@
 #include "game/scenes/ArenaScenery.h"
 #include "game/scenes/GameScenes.h"
 #include "game/effects/CameraFOWAdjuster.h"
+#include "game/effects/Fadeable.h"
 #include "game/effects/LightController.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
 #include "game/progression/MetaBattleService.h"
@@ -49,7 +50,8 @@ Engine::BoxCollider* Area(const char* name, Engine::Transform* parent, Engine::V
 // The dark plane that covers the road while an ally prepares its special: just above the road
 // and below the cars, wide enough for every place the camera goes, hidden until it fades in.
 // Its mesh and shared material are made once, not with every arena load; the fade changes the
-// renderer's own copy of the material.
+// renderer's own copy of the material. It covers the faded cars' rings and effects and lies under
+// the preparing car's (FadePlaneRenderQueue).
 Engine::MeshRenderer* FadePlane(Engine::Color hidden) {
     static Engine::Handle<Engine::Mesh> mesh;
     static Engine::Handle<Engine::Material> material;
@@ -60,7 +62,7 @@ Engine::MeshRenderer* FadePlane(Engine::Color hidden) {
     }
     if (!material) {
         material = Engine::Material::Create("FadePlane");
-        material->SetRenderQueue(Engine::Material::kTransparentQueue);
+        material->SetRenderQueue(FadePlaneRenderQueue);
     }
     material->SetMainColor(hidden);
     Engine::GameObject* object = Engine::GameObject::Create("FadePlane");

@@ -19,6 +19,8 @@
 #include "game/battle_ui/HudPictures.h"
 #include "game/combat/CarAbilityAutoCaster.h"
 #include "game/effects/CarFXManager.h"
+#include "game/effects/CarMaterialManager.h"
+#include "game/effects/Fadeable.h"
 #include "game/combat/kits/KitSupport.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/ParticleSystem.h"
@@ -91,6 +93,7 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     parts.scripts->AddComponent<CarMovement>();
     parts.scripts->AddComponent<CarHUD>()->m_portraitTemplate = BattleHud::MakePortraitTemplate(CarModelName(body.model));
     parts.scripts->AddComponent<CarAbilityAutoCaster>();
+    parts.scripts->AddComponent<CarMaterialManager>();
     CarModelBuilder::Create(body.model, Engine::Color::White(), modelNode->GetTransform())->AddComponent<CarTeamPaint>();
     RegisterCarAnimationBehaviours();
     if (!body.controllerAsset.empty())
@@ -104,6 +107,12 @@ CarBodyParts BuildCarBody(const CarBody& body) {
     indicator->GetTransform()->SetLocalPosition({0.0f, 0.02f, 0.0f});
     auto* indicatorSprite = indicator->AddComponent<Engine::SpriteRenderer>();
     indicatorSprite->SetSprite("TeamIndicator");
+    // A see-through ground mark that takes part in the fade: darkened with a faded car, shown
+    // over the dark plane under the car that prepares its special.
+    Engine::Material* ring = Engine::Material::Create("TeamIndicator", "Sprites/Default");
+    ring->SetRenderQueue(Engine::Material::kTransparentQueue);
+    ring->SetInt(StencilReferenceProperty, 0);
+    indicatorSprite->SetSharedMaterial(ring);
     HudPictures::EnsureRing("TeamIndicator");
     indicatorSprite->SetSize({body.colliderSize.x * 1.6f, body.colliderSize.z * 1.3f});
     indicator->AddComponent<CarTeamIndicator>();

@@ -17,6 +17,7 @@
 #include "game/battle/MatchManager.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/kits/CarTemplateLibrary.h"
+#include "game/effects/Fadeable.h"
 #include "game/effects/StalwartParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
@@ -79,6 +80,9 @@ public:
             m_material->SetMainColor(Engine::Color::White());
             m_material->SetMainTexture(kTexture);
             m_material->SetRenderQueue(Engine::Material::kTransparentQueue);
+            // The effects fade with their owner car: under the dark plane, or over it for the
+            // car that prepares its special.
+            m_material->SetInt(StencilReferenceProperty, 0);
         }
         return m_material.Get();
     }

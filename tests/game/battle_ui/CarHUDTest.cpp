@@ -155,6 +155,30 @@ TEST_F(CarHUDTest, DialogueMarkerMovesToTheCarTheLineNames) {
     EXPECT_NEAR(marker->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
 }
 
+// A marker taken again from its pool has the template's size on a canvas of any scale: the pool
+// keeps a returned marker's size on the screen (3 canvas units on a canvas scaled 3 times), which
+// must not make the next line's marker three times as large.
+TEST_F(CarHUDTest, AMarkerTakenAgainFromItsPoolKeepsItsSizeOnAScaledCanvas) {
+    hudCanvas->SetScaleFactor(3.0f);
+    KitTest::FakeMetaCar first, second;
+    Car* a = PlaceHudCar({.metaCar = &first});
+    Car* b = PlaceHudCar({.metaCar = &second});
+    int lineA = 0, lineB = 0;
+    auto* entryA = reinterpret_cast<DialogueEntry*>(&lineA);
+    auto* entryB = reinterpret_cast<DialogueEntry*>(&lineB);
+    CarHUD::DialogueCarToMark = [&](const DialogueEntry* e) -> const IMetaCarData* {
+        return e == entryA ? &first : &second;
+    };
+    for (DialogueEntry* line : {entryA, entryB, entryA, entryB, entryA}) {
+        bus->EmitOnDialogueStarted(line);
+        StepSeconds(0.3f);
+        VL::Utils::PooledObject* marker = HudOf(line == entryA ? a : b)->DialogueMarker();
+        ASSERT_NE(marker, nullptr);
+        EXPECT_NEAR(marker->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
+        EXPECT_NEAR(marker->GetTransform()->LossyScale().x, 3.0f, 1e-3f);
+    }
+}
+
 TEST_F(CarHUDTest, DestroyedCarLosesItsGrowingMarkerAtOnce) {
     KitTest::FakeMetaCar meta;
     Car* car = PlaceHudCar({.metaCar = &meta});

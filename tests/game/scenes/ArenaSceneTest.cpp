@@ -13,6 +13,9 @@
 #include "engine/io/DataFolder.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldFrame.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -31,6 +34,7 @@
 #include "game/battle/LaneManager.h"
 #include "game/battle/MatchManager.h"
 #include "game/battle/TimeManager.h"
+#include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/PauseGameplayWindow.h"
 #include "game/battle_ui/PauseToggleButton.h"
 #include "game/battle_ui/WaveCounter.h"
@@ -171,6 +175,66 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
     EXPECT_FALSE(plane->GetGameObject()->ActiveSelf());
+}
+
+// While an ally prepares its special, the dark plane covers every other car's team ring and not
+// the preparing car's, wherever the rings stand: in front of the plane's centre or beyond it.
+// See-through draws are blended in drawing order without depth, so a ring drawn before the
+// plane is darkened and one drawn after it is not.
+TEST_F(ArenaSceneTest, TheDarkPlaneCoversEveryOtherCarsRingAndNotThePreparingCars) {
+    std::vector<MetaCar*> team;
+    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team));
+    MatchManager* match = MatchManager::Instance();
+    ASSERT_TRUE(RunUntilReleased(match));
+    ASSERT_GE(match->AllCars().size(), 3u);
+    TimeManager* time = TimeManager::Instance();
+    Engine::MeshRenderer* plane = time->m_fadePlane.Get();
+    ASSERT_NE(plane, nullptr);
+    Car* preparing = match->AllyCars()[0];
+    time->OnCarBeginSkillPreparation(preparing);
+    for (int i = 0; i < 30; ++i) Step();
+    ASSERT_TRUE(plane->GetGameObject()->ActiveInHierarchy());
+
+    const Engine::Camera* camera = CameraManager::Instance()->MainCamera();
+    ASSERT_NE(camera, nullptr);
+    auto ringOf = [](const Car* car) -> const Engine::GameObject* {
+        for (const Engine::SpriteRenderer* s : car->Container()->GetGameObject()->GetComponentsInChildren<Engine::SpriteRenderer>())
+            if (s->GetGameObject()->GetComponent<CarTeamIndicator>()) return s->GetGameObject();
+        return nullptr;
+    };
+    // The plane's centre goes under the middle of the cars, so that rings lie on both sides of it.
+    Engine::Vector3 middle = Engine::Vector3::Zero();
+    for (const Car* car : match->AllCars()) middle = middle + car->Container()->GetTransform()->Position();
+    middle = middle * (1.0f / static_cast<float>(match->AllCars().size()));
+    plane->GetTransform()->SetPosition({middle.x, plane->GetTransform()->Position().y, middle.z});
+
+    Engine::WorldFrame frame;
+    frame.Collect(*camera, *Engine::RenderWorld::Find());
+    auto drawOf = [&frame](const Engine::GameObject* object) -> std::ptrdiff_t {
+        const auto& draws = frame.Draws();
+        for (std::size_t i = 0; i < draws.size(); ++i)
+            if (draws[i].sourceId == object->InstanceId()) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    const std::ptrdiff_t planeDraw = drawOf(plane->GetGameObject());
+    ASSERT_GE(planeDraw, 0) << "the plane is drawn";
+    const float planeDistance = frame.Draws()[static_cast<std::size_t>(planeDraw)].distance;
+    int nearer = 0, farther = 0;
+    for (const Car* car : match->AllCars()) {
+        SCOPED_TRACE(car->ToString());
+        const Engine::GameObject* ring = ringOf(car);
+        ASSERT_NE(ring, nullptr);
+        const std::ptrdiff_t ringDraw = drawOf(ring);
+        ASSERT_GE(ringDraw, 0) << "the ring is drawn";
+        if (car == preparing) {
+            EXPECT_GT(ringDraw, planeDraw) << "the preparing car's ring shows over the dark plane";
+            continue;
+        }
+        (frame.Draws()[static_cast<std::size_t>(ringDraw)].distance < planeDistance ? nearer : farther) += 1;
+        EXPECT_LT(ringDraw, planeDraw) << "a faded car's ring is darkened by the plane";
+    }
+    EXPECT_GT(nearer, 0) << "a faded ring in front of the plane's centre";
+    EXPECT_GT(farther, 0) << "a faded ring beyond the plane's centre";
 }
 
 // The shipped first stage, fought by the team a new game starts with.
