@@ -75,6 +75,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (options.keepFrames) window->m_regionCopy = GlxRegionCopy::ForWindow(window->m_window);
     SDL_StartTextInput();
     return window;
 }
@@ -104,7 +105,20 @@ bool SdlWindow::TakeExposed() {
     return exposed;
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(m_window); }
+void SdlWindow::Present(std::optional<PixelRect> region) {
+    if (!m_regionCopy) {
+        SDL_GL_SwapWindow(m_window);
+        return;
+    }
+    const PixelRect whole{0, 0, Width(), Height()};
+    m_regionCopy->Copy(region ? region->Intersect(whole) : whole);
+    m_keptWidth = whole.width;
+    m_keptHeight = whole.height;
+}
+
+bool SdlWindow::KeepsFrame() const {
+    return m_regionCopy && m_keptWidth > 0 && m_keptWidth == Width() && m_keptHeight == Height();
+}
 
 float SdlWindow::Dpi() const {
     float diagonal = 0.0f;
