@@ -30,4 +30,13 @@ void GlxRegionCopy::Copy(const PixelRect& rect) const {
                          rect.height);
 }
 
+bool GlxRegionCopy::ServerSize(int& width, int& height) const {
+    unsigned int w = 0, h = 0;
+    glXQueryDrawable(static_cast<Display*>(m_display), static_cast<GLXDrawable>(m_drawable), GLX_WIDTH, &w);
+    glXQueryDrawable(static_cast<Display*>(m_display), static_cast<GLXDrawable>(m_drawable), GLX_HEIGHT, &h);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return w > 0 && h > 0;
+}
+
 }  // namespace Desktop

@@ -20,6 +20,8 @@ public:
     static std::optional<GlxRegionCopy> ForWindow(SDL_Window* window);
     // Copies the rectangle (window pixels from the bottom-left corner) to the window.
     void Copy(const PixelRect& rect) const;
+    // The window's size as the X server has it now (a round trip), whatever events are pending.
+    bool ServerSize(int& width, int& height) const;
 
 private:
     GlxRegionCopy(void* display, unsigned long drawable) : m_display(display), m_drawable(drawable) {}

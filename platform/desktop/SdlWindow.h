@@ -75,8 +75,10 @@ private:
     void* m_context = nullptr;  // the SDL_GLContext
     bool m_exposed = true;
     std::optional<GlxRegionCopy> m_regionCopy;
-    // The size of the frame the back buffer holds whole, 0 x 0 for none.
-    int m_keptWidth = 0, m_keptHeight = 0;
+    // The size of the frame presented last (0 x 0 when the next must be swapped), and whether
+    // the back buffer still holds it whole.
+    int m_presentedWidth = 0, m_presentedHeight = 0;
+    bool m_kept = false;
     bool m_fullscreen = false;
 };
 
