@@ -50,7 +50,9 @@ public:
     bool TakeExposed();
     // Shows the frame drawn in the back buffer: by swapping the buffers, or, where the window
     // keeps its frames (see KeepsFrame), by copying `region` of it (the whole frame when none)
-    // to the window, the back buffer left holding the frame.
+    // to the window, the back buffer left holding the frame. A frame of a size not shown
+    // before (the window just opened or was resized) is swapped there too, and the next one is
+    // drawn whole.
     void Present(std::optional<PixelRect> region = std::nullopt);
     // True when the back buffer still holds the whole frame shown last, at the window's size
     // now, so that the next frame may draw only what changed over it. Only a window on a
