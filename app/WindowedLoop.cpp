@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "app/Loops.h"
@@ -80,13 +81,21 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
         // screenshot run draws only the frame it photographs.
         const bool shown = options.screenshot.empty() && (worldChanged || interfaceChanged || targetsRendered || exposed);
         if (shown || photograph) {
-            world.Draw();
-            interface.Draw();
+            // A frame in which only the world moved (the showroom's turntable turning under a
+            // still interface) draws again only where the world changed, over the frame kept.
+            std::optional<Desktop::PixelRect> region;
+            if (window->KeepsFrame() && !interfaceChanged && !targetsRendered) region = world.ChangedRegion();
+            world.Draw(region);
+            interface.Draw(region);
             if (photograph && !window->SaveScreenshot(options.screenshot, error)) {
                 std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
                 status = 1;
             }
-            window->Present();
+            // The window lost what it showed: all of the frame goes to it again.
+            window->Present(exposed ? std::nullopt : region);
+        } else if (worldChanged || interfaceChanged || targetsRendered) {
+            // What changed is not in the frame kept: the next one is drawn whole.
+            world.ForgetDrawn();
         }
         stats.Frame(shown || photograph);
         if (lastFrame) break;

@@ -48,6 +48,7 @@ int RunBareWindow(int width, int height, double seconds) {
     WindowOptions options;
     options.width = width;
     options.height = height;
+    options.keepFrames = false;  // the floor clears and swaps
     auto window = SdlWindow::Open(options, error);
     if (!window) {
         std::fprintf(stderr, "bare window: %s\n", error.c_str());

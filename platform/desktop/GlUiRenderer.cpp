@@ -272,6 +272,9 @@ void GlUiRenderer::Rebuild(const std::vector<Engine::DrawCommand>& commands) {
             case Engine::DrawKind::PopClip: PopClip(); break;
         }
     }
+    // An atlas page's coordinates are in its own units, whatever rows it has grown to; pages
+    // grow only while a list is built, so the scale is read once the list is done.
+    for (Batch& batch : m_batches) m_atlas.Scale(batch.texture, batch.uvScale[0], batch.uvScale[1]);
 }
 
 void GlUiRenderer::Emit(unsigned texture, const Vertex* vertices, std::size_t vertexCount, const uint32_t* indices,
@@ -520,9 +523,11 @@ void GlUiRenderer::PopClip() {
     if (!m_clips.empty()) m_clips.pop_back();
 }
 
-void GlUiRenderer::Draw() {
+void GlUiRenderer::Draw(std::optional<PixelRect> region) {
     m_drawCalls = 0;
-    if (m_batches.empty() || m_width <= 0 || m_height <= 0) return;
+    const PixelRect screen{0, 0, m_width, m_height};
+    const PixelRect drawn = region ? region->Intersect(screen) : screen;
+    if (m_batches.empty() || drawn.Empty()) return;
     glBindVertexArray(m_vao);
     if (!m_uploaded) {
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
@@ -541,18 +546,15 @@ void GlUiRenderer::Draw() {
     glUniform2f(m_screenLocation, static_cast<float>(m_width), static_cast<float>(m_height));
     glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_SCISSOR_TEST);
     for (const Batch& batch : m_batches) {
-        if (batch.clip[2] >= 0) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(batch.clip[0], batch.clip[1], batch.clip[2], batch.clip[3]);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+        // A batch's clip and the region drawn again both bound what it touches.
+        const PixelRect scissor =
+            batch.clip[2] >= 0 ? PixelRect{batch.clip[0], batch.clip[1], batch.clip[2], batch.clip[3]}.Intersect(drawn) : drawn;
+        if (scissor.Empty()) continue;
+        glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        // An atlas page's coordinates are in its own units, whatever rows it has grown to.
-        float s = 1.0f, t = 1.0f;
-        m_atlas.Scale(batch.texture, s, t);
-        glUniform2f(m_uvScaleLocation, s, t);
+        glUniform2f(m_uvScaleLocation, batch.uvScale[0], batch.uvScale[1]);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
         ++m_drawCalls;

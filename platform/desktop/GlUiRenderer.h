@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "platform/desktop/GlAtlas.h"
 #include "platform/desktop/GlText.h"
+#include "platform/desktop/PixelRect.h"
 
 namespace Engine {
 class Camera;
@@ -41,8 +43,9 @@ public:
     // pixels; `worldChanged` says the cameras moved, which moves commands in the world pass.
     // True when the interface differs from the one the last Prepare made.
     bool Prepare(const Engine::DrawList& list, int width, int height, bool worldChanged);
-    // Blends the prepared interface over what is drawn.
-    void Draw();
+    // Blends the prepared interface over what is drawn: everywhere, or only inside `region`
+    // (window pixels), leaving the rest as it is.
+    void Draw(std::optional<PixelRect> region = std::nullopt);
 
     // Draw calls made by the last Draw.
     int LastDrawCalls() const { return m_drawCalls; }
@@ -69,6 +72,8 @@ private:
         int clip[4] = {0, 0, 0, 0};  // x, y (from the bottom), width, height; width < 0 for none
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
+        // What the texture coordinates are multiplied by (GlAtlas::Scale).
+        float uvScale[2] = {1.0f, 1.0f};
     };
 
     void Rebuild(const std::vector<Engine::DrawCommand>& commands);

@@ -228,59 +228,6 @@ void GlWorldRenderer::EvictMeshes() {
     }
 }
 
-void GlWorldRenderer::Sign(std::vector<uint32_t>& out) const {
-    const auto word = [&out](float v) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        out.push_back(bits);
-    };
-    const auto wide = [&out](uint64_t v) {
-        out.push_back(static_cast<uint32_t>(v));
-        out.push_back(static_cast<uint32_t>(v >> 32));
-    };
-    const auto colour = [&word](const Engine::Color& c) {
-        for (float v : {c.r, c.g, c.b, c.a}) word(v);
-    };
-    const auto matrix = [&word](const Engine::Matrix4x4& m) {
-        for (int i = 0; i < 16; ++i) word(m[i]);
-    };
-    wide(Engine::TextureImages::Version());
-    out.insert(out.end(), {static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height), static_cast<uint32_t>(m_viewCount)});
-    for (std::size_t i = 0; i < m_viewCount; ++i) {
-        const View& view = m_views[i];
-        const Engine::WorldFrame& frame = view.frame;
-        out.insert(out.end(), {static_cast<uint32_t>(view.x), static_cast<uint32_t>(view.y), static_cast<uint32_t>(view.width),
-                               static_cast<uint32_t>(view.height), static_cast<uint32_t>(view.clear)});
-        colour(view.background);
-        matrix(frame.View());
-        matrix(frame.Projection());
-        out.push_back(frame.HasLight() ? 1u : 0u);
-        for (float v : {frame.LightDirection().x, frame.LightDirection().y, frame.LightDirection().z}) word(v);
-        colour(frame.LightColor());
-        colour(frame.Ambient());
-        out.push_back(static_cast<uint32_t>(frame.Draws().size()));
-        for (const Engine::WorldDraw& draw : frame.Draws()) {
-            wide(draw.mesh ? static_cast<uint64_t>(draw.mesh->InstanceId()) : 0u);
-            wide(draw.mesh ? draw.mesh->Version() : 0u);
-            out.insert(out.end(), {static_cast<uint32_t>(draw.subMesh), draw.firstIndex, draw.indexCount,
-                                   static_cast<uint32_t>(draw.queue),
-                                   (draw.transparent ? 1u : 0u) | (draw.additive ? 2u : 0u) | (draw.lit ? 4u : 0u)});
-            matrix(draw.model);
-            colour(draw.color);
-            wide(std::hash<std::string>{}(draw.texture));
-            for (float v : {draw.textureScaleOffset.x, draw.textureScaleOffset.y, draw.textureScaleOffset.z,
-                            draw.textureScaleOffset.w})
-                word(v);
-        }
-        out.push_back(static_cast<uint32_t>(frame.Vertices().size()));
-        for (const Engine::WorldVertex& v : frame.Vertices()) {
-            for (float f : {v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y}) word(f);
-            colour(v.color);
-        }
-        out.insert(out.end(), frame.Indices().begin(), frame.Indices().end());
-    }
-}
-
 bool GlWorldRenderer::Collect(int width, int height) {
     m_width = width;
     m_height = height;
@@ -293,21 +240,26 @@ bool GlWorldRenderer::Collect(int width, int height) {
         if (m_views.size() <= m_viewCount) m_views.emplace_back();
         if (CollectView(m_views[m_viewCount], *camera, width, height)) ++m_viewCount;
     }
-    m_signature.clear();
-    Sign(m_signature);
-    const bool changed = !m_collected || m_signature != m_lastSignature;
+    std::vector<WorldDamage::View> seen;
+    seen.reserve(m_viewCount);
+    for (std::size_t i = 0; i < m_viewCount; ++i) {
+        const View& view = m_views[i];
+        seen.push_back({PixelRect{view.x, view.y, view.width, view.height}, view.clear, view.background, &view.frame});
+    }
+    const bool changed = m_damage.Collect(seen, width, height);
     if (changed)
         for (View& view : m_views) view.uploaded = false;
-    std::swap(m_signature, m_lastSignature);
-    m_collected = true;
     return changed;
 }
 
-void GlWorldRenderer::Draw() {
+void GlWorldRenderer::Draw(std::optional<PixelRect> region) {
     ++m_frameNumber;
     m_drawCount = 0;
+    const PixelRect screen{0, 0, m_width, m_height};
+    m_region = region ? region->Intersect(screen) : screen;
     glViewport(0, 0, m_width, m_height);
-    glDisable(GL_SCISSOR_TEST);
+    glScissor(m_region.x, m_region.y, m_region.width, m_region.height);
+    glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     // The screen is cleared once: by the first camera when it fills the window with its own
@@ -316,17 +268,21 @@ void GlWorldRenderer::Draw() {
                                  m_views[0].x + m_views[0].width >= m_width && m_views[0].y + m_views[0].height >= m_height &&
                                  (m_views[0].clear == Engine::CameraClearFlags::SolidColor ||
                                   m_views[0].clear == Engine::CameraClearFlags::Skybox);
-    if (!firstViewClears) {
-        glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!m_region.Empty()) {
+        if (!firstViewClears) {
+            glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        for (std::size_t i = 0; i < m_viewCount; ++i) DrawView(m_views[i]);
     }
-    for (std::size_t i = 0; i < m_viewCount; ++i) DrawView(m_views[i]);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    m_damage.Drawn();
     if (m_frameNumber % 60 == 0) EvictMeshes();
 }
 
 void GlWorldRenderer::RenderOffscreen(const Engine::Camera& camera, int width, int height) {
+    m_region = PixelRect{0, 0, width, height};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -361,8 +317,11 @@ bool GlWorldRenderer::CollectView(View& view, const Engine::Camera& camera, int 
 }
 
 void GlWorldRenderer::DrawView(View& view) {
+    // Only the part of the view in the region drawn again is touched.
+    const PixelRect scissor = PixelRect{view.x, view.y, view.width, view.height}.Intersect(m_region);
+    if (scissor.Empty()) return;
     glViewport(view.x, view.y, view.width, view.height);
-    glScissor(view.x, view.y, view.width, view.height);
+    glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (view.clear) {

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/render/Camera.h"
 #include "engine/render/WorldFrame.h"
+#include "platform/desktop/PixelRect.h"
+#include "platform/desktop/WorldDamage.h"
 
 namespace Engine {
 class Camera;
@@ -33,8 +36,14 @@ public:
     // pixels. True when that differs from what the last Collect gathered (the first always
     // does): a camera moved or changed, or something it sees moved, changed or was replaced.
     bool Collect(int width, int height);
-    // Clears the window to its background colour and draws what the last Collect gathered.
-    void Draw();
+    // Clears the window to its background colour and draws what the last Collect gathered:
+    // everywhere, or only inside `region` (window pixels), leaving the rest as it is.
+    void Draw(std::optional<PixelRect> region = std::nullopt);
+    // Where the window must be drawn again, when it still shows what the last Draw drew, for
+    // it to show what the last Collect gathered (see WorldDamage); nullopt for everywhere.
+    std::optional<PixelRect> ChangedRegion() const { return m_damage.Changed(); }
+    // The window no longer shows what the last Draw drew: the next ChangedRegion is all of it.
+    void ForgetDrawn() { m_damage.Forget(); }
 
     // The graphics driver's own name for the device ("llvmpipe (LLVM 15.0.6, 256 bits)").
     static std::string DeviceName();
@@ -70,9 +79,6 @@ private:
     // leaving it as it was, when there is no world or the camera's rectangle is off the target.
     bool CollectView(View& view, const Engine::Camera& camera, int width, int height);
     void DrawView(View& view);
-    // Appends what the views hold in a form that tells two frames apart without reading
-    // anything they point at.
-    void Sign(std::vector<uint32_t>& out) const;
     const GpuMesh* Upload(const Engine::Mesh& mesh);
     unsigned TextureFor(const std::string& name);
     unsigned Placeholder();
@@ -88,8 +94,8 @@ private:
     std::size_t m_viewCount = 0;
     View m_offscreen;  // a camera drawn into an off-screen target
     int m_width = 0, m_height = 0;
-    std::vector<uint32_t> m_signature, m_lastSignature;
-    bool m_collected = false;
+    WorldDamage m_damage;
+    PixelRect m_region;  // what the Draw under way touches
     uint64_t m_frameNumber = 0;
     int m_drawCount = 0;
 };

@@ -75,6 +75,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (options.keepFrames) window->m_regionCopy = GlxRegionCopy::ForWindow(window->m_window);
     SDL_StartTextInput();
     return window;
 }
@@ -104,7 +105,30 @@ bool SdlWindow::TakeExposed() {
     return exposed;
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(m_window); }
+void SdlWindow::Present(std::optional<PixelRect> region) {
+    const PixelRect whole{0, 0, Width(), Height()};
+    // The driver sizes its back buffer anew only at a swap: the window is shown by copying only
+    // while its size stays what the buffer was made at, the X server's own size included (a
+    // resize may not have come in as an event yet); any other frame is swapped, and the next
+    // one drawn whole.
+    int serverWidth = 0, serverHeight = 0;
+    const bool steady = m_regionCopy && m_presentedWidth == whole.width && m_presentedHeight == whole.height &&
+                        m_regionCopy->ServerSize(serverWidth, serverHeight) && serverWidth == whole.width &&
+                        serverHeight == whole.height;
+    m_presentedWidth = whole.width;
+    m_presentedHeight = whole.height;
+    if (!steady) {
+        SDL_GL_SwapWindow(m_window);
+        m_kept = false;
+        return;
+    }
+    m_regionCopy->Copy(region ? region->Intersect(whole) : whole);
+    m_kept = true;
+}
+
+bool SdlWindow::KeepsFrame() const {
+    return m_kept && m_presentedWidth == Width() && m_presentedHeight == Height();
+}
 
 float SdlWindow::Dpi() const {
     float diagonal = 0.0f;
@@ -175,9 +199,14 @@ void SdlWindow::PumpEvents(Engine::Runtime& runtime) {
                         runtime.SetPaused(false);
                         m_exposed = true;
                         break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // The next frame is swapped, so that the back buffer takes the new size.
+                        m_kept = false;
+                        m_presentedWidth = m_presentedHeight = 0;
+                        m_exposed = true;
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: m_exposed = true; break;
+                    case SDL_WINDOWEVENT_SHOWN: m_exposed = true; break;
                     default: break;
                 }
                 break;

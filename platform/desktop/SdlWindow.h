@@ -1,9 +1,12 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Vector2.h"
+#include "platform/desktop/GlxRegionCopy.h"
+#include "platform/desktop/PixelRect.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -17,6 +20,8 @@ struct WindowOptions {
     bool vsync = true;
     // A hidden window still renders; screenshots of headless test runs use it.
     bool hidden = false;
+    // Where it can, the window keeps its frames (SdlWindow::KeepsFrame); off, every frame is swapped.
+    bool keepFrames = true;
 };
 
 // The game's window: an SDL2 window with an OpenGL 3.3 core context, in which the world and
@@ -43,8 +48,16 @@ public:
     // True once after the window system lost what the window showed (it was uncovered,
     // resized or shown again), so the next frame must be drawn even when nothing changed.
     bool TakeExposed();
-    // Shows the frame (swaps the OpenGL buffers).
-    void Present();
+    // Shows the frame drawn in the back buffer: by swapping the buffers, or, where the window
+    // keeps its frames (see KeepsFrame), by copying `region` of it (the whole frame when none)
+    // to the window, the back buffer left holding the frame. A frame of a size not shown
+    // before (the window just opened or was resized) is swapped there too, and the next one is
+    // drawn whole.
+    void Present(std::optional<PixelRect> region = std::nullopt);
+    // True when the back buffer still holds the whole frame shown last, at the window's size
+    // now, so that the next frame may draw only what changed over it. Only a window on a
+    // software rasteriser keeps its frames (GlxRegionCopy); elsewhere every frame is drawn whole.
+    bool KeepsFrame() const;
     // The drawable size in pixels.
     int Width() const;
     int Height() const;
@@ -63,6 +76,11 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // the SDL_GLContext
     bool m_exposed = true;
+    std::optional<GlxRegionCopy> m_regionCopy;
+    // The size of the frame presented last (0 x 0 when the next must be swapped), and whether
+    // the back buffer still holds it whole.
+    int m_presentedWidth = 0, m_presentedHeight = 0;
+    bool m_kept = false;
     bool m_fullscreen = false;
 };
 

@@ -2,21 +2,26 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextureImages.h"
 #include "engine/ui/Screen.h"
+#include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/GlWorldRenderer.h"
 #include "support/EngineTest.h"
 #include "tests/platform/desktop/OffscreenGlContext.h"
@@ -92,6 +97,18 @@ TEST_F(GlWorldRendererTest, EveryChangeToWhatACameraShowsIsSeen) {
 
 namespace {
 
+// An object drawing the mesh in a material of its own, of that colour and queue.
+GameObject* Thing(const char* name, Mesh* mesh, Color paint, int queue) {
+    Material* material = Material::Create(name);
+    material->SetMainColor(paint);
+    material->SetRenderQueue(queue);
+    GameObject* object = GameObject::Create(name);
+    auto* meshRenderer = object->AddComponent<MeshRenderer>();
+    meshRenderer->SetMesh(mesh);
+    meshRenderer->SetSharedMaterial(material);
+    return object;
+}
+
 // A battle's layers seen by a camera tipped down at them, drawn by the world renderer in an
 // OpenGL context of SDL's offscreen driver into a target with a depth buffer: a wide road lying
 // flat, a car standing on it, and a wide see-through dark plane just above the road and under
@@ -134,16 +151,6 @@ protected:
         gl.Close();
     }
 
-    GameObject* Thing(const char* name, Mesh* mesh, Color paint, int queue) {
-        Material* material = Material::Create(name);
-        material->SetMainColor(paint);
-        material->SetRenderQueue(queue);
-        GameObject* object = GameObject::Create(name);
-        auto* meshRenderer = object->AddComponent<MeshRenderer>();
-        meshRenderer->SetMesh(mesh);
-        meshRenderer->SetSharedMaterial(material);
-        return object;
-    }
     static Mesh* Flat(float y, float width, float length) {
         MeshBuilder builder;
         builder.AddQuad(Vector3(0.0f, y, 0.0f), Vector2(width, length));
@@ -197,6 +204,171 @@ TEST_F(GlWorldRendererPictureTest, NeitherTheRoadNorTheDarkPlaneUnderACarIsDrawn
     const std::array<uint8_t, 4> darkened = Centre();
     EXPECT_LT(darkened[1], 0.5f * road.g * 255.0f + 4.0f) << "the plane darkens the road";
     EXPECT_GT(darkened[1], 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The showroom's case, drawn in an OpenGL context of SDL's offscreen driver into framebuffers
+// with colour and depth as the window draws: a box turning on a floor under a camera looking
+// down at it, a see-through pane before part of it, and a still interface over it (a
+// see-through panel, and a clipped one).
+class RegionDrawingTest : public TestSupport::EngineTest {
+protected:
+    static constexpr int kWidth = 160, kHeight = 90;
+    struct Target {
+        unsigned framebuffer = 0, colour = 0, depth = 0;
+    };
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(gl.Open("RegionDrawingTest", kWidth, kHeight));
+        for (Target* target : {&kept, &whole}) {
+            glGenFramebuffers(1, &target->framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+            glGenRenderbuffers(1, &target->colour);
+            glBindRenderbuffer(GL_RENDERBUFFER, target->colour);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target->colour);
+            glGenRenderbuffers(1, &target->depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->depth);
+            ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        }
+        world = std::make_unique<Desktop::GlWorldRenderer>();
+        interface = std::make_unique<Desktop::GlUiRenderer>();
+        std::string error;
+        ASSERT_TRUE(world->Initialise(error)) << error;
+        ASSERT_TRUE(interface->Initialise(error)) << error;
+
+        Screen::SetSize(kWidth, kHeight);
+        RenderWorld::Get();
+        camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        camera->SetClearFlags(CameraClearFlags::SolidColor);
+        camera->SetBackgroundColor(Color(0.1f, 0.1f, 0.2f, 1.0f));
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 4.0f, -8.0f));
+        camera->GetTransform()->SetRotation(Quaternion::Euler(25.0f, 0.0f, 0.0f));
+        auto* light = GameObject::Create("Light")->AddComponent<Light>();
+        light->SetType(LightType::Directional);
+        light->GetTransform()->SetRotation(Quaternion::Euler(50.0f, 200.0f, 0.0f));
+        MeshBuilder floor;
+        floor.AddQuad(Vector3::Zero(), Vector2(30.0f, 30.0f));
+        Thing("Floor", floor.Build("Floor"), Color(0.3f, 0.35f, 0.3f, 1.0f), Material::kGeometryQueue);
+        MeshBuilder car;
+        car.AddBox(Vector3(0.0f, 0.6f, 0.0f), Vector3(2.0f, 1.2f, 3.0f));
+        car.AddBox(Vector3(0.0f, 1.5f, -0.3f), Vector3(1.2f, 0.6f, 1.4f));
+        box = Thing("Car", car.Build("Car"), Color(0.2f, 0.4f, 0.9f, 1.0f), Material::kGeometryQueue);
+        MeshBuilder pane;
+        pane.AddBox(Vector3::Zero(), Vector3(1.5f, 1.5f, 0.05f));
+        Thing("Pane", pane.Build("Pane"), Color(1.0f, 0.8f, 0.2f, 0.5f), Material::kTransparentQueue)
+            ->GetTransform()
+            ->SetPosition(Vector3(-1.2f, 1.0f, -2.5f));
+
+        // The interface: a see-through panel over the car's right, and a panel clipped to the
+        // window's left third crossing the car's bottom.
+        list.Add(Panel(Rect(90.0f, 30.0f, 40.0f, 40.0f), Color(0.9f, 0.9f, 0.9f, 0.6f)));
+        DrawCommand clip = Panel(Rect(0.0f, 0.0f, kWidth / 3.0f, kHeight), Color::White());
+        clip.kind = DrawKind::PushClip;
+        list.Add(clip);
+        list.Add(Panel(Rect(20.0f, 20.0f, 120.0f, 12.0f), Color(0.8f, 0.1f, 0.1f, 1.0f)));
+        DrawCommand pop;
+        pop.kind = DrawKind::PopClip;
+        list.Add(pop);
+    }
+    void TearDown() override {
+        world.reset();
+        interface.reset();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        for (Target* target : {&kept, &whole}) {
+            if (target->colour) glDeleteRenderbuffers(1, &target->colour);
+            if (target->depth) glDeleteRenderbuffers(1, &target->depth);
+            if (target->framebuffer) glDeleteFramebuffers(1, &target->framebuffer);
+        }
+        gl.Close();
+    }
+
+    static DrawCommand Panel(Rect r, Color color) {
+        DrawCommand command;
+        command.kind = DrawKind::Rect;
+        command.color = color;
+        command.corners = {Vector3(r.x, r.y, 0.0f), Vector3(r.x, r.y + r.height, 0.0f), Vector3(r.x + r.width, r.y + r.height, 0.0f),
+                           Vector3(r.x + r.width, r.y, 0.0f)};
+        return command;
+    }
+    // Draws the frame collected last into the target, everywhere or only inside the region,
+    // and reads the target back.
+    std::vector<uint8_t> DrawInto(const Target& target, std::optional<Desktop::PixelRect> region) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        world->Draw(region);
+        interface->Draw(region);
+        std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // Steps a frame and gathers it, as the window does.
+    void Collect() {
+        Step();
+        const bool changed = world->Collect(kWidth, kHeight);
+        interface->Prepare(list, kWidth, kHeight, changed);
+    }
+    static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4) differing += std::equal(&a[i], &a[i] + 4, &b[i]) ? 0 : 1;
+        return differing;
+    }
+
+    TestSupport::OffscreenGlContext gl;
+    Target kept, whole;
+    std::unique_ptr<Desktop::GlWorldRenderer> world;
+    std::unique_ptr<Desktop::GlUiRenderer> interface;
+    Camera* camera = nullptr;
+    GameObject* box = nullptr;
+    DrawList list;
+};
+
+TEST_F(RegionDrawingTest, EachFrameDrawnOnlyWhereTheWorldChangedIsTheFrameDrawnWhole) {
+    Collect();
+    DrawInto(kept, std::nullopt);
+    int partial = 0;
+    for (int frame = 1; frame <= 24; ++frame) {
+        box->GetTransform()->Rotate(Vector3(0.0f, 9.0f, 0.0f));
+        if (frame == 12) box->GetTransform()->SetPosition(Vector3(0.8f, 0.0f, 0.5f));
+        Collect();
+        const std::optional<Desktop::PixelRect> region = world->ChangedRegion();
+        ASSERT_TRUE(region) << "frame " << frame << ": only the car changed";
+        if (!region->Empty() && region->width * region->height < kWidth * kHeight / 2) ++partial;
+        const std::vector<uint8_t> drawn = DrawInto(kept, region);
+        EXPECT_EQ(Differing(drawn, DrawInto(whole, std::nullopt)), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(partial, 24) << "every frame drew a part of the window";
+}
+
+TEST_F(RegionDrawingTest, DrawingInsideARegionLeavesEverythingElseAsItWas) {
+    Collect();
+    const std::vector<uint8_t> all = DrawInto(whole, std::nullopt);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Across the car, both panels and the clip's edge.
+    const Desktop::PixelRect region{40, 15, 80, 45};
+    const std::vector<uint8_t> drawn = DrawInto(kept, region);
+    int inside = 0, outside = 0, unlike = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+            if (region.Contains(Desktop::PixelRect{x, y, 1, 1})) {
+                ++inside;
+                unlike += std::equal(&drawn[at], &drawn[at] + 4, &all[at]) ? 0 : 1;
+            } else {
+                const bool untouched = drawn[at] == 255 && drawn[at + 1] == 0 && drawn[at + 2] == 255;
+                outside += untouched ? 0 : 1;
+            }
+        }
+    EXPECT_EQ(inside, 80 * 45);
+    EXPECT_EQ(unlike, 0) << "inside, the frame as drawn whole";
+    EXPECT_EQ(outside, 0) << "outside, what was there";
 }
 
 }  // namespace
