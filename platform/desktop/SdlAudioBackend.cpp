@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -47,9 +49,16 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
         error = "this SDL has no audio driver";
         return nullptr;
     }
+    // SDL_AUDIODRIVER may list several drivers, separated by commas, to try in turn.
     if (const char* wanted = std::getenv("SDL_AUDIODRIVER"); wanted && *wanted) {
         bool known = false;
-        for (int i = 0; i < drivers && !known; ++i) known = SDL_strcasecmp(SDL_GetAudioDriver(i), wanted) == 0;
+        const std::string list = wanted;
+        for (std::size_t at = 0; at <= list.size() && !known;) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, comma - at);
+            for (int i = 0; i < drivers && !known; ++i) known = SDL_strcasecmp(SDL_GetAudioDriver(i), name.c_str()) == 0;
+            at = comma + 1;
+        }
         if (!known) {
             error = std::string("no audio device (Audio target '") + wanted + "' not available)";
             return nullptr;

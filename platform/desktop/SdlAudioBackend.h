@@ -19,8 +19,8 @@ namespace Desktop {
 // whole. Pitch changes take effect on the voice as it plays.
 class SdlAudioBackend : public Engine::IAudioBackend {
 public:
-    // Null with a reason when SDL has no audio driver to try (SDL_AUDIODRIVER naming one it
-    // does not have, or none built in); the device itself is opened at the first sound.
+    // Null with a reason when SDL has no audio driver to try (SDL_AUDIODRIVER naming none it
+    // has, or none built in); the device itself is opened at the first sound.
     static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;

@@ -221,7 +221,8 @@ TEST_F(SoundMixerTest, TheBackendOpensTheDeviceAtTheFirstSoundAndFallsSilentWhen
     const std::string written = (dir.Path() / "out.raw").string();
     const auto path = Write("Beep.wav", Wav(1, 1, 8000, 16, Samples16(std::vector<int16_t>(800, 1000))));
     auto clip = std::make_shared<Engine::AudioClip>("Beep", 0.1f, 1, 8000, path);
-    for (const Driver d : {Driver{"dummy", nullptr, true}, Driver{"disk", unwritable.c_str(), false},
+    for (const Driver d : {Driver{"dummy", nullptr, true}, Driver{"no-such-driver,dummy", nullptr, true},
+                           Driver{"disk", unwritable.c_str(), false},
                            Driver{"disk", written.c_str(), true}}) {
         setenv("SDL_AUDIODRIVER", d.name, 1);
         if (d.file) setenv("SDL_DISKAUDIOFILE", d.file, 1);
