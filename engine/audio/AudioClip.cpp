@@ -82,6 +82,7 @@ std::optional<WavInfo> AudioClip::ReadWavHeader(std::istream& in, std::string& e
         if (id == "fmt ") {
             char fmt[16];
             if (size < sizeof fmt || !ReadBytes(in, fmt, sizeof fmt)) return error = "the \"fmt \" chunk is too short", std::nullopt;
+            info.formatTag = U16(fmt);
             info.channels = U16(fmt + 2);
             info.frequency = static_cast<int32_t>(U32(fmt + 4));
             byteRate = U32(fmt + 8);
@@ -90,10 +91,20 @@ std::optional<WavInfo> AudioClip::ReadWavHeader(std::istream& in, std::string& e
                 byteRate == 0)
                 return error = "the \"fmt \" chunk describes no playable sound", std::nullopt;
             haveFormat = true;
-            in.seekg(static_cast<std::streamoff>(size - sizeof fmt + (size & 1u)), std::ios::cur);
+            uint32_t rest = size - static_cast<uint32_t>(sizeof fmt);
+            // An extensible header names the coding in the first two bytes of its sub-format.
+            constexpr uint32_t kExtensible = 0xFFFE, kExtension = 24;
+            if (info.formatTag == kExtensible && rest >= kExtension) {
+                char extension[kExtension];
+                if (!ReadBytes(in, extension, sizeof extension)) return error = "the \"fmt \" chunk is too short", std::nullopt;
+                info.formatTag = U16(extension + 8);
+                rest -= kExtension;
+            }
+            in.seekg(static_cast<std::streamoff>(rest + (size & 1u)), std::ios::cur);
         } else if (id == "data") {
             if (!haveFormat) return error = "the \"data\" chunk comes before the \"fmt \" chunk", std::nullopt;
             const std::streampos start = in.tellg();
+            info.dataOffset = static_cast<uint64_t>(static_cast<std::streamoff>(start));
             in.seekg(0, std::ios::end);
             const std::streamoff present = in.tellg() - start;
             info.dataBytes = std::min<uint64_t>(size, present > 0 ? static_cast<uint64_t>(present) : 0);

@@ -14,8 +14,12 @@ struct WavInfo {
     int32_t channels = 0;
     int32_t frequency = 0;
     int32_t bitsPerSample = 0;
-    // Bytes of sound data.
+    // How the samples are coded: 1 integer PCM, 3 IEEE float, others compressed (for an
+    // extensible header, the tag its sub-format names).
+    int32_t formatTag = 0;
+    // Bytes of sound data, and where in the file they start.
     uint64_t dataBytes = 0;
+    uint64_t dataOffset = 0;
     float length = 0.0f;
 };
 

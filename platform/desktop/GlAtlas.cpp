@@ -47,6 +47,7 @@ int GlAtlas::OpenPage(int size, int rows, bool own) {
     page.size = size;
     page.rows = rows;
     page.own = own;
+    if (!own) page.skyline.push_back(Segment{0, 0, size});
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -60,8 +61,10 @@ int GlAtlas::OpenPage(int size, int rows, bool own) {
 
 void GlAtlas::Reach(Page& page, int rows) {
     if (rows <= page.rows) return;
-    int grown = page.rows;
-    while (grown < rows) grown = std::min(page.size, grown * 2);
+    // A quarter more at least, so that a page filling up grows a few times only, in whole
+    // steps of the rows it opened with.
+    const int wanted = std::max(page.rows + page.rows / 4, rows);
+    const int grown = std::min(page.size, (wanted + kFirstRows - 1) / kFirstRows * kFirstRows);
     // The same texture takes the taller storage, so that the batches already built with it
     // still name it; the rows it held are read back and written again at the top.
     std::vector<uint8_t> kept(static_cast<std::size_t>(page.size) * page.rows * 4);
@@ -76,40 +79,77 @@ void GlAtlas::Reach(Page& page, int rows) {
     page.rows = grown;
 }
 
+bool GlAtlas::Fit(const Page& page, int w, int h, std::size_t& segment, int& y) {
+    int bestBottom = 0;
+    bool found = false;
+    const std::vector<Segment>& line = page.skyline;
+    for (std::size_t i = 0; i < line.size() && line[i].x + w <= page.size; ++i) {
+        // The block rests on the highest stretch it spans.
+        int top = 0;
+        for (std::size_t j = i; j < line.size() && line[j].x < line[i].x + w; ++j) top = std::max(top, line[j].y);
+        if (top + h > page.size || (found && top + h >= bestBottom)) continue;
+        found = true;
+        bestBottom = top + h;
+        segment = i;
+        y = top;
+    }
+    return found;
+}
+
+void GlAtlas::Take(Page& page, std::size_t segment, int w, int h, int y) {
+    std::vector<Segment>& line = page.skyline;
+    const int x = line[segment].x, right = x + w;
+    // The stretches the block covers give way to one at its bottom.
+    std::size_t end = segment;
+    while (end < line.size() && line[end].x + line[end].width <= right) ++end;
+    if (end < line.size() && line[end].x < right) {
+        line[end].width -= right - line[end].x;
+        line[end].x = right;
+    }
+    line.erase(line.begin() + static_cast<std::ptrdiff_t>(segment), line.begin() + static_cast<std::ptrdiff_t>(end));
+    line.insert(line.begin() + static_cast<std::ptrdiff_t>(segment), Segment{x, y + h, w});
+    // Neighbours at the same height become one stretch.
+    for (std::size_t i = 1; i < line.size();) {
+        if (line[i - 1].y == line[i].y) {
+            line[i - 1].width += line[i].width;
+            line.erase(line.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
 bool GlAtlas::Place(int w, int h, int& pageIndex, int& x, int& y) {
     if (w > m_pageSize || h > m_pageSize) {
         // Too large to share: a page of its own.
         const int size = std::max(w, h);
         pageIndex = OpenPage(size, size, true);
-        Page& own = m_pages.back();
-        own.shelfY = own.size;  // nothing else goes on it
         x = y = 0;
         return true;
     }
-    // The last shared page first: earlier ones were full when it opened.
-    for (int i = static_cast<int>(m_pages.size()) - 1; i >= 0; --i) {
-        Page& page = m_pages[static_cast<std::size_t>(i)];
-        if (page.own) continue;
-        if (page.cursorX + w > page.size) {
-            page.shelfY += page.shelfHeight;
-            page.shelfHeight = 0;
-            page.cursorX = 0;
-        }
-        if (page.shelfY + h > page.size) continue;
-        x = page.cursorX;
-        y = page.shelfY;
-        page.cursorX += w;
-        page.shelfHeight = std::max(page.shelfHeight, h);
-        Reach(page, y + h);
-        pageIndex = i;
-        return true;
+    // The page where the block's bottom comes highest; a new one when none has room.
+    std::size_t segment = 0;
+    int bestBottom = 0;
+    pageIndex = -1;
+    for (std::size_t p = 0; p < m_pages.size(); ++p) {
+        std::size_t at = 0;
+        int top = 0;
+        if (m_pages[p].own || !Fit(m_pages[p], w, h, at, top)) continue;
+        if (pageIndex >= 0 && top + h >= bestBottom) continue;
+        pageIndex = static_cast<int>(p);
+        segment = at;
+        y = top;
+        bestBottom = top + h;
     }
-    pageIndex = OpenPage(m_pageSize, std::min(m_pageSize, kFirstRows), false);
-    Page& page = m_pages.back();
-    Reach(page, h);
-    x = y = 0;
-    page.cursorX = w;
-    page.shelfHeight = h;
+    if (pageIndex < 0) {
+        pageIndex = OpenPage(m_pageSize, std::min(m_pageSize, kFirstRows), false);
+        segment = 0;
+        y = 0;
+    }
+    Page& page = m_pages[static_cast<std::size_t>(pageIndex)];
+    x = page.skyline[segment].x;
+    Take(page, segment, w, h, y);
+    Reach(page, y + h);
     return true;
 }
 

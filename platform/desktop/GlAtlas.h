@@ -20,13 +20,18 @@ struct AtlasRegion {
 // always drew them (a nine-sliced frame keeps its edges sharp however far its middle
 // stretches). They are packed on shelves of pages `pageSize` square with a border of their own
 // edge pixels (so a coordinate on a picture's very edge never reads a neighbour) and uploaded
-// once, when added; a new page opens when one is full. A page holds only the rows its shelves
-// reach so far: it opens a few rows high and doubles its rows as shelves reach past them, its
-// pixels kept, so a screen of a few pictures does not hold a whole page. A shared page's
-// coordinates are in its pixels, which growing keeps; Scale turns them into texture
-// coordinates (whole powers of two, so the result is exactly what dividing by the page's size
-// gives). A picture larger than a page gets a square page of its own size, in texture
-// coordinates (Scale 1).
+// once, when added; a new page opens when one is full. A page keeps the skyline of what it
+// holds (the lowest free row along each stretch of its width) and a picture goes where its
+// bottom edge comes highest, leftmost among equals, so that glyphs and icons arriving between
+// tall pictures stack beside them instead of each opening a strip of their own. A page holds
+// only the rows its pictures reach so far: it opens
+// kFirstRows high and grows by a quarter at least, in whole steps of kFirstRows, as pictures
+// reach past its rows, its pixels kept, so a screen of a few pictures does not hold a whole
+// page. A shared page's coordinates are in its pixels, which growing keeps; Scale turns them
+// into texture coordinates (the reciprocal of the page's width and rows: a coordinate on a
+// texel's very edge may round to the texel beside it, which the border makes the same colour).
+// A picture larger than a page gets a square page of its own size, in texture coordinates
+// (Scale 1).
 // Needs the current OpenGL context for every call, the destructor included.
 class GlAtlas {
 public:
@@ -54,15 +59,23 @@ public:
     static constexpr int kFirstRows = 64;
 
 private:
+    // A stretch of a page's width whose rows are free from y down.
+    struct Segment {
+        int x = 0, y = 0, width = 0;
+    };
     struct Page {
         unsigned texture = 0;
         int size = 0;  // the square it may fill
         int rows = 0;  // the rows its texture holds so far
         bool own = false;
-        int shelfY = 0, shelfHeight = 0, cursorX = 0;
+        std::vector<Segment> skyline;  // left to right, covering the width; empty when full
     };
     // A place for a w x h block on an open page (opening one when needed).
     bool Place(int w, int h, int& page, int& x, int& y);
+    // Where on the page a w x h block's bottom comes highest (false when it fits nowhere), and
+    // the skyline taking it.
+    static bool Fit(const Page& page, int w, int h, std::size_t& segment, int& y);
+    static void Take(Page& page, std::size_t segment, int w, int h, int y);
     int OpenPage(int size, int rows, bool own);
     // Makes the page's texture hold at least `rows` rows, keeping what it holds.
     void Reach(Page& page, int rows);

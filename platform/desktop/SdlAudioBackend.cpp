@@ -1,212 +1,189 @@
 #include "platform/desktop/SdlAudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
 namespace Desktop {
 namespace {
-constexpr int kMixChannels = 32;
-constexpr float kSilentPitch = 0.01f;
+constexpr int kFrequency = 44100;
+constexpr int kBlockFrames = 1024;
 
-int ToMixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// A WAV file SDL decodes (the compressed codings), as 16-bit samples at its own rate.
+std::shared_ptr<const PcmClip> DecodeWithSdl(const std::string& path, std::string& error) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return error = SDL_GetError(), nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+        error = SDL_GetError();
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    auto clip = std::make_shared<PcmClip>();
+    clip->channels = spec.channels;
+    clip->frequency = spec.freq;
+    std::vector<Uint8> work(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), data, bytes);
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return error = SDL_GetError(), nullptr;
+    const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
+    clip->samples.resize(converted / sizeof(int16_t));
+    std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(int16_t));
+    return clip;
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no audio device (") + SDL_GetError() + ")";
+    const int drivers = SDL_GetNumAudioDrivers();
+    if (drivers <= 0) {
+        error = "this SDL has no audio driver";
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = std::string("the mixer could not open the audio device (") + Mix_GetError() + ")";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+    // SDL_AUDIODRIVER may list several drivers, separated by commas, to try in turn.
+    if (const char* wanted = std::getenv("SDL_AUDIODRIVER"); wanted && *wanted) {
+        bool known = false;
+        const std::string list = wanted;
+        for (std::size_t at = 0; at <= list.size() && !known;) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string name = list.substr(at, comma - at);
+            for (int i = 0; i < drivers && !known; ++i) known = SDL_strcasecmp(SDL_GetAudioDriver(i), name.c_str()) == 0;
+            at = comma + 1;
+        }
+        if (!known) {
+            error = std::string("no audio device (Audio target '") + wanted + "' not available)";
+            return nullptr;
+        }
     }
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(kMixChannels);
-    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-    Uint16 format = 0;
-    Mix_QuerySpec(&backend->m_frequency, &format, &backend->m_channels);
-    return backend;
+    return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend());
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : m_owned) Mix_FreeChunk(chunk);
-    for (auto& [path, chunk] : m_sources)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_device) {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
-Mix_Chunk* SdlAudioBackend::Source(const Engine::AudioClip& clip) {
-    const std::string path = clip.File().string();
-    if (path.empty()) return nullptr;
-    if (auto it = m_sources.find(path); it != m_sources.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) Engine::Log::Warning("Sound '" + clip.Name() + "' could not be read: " + Mix_GetError());
-    m_sources.emplace(path, chunk);
-    return chunk;
-}
-
-// A copy of the clip's samples from startSeconds on, played back pitch times as fast.
-Mix_Chunk* SdlAudioBackend::Resampled(const Engine::AudioClip& clip, float pitch, float startSeconds) {
-    Mix_Chunk* source = Source(clip);
-    if (!source) return nullptr;
-    const int frameBytes = 2 * m_channels;
-    const std::size_t frames = source->alen / static_cast<Uint32>(frameBytes);
-    const auto* in = reinterpret_cast<const Sint16*>(source->abuf);
-    const double start = std::clamp(static_cast<double>(startSeconds) * m_frequency, 0.0, static_cast<double>(frames));
-    const double step = std::max(pitch, kSilentPitch);
-    const std::size_t outFrames = static_cast<std::size_t>((static_cast<double>(frames) - start) / step);
-    if (outFrames == 0) return nullptr;
-    auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * static_cast<std::size_t>(frameBytes)));
-    if (!out) return nullptr;
-    for (std::size_t i = 0; i < outFrames; ++i) {
-        double at = start + static_cast<double>(i) * step;
-        std::size_t a = std::min(static_cast<std::size_t>(at), frames - 1);
-        std::size_t b = std::min(a + 1, frames - 1);
-        double t = at - static_cast<double>(a);
-        for (int c = 0; c < m_channels; ++c) {
-            double v = in[a * m_channels + c] * (1.0 - t) + in[b * m_channels + c] * t;
-            out[i * m_channels + c] = static_cast<Sint16>(std::clamp(v, -32768.0, 32767.0));
+bool SdlAudioBackend::EnsureDevice() {
+    if (m_tried) return m_device != 0;
+    m_tried = true;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = std::string("no audio device (") + SDL_GetError() + ")";
+    } else {
+        SDL_AudioSpec want{};
+        SDL_AudioSpec have{};
+        want.freq = kFrequency;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = kBlockFrames;
+        want.callback = &SdlAudioBackend::Fill;
+        want.userdata = this;
+        // SDL converts the format and the channels the mixer writes to the device's own.
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (m_device) {
+            m_mixer = std::make_unique<SoundMixer>(have.freq);
+            SDL_PauseAudioDevice(m_device, 0);
+            return true;
         }
+        reason = std::string("the audio device could not be opened (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(outFrames * frameBytes));
-    if (!chunk) {
-        SDL_free(out);
-        return nullptr;
-    }
-    chunk->allocated = 1;  // Mix_FreeChunk frees the samples too
-    m_owned.push_back(chunk);
-    return chunk;
+    Engine::Log::Info("No sound: " + reason + "; the game runs silently");
+    m_silent = std::make_unique<Engine::NullAudioBackend>();
+    return false;
 }
 
-bool SdlAudioBackend::StartOnChannel(Voice& voice) {
-    voice.chunk = Resampled(*voice.clip, voice.pitch, voice.position);
-    if (!voice.chunk) return false;
-    voice.channel = Mix_PlayChannel(-1, voice.chunk, voice.loop ? -1 : 0);
-    if (voice.channel < 0) return false;
-    Mix_Volume(voice.channel, ToMixVolume(voice.volume));
-    if (voice.paused || voice.pitch <= 0.0f) Mix_Pause(voice.channel);
-    return true;
+void SdlAudioBackend::Fill(void* self, unsigned char* stream, int bytes) {
+    auto* backend = static_cast<SdlAudioBackend*>(self);
+    backend->m_mixer->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-bool SdlAudioBackend::ChannelStillOurs(const Voice& voice) const {
-    return voice.channel >= 0 && Mix_GetChunk(voice.channel) == voice.chunk && Mix_Playing(voice.channel);
+std::shared_ptr<const PcmClip> SdlAudioBackend::Whole(const Engine::AudioClip& clip) {
+    const std::string path = clip.File().string();
+    if (auto it = m_clips.find(path); it != m_clips.end()) return it->second;
+    std::string error;
+    std::shared_ptr<PcmClip> pcm;
+    if (auto reader = WavReader::Open(clip.File(), error)) {
+        pcm = std::make_shared<PcmClip>();
+        pcm->channels = reader->Channels();
+        pcm->frequency = reader->Frequency();
+        pcm->samples = reader->ReadAll();
+        if (pcm->samples.empty()) pcm.reset(), error = "the file could not be read";
+    } else if (auto decoded = DecodeWithSdl(path, error)) {
+        pcm = std::const_pointer_cast<PcmClip>(decoded);
+    }
+    if (!pcm) Engine::Log::Warning("Sound '" + clip.Name() + "' could not be read: " + error);
+    m_clips.emplace(path, pcm);
+    return pcm;
 }
 
 Engine::VoiceId SdlAudioBackend::Play(std::shared_ptr<const Engine::AudioClip> clip, float volume, float pitch, bool loop,
                                       float startSeconds) {
     if (!clip) return Engine::NoVoice;
-    Voice voice;
-    voice.clip = std::move(clip);
-    voice.volume = volume;
-    voice.pitch = pitch;
-    voice.loop = loop;
-    voice.position = std::max(startSeconds, 0.0f);
-    if (!StartOnChannel(voice)) return Engine::NoVoice;
-    Engine::VoiceId id = m_next++;
-    m_voices.emplace(id, std::move(voice));
-    return id;
-}
-
-void SdlAudioBackend::Stop(Engine::VoiceId id) {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end()) return;
-    if (ChannelStillOurs(it->second)) Mix_HaltChannel(it->second.channel);
-    m_voices.erase(it);
-}
-
-void SdlAudioBackend::SetPaused(Engine::VoiceId id, bool paused) {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end()) return;
-    it->second.paused = paused;
-    if (!ChannelStillOurs(it->second)) return;
-    if (paused || it->second.pitch <= 0.0f)
-        Mix_Pause(it->second.channel);
-    else
-        Mix_Resume(it->second.channel);
-}
-
-void SdlAudioBackend::SetVolume(Engine::VoiceId id, float volume) {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end()) return;
-    it->second.volume = volume;
-    if (ChannelStillOurs(it->second)) Mix_Volume(it->second.channel, ToMixVolume(volume));
-}
-
-void SdlAudioBackend::SetPitch(Engine::VoiceId id, float pitch) {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end()) return;
-    Voice& v = it->second;
-    if (std::fabs(v.pitch - pitch) < 0.01f) {
-        v.pitch = pitch;
-        return;
+    if (!EnsureDevice()) return m_silent->Play(std::move(clip), volume, pitch, loop, startSeconds);
+    if (clip->File().empty()) return Engine::NoVoice;
+    if (clip->Length() > kStreamSeconds) {
+        std::string error;
+        if (auto stream = WavReader::Open(clip->File(), error))
+            return m_mixer->Play(std::move(stream), volume, pitch, loop, startSeconds);
     }
-    v.pitch = pitch;
-    if (ChannelStillOurs(v)) Mix_HaltChannel(v.channel);
-    if (!StartOnChannel(v)) m_voices.erase(it);
+    return m_mixer->Play(Whole(*clip), volume, pitch, loop, startSeconds);
 }
 
-void SdlAudioBackend::SetLoop(Engine::VoiceId id, bool loop) {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end() || it->second.loop == loop) return;
-    it->second.loop = loop;
-    if (ChannelStillOurs(it->second)) Mix_HaltChannel(it->second.channel);
-    if (!StartOnChannel(it->second)) m_voices.erase(it);
+void SdlAudioBackend::Stop(Engine::VoiceId voice) {
+    if (m_silent) return m_silent->Stop(voice);
+    if (m_mixer) m_mixer->Stop(voice);
 }
 
-void SdlAudioBackend::Seek(Engine::VoiceId id, float seconds) {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end()) return;
-    it->second.position = std::max(seconds, 0.0f);
-    if (ChannelStillOurs(it->second)) Mix_HaltChannel(it->second.channel);
-    if (!StartOnChannel(it->second)) m_voices.erase(it);
+void SdlAudioBackend::SetPaused(Engine::VoiceId voice, bool paused) {
+    if (m_silent) return m_silent->SetPaused(voice, paused);
+    if (m_mixer) m_mixer->SetPaused(voice, paused);
 }
 
-bool SdlAudioBackend::IsPlaying(Engine::VoiceId id) const {
-    auto it = m_voices.find(id);
-    return it != m_voices.end() && ChannelStillOurs(it->second);
+void SdlAudioBackend::SetVolume(Engine::VoiceId voice, float volume) {
+    if (m_silent) return m_silent->SetVolume(voice, volume);
+    if (m_mixer) m_mixer->SetVolume(voice, volume);
 }
 
-float SdlAudioBackend::Position(Engine::VoiceId id) const {
-    auto it = m_voices.find(id);
-    if (it == m_voices.end() || !ChannelStillOurs(it->second)) return 0.0f;
-    return it->second.position;
+void SdlAudioBackend::SetPitch(Engine::VoiceId voice, float pitch) {
+    if (m_silent) return m_silent->SetPitch(voice, pitch);
+    if (m_mixer) m_mixer->SetPitch(voice, pitch);
+}
+
+void SdlAudioBackend::SetLoop(Engine::VoiceId voice, bool loop) {
+    if (m_silent) return m_silent->SetLoop(voice, loop);
+    if (m_mixer) m_mixer->SetLoop(voice, loop);
+}
+
+void SdlAudioBackend::Seek(Engine::VoiceId voice, float seconds) {
+    if (m_silent) return m_silent->Seek(voice, seconds);
+    if (m_mixer) m_mixer->Seek(voice, seconds);
+}
+
+bool SdlAudioBackend::IsPlaying(Engine::VoiceId voice) const {
+    if (m_silent) return m_silent->IsPlaying(voice);
+    return m_mixer && m_mixer->IsPlaying(voice);
+}
+
+float SdlAudioBackend::Position(Engine::VoiceId voice) const {
+    if (m_silent) return m_silent->Position(voice);
+    return m_mixer ? m_mixer->Position(voice) : 0.0f;
 }
 
 void SdlAudioBackend::Update(float realDelta) {
-    for (auto it = m_voices.begin(); it != m_voices.end();) {
-        Voice& v = it->second;
-        if (!ChannelStillOurs(v)) {
-            it = m_voices.erase(it);
-            continue;
-        }
-        if (!v.paused && v.pitch > 0.0f) {
-            v.position += realDelta * v.pitch;
-            float length = v.clip->Length();
-            if (v.loop && length > 0.0f) v.position = std::fmod(v.position, length);
-        }
-        ++it;
-    }
-    // Free the resampled copies that no voice plays any more.
-    std::erase_if(m_owned, [&](Mix_Chunk* chunk) {
-        for (auto& [id, v] : m_voices)
-            if (v.chunk == chunk) return false;
-        for (int c = 0; c < kMixChannels; ++c)
-            if (Mix_GetChunk(c) == chunk && Mix_Playing(c)) return false;
-        Mix_FreeChunk(chunk);
-        return true;
-    });
+    if (m_silent) return m_silent->Update(realDelta);
+    if (m_mixer) m_mixer->Collect();
 }
 
 }  // namespace Desktop

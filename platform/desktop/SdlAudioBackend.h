@@ -1,25 +1,30 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "engine/audio/IAudioBackend.h"
-
-struct Mix_Chunk;
+#include "engine/audio/NullAudioBackend.h"
+#include "platform/desktop/SoundMixer.h"
 
 namespace Desktop {
 
-// Sound through SDL2_mixer: each voice plays on a mixer channel. Pitch is done by resampling
-// the clip (cached per clip and pitch, to 1/100); changing the pitch of a playing voice
-// restarts it from its current place. WAV and OGG files are read by SDL2_mixer.
+// Sound through SDL2's audio device, mixed by the game's own SoundMixer. Nothing of the audio
+// is started until the first sound plays: then SDL's audio opens and the device starts. When
+// it cannot, that is logged once and the backend goes on as the silent NullAudioBackend does,
+// keeping every voice's time. Clips of up to kStreamSeconds are read once, whole, and shared
+// by their voices; a longer clip (the music) streams from its file, each voice reading its own
+// stretch as it plays. Clips are WAV files; their data is decoded by the game when it is plain
+// PCM or float, and by SDL (ADPCM, A-law and the like) when it is compressed, which is then read
+// whole. Pitch changes take effect on the voice as it plays.
 class SdlAudioBackend : public Engine::IAudioBackend {
 public:
-    // Null with a reason when there is no audio device or the mixer cannot start.
+    // Null with a reason when SDL has no audio driver to try (SDL_AUDIODRIVER naming none it
+    // has, or none built in); the device itself is opened at the first sound.
     static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
     ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
     Engine::VoiceId Play(std::shared_ptr<const Engine::AudioClip> clip, float volume, float pitch, bool loop,
                          float startSeconds) override;
@@ -33,30 +38,25 @@ public:
     float Position(Engine::VoiceId voice) const override;
     void Update(float realDelta) override;
 
+    // Whether the device was opened (after the first sound) and plays.
+    bool DeviceOpen() const { return m_device != 0; }
+
+    static constexpr float kStreamSeconds = 4.0f;
+
 private:
-    struct Voice {
-        std::shared_ptr<const Engine::AudioClip> clip;
-        int channel = -1;
-        Mix_Chunk* chunk = nullptr;
-        float volume = 1.0f;
-        float pitch = 1.0f;
-        bool loop = false;
-        bool paused = false;
-        float position = 0.0f;  // seconds into the clip
-    };
-
     SdlAudioBackend() = default;
-    Mix_Chunk* Source(const Engine::AudioClip& clip);
-    Mix_Chunk* Resampled(const Engine::AudioClip& clip, float pitch, float startSeconds);
-    bool StartOnChannel(Voice& voice);
-    bool ChannelStillOurs(const Voice& voice) const;
+    // Opens the device at the first call; false (and silent from then on) when it cannot.
+    bool EnsureDevice();
+    // The clip's sound, read once; null (warned once) when it cannot be read.
+    std::shared_ptr<const PcmClip> Whole(const Engine::AudioClip& clip);
+    static void Fill(void* self, unsigned char* stream, int bytes);
 
-    int m_frequency = 44100;
-    int m_channels = 2;
-    Engine::VoiceId m_next = 1;
-    std::unordered_map<Engine::VoiceId, Voice> m_voices;
-    std::unordered_map<std::string, Mix_Chunk*> m_sources;
-    std::vector<Mix_Chunk*> m_owned;  // resampled chunks, freed with their voice
+    unsigned m_device = 0;
+    bool m_tried = false;
+    std::unique_ptr<SoundMixer> m_mixer;
+    // The silent stand-in once the device could not be opened.
+    std::unique_ptr<Engine::NullAudioBackend> m_silent;
+    std::unordered_map<std::string, std::shared_ptr<const PcmClip>> m_clips;
 };
 
 }  // namespace Desktop

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/render/TextureImages.h"
 
@@ -10,9 +13,11 @@ namespace Desktop {
 // The interface's icons: named "<set>:<icon>" ("game-icons:two-coins"), read from the icon set
 // the build fetched (an Iconify JSON file of SVG bodies) and rasterised with SDL2_image's SVG
 // loader at the size they are drawn, white with their coverage as alpha, so that an image's
-// colour tints them. The set is read at the first icon asked for. A missing set, or an icon
-// the set does not have, gives no picture and one warning naming it; the caller draws a
-// placeholder. Main thread only.
+// colour tints them. At the first icon asked for, the set file is scanned once, a piece at a
+// time, for where each icon's description lies in it; a description is read from the file when
+// its icon is first drawn, so the set's thousands of SVG bodies are never held in memory. A
+// missing or damaged set, or an icon the set does not have, gives no picture and one warning
+// naming it; the caller draws a placeholder. Main thread only.
 class SvgIcons {
 public:
     // Whether a texture name names an icon ("<set>:<icon>"); sprite descriptions give one as
@@ -36,9 +41,16 @@ public:
     bool SetLoaded();
 
 private:
+    // Where an icon's description (a JSON object) lies in the set file.
+    struct Slice {
+        uint64_t offset = 0;
+        uint32_t bytes = 0;
+    };
     bool Load();
-    // The icon's SVG document, or empty when the set has no such icon.
+    // The icon's SVG document, or empty when the set has no such icon or its description
+    // cannot be read.
     std::string Document(const std::string& name) const;
+    const Slice* Find(const std::string& name) const;
     void WarnOnce(const std::string& key, const std::string& message);
 
     std::string m_path;
@@ -47,12 +59,8 @@ private:
     bool m_loaded = false;
     int m_width = 16;
     int m_height = 16;
-    struct Body {
-        std::string svg;
-        int width = 0;
-        int height = 0;
-    };
-    std::unordered_map<std::string, Body> m_icons;
+    // By name, sorted.
+    std::vector<std::pair<std::string, Slice>> m_icons;
     std::unordered_map<std::string, std::string> m_aliases;
     std::set<std::string> m_warned;
 };

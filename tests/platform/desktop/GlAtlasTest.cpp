@@ -50,11 +50,13 @@ TEST_F(GlAtlasTest, ASharedPageGrowsItsRowsAsItsShelvesReachDownAndKeepsWhatItHe
         Colour colour;
         Desktop::AtlasRegion region;
     };
-    // Shelves 22, 62, 52 and 62 rows high: the page reaches 64, then 128, then 256 rows.
+    // The first three side by side along the top, the wide one under them, the last two under
+    // it and beside it: the page reaches 64, then 128 and 192 rows (a quarter more than 128
+    // would be 160, short of the 176 the fifth reaches).
     std::vector<Packed> packed = {{30, 20, {255, 0, 0, 255}, {}},    {100, 60, {0, 255, 0, 255}, {}},
                                   {100, 60, {0, 0, 255, 128}, {}},   {200, 50, {255, 255, 0, 255}, {}},
                                   {120, 60, {0, 255, 255, 255}, {}}, {120, 60, {255, 0, 255, 64}, {}}};
-    const int expectedRows[] = {64, 64, 64, 128, 256, 256};
+    const int expectedRows[] = {64, 64, 64, 128, 192, 192};
     for (std::size_t i = 0; i < packed.size(); ++i) {
         Packed& p = packed[i];
         const std::vector<uint8_t> rgba = Picture(p.width, p.height, p.colour);
@@ -71,7 +73,7 @@ TEST_F(GlAtlasTest, ASharedPageGrowsItsRowsAsItsShelvesReachDownAndKeepsWhatItHe
     int width = 0, rows = 0;
     const std::vector<uint8_t> page = ReadPage(atlas.Texture(0), width, rows);
     ASSERT_EQ(width, 256);
-    ASSERT_EQ(rows, 256);
+    ASSERT_EQ(rows, 192);
     // Every picture, packed before or after a growth, is where its region says, in pixels,
     // framed by its own edge.
     for (const Packed& p : packed) {
@@ -92,6 +94,23 @@ TEST_F(GlAtlasTest, ASharedPageGrowsItsRowsAsItsShelvesReachDownAndKeepsWhatItHe
     atlas.Clear();
     EXPECT_EQ(atlas.PageCount(), 0);
     EXPECT_EQ(atlas.PixelsHeld(), 0.0);
+}
+
+// Glyphs arriving after a tall picture stack in rows beside it rather than each row of them
+// opening a strip of the page's width under it.
+TEST_F(GlAtlasTest, SmallPicturesStackBesideATallOne) {
+    Desktop::GlAtlas atlas(256);
+    const std::vector<uint8_t> tall = Picture(60, 100, {1, 1, 1, 255});
+    const std::vector<uint8_t> glyph = Picture(10, 14, {2, 2, 2, 255});
+    EXPECT_EQ(atlas.Add(60, 100, tall.data(), 60 * 4).t0, 1.0f);
+    // 16 glyphs of 12 x 16 framed fill a row beside it; three rows and a half.
+    for (int i = 0; i < 56; ++i) {
+        const Desktop::AtlasRegion r = atlas.Add(10, 14, glyph.data(), 40);
+        EXPECT_EQ(r.t0, static_cast<float>(1 + 16 * (i / 16))) << i;
+        EXPECT_EQ(r.s0, static_cast<float>(63 + 12 * (i % 16))) << i;
+    }
+    EXPECT_EQ(atlas.PixelsHeld(), 256.0 * 128) << "the tall picture's 102 rows, in steps of 64";
+    EXPECT_EQ(atlas.PageCount(), 1);
 }
 
 TEST_F(GlAtlasTest, APictureLargerThanAPageHasASquarePageOfItsOwnInTextureCoordinates) {

@@ -17,6 +17,7 @@
 #include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/SvgIcons.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include "tests/platform/desktop/OffscreenGlContext.h"
 
@@ -201,6 +202,40 @@ TEST_F(IconDrawingTest, PicturesPackedBeforeTheirPageGrewDrawFromTheirPlace) {
         const uint8_t* tall = At(80, y);
         EXPECT_EQ(std::vector<int>(tall, tall + 4), (std::vector<int>{0, 255, 0, 255})) << "row " << y;
     }
+}
+
+// The set file is scanned for where each icon lies and a description is read when drawn:
+// the members around "icons" in any order, names with escapes, strings holding brackets, an
+// icon's own size, aliases; a file whose structure breaks off is no set.
+TEST(SvgIconsTest, IconsAreFoundInTheSetFileWhereverItsMembersLie) {
+    TestSupport::TempDir dir;
+    const std::string square = R"(<rect width=\"10\" height=\"10\" fill=\"currentColor\"/>)";
+    const std::string set = R"({"icons": {"br\u0061ce": {"body": ")" + square + R"(", "note": "} ] {"},
+                                  "wide": {"body": ")" + square + R"(", "width": 20, "height": 10},
+                                  "broken": {"nobody": 1}},
+                       "aliases": {"alias": {"parent": "brace"}}, "info": [1, {"a": "]"}], "prefix": "test", "width": 10})";
+    std::ofstream(dir.Path() / "set.json") << set;
+    std::ofstream(dir.Path() / "cut.json") << set.substr(0, set.size() / 2);
+    TestSupport::LogCapture log;
+    Desktop::SvgIcons icons((dir.Path() / "set.json").string());
+    const auto covered = [](const Engine::TextureImage& image) {
+        int count = 0;
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) count += image.rgba[i] > 128;
+        return count;
+    };
+    const Engine::TextureImage brace = icons.Rasterise("test:brace", 16);
+    ASSERT_TRUE(brace.Valid());
+    EXPECT_EQ(covered(brace), 16 * 16) << "the square fills its 10 x 10 view";
+    EXPECT_EQ(covered(icons.Rasterise("test:alias", 16)), 16 * 16);
+    // Twice as wide as high: the square fills the left half, the picture centred.
+    const Engine::TextureImage wide = icons.Rasterise("test:wide", 16);
+    ASSERT_TRUE(wide.Valid());
+    EXPECT_NEAR(covered(wide), 16 * 16 / 4, 16);
+    EXPECT_FALSE(icons.Rasterise("test:broken", 16).Valid());
+    EXPECT_FALSE(icons.Rasterise("test:note", 16).Valid());
+    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"Icon 'test:broken' is not in the icon set; drawing a placeholder",
+                                                        "Icon 'test:note' is not in the icon set; drawing a placeholder"}));
+    EXPECT_FALSE(Desktop::SvgIcons((dir.Path() / "cut.json").string()).SetLoaded());
 }
 
 TEST(SvgIconsTest, AMissingSetGivesNoPicturesAndOneWarningNamingIt) {
