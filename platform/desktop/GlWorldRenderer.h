@@ -78,7 +78,14 @@ private:
     unsigned Placeholder();
     void EvictMeshes();
 
-    unsigned m_program = 0;
+    // A linked world program and where its uniforms are.
+    struct Program {
+        unsigned id = 0;
+        int model = -1, viewProjection = -1, normalMatrix = -1, scaleOffset = -1, color = -1, lit = -1;
+        int toLight = -1, lightColor = -1, ambient = -1;
+    };
+
+    Program m_textured, m_plain;
     unsigned m_white = 0;
     unsigned m_placeholder = 0;
     std::unordered_map<int64_t, GpuMesh> m_meshes;
