@@ -128,6 +128,19 @@ unsigned MakeTopDownTexture(int width, int height, const unsigned char* rows, st
     return MakeTexture(width, height, flipped.data(), true);
 }
 
+// Bit for bit, where the math types' own == allows a margin.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether the two draws set every uniform and switch alike, so the second may join the first.
+bool LookAlike(const Engine::WorldDraw& a, const Engine::WorldDraw& b) {
+    return (a.mesh == nullptr) == (b.mesh == nullptr) && a.transparent == b.transparent && a.additive == b.additive &&
+           a.lit == b.lit && a.texture == b.texture && Same(a.color, b.color) && Same(a.textureScaleOffset, b.textureScaleOffset) &&
+           Same(a.model, b.model);
+}
+
 }  // namespace
 
 GlWorldRenderer::~GlWorldRenderer() {
@@ -210,10 +223,11 @@ unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     return texture;
 }
 
-const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh) {
+const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh, bool& rebound) {
     GpuMesh& gpu = m_meshes[mesh.InstanceId()];
     gpu.lastUsed = m_frameNumber;
     if (gpu.vao && gpu.version == mesh.Version()) return &gpu;
+    rebound = true;
     if (!gpu.vao) {
         MakeVertexArray(gpu.vao, gpu.vbo, gpu.ebo);
     }
@@ -417,8 +431,19 @@ void GlWorldRenderer::DrawView(View& view) {
         glBindVertexArray(view.vao);
         glBindBuffer(GL_ARRAY_BUFFER, view.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.Indices().size() * sizeof(uint32_t)),
-                     frame.Indices().data(), GL_STREAM_DRAW);
+        // The indices go in drawing order, so neighbouring draws that look alike are one range.
+        std::vector<uint32_t> indices;
+        indices.reserve(frame.Indices().size());
+        view.firstIndices.assign(frame.Draws().size(), 0);
+        for (std::size_t i = 0; i < frame.Draws().size(); ++i) {
+            const Engine::WorldDraw& draw = frame.Draws()[i];
+            if (draw.mesh) continue;
+            view.firstIndices[i] = static_cast<uint32_t>(indices.size());
+            const auto from = frame.Indices().begin() + draw.firstIndex;
+            indices.insert(indices.end(), from, from + draw.indexCount);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STREAM_DRAW);
         view.uploaded = true;
     }
 
@@ -448,7 +473,8 @@ void GlWorldRenderer::DrawView(View& view) {
         current = wanted;
         apply(wanted);
     };
-    for (const Engine::WorldDraw& draw : frame.Draws()) {
+    // Draws one range of indices in the look of `draw`.
+    const auto emit = [&](const Engine::WorldDraw& draw, unsigned vao, uint32_t first, uint32_t count) {
         // 0 opaque, 1 blended over, 2 added.
         set(blend, draw.transparent ? (draw.additive ? 2 : 1) : 0, [](int mode) {
             if (mode == 0) {
@@ -475,28 +501,51 @@ void GlWorldRenderer::DrawView(View& view) {
             const float normal3[9] = {n[0], n[1], n[2], n[4], n[5], n[6], n[8], n[9], n[10]};
             glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, normal3);
         }
+        // Closed opaque meshes show only their outer faces: the back faces are culled (a
+        // mirrored transform turns the winding round). Ribbons, billboards, sprites and
+        // see-through meshes stay two-sided.
+        const bool culled = draw.mesh && !draw.transparent;
+        set(cull, culled ? 1 : 0, [](int on) { on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE); });
+        if (culled)
+            set(frontFace, draw.model.Determinant() < 0.0f ? GLenum(GL_CCW) : GLenum(GL_CW), [](GLenum f) { glFrontFace(f); });
+        set(vertexArray, vao, [](unsigned v) { glBindVertexArray(v); });
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
+        ++m_drawCount;
+    };
+
+    // Neighbouring draws that follow on in one index buffer in the same look (the sub-meshes of
+    // a mesh in one material, puffs and rings of one picture) go as one draw: the same
+    // triangles in the same order, for a fraction of the driver's cost per draw.
+    const Engine::WorldDraw* pending = nullptr;
+    unsigned pendingArray = 0;
+    uint32_t pendingFirst = 0, pendingCount = 0;
+    for (std::size_t i = 0; i < frame.Draws().size(); ++i) {
+        const Engine::WorldDraw& draw = frame.Draws()[i];
+        unsigned vao = view.vao;
+        uint32_t first = view.firstIndices[i], count = draw.indexCount;
         if (draw.mesh) {
-            // Closed opaque meshes show only their outer faces: the back faces are culled (a
-            // mirrored transform turns the winding round). Ribbons, billboards, sprites and
-            // see-through meshes stay two-sided.
-            set(cull, draw.transparent ? 0 : 1, [](int on) { on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE); });
-            if (!draw.transparent)
-                set(frontFace, draw.model.Determinant() < 0.0f ? GLenum(GL_CCW) : GLenum(GL_CW), [](GLenum f) { glFrontFace(f); });
-            const GpuMesh* gpu = Upload(*draw.mesh);
+            bool rebound = false;
+            const GpuMesh* gpu = Upload(*draw.mesh, rebound);
+            // An upload binds the mesh's vertex array; the next draw binds its own again.
+            if (rebound) vertexArray = 0;
             const auto s = static_cast<std::size_t>(draw.subMesh);
             if (s + 1 >= gpu->subMeshOffsets.size()) continue;
-            const uint32_t first = gpu->subMeshOffsets[s], count = gpu->subMeshOffsets[s + 1] - first;
-            set(vertexArray, gpu->vao, [](unsigned v) { glBindVertexArray(v); });
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
-        } else {
-            set(cull, 0, [](int) { glDisable(GL_CULL_FACE); });
-            set(vertexArray, view.vao, [](unsigned v) { glBindVertexArray(v); });
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
+            vao = gpu->vao;
+            first = gpu->subMeshOffsets[s];
+            count = gpu->subMeshOffsets[s + 1] - first;
         }
-        ++m_drawCount;
+        if (pending && pendingArray == vao && pendingFirst + pendingCount == first && LookAlike(*pending, draw)) {
+            pendingCount += count;
+            continue;
+        }
+        if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount);
+        pending = &draw;
+        pendingArray = vao;
+        pendingFirst = first;
+        pendingCount = count;
     }
+    if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -64,6 +64,9 @@ private:
         // a Collect found something new.
         unsigned vao = 0, vbo = 0, ebo = 0;
         bool uploaded = false;
+        // Where each draw of the frame's own geometry starts in the uploaded indices, which
+        // hold them in drawing order.
+        std::vector<uint32_t> firstIndices;
     };
 
     // Fills the view with what the camera sees in a target of width x height pixels; false,
@@ -73,7 +76,9 @@ private:
     // Appends what the views hold in a form that tells two frames apart without reading
     // anything they point at.
     void Sign(std::vector<uint32_t>& out) const;
-    const GpuMesh* Upload(const Engine::Mesh& mesh);
+    // The mesh on the device, uploaded first when new or changed (rebound then set: that
+    // leaves its vertex array bound).
+    const GpuMesh* Upload(const Engine::Mesh& mesh, bool& rebound);
     unsigned TextureFor(const std::string& name);
     unsigned Placeholder();
     void EvictMeshes();
