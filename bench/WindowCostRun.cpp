@@ -130,20 +130,19 @@ int main(int argc, char** argv) {
     std::printf("%.0f s after a warm-up of %d frames, %s\n", seconds, kWarmUpFrames, gamePath.c_str());
     for (const std::string& size : sizes) {
         Print("bare window", size, RunAndRead(Display(size) + Quote(self.string()) + " --bare " + size + " " + std::to_string(seconds)));
-        int width = 1280, height = 720;
-        std::sscanf(size.c_str(), "%dx%d", &width, &height);
+        // The game's window opens at 1280x720 unless told; it fills the X server's screen here.
         for (const char* page : {"Meta", "MetaMap", "Collection"}) {
             const fs::path dir = root / (std::string(page) + "-" + size);
-            const std::string game = env + Quote(gamePath) + " --screen " + page + " --frames " + std::to_string(frames) +
-                                     " --data-dir " + Quote(dir.string());
+            const std::string game = env + Quote(gamePath) + " --size " + size + " --screen " + page + " --frames " +
+                                     std::to_string(frames) + " --data-dir " + Quote(dir.string());
             Print(page, size, RunAndRead(Display(size) + game));
         }
         const fs::path dir = root / ("battle-" + size);
         fs::remove_all(dir);
         fs::copy(battle, dir, fs::copy_options::recursive);
         Print("battle 5v5", size,
-              RunAndRead(Display(size) + env + Quote(gamePath) + " --frames " + std::to_string(frames) + " --data-dir " +
-                         Quote(dir.string())));
+              RunAndRead(Display(size) + env + Quote(gamePath) + " --size " + size + " --frames " + std::to_string(frames) +
+                         " --data-dir " + Quote(dir.string())));
     }
     std::error_code ec;
     fs::remove_all(root, ec);
