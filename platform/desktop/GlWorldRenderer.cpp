@@ -20,10 +20,11 @@ namespace {
 
 
 
-// Every mesh the game draws is faceted: the three corners of a triangle share one normal and
-// one colour. So the light is worked out per corner, where it costs a few vertices' work, in
-// place of per pixel, where a software rasteriser pays for it at every pixel of every layer;
-// across a triangle whose corners agree the two give the same colour.
+// The light is worked out per corner, where it costs a few vertices' work, in place of per
+// pixel, where a software rasteriser pays for it at every pixel of every layer. The game's
+// meshes are faceted (MeshBuilder gives each face its own corners, one normal and one colour),
+// and across a triangle whose corners agree the two give the same colour; a mesh with smooth
+// normals would show its light blended between the corners.
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
