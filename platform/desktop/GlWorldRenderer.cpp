@@ -20,6 +20,11 @@ namespace {
 
 
 
+// The light is worked out per corner, where it costs a few vertices' work, in place of per
+// pixel, where a software rasteriser pays for it at every pixel of every layer. The game's
+// meshes are faceted (MeshBuilder gives each face its own corners, one normal and one colour),
+// and across a triangle whose corners agree the two give the same colour; a mesh with smooth
+// normals would show its light blended between the corners.
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,35 +34,43 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uScaleOffset;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
-    vColor = aColor;
-}
-)";
-
-constexpr const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec4 outColor;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
-    vec4 c = texture(uTexture, vUv) * uColor * vColor;
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
+    vec4 c = uColor * aColor;
     if (uLit == 1) {
-        float facing = max(dot(normalize(vNormal), uToLight), 0.0);
+        float facing = max(dot(normalize(uNormalMatrix * aNormal), uToLight), 0.0);
         c.rgb *= uAmbient + uLightColor * facing;
     }
-    outColor = c;
+    vColor = c;
+}
+)";
+
+// Draws with a texture sample it; the rest (most of the world: its materials carry colours
+// only) skip the sampler, the dearest part of a pixel.
+constexpr const char* kTexturedFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    outColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+constexpr const char* kPlainFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
 }
 )";
 
@@ -116,6 +129,19 @@ unsigned MakeTopDownTexture(int width, int height, const unsigned char* rows, st
     return MakeTexture(width, height, flipped.data(), true);
 }
 
+// Bit for bit, where the math types' own == allows a margin.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether the two draws set every uniform and switch alike, so the second may join the first.
+bool LookAlike(const Engine::WorldDraw& a, const Engine::WorldDraw& b) {
+    return (a.mesh == nullptr) == (b.mesh == nullptr) && a.transparent == b.transparent && a.additive == b.additive &&
+           a.lit == b.lit && a.texture == b.texture && Same(a.color, b.color) && Same(a.textureScaleOffset, b.textureScaleOffset) &&
+           Same(a.model, b.model);
+}
+
 }  // namespace
 
 GlWorldRenderer::~GlWorldRenderer() {
@@ -135,7 +161,8 @@ GlWorldRenderer::~GlWorldRenderer() {
     };
     for (View& view : m_views) release(view);
     release(m_offscreen);
-    if (m_program) glDeleteProgram(m_program);
+    for (const Program* program : {&m_textured, &m_plain})
+        if (program->id) glDeleteProgram(program->id);
 }
 
 std::string GlWorldRenderer::DeviceName() {
@@ -144,11 +171,26 @@ std::string GlWorldRenderer::DeviceName() {
 }
 
 bool GlWorldRenderer::Initialise(std::string& error) {
-    m_program = LinkGlProgram(kVertex, kFragment, error);
-    if (!m_program) {
-        error = "could not build the world shader: " + error;
-        return false;
+    for (auto [program, fragment] : {std::pair{&m_textured, kTexturedFragment}, std::pair{&m_plain, kPlainFragment}}) {
+        program->id = LinkGlProgram(kVertex, fragment, error);
+        if (!program->id) {
+            error = "could not build the world shader: " + error;
+            return false;
+        }
+        const auto at = [id = program->id](const char* name) { return glGetUniformLocation(id, name); };
+        program->model = at("uModel");
+        program->viewProjection = at("uViewProjection");
+        program->normalMatrix = at("uNormalMatrix");
+        program->scaleOffset = at("uScaleOffset");
+        program->color = at("uColor");
+        program->lit = at("uLit");
+        program->toLight = at("uToLight");
+        program->lightColor = at("uLightColor");
+        program->ambient = at("uAmbient");
     }
+    glUseProgram(m_textured.id);
+    glUniform1i(glGetUniformLocation(m_textured.id, "uTexture"), 0);
+    glUseProgram(0);
     const unsigned char white[4] = {255, 255, 255, 255};
     m_white = MakeTexture(1, 1, white, true);
     return true;
@@ -182,10 +224,11 @@ unsigned GlWorldRenderer::TextureFor(const std::string& name) {
     return texture;
 }
 
-const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh) {
+const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh, bool& rebound) {
     GpuMesh& gpu = m_meshes[mesh.InstanceId()];
     gpu.lastUsed = m_frameNumber;
     if (gpu.vao && gpu.version == mesh.Version()) return &gpu;
+    rebound = true;
     if (!gpu.vao) {
         MakeVertexArray(gpu.vao, gpu.vbo, gpu.ebo);
     }
@@ -348,74 +391,121 @@ void GlWorldRenderer::DrawView(View& view) {
         glBindVertexArray(view.vao);
         glBindBuffer(GL_ARRAY_BUFFER, view.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.Indices().size() * sizeof(uint32_t)),
-                     frame.Indices().data(), GL_STREAM_DRAW);
+        // The indices go in drawing order, so neighbouring draws that look alike are one range.
+        std::vector<uint32_t> indices;
+        indices.reserve(frame.Indices().size());
+        view.firstIndices.assign(frame.Draws().size(), 0);
+        for (std::size_t i = 0; i < frame.Draws().size(); ++i) {
+            const Engine::WorldDraw& draw = frame.Draws()[i];
+            if (draw.mesh) continue;
+            view.firstIndices[i] = static_cast<uint32_t>(indices.size());
+            const auto from = frame.Indices().begin() + draw.firstIndex;
+            indices.insert(indices.end(), from, from + draw.indexCount);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STREAM_DRAW);
         view.uploaded = true;
     }
 
-    glUseProgram(m_program);
-    const GLint model = glGetUniformLocation(m_program, "uModel");
-    const GLint normalMatrix = glGetUniformLocation(m_program, "uNormalMatrix");
-    const GLint scaleOffset = glGetUniformLocation(m_program, "uScaleOffset");
-    const GLint color = glGetUniformLocation(m_program, "uColor");
-    const GLint lit = glGetUniformLocation(m_program, "uLit");
+    // What the view shares goes to both programs once; each draw then sets only what differs
+    // from the draw before it.
     const Engine::Matrix4x4 viewProjection = frame.Projection() * frame.View();
-    glUniformMatrix4fv(glGetUniformLocation(m_program, "uViewProjection"), 1, GL_FALSE, viewProjection.Data());
     const Engine::Vector3 toLight = -frame.LightDirection();
     const Engine::Color light = frame.LightColor(), ambient = frame.Ambient();
-    glUniform3f(glGetUniformLocation(m_program, "uToLight"), toLight.x, toLight.y, toLight.z);
-    glUniform3f(glGetUniformLocation(m_program, "uLightColor"), light.r, light.g, light.b);
-    glUniform3f(glGetUniformLocation(m_program, "uAmbient"), ambient.r, ambient.g, ambient.b);
-    glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+    for (const Program* program : {&m_textured, &m_plain}) {
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, viewProjection.Data());
+        glUniform3f(program->toLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(program->lightColor, light.r, light.g, light.b);
+        glUniform3f(program->ambient, ambient.r, ambient.g, ambient.b);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
 
-    for (const Engine::WorldDraw& draw : frame.Draws()) {
-        if (draw.transparent) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, draw.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        glBindTexture(GL_TEXTURE_2D, TextureFor(draw.texture));
-        const Engine::Vector4 so = draw.textureScaleOffset;
-        glUniform4f(scaleOffset, so.x, so.y, so.z, so.w);
-        glUniform4f(color, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
-        glUniform1i(lit, draw.lit && frame.HasLight() ? 1 : 0);
-        glUniformMatrix4fv(model, 1, GL_FALSE, draw.model.Data());
-        // Normals follow the inverse transpose, so scaled meshes stay lit right.
-        const Engine::Matrix4x4 n = draw.model.Inverse().Transpose();
-        const float normal3[9] = {n[0], n[1], n[2], n[4], n[5], n[6], n[8], n[9], n[10]};
-        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, normal3);
-        if (draw.mesh) {
-            // Closed opaque meshes show only their outer faces: the back faces are culled (a
-            // mirrored transform turns the winding round). Ribbons, billboards, sprites and
-            // see-through meshes stay two-sided.
-            if (draw.transparent) {
-                glDisable(GL_CULL_FACE);
+    // The state the last draw left, -1 (or null) before the first.
+    const Program* program = nullptr;
+    int blend = -1, cull = -1;
+    GLenum frontFace = 0;
+    unsigned vertexArray = 0, texture = 0;
+    const auto set = [](auto& current, auto wanted, auto apply) {
+        if (current == wanted) return;
+        current = wanted;
+        apply(wanted);
+    };
+    // Draws one range of indices in the look of `draw`.
+    const auto emit = [&](const Engine::WorldDraw& draw, unsigned vao, uint32_t first, uint32_t count) {
+        // 0 opaque, 1 blended over, 2 added.
+        set(blend, draw.transparent ? (draw.additive ? 2 : 1) : 0, [](int mode) {
+            if (mode == 0) {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
             } else {
-                glEnable(GL_CULL_FACE);
-                glFrontFace(draw.model.Determinant() < 0.0f ? GL_CCW : GL_CW);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, mode == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
             }
-            const GpuMesh* gpu = Upload(*draw.mesh);
+        });
+        const bool textured = !draw.texture.empty();
+        set(program, textured ? &m_textured : &m_plain, [](const Program* p) { glUseProgram(p->id); });
+        if (textured) set(texture, TextureFor(draw.texture), [](unsigned t) { glBindTexture(GL_TEXTURE_2D, t); });
+        const Engine::Vector4 so = draw.textureScaleOffset;
+        glUniform4f(program->scaleOffset, so.x, so.y, so.z, so.w);
+        glUniform4f(program->color, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+        const bool lit = draw.lit && frame.HasLight();
+        glUniform1i(program->lit, lit ? 1 : 0);
+        glUniformMatrix4fv(program->model, 1, GL_FALSE, draw.model.Data());
+        if (lit) {
+            // Normals follow the inverse transpose, so scaled meshes stay lit right.
+            const Engine::Matrix4x4 n = draw.model.Inverse().Transpose();
+            const float normal3[9] = {n[0], n[1], n[2], n[4], n[5], n[6], n[8], n[9], n[10]};
+            glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, normal3);
+        }
+        // Closed opaque meshes show only their outer faces: the back faces are culled (a
+        // mirrored transform turns the winding round). Ribbons, billboards, sprites and
+        // see-through meshes stay two-sided.
+        const bool culled = draw.mesh && !draw.transparent;
+        set(cull, culled ? 1 : 0, [](int on) { on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE); });
+        if (culled)
+            set(frontFace, draw.model.Determinant() < 0.0f ? GLenum(GL_CCW) : GLenum(GL_CW), [](GLenum f) { glFrontFace(f); });
+        set(vertexArray, vao, [](unsigned v) { glBindVertexArray(v); });
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
+        ++m_drawCount;
+    };
+
+    // Neighbouring draws that follow on in one index buffer in the same look (the sub-meshes of
+    // a mesh in one material, puffs and rings of one picture) go as one draw: the same
+    // triangles in the same order, for a fraction of the driver's cost per draw.
+    const Engine::WorldDraw* pending = nullptr;
+    unsigned pendingArray = 0;
+    uint32_t pendingFirst = 0, pendingCount = 0;
+    for (std::size_t i = 0; i < frame.Draws().size(); ++i) {
+        const Engine::WorldDraw& draw = frame.Draws()[i];
+        unsigned vao = view.vao;
+        uint32_t first = view.firstIndices[i], count = draw.indexCount;
+        if (draw.mesh) {
+            bool rebound = false;
+            const GpuMesh* gpu = Upload(*draw.mesh, rebound);
+            // An upload binds the mesh's vertex array; the next draw binds its own again.
+            if (rebound) vertexArray = 0;
             const auto s = static_cast<std::size_t>(draw.subMesh);
             if (s + 1 >= gpu->subMeshOffsets.size()) continue;
-            const uint32_t first = gpu->subMeshOffsets[s], count = gpu->subMeshOffsets[s + 1] - first;
-            glBindVertexArray(gpu->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(uint32_t)));
-        } else {
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(view.vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
+            vao = gpu->vao;
+            first = gpu->subMeshOffsets[s];
+            count = gpu->subMeshOffsets[s + 1] - first;
         }
-        ++m_drawCount;
+        if (pending && pendingArray == vao && pendingFirst + pendingCount == first && LookAlike(*pending, draw)) {
+            pendingCount += count;
+            continue;
+        }
+        if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount);
+        pending = &draw;
+        pendingArray = vao;
+        pendingFirst = first;
+        pendingCount = count;
     }
+    if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

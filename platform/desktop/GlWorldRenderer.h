@@ -73,18 +73,30 @@ private:
         // a Collect found something new.
         unsigned vao = 0, vbo = 0, ebo = 0;
         bool uploaded = false;
+        // Where each draw of the frame's own geometry starts in the uploaded indices, which
+        // hold them in drawing order.
+        std::vector<uint32_t> firstIndices;
     };
 
     // Fills the view with what the camera sees in a target of width x height pixels; false,
     // leaving it as it was, when there is no world or the camera's rectangle is off the target.
     bool CollectView(View& view, const Engine::Camera& camera, int width, int height);
     void DrawView(View& view);
-    const GpuMesh* Upload(const Engine::Mesh& mesh);
+    // The mesh on the device, uploaded first when new or changed (rebound then set: that
+    // leaves its vertex array bound).
+    const GpuMesh* Upload(const Engine::Mesh& mesh, bool& rebound);
     unsigned TextureFor(const std::string& name);
     unsigned Placeholder();
     void EvictMeshes();
 
-    unsigned m_program = 0;
+    // A linked world program and where its uniforms are.
+    struct Program {
+        unsigned id = 0;
+        int model = -1, viewProjection = -1, normalMatrix = -1, scaleOffset = -1, color = -1, lit = -1;
+        int toLight = -1, lightColor = -1, ambient = -1;
+    };
+
+    Program m_textured, m_plain;
     unsigned m_white = 0;
     unsigned m_placeholder = 0;
     std::unordered_map<int64_t, GpuMesh> m_meshes;

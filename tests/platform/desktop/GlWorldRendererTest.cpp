@@ -19,6 +19,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureImages.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/GlUiRenderer.h"
@@ -156,16 +157,25 @@ protected:
         builder.AddQuad(Vector3(0.0f, y, 0.0f), Vector2(width, length));
         return builder.Build("Flat");
     }
-    // The picture's pixel at the centre, where the camera looks.
-    std::array<uint8_t, 4> Centre() {
+    // Steps the world and draws a picture of it.
+    void Picture() {
         Step();
         renderer->Collect(kSize, kSize);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         renderer->Draw();
+    }
+    // The last picture's pixel where the world's point shows.
+    std::array<uint8_t, 4> At(Vector3 point) {
+        const Vector3 p = camera->WorldToScreenPoint(point);
         std::array<uint8_t, 4> pixel{};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        glReadPixels(static_cast<int>(p.x), static_cast<int>(p.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
         return pixel;
+    }
+    // The picture's pixel at the centre, where the camera looks.
+    std::array<uint8_t, 4> Centre() {
+        Picture();
+        return At(Vector3::Zero());
     }
 
     TestSupport::OffscreenGlContext gl;
@@ -204,6 +214,91 @@ TEST_F(GlWorldRendererPictureTest, NeitherTheRoadNorTheDarkPlaneUnderACarIsDrawn
     const std::array<uint8_t, 4> darkened = Centre();
     EXPECT_LT(darkened[1], 0.5f * road.g * 255.0f + 4.0f) << "the plane darkens the road";
     EXPECT_GT(darkened[1], 20);
+}
+
+TEST_F(GlWorldRendererPictureTest, AMeshIsLitByTheLightsAngleToItsFaces) {
+    // Ambient 0.4 (the frame's own) plus the light's colour times the cosine of its angle.
+    const Color paint(0.8f, 0.6f, 0.4f, 1.0f);
+    Thing("Road", Flat(0.0f, 40.0f, 40.0f), paint, Material::kGeometryQueue);
+    GameObject* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->SetType(LightType::Directional);
+    light->SetColor(Color(0.5f, 0.5f, 0.5f, 1.0f));
+    light->SetIntensity(1.0f);
+    struct Case {
+        const char* what;
+        float pitch;  // of the light, down from the horizon
+        float lighting;
+    };
+    const Case cases[] = {
+        {"straight down on the road", 90.0f, 0.4f + 0.5f},
+        {"30 degrees over the horizon", 30.0f, 0.4f + 0.5f * 0.5f},
+        {"from under the road", -90.0f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sun->GetTransform()->SetRotation(Quaternion::Euler(c.pitch, 0.0f, 0.0f));
+        const std::array<uint8_t, 4> pixel = Centre();
+        EXPECT_NEAR(pixel[0], paint.r * c.lighting * 255.0f, 2.0f);
+        EXPECT_NEAR(pixel[1], paint.g * c.lighting * 255.0f, 2.0f);
+        EXPECT_NEAR(pixel[2], paint.b * c.lighting * 255.0f, 2.0f);
+    }
+}
+
+TEST_F(GlWorldRendererPictureTest, DrawsInOneLookGoTogetherAndEachStillShowsWhereItIs) {
+    // A car of two sub-meshes in one paint (one draw), twice; two markers of one picture (one
+    // draw); and behind them a small block whose mesh changes every frame, uploaded between the
+    // second car's draw being gathered and made.
+    MeshBuilder twoPart;
+    twoPart.AddBox(Vector3(0.0f, 0.3f, 0.0f), Vector3(1.0f, 0.6f, 2.0f));
+    twoPart.SetSubMesh(1);
+    twoPart.AddBox(Vector3(0.0f, 0.9f, 0.0f), Vector3(1.0f, 0.6f, 2.0f));
+    Mesh* car = twoPart.Build("Car");
+    MeshBuilder small;
+    small.AddBox(Vector3(0.0f, 0.05f, 0.0f), Vector3(0.1f, 0.1f, 0.1f));
+    Mesh* block = small.Build("Block");
+    const Color road(0.3f, 0.5f, 0.3f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+    Thing("Road", Flat(0.0f, 40.0f, 40.0f), road, Material::kGeometryQueue);
+    Thing("Left car", car, red, Material::kGeometryQueue)->GetTransform()->SetPosition(Vector3(-2.0f, 0.0f, 0.0f));
+    Thing("Right car", car, red, Material::kGeometryQueue)->GetTransform()->SetPosition(Vector3(2.0f, 0.0f, 0.0f));
+    Thing("Block", block, Color(0.0f, 0.0f, 1.0f, 1.0f), Material::kGeometryQueue)
+        ->GetTransform()
+        ->SetPosition(Vector3(0.0f, 0.0f, 6.0f));
+    TextureImage white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    TextureImages::Register("GlWorldRendererTestMarker", white);
+    const Vector3 markers[] = {{-1.5f, 0.5f, -3.0f}, {1.5f, 0.5f, -3.0f}};
+    for (const Vector3& at : markers) {
+        GameObject* marker = GameObject::Create("Marker");
+        marker->GetTransform()->SetPosition(at);
+        marker->GetTransform()->SetRotation(camera->GetTransform()->Rotation());
+        auto* sprite = marker->AddComponent<SpriteRenderer>();
+        sprite->SetSprite("GlWorldRendererTestMarker");
+        sprite->SetSize(Vector2(0.8f, 0.8f));
+        sprite->SetColor(Color(1.0f, 1.0f, 0.0f, 1.0f));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        block->SetVertices(std::vector<Vector3>(block->Vertices()));
+        Picture();
+        EXPECT_EQ(renderer->LastDrawCount(), 5) << "road, two cars, the block and the markers";
+        for (float x : {-2.0f, 2.0f}) {
+            SCOPED_TRACE(x < 0.0f ? "the left car" : "the right car");
+            for (float y : {0.3f, 0.9f}) {
+                const std::array<uint8_t, 4> pixel = At(Vector3(x, y, -1.0f));
+                EXPECT_GT(pixel[0], 60) << "both halves of the car show at height " << y;
+                EXPECT_LT(pixel[1], 10);
+                EXPECT_LT(pixel[2], 10);
+            }
+        }
+        for (const Vector3& at : markers) {
+            const std::array<uint8_t, 4> pixel = At(at);
+            EXPECT_GT(pixel[0], 200) << "each marker shows";
+            EXPECT_GT(pixel[1], 200);
+            EXPECT_LT(pixel[2], 40);
+        }
+    }
 }
 
 }  // namespace
