@@ -182,7 +182,7 @@ bool Animator::Deliver(const AnimationEvent& event) {
     for (std::size_t i = 0; go && i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
         if (!c->IsActiveAndEnabled()) continue;
-        auto* receiver = dynamic_cast<IAnimationEventReceiver*>(c);
+        auto* receiver = CachedCast<IAnimationEventReceiver>(c);
         if (!receiver) continue;
         try {
             receiver->OnAnimationEvent(event);
