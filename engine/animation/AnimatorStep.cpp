@@ -233,6 +233,7 @@ const AnimatorTransition* Animator::FindTransition(int layer, double fromNorm, d
 }
 
 void Animator::SweepRemovedBehaviours() {
+    if (!m_hasBehaviours) return;
     for (LayerRuntime& layer : m_layers)
         for (auto& state : layer.behaviours)
             std::erase_if(state, [](const std::unique_ptr<StateMachineBehaviour>& b) { return b->IsRemoved(); });

@@ -1,7 +1,6 @@
 #include "game/battle_ui/NotificationManager.h"
 
 #include <algorithm>
-#include <bit>
 #include <typeinfo>
 #include <vector>
 
@@ -106,7 +105,16 @@ void NotificationManager::LayOutTexts() {
             // Places around the one over the car in half a text's height and a whole text's
             // width, nearest first (up before down, then left before right, at equal distance).
             const float stepY = (home.height + kTextGap) * 0.5f, stepX = home.width + kTextGap;
-            const std::vector<Engine::Vector2>& tries = Tries(stepX, stepY);
+            std::vector<Engine::Vector2> tries;
+            for (int column = -kSideTries; column <= kSideTries; ++column)
+                for (int row = -kRowTries; row <= kRowTries; ++row)
+                    tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
+            std::stable_sort(tries.begin(), tries.end(), [](Engine::Vector2 a, Engine::Vector2 b) {
+                const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
+                if (da != db) return da < db;
+                if (a.y != b.y) return a.y > b.y;
+                return a.x < b.x;
+            });
             // Around the place over the car brought inside the free part of the canvas.
             const Engine::Vector2 base = inside({0.0f, 0.0f});
             chosen = base;
@@ -119,24 +127,6 @@ void NotificationManager::LayOutTexts() {
         if (chosen.x != text->LayoutShift().x || chosen.y != text->LayoutShift().y) text->SetLayoutShift(chosen);
         placed.push_back(Moved(home, chosen));
     }
-}
-
-const std::vector<Engine::Vector2>& NotificationManager::Tries(float stepX, float stepY) {
-    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
-    if (!m_tries.empty() && same(stepX, m_triesStepX) && same(stepY, m_triesStepY)) return m_tries;
-    m_tries.clear();
-    for (int column = -kSideTries; column <= kSideTries; ++column)
-        for (int row = -kRowTries; row <= kRowTries; ++row)
-            m_tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
-    std::stable_sort(m_tries.begin(), m_tries.end(), [](Engine::Vector2 a, Engine::Vector2 b) {
-        const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
-        if (da != db) return da < db;
-        if (a.y != b.y) return a.y > b.y;
-        return a.x < b.x;
-    });
-    m_triesStepX = stepX;
-    m_triesStepY = stepY;
-    return m_tries;
 }
 
 void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map,

@@ -86,13 +86,7 @@ private:
     // holds, `except` aside.
     int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;
 
-    // The places tried around a text's own, nearest first, for one step between places
-    // (texts are mostly of a few sizes, so the order is sorted once per size).
-    const std::vector<Engine::Vector2>& Tries(float stepX, float stepY);
-
     int m_layoutHook = 0;
-    std::vector<Engine::Vector2> m_tries;
-    float m_triesStepX = 0.0f, m_triesStepY = 0.0f;
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;
 };
