@@ -85,10 +85,9 @@ void PhysicsWorld::FindContacts(std::vector<Contact>& out) const {
     for (const Handle<Collider>& h : m_colliders) {
         Collider* c = h.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        const ColliderShape shape = c->WorldShape();
-        const Bounds bounds = shape.AxisAlignedBounds();
-        m_proxies.push_back(Proxy{c, c->GetGameObject(), shape, bounds.Min(), bounds.Max(),
-                                  c->GetGameObject()->Layer(), c->IsTrigger()});
+        const Bounds bounds = c->WorldShape().AxisAlignedBounds();
+        m_proxies.push_back(Proxy{c, c->GetGameObject(), bounds.Min(), bounds.Max(), c->GetGameObject()->Layer(),
+                                  c->IsTrigger()});
     }
     // The pairs are those of a sweep along x: for each proxy, the later ones in the x order
     // whose boxes start before its own ends, the later one being the first shape of the overlap
@@ -121,7 +120,8 @@ void PhysicsWorld::FindContacts(std::vector<Contact>& out) const {
             if (p.owner == q.owner) continue;
             if (q.min.y > p.max.y || q.max.y < p.min.y || q.min.z > p.max.z || q.max.z < p.min.z) continue;
             if (GetIgnoreLayerCollision(p.layer, q.layer)) continue;
-            if (!ColliderShape::Overlap(p.shape, q.shape)) continue;
+            // Few pairs get this far: their shapes are built again (nothing has moved since).
+            if (!ColliderShape::Overlap(p.collider->WorldShape(), q.collider->WorldShape())) continue;
             Collider* lower = p.collider;
             Collider* higher = q.collider;
             if (higher->InstanceId() < lower->InstanceId()) std::swap(lower, higher);

@@ -58,7 +58,6 @@ private:
     struct Proxy {
         Collider* collider;
         GameObject* owner;
-        ColliderShape shape;
         Vector3 min;  // of the axis-aligned box around the shape
         Vector3 max;
         int32_t layer;
