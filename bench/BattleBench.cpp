@@ -21,7 +21,7 @@
 // alone, its load timed apart), the longest of them, and how many times faster than real time
 // the battle runs; the arena's load, and the longest frame of the process's first load. The
 // stage is the campaign's Quarry 7 with its waves made of five cars of level 1, like the team,
-// in a copy of the game data.
+// in a copy of the game data; the one-on-one case has one car a side.
 namespace BattleBench {
 
 namespace fs = std::filesystem;
@@ -38,18 +38,21 @@ const char* const kEnemies[][5] = {
 struct Workspace {
     fs::path root;
     fs::path assets;
-    Workspace() {
+    // Every wave made of its first `enemiesPerWave` cars.
+    explicit Workspace(std::size_t enemiesPerWave) {
         root = fs::temp_directory_path() / ("battle-bench-" + std::to_string(std::random_device{}()));
         assets = root / "assets";
         fs::create_directories(root);
         fs::copy(Engine::DataFolder::AssetsPath(), assets, fs::copy_options::recursive);
         const fs::path waves = assets / "Resources" / "Meta" / "Campaign" / "Waves";
         for (int w = 0; w < 3; ++w) {
+            const std::vector<std::string> enemies(kEnemies[w], kEnemies[w] + enemiesPerWave);
+            const std::vector<int> ones(enemiesPerWave, 1);
             nlohmann::json fields = {{"approach", w == 1 ? "Front" : "Back"},
-                                     {"enemies", kEnemies[w]},
-                                     {"enemyLevels", {1, 1, 1, 1, 1}},
-                                     {"enemyStars", {1, 1, 1, 1, 1}},
-                                     {"enemyTiers", {1, 1, 1, 1, 1}}};
+                                     {"enemies", enemies},
+                                     {"enemyLevels", ones},
+                                     {"enemyStars", ones},
+                                     {"enemyTiers", ones}};
             std::ofstream(waves / (std::string(kWaves[w]) + ".json")) << nlohmann::json{{"class", "MetaWave"}, {"fields", fields}}.dump(2);
         }
     }
@@ -59,9 +62,10 @@ struct Workspace {
     }
 };
 
-void BM_ThreeWaveBattle(benchmark::State& state) {
+// The stage fought by the first `cars` cars of the team against waves of as many enemies.
+void PlayBattles(benchmark::State& state, std::size_t cars) {
     Engine::Log::SetConsoleEnabled(false);
-    Workspace workspace;
+    Workspace workspace(cars);
     int64_t frames = 0;
     double battleSeconds = 0.0;
     double fightSeconds = 0.0;
@@ -81,8 +85,8 @@ void BM_ThreeWaveBattle(benchmark::State& state) {
                 break;
             }
             std::vector<MetaCar*> team;
-            for (const char* id : kTeam)
-                if (auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(id))) team.push_back(car);
+            for (std::size_t i = 0; i < cars; ++i)
+                if (auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(kTeam[i]))) team.push_back(car);
             state.ResumeTiming();
             const StageRunner::Result result = game.Runner().Play(kStage, seed++, team);
             state.PauseTiming();
@@ -109,6 +113,11 @@ void BM_ThreeWaveBattle(benchmark::State& state) {
         state.counters["unfinished"] = unfinished;
     }
 }
+void BM_ThreeWaveBattle(benchmark::State& state) { PlayBattles(state, 5); }
 BENCHMARK(BM_ThreeWaveBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same arena one car against one a wave: the cost of a frame whatever the cars.
+void BM_OneOnOneBattle(benchmark::State& state) { PlayBattles(state, 1); }
+BENCHMARK(BM_OneOnOneBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace BattleBench

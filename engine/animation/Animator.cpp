@@ -43,6 +43,7 @@ bool Animator::LoadController(std::string_view path) {
 
 void Animator::Bind() {
     ++m_bindGeneration;
+    m_hasBehaviours = false;
     m_layers.clear();
     m_values.clear();
     if (!m_controller) return;
@@ -69,7 +70,10 @@ void Animator::Bind() {
                                    "\" of state \"" + def.states[s].name + "\" could not be made: " + e.what(),
                                GetGameObject());
                 }
-                if (made) perState[s].push_back(std::move(made));
+                if (made) {
+                    perState[s].push_back(std::move(made));
+                    m_hasBehaviours = true;
+                }
             }
         }
     }

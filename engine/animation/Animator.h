@@ -6,6 +6,7 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/StateMachineBehaviour.h"
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 
 namespace Engine {
@@ -170,6 +171,9 @@ private:
     bool m_keepStateOnDisable = false;
     bool m_registered = false;
     uint64_t m_bindGeneration = 0;
+    // Some state got a behaviour at the last bind (the only place they are made), so a step
+    // has removed ones to sweep.
+    bool m_hasBehaviours = false;
 };
 
 template <class T>
@@ -178,7 +182,7 @@ std::vector<T*> Animator::GetBehaviours() const {
     for (const LayerRuntime& layer : m_layers)
         for (const auto& state : layer.behaviours)
             for (const auto& b : state)
-                if (auto* t = dynamic_cast<T*>(b.get()); t && !b->IsRemoved()) out.push_back(t);
+                if (auto* t = CachedCast<T>(b.get()); t && !b->IsRemoved()) out.push_back(t);
     return out;
 }
 

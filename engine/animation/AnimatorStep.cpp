@@ -182,7 +182,7 @@ bool Animator::Deliver(const AnimationEvent& event) {
     for (std::size_t i = 0; go && i < go->ComponentCount(); ++i) {
         Component* c = go->ComponentAt(i);
         if (!c->IsActiveAndEnabled()) continue;
-        auto* receiver = dynamic_cast<IAnimationEventReceiver*>(c);
+        auto* receiver = CachedCast<IAnimationEventReceiver>(c);
         if (!receiver) continue;
         try {
             receiver->OnAnimationEvent(event);
@@ -233,6 +233,7 @@ const AnimatorTransition* Animator::FindTransition(int layer, double fromNorm, d
 }
 
 void Animator::SweepRemovedBehaviours() {
+    if (!m_hasBehaviours) return;
     for (LayerRuntime& layer : m_layers)
         for (auto& state : layer.behaviours)
             std::erase_if(state, [](const std::unique_ptr<StateMachineBehaviour>& b) { return b->IsRemoved(); });

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -35,7 +36,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = CachedCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -43,7 +44,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -51,7 +52,7 @@ template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !m_activeInHierarchy) return;
     for (const auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
     for (std::size_t i = 0; i < m_transform->ChildCount(); ++i)
         m_transform->GetChild(i)->GetGameObject()->CollectInChildren(out, includeInactive);
 }
@@ -60,7 +61,7 @@ template <class T>
 T* GameObject::FirstInChildren(bool includeInactive) const {
     if (!includeInactive && !m_activeInHierarchy) return nullptr;
     for (const auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = CachedCast<T>(c.get())) return t;
     for (std::size_t i = 0; i < m_transform->ChildCount(); ++i)
         if (T* t = m_transform->GetChild(i)->GetGameObject()->template FirstInChildren<T>(includeInactive)) return t;
     return nullptr;

@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -85,7 +86,7 @@ public:
         if constexpr (std::is_base_of_v<Object, T>)
             return static_cast<T*>(o);
         else
-            return dynamic_cast<T*>(o);
+            return CachedCast<T>(o);
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -105,10 +106,7 @@ public:
     template <class U>
     Handle<U> Cast() const {
         Object* o = GetObject();
-        if constexpr (std::is_base_of_v<Object, U>)
-            return Handle<U>(dynamic_cast<U*>(o));
-        else
-            return Handle<U>(dynamic_cast<U*>(o));
+        return Handle<U>(CachedCast<U>(o));
     }
 
 private:
@@ -117,7 +115,7 @@ private:
         if constexpr (std::is_base_of_v<Object, T>)
             return object;
         else
-            return dynamic_cast<const Object*>(object);
+            return CachedCast<const Object>(object);
     }
 };
 

@@ -263,7 +263,7 @@ std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
     CollectComponents(m_foundScratch, includeInactive);
     std::vector<T*> out;
     for (Component* c : m_foundScratch)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = CachedCast<T>(c)) out.push_back(t);
     return out;
 }
 

@@ -130,16 +130,6 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     return {x * w, y * w, z * w};
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m_[0] * p.x + m_[4] * p.y + m_[8] * p.z + m_[12], m_[1] * p.x + m_[5] * p.y + m_[9] * p.z + m_[13],
-            m_[2] * p.x + m_[6] * p.y + m_[10] * p.z + m_[14]};
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {m_[0] * v.x + m_[4] * v.y + m_[8] * v.z, m_[1] * v.x + m_[5] * v.y + m_[9] * v.z,
-            m_[2] * v.x + m_[6] * v.y + m_[10] * v.z};
-}
-
 Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
     const Vector3 right = rotation * Vector3::Right();
     const Vector3 up = rotation * Vector3::Up();
@@ -191,11 +181,6 @@ Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
     return result;
 }
 
-Vector4 operator*(const Matrix4x4& m, Vector4 v) {
-    const auto& a = m.m_;
-    return {a[0] * v.x + a[4] * v.y + a[8] * v.z + a[12] * v.w, a[1] * v.x + a[5] * v.y + a[9] * v.z + a[13] * v.w,
-            a[2] * v.x + a[6] * v.y + a[10] * v.z + a[14] * v.w, a[3] * v.x + a[7] * v.y + a[11] * v.z + a[15] * v.w};
-}
 
 bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
     for (int column = 0; column < 4; ++column)

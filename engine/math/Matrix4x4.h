@@ -48,10 +48,17 @@ public:
 
     // Transforms a point with the full matrix, including the perspective divide.
     Vector3 MultiplyPoint(Vector3 point) const;
-    // Transforms a point by the affine part only (rotation, scale, translation).
-    Vector3 MultiplyPoint3x4(Vector3 point) const;
+    // Transforms a point by the affine part only (rotation, scale, translation). Inline, as
+    // every world position read goes through it.
+    Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return {m_[0] * p.x + m_[4] * p.y + m_[8] * p.z + m_[12], m_[1] * p.x + m_[5] * p.y + m_[9] * p.z + m_[13],
+                m_[2] * p.x + m_[6] * p.y + m_[10] * p.z + m_[14]};
+    }
     // Transforms a direction by the upper 3x3 part only (no translation).
-    Vector3 MultiplyVector(Vector3 vector) const;
+    Vector3 MultiplyVector(Vector3 v) const {
+        return {m_[0] * v.x + m_[4] * v.y + m_[8] * v.z, m_[1] * v.x + m_[5] * v.y + m_[9] * v.z,
+                m_[2] * v.x + m_[6] * v.y + m_[10] * v.z};
+    }
 
     // The matrix T * R * S: a point is scaled, then rotated, then moved to position.
     static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
@@ -67,7 +74,11 @@ public:
     static Matrix4x4 LookAt(Vector3 from, Vector3 to, Vector3 up);
 
     friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
-    friend Vector4 operator*(const Matrix4x4& m, Vector4 v);
+    friend Vector4 operator*(const Matrix4x4& m, Vector4 v) {
+        const auto& a = m.m_;
+        return {a[0] * v.x + a[4] * v.y + a[8] * v.z + a[12] * v.w, a[1] * v.x + a[5] * v.y + a[9] * v.z + a[13] * v.w,
+                a[2] * v.x + a[6] * v.y + a[10] * v.z + a[14] * v.w, a[3] * v.x + a[7] * v.y + a[11] * v.z + a[15] * v.w};
+    }
     // Approximate: every column compares equal as a Vector4.
     friend bool operator==(const Matrix4x4& a, const Matrix4x4& b);
 

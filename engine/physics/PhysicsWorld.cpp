@@ -85,33 +85,48 @@ void PhysicsWorld::FindContacts(std::vector<Contact>& out) const {
     for (const Handle<Collider>& h : m_colliders) {
         Collider* c = h.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        const ColliderShape shape = c->WorldShape();
-        const Bounds bounds = shape.AxisAlignedBounds();
-        m_proxies.push_back(Proxy{c, c->GetGameObject(), shape, bounds.Min(), bounds.Max(),
-                                  c->GetGameObject()->Layer(), c->IsTrigger()});
+        const Bounds bounds = c->WorldShape().AxisAlignedBounds();
+        m_proxies.push_back(Proxy{c, c->GetGameObject(), bounds.Min(), bounds.Max(), c->GetGameObject()->Layer(),
+                                  c->IsTrigger()});
     }
-    m_order.resize(m_proxies.size());
-    for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+    // The pairs are those of a sweep along x: for each proxy, the later ones in the x order
+    // whose boxes start before its own ends, the later one being the first shape of the overlap
+    // test. The battlefield is long in z and narrow in x, so the candidates are found by a sweep
+    // along z, and each is given the roles and the x test the sweep along x would have.
+    const std::size_t count = m_proxies.size();
+    m_order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) m_order[i] = i;
     std::sort(m_order.begin(), m_order.end(),
               [this](std::size_t a, std::size_t b) { return m_proxies[a].min.x < m_proxies[b].min.x; });
+    m_rank.resize(count);
+    for (std::size_t k = 0; k < count; ++k) m_rank[m_order[k]] = k;
+    m_alongZ.resize(count);
+    for (std::size_t i = 0; i < count; ++i) m_alongZ[i] = i;
+    std::sort(m_alongZ.begin(), m_alongZ.end(),
+              [this](std::size_t a, std::size_t b) { return m_proxies[a].min.z < m_proxies[b].min.z; });
 
-    m_active.clear();
-    for (std::size_t i : m_order) {
-        const Proxy& p = m_proxies[i];
-        std::erase_if(m_active, [&](std::size_t j) { return m_proxies[j].max.x < p.min.x; });
-        for (std::size_t j : m_active) {
-            const Proxy& q = m_proxies[j];
-            if (!p.trigger && !q.trigger) continue;
+    for (std::size_t first = 0; first < count; ++first) {
+        const std::size_t i = m_alongZ[first];
+        const Proxy& a = m_proxies[i];
+        for (std::size_t second = first + 1; second < count; ++second) {
+            const std::size_t j = m_alongZ[second];
+            const Proxy& b = m_proxies[j];
+            if (a.max.z < b.min.z) break;
+            if (!a.trigger && !b.trigger) continue;
+            const bool aFirstInX = m_rank[i] < m_rank[j];
+            const Proxy& q = aFirstInX ? a : b;
+            const Proxy& p = aFirstInX ? b : a;
+            if (q.max.x < p.min.x) continue;
             if (p.owner == q.owner) continue;
             if (q.min.y > p.max.y || q.max.y < p.min.y || q.min.z > p.max.z || q.max.z < p.min.z) continue;
             if (GetIgnoreLayerCollision(p.layer, q.layer)) continue;
-            if (!ColliderShape::Overlap(p.shape, q.shape)) continue;
-            Collider* a = p.collider;
-            Collider* b = q.collider;
-            if (b->InstanceId() < a->InstanceId()) std::swap(a, b);
-            out.push_back(Contact{a->InstanceId(), b->InstanceId(), Handle<Collider>(a), Handle<Collider>(b)});
+            // Few pairs get this far: their shapes are built again (nothing has moved since).
+            if (!ColliderShape::Overlap(p.collider->WorldShape(), q.collider->WorldShape())) continue;
+            Collider* lower = p.collider;
+            Collider* higher = q.collider;
+            if (higher->InstanceId() < lower->InstanceId()) std::swap(lower, higher);
+            out.push_back(Contact{lower->InstanceId(), higher->InstanceId(), Handle<Collider>(lower), Handle<Collider>(higher)});
         }
-        m_active.push_back(i);
     }
 }
 
@@ -176,7 +191,7 @@ void PhysicsWorld::Deliver(Collider* receiver, Collider* other, Message message)
     for (std::size_t i = 0; i < count; ++i) {
         if (!otherHandle || !go || !go->ActiveInHierarchy() || i >= go->ComponentCount()) return;
         Component* c = go->ComponentAt(i);
-        auto* handler = dynamic_cast<ITriggerHandler*>(c);
+        auto* handler = CachedCast<ITriggerHandler>(c);
         if (!handler) continue;
         try {
             switch (message) {

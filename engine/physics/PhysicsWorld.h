@@ -17,7 +17,7 @@ public:
     PhysicsWorld();
 
     // Finds the trigger contacts of this moment and delivers enter, stay and exit. A sort and
-    // sweep along x finds the candidate pairs, so cost grows with the colliders near each other.
+    // sweep along z finds the candidate pairs, so cost grows with the colliders near each other.
     void Step();
 
     // The colliders that take part, in the order they were enabled (a disabled one leaves a
@@ -58,7 +58,6 @@ private:
     struct Proxy {
         Collider* collider;
         GameObject* owner;
-        ColliderShape shape;
         Vector3 min;  // of the axis-aligned box around the shape
         Vector3 max;
         int32_t layer;
@@ -70,8 +69,9 @@ private:
     uint32_t m_ignoredLayers[32] = {};
     bool m_queriesHitTriggers = true;
     mutable std::vector<Proxy> m_proxies;  // scratch of FindContacts
-    mutable std::vector<std::size_t> m_order;
-    mutable std::vector<std::size_t> m_active;
+    mutable std::vector<std::size_t> m_order;   // by the boxes' low x
+    mutable std::vector<std::size_t> m_rank;    // a proxy's place in m_order
+    mutable std::vector<std::size_t> m_alongZ;  // by the boxes' low z
     // Step's lists, kept between steps for their room: this step's contacts, and the
     // messages to deliver.
     std::vector<Contact> m_nowScratch;

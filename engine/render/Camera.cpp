@@ -12,17 +12,6 @@
 #include "engine/render/RenderWorld.h"
 
 namespace Engine {
-namespace {
-
-// Keeps a perspective divide finite for points in the camera's own plane.
-float SafeW(float w) {
-    constexpr float kTiny = 1e-7f;
-    if (std::fabs(w) >= kTiny) return w;
-    return w < 0.0f ? -kTiny : kTiny;
-}
-
-}  // namespace
-
 Camera* Camera::Main() {
     RenderWorld* world = RenderWorld::Find();
     if (!world) return nullptr;
@@ -61,8 +50,12 @@ Rect Camera::PixelRect() const {
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     const Transform* t = GetTransform();
-    return Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) * Matrix4x4::Rotate(Quaternion::Inverse(t->Rotation())) *
-           Matrix4x4::Translate(-t->Position());
+    const ViewKey key{t->Position(), t->Rotation()};
+    if (!m_view || !SameBits(m_view->key, key))
+        m_view = Cached<ViewKey>{key, Matrix4x4::Scale({1.0f, 1.0f, -1.0f}) *
+                                          Matrix4x4::Rotate(Quaternion::Inverse(key.rotation)) *
+                                          Matrix4x4::Translate(-key.position)};
+    return m_view->matrix;
 }
 
 Matrix4x4 Camera::CameraToWorldMatrix() const {
@@ -72,20 +65,23 @@ Matrix4x4 Camera::CameraToWorldMatrix() const {
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
-    const float aspect = Aspect();
-    if (m_orthographic)
-        return Matrix4x4::Ortho(-m_orthographicSize * aspect, m_orthographicSize * aspect, -m_orthographicSize,
-                                m_orthographicSize, m_near, m_far);
-    return Matrix4x4::Perspective(m_fieldOfView, aspect, m_near, m_far);
+    const ProjectionKey key{m_orthographic ? 1.0f : 0.0f, m_orthographic ? m_orthographicSize : m_fieldOfView, Aspect(),
+                            m_near, m_far};
+    if (m_projection && SameBits(m_projection->key, key)) return m_projection->matrix;
+    const float aspect = key.aspect;
+    Matrix4x4 matrix = m_orthographic ? Matrix4x4::Ortho(-m_orthographicSize * aspect, m_orthographicSize * aspect,
+                                                         -m_orthographicSize, m_orthographicSize, m_near, m_far)
+                                      : Matrix4x4::Perspective(m_fieldOfView, aspect, m_near, m_far);
+    m_projection = Cached<ProjectionKey>{key, matrix};
+    return matrix;
 }
 
-Frustum Camera::GetFrustum() const { return Frustum::FromMatrix(ProjectionMatrix() * WorldToCameraMatrix()); }
-
-Vector3 ViewportProjection::WorldToViewportPoint(Vector3 position) const {
-    const Vector3 view = worldToCamera.MultiplyPoint3x4(position);
-    const Vector4 clip = projection * Vector4(view.x, view.y, view.z, 1.0f);
-    const float w = SafeW(clip.w);
-    return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
+Frustum Camera::GetFrustum() const {
+    const Matrix4x4 projection = ProjectionMatrix();
+    const Matrix4x4 view = WorldToCameraMatrix();
+    if (!m_frustum || !SameBits(m_frustum->view, m_view->key) || !SameBits(m_frustum->projection, m_projection->key))
+        m_frustum = CachedFrustum{m_view->key, m_projection->key, Frustum::FromMatrix(projection * view)};
+    return m_frustum->frustum;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 position) const { return GetViewportProjection().WorldToViewportPoint(position); }
@@ -97,11 +93,17 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 position) const {
     if (m_orthographic)
         halfHeight = m_orthographicSize;
     else
-        halfHeight = std::tan(m_fieldOfView * 0.5f * Mathf::Deg2Rad) * distance;
+        halfHeight = HalfFieldTangent() * distance;
     const Vector3 local{(position.x * 2.0f - 1.0f) * halfHeight * aspect, (position.y * 2.0f - 1.0f) * halfHeight,
                         distance};
     const Transform* t = GetTransform();
     return t->Position() + t->Rotation() * local;
+}
+
+float Camera::HalfFieldTangent() const {
+    if (!m_halfFieldTangent || !SameBits(m_halfFieldTangent->first, m_fieldOfView))
+        m_halfFieldTangent.emplace(m_fieldOfView, std::tan(m_fieldOfView * 0.5f * Mathf::Deg2Rad));
+    return m_halfFieldTangent->second;
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 position) const {

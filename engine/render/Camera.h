@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/ui/CanvasCamera.h"
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,7 +25,19 @@ namespace Engine {
 struct ViewportProjection {
     Matrix4x4 worldToCamera;
     Matrix4x4 projection;
-    Vector3 WorldToViewportPoint(Vector3 position) const;
+    // Inline, so that a caller reading only some of the answer pays only for that part.
+    Vector3 WorldToViewportPoint(Vector3 position) const {
+        const Vector3 view = worldToCamera.MultiplyPoint3x4(position);
+        const Vector4 clip = projection * Vector4(view.x, view.y, view.z, 1.0f);
+        const float w = SafeW(clip.w);
+        return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -view.z};
+    }
+    // Keeps a perspective divide finite for points in the camera's own plane.
+    static float SafeW(float w) {
+        constexpr float kTiny = 1e-7f;
+        if (std::fabs(w) >= kTiny) return w;
+        return w < 0.0f ? -kTiny : kTiny;
+    }
 };
 
 // What a camera clears before it draws: the sky, a solid colour, only the depth buffer (what
@@ -137,6 +152,41 @@ public:
     void OnDisable() override;
 
 private:
+    // The last matrices built, with what they were built from: a camera converts many points a
+    // frame (bars and texts over cars) and moves or changes its lens far less often. A key
+    // matches only bit for bit, so a cached matrix is always the one a fresh build would give.
+    struct ViewKey {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    struct ProjectionKey {
+        float orthographic;  // 1 or 0
+        float extent;        // the orthographic size or the field of view
+        float aspect;
+        float nearPlane;
+        float farPlane;
+    };
+    template <class Key>
+    struct Cached {
+        Key key;
+        Matrix4x4 matrix;
+    };
+    template <class Key>
+    static bool SameBits(const Key& a, const Key& b) {
+        return std::memcmp(&a, &b, sizeof(Key)) == 0;
+    }
+    struct CachedFrustum {
+        ViewKey view;
+        ProjectionKey projection;
+        Frustum frustum;
+    };
+    // tan(field of view / 2), for the field of view it was taken of.
+    float HalfFieldTangent() const;
+    mutable std::optional<Cached<ViewKey>> m_view;
+    mutable std::optional<Cached<ProjectionKey>> m_projection;
+    mutable std::optional<CachedFrustum> m_frustum;
+    mutable std::optional<std::pair<float, float>> m_halfFieldTangent;
+
     bool m_orthographic = false;
     float m_fieldOfView = 60.0f;
     float m_orthographicSize = 5.0f;

@@ -1,6 +1,7 @@
 #include "game/battle/CameraManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -188,13 +189,15 @@ float CameraManager::FramingZ(bool allies, bool enemies) const {
     };
     const float wanted = m_bandBottom + m_bandTop;
     float low = -1000.0f, high = 1000.0f;
+    // A step depends on nothing but the two ends, so a step that leaves both as they were
+    // (the ends a float apart) would be repeated unchanged by every later one: stop there.
+    auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
     for (int i = 0; i < 40; ++i) {
         const float s = 0.5f * (low + high);
         const Engine::Vector3 shift(0.0f, 0.0f, s);
-        if (height(nearCar - shift) + height(farCar - shift) > wanted)
-            low = s;
-        else
-            high = s;
+        float& end = height(nearCar - shift) + height(farCar - shift) > wanted ? low : high;
+        if (same(end, s)) break;
+        end = s;
     }
     return GetCameraCenter().z + 0.5f * (low + high);
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-CarMovement* MovementOf(const Car* car) { return car ? dynamic_cast<CarMovement*>(car->Movement()) : nullptr; }
+CarMovement* MovementOf(const Car* car) { return car ? Engine::CachedCast<CarMovement>(car->Movement()) : nullptr; }
 
 IWaveWeapons* WaveWeaponsOf(const Car* car) {
     Engine::GameObject* object = car ? car->GetGameObject() : nullptr;

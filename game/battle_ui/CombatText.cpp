@@ -26,7 +26,7 @@ namespace {
 double Now() { return Engine::Time::ScaledTimeAsDouble(); }
 
 Engine::RectTransform* LabelRect(const Engine::Handle<Engine::RichTextLabel>& label) {
-    return label ? dynamic_cast<Engine::RectTransform*>(label->GetTransform()) : nullptr;
+    return label ? Engine::CachedCast<Engine::RectTransform>(label->GetTransform()) : nullptr;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ Engine::Rect Moved(const Engine::Rect& r, Engine::Vector2 by) { return {r.x + by
 
 void NotificationManager::LayOutTexts() {
     const Engine::Transform* container = m_notificationContainer ? m_notificationContainer->GetTransform() : nullptr;
-    const auto* area = container ? dynamic_cast<const Engine::RectTransform*>(container) : nullptr;
+    const auto* area = container ? Engine::CachedCast<const Engine::RectTransform>(container) : nullptr;
     if (!area) return;
     const Engine::Rect canvas = area->GetRect();
     const float left = canvas.x, right = canvas.XMax();

@@ -24,7 +24,7 @@ Car* CarWeapons::CarManager() const { return m_carManager.Get(); }
 Car* CarWeapons::CurrentTarget() const { return m_target.Get(); }
 void CarWeapons::SetCurrentTarget(Car* target) { m_target = target; }
 Car* CarWeapons::LastAttackedTarget() const { return m_lastAttackedTarget.Get(); }
-Turret* CarWeapons::GetTurret() const { return dynamic_cast<Turret*>(m_turret.Get()); }
+Turret* CarWeapons::GetTurret() const { return Engine::CachedCast<Turret>(m_turret.Get()); }
 void CarWeapons::SetTurret(Turret* turret) { m_turret = Engine::Handle<Engine::Component>(turret); }
 
 bool CarWeapons::IsBetweenSequences() const {

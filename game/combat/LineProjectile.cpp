@@ -32,7 +32,7 @@ void LineProjectile::OnOverlapEnterReceived(Engine::Collider* other) {
     if (container) OnHit(container->GetCar(), other);
 }
 
-CarWeapons* LineProjectile::GetOwner() const { return dynamic_cast<CarWeapons*>(m_owner.Get()); }
+CarWeapons* LineProjectile::GetOwner() const { return Engine::CachedCast<CarWeapons>(m_owner.Get()); }
 void LineProjectile::SetOwner(CarWeapons* owner) { m_owner = Engine::Handle<Engine::Component>(owner); }
 
 bool LineProjectile::AddToHitList(Car* car) { return car && m_hitEnemies.insert(car).second; }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -210,6 +211,55 @@ TEST_F(TriggerTest, FiveHundredScatteredCollidersFindExactlyTheOverlappingPairs)
     PhysicsWorld* world = PhysicsWorld::Find();
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->ContactCount(), 499u);
+}
+
+// Boxes long along z (like road pieces), long along x, turned ones and spheres scattered over
+// a field: the contacts found are exactly the pairs a test of every pair with every other finds.
+TEST_F(TriggerTest, ScatteredShapesOfEveryKindMeetAsATestOfAllPairsSays) {
+    uint32_t seed = 12345;
+    auto next = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 160; ++i) {
+        GameObject* go = GameObject::Create("S" + std::to_string(i));
+        go->GetTransform()->SetPosition({next(-6.0f, 6.0f), next(-0.5f, 0.5f), next(-40.0f, 40.0f)});
+        go->GetTransform()->SetEulerAngles({0.0f, next(-60.0f, 60.0f), 0.0f});
+        Collider* collider = nullptr;
+        switch (i % 4) {
+            case 0: {
+                auto* box = go->AddComponent<BoxCollider>();
+                box->SetSize({next(0.5f, 2.0f), 1.0f, next(4.0f, 12.0f)});
+                collider = box;
+                break;
+            }
+            case 1: {
+                auto* box = go->AddComponent<BoxCollider>();
+                box->SetSize({next(4.0f, 10.0f), 1.0f, next(0.5f, 2.0f)});
+                collider = box;
+                break;
+            }
+            case 2: collider = go->AddComponent<BoxCollider>(); break;
+            default: {
+                auto* sphere = go->AddComponent<SphereCollider>();
+                sphere->SetRadius(next(0.3f, 1.5f));
+                collider = sphere;
+                break;
+            }
+        }
+        collider->SetIsTrigger(i % 3 != 0);
+        colliders.push_back(collider);
+    }
+    std::size_t expected = 0;
+    for (std::size_t a = 0; a < colliders.size(); ++a)
+        for (std::size_t b = a + 1; b < colliders.size(); ++b)
+            if ((colliders[a]->IsTrigger() || colliders[b]->IsTrigger()) &&
+                ColliderShape::Overlap(colliders[a]->WorldShape(), colliders[b]->WorldShape()))
+                ++expected;
+    ASSERT_GT(expected, 20u) << "the field should hold a fair number of contacts";
+    Step();
+    EXPECT_EQ(PhysicsWorld::Find()->ContactCount(), expected);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -94,6 +96,64 @@ TEST_F(CameraTest, ViewportPointsFollowTheFieldOfViewAndAspect) {
     const Ray ray = camera->ViewportPointToRay({1.0f, 0.0f, 0.0f});
     EXPECT_EQ(ray.Direction(), Vector3::Forward()) << "orthographic rays run along the forward axis";
     EXPECT_EQ(ray.Origin(), Vector3(8.0f, -4.0f, 0.3f));
+}
+
+// The camera keeps the matrices it built until what they were built from changes: after each
+// change it must answer bit for bit as a camera made afresh with the same placement and lens.
+TEST_F(CameraTest, AChangedCameraConvertsAsAFreshOneWithItsSettings) {
+    GameObject* rig = GameObject::Create("Rig");
+    Camera* camera = MakeCamera("Cam", {1, 8, -12}, {35, 5, 0});
+    camera->GetTransform()->SetParent(rig->GetTransform());
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"moved", [&] { camera->GetTransform()->SetPosition({2, 9, -10}); }},
+        {"turned", [&] { camera->GetTransform()->SetEulerAngles({40, -3, 1}); }},
+        {"its parent moved", [&] { rig->GetTransform()->SetPosition({0, 0, 4.5f}); }},
+        {"its parent turned", [&] { rig->GetTransform()->SetEulerAngles({0, 12, 0}); }},
+        {"a wider field", [&] { camera->SetFieldOfView(75.0f); }},
+        {"a nearer far plane", [&] { camera->SetFarClipPlane(80.0f); }},
+        {"a fixed aspect", [&] { camera->SetAspect(1.25f); }},
+        {"a square screen",
+         [&] {
+             camera->ResetAspect();
+             camera->SetPixelRect({0, 0, 640, 640});
+         }},
+        {"orthographic", [&] { camera->SetOrthographic(true); }},
+        {"a larger orthographic size", [&] { camera->SetOrthographicSize(9.0f); }},
+        {"perspective again", [&] { camera->SetOrthographic(false); }},
+    };
+    const Vector3 points[] = {{0, 0, 0}, {3, -1, 20}, {-6, 2, 5}};
+    auto same = [](Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Asked once before the change, so that a stale answer would be at hand.
+        (void)camera->WorldToViewportPoint(points[0]);
+        (void)camera->GetFrustum();
+        (void)camera->ViewportToWorldPoint({0.5f, 0.5f, 10.0f});
+        change.apply();
+        Camera* fresh = GameObject::Create("Fresh")->AddComponent<Camera>();
+        fresh->CopyFrom(*camera);
+        fresh->GetTransform()->SetPositionAndRotation(camera->GetTransform()->Position(), camera->GetTransform()->Rotation());
+        for (const Vector3 p : points) {
+            EXPECT_TRUE(same(camera->WorldToViewportPoint(p), fresh->WorldToViewportPoint(p)));
+            EXPECT_TRUE(same(camera->WorldToScreenPoint(p), fresh->WorldToScreenPoint(p)));
+            EXPECT_TRUE(same(camera->ViewportToWorldPoint(p), fresh->ViewportToWorldPoint(p)));
+            EXPECT_EQ(camera->IsVisible(Bounds(p, {1, 1, 1})), fresh->IsVisible(Bounds(p, {1, 1, 1})));
+        }
+        const Matrix4x4 a = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+        const Matrix4x4 b = fresh->ProjectionMatrix() * fresh->WorldToCameraMatrix();
+        EXPECT_EQ(std::memcmp(a.Data(), b.Data(), 16 * sizeof(float)), 0);
+        const Frustum fa = camera->GetFrustum(), fb = fresh->GetFrustum();
+        for (std::size_t i = 0; i < fa.planes.size(); ++i) {
+            EXPECT_TRUE(same(fa.planes[i].normal, fb.planes[i].normal));
+            EXPECT_EQ(fa.planes[i].distance, fb.planes[i].distance);
+        }
+        Object::DestroyImmediate(fresh->GetGameObject());
+    }
 }
 
 TEST_F(CameraTest, RaysMeetTheGroundPlaneInFrontOnly) {
