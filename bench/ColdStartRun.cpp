@@ -10,7 +10,9 @@
 // Runs to the meta scene are stopped there (SIGKILL: the folder is a throw-away copy). Beside
 // the times it prints the shared libraries the program loads before main (the loader's list)
 // and those mapped once the meta scene shows (which counts the ones opened on first use).
-//   ColdStartRun [--runs N] [--game PATH]
+// Several --game flags compare programs (a copy of the one before a change, say) in one run,
+// their starts taking turns so that the machine's load weighs on each alike.
+//   ColdStartRun [--runs N] [--game PATH]...
 // The returning player's folder alone, to profile its start by hand:
 //   ColdStartRun --prepare DIR
 #include <algorithm>
@@ -180,7 +182,7 @@ void Report(const Case& c, std::vector<Run> runs) {
 
 int main(int argc, char** argv) {
     int runs = 21;
-    std::string game = AL_GAME_BINARY;
+    std::vector<std::string> games;
     if (argc == 3 && std::string(argv[1]) == "--prepare") {
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         return PrepareReturningPlayer(argv[2]) ? 0 : 1;
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
         if (flag == "--runs") {
             runs = std::max(1, std::atoi(value.c_str()));
         } else if (flag == "--game") {
-            game = value;
+            games.push_back(value);
         } else {
             std::fprintf(stderr, "ColdStartRun: unknown flag %s\n", flag.c_str());
             return 2;
@@ -210,27 +212,31 @@ int main(int argc, char** argv) {
         {"to the meta scene, returning", {"--headless"}, kMetaShown, returning},
         {"to the meta scene, fresh", {"--headless", "--screen", "Meta"}, kMetaShown, {}},
     };
-    std::printf("%s\n%d runs of each, interleaved; %d libraries loaded before main\n", game.c_str(), runs,
-                LoadedAtStart(game));
-    std::vector<std::vector<Run>> results(cases.size());
+    if (games.empty()) games.push_back(AL_GAME_BINARY);
+    std::printf("%d runs of each, interleaved\n", runs);
+    std::vector<std::vector<std::vector<Run>>> results(games.size(), std::vector<std::vector<Run>>(cases.size()));
     for (int r = 0; r < runs; ++r)
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            const fs::path dir = root / ("run-" + std::to_string(r) + "-" + std::to_string(i));
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-            if (cases[i].seed.empty())
-                fs::create_directories(dir);
-            else
-                fs::copy(cases[i].seed, dir, fs::copy_options::recursive, ec);
-            std::vector<std::string> args = cases[i].args;
-            if (args.front() != "--help") {
-                args.push_back("--data-dir");
-                args.push_back(dir.string());
+        for (std::size_t g = 0; g < games.size(); ++g)
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const fs::path dir = root / ("run-" + std::to_string(r) + "-" + std::to_string(g) + "-" + std::to_string(i));
+                std::error_code ec;
+                fs::remove_all(dir, ec);
+                if (cases[i].seed.empty())
+                    fs::create_directories(dir);
+                else
+                    fs::copy(cases[i].seed, dir, fs::copy_options::recursive, ec);
+                std::vector<std::string> args = cases[i].args;
+                if (args.front() != "--help") {
+                    args.push_back("--data-dir");
+                    args.push_back(dir.string());
+                }
+                results[g][i].push_back(Start(games[g], args, cases[i].marker));
+                fs::remove_all(dir, ec);
             }
-            results[i].push_back(Start(game, args, cases[i].marker));
-            fs::remove_all(dir, ec);
-        }
-    for (std::size_t i = 0; i < cases.size(); ++i) Report(cases[i], results[i]);
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        std::printf("%s: %d libraries loaded before main\n", games[g].c_str(), LoadedAtStart(games[g]));
+        for (std::size_t i = 0; i < cases.size(); ++i) Report(cases[i], results[g][i]);
+    }
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;
