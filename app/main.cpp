@@ -6,8 +6,10 @@
 #include "app/Options.h"
 #include "app/PlatformServices.h"
 #include "app/SnapshotCheckScene.h"
-#include "app/WindowModule.h"
 #include "app/WindowCheckScene.h"
+#if AL_HAS_DESKTOP
+#include "app/WindowModule.h"
+#endif
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignals.h"
 #include "engine/core/Runtime.h"
