@@ -27,7 +27,6 @@ struct PlatformServices::Parts {
 
 PlatformServices::PlatformServices(Engine::Runtime& runtime) : m_runtime(runtime), m_parts(std::make_unique<Parts>()) {
 #if AL_HAS_DESKTOP
-    Desktop::DesktopDevice::AllowSystemScreenSaver();
     Engine::Device::SetDevice(m_parts->device);
     Engine::Http::SetClient(m_parts->http);
     Desktop::DesktopUrlOpener().Install();

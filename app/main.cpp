@@ -7,6 +7,9 @@
 #include "app/PlatformServices.h"
 #include "app/SnapshotCheckScene.h"
 #include "app/WindowCheckScene.h"
+#if AL_HAS_DESKTOP
+#include "app/WindowModule.h"
+#endif
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignals.h"
 #include "engine/core/Runtime.h"
@@ -27,6 +30,18 @@ void RegisterScenes() {
     scenes.push_back({App::kInterfaceCheckScene, &App::BuildInterfaceCheckScene});
     scenes.push_back({App::kSnapshotCheckScene, &App::BuildSnapshotCheckScene});
     Engine::SceneManager::SetBuildList(std::move(scenes));
+}
+
+// The game in its window, whose code the window's module holds.
+int RunWindow(Engine::Runtime& runtime, const App::Options& options) {
+#if AL_HAS_DESKTOP
+    return App::RunInWindowModule(runtime, options);
+#else
+    (void)runtime;
+    (void)options;
+    std::fputs("armored-lanes: this build has no window; run with --headless\n", stderr);
+    return 1;
+#endif
 }
 
 }  // namespace
@@ -77,7 +92,7 @@ int main(int argc, char** argv) {
     }
     Engine::SceneManager::LoadSceneAsync(first);
     if (!options.screen.empty()) ScreenPictures::OpenWhenReady(options.screen);
-    int status = options.headless ? App::RunHeadless(runtime, options) : App::RunWindowed(runtime, options);
+    int status = options.headless ? App::RunHeadless(runtime, options) : RunWindow(runtime, options);
     runtime.Quit();
     Engine::Preferences::Save();
     return status;

@@ -11,6 +11,7 @@ MetaObject& MetaObjectRegistry::Add(std::unique_ptr<MetaObject> object) {
         Engine::Log::Error("MetaObjectRegistry: a meta object named '" + added.metaID() + "' already exists", &added);
     m_names.push_back(first ? &named->first : nullptr);
     m_objects.push_back(std::move(object));
+    m_byClass.clear();
     return added;
 }
 
@@ -31,6 +32,7 @@ void MetaObjectRegistry::Clear() {
     m_byName.clear();
     m_names.clear();
     m_objects.clear();
+    m_byClass.clear();
 }
 
 }  // namespace VL::MetaSystem

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
 
 // Owns meta objects in the order they were added and finds them by name and by class.
 // Destroying an object (Clear, or the registry going away) makes every Handle to it absent.
+// Main thread only.
 class MetaObjectRegistry : public IMetaObjectFinder {
 public:
     // Takes the object and returns it. Asset names must be unique across all classes; a name
@@ -37,12 +39,18 @@ public:
 
     MetaObject* FindObject(std::string_view metaID) const override;
     MetaObject* FindNextObject(std::string_view metaID, std::size_t& cursor) const override;
-    // Every object that is a T (derived classes included), in order; a new list each call.
+    // Every object that is a T (derived classes included), in order; a new list each call. The
+    // objects of a class are sought once, until an object is added or the registry cleared.
     template <class T>
     std::vector<T*> FindObjects() const {
+        auto [entry, fresh] = m_byClass.try_emplace(std::type_index(typeid(T)));
+        std::vector<const void*>& known = entry->second;
+        if (fresh)
+            for (const auto& object : m_objects)
+                if (const T* typed = dynamic_cast<const T*>(object.get())) known.push_back(typed);
         std::vector<T*> found;
-        for (const auto& object : m_objects)
-            if (T* typed = dynamic_cast<T*>(object.get())) found.push_back(typed);
+        found.reserve(known.size());
+        for (const void* typed : known) found.push_back(static_cast<T*>(const_cast<void*>(typed)));
         return found;
     }
 
@@ -67,6 +75,9 @@ private:
     // For each object in m_objects, the name m_byName finds it by (a key of the map, which
     // stays in place), or null when an object before it has that name.
     std::vector<const std::string*> m_names;
+    // For each class FindObjects was asked for, its objects in order, each as a pointer to that
+    // class (so a class reached through several bases is found at the right address).
+    mutable std::unordered_map<std::type_index, std::vector<const void*>> m_byClass;
 };
 
 }  // namespace VL::MetaSystem

@@ -11,13 +11,13 @@ namespace {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// Draws white pixels whose alpha `coverage` gives and registers them, once per name.
-void Ensure(const std::string& name, int width, int height, const PictureCanvas::Coverage& coverage) {
+// Registers white pixels whose alpha `coverage` gives, once per name, painted when first drawn.
+void Ensure(const std::string& name, int width, int height, PictureCanvas::Coverage coverage) {
     static std::set<std::string> drawn;
     if (name.empty() || !drawn.insert(name).second) return;
-    PictureCanvas canvas(width, height);
-    canvas.Paint(Engine::Color::White(), coverage);
-    EnsurePictureSprite(name, canvas.Take());
+    EnsurePictureSprite(name, width, height, [coverage = std::move(coverage)](PictureCanvas& canvas) {
+        canvas.Paint(Engine::Color::White(), coverage);
+    });
 }
 
 }  // namespace

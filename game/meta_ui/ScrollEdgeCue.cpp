@@ -18,27 +18,26 @@ void EnsurePictures() {
     if (made) return;
     made = true;
     PictureCanvas::ScopedDensity sharp(2.0f);
-    const Engine::Color backdrop = Theme::Colors().background;
-    PictureCanvas fade(32, 8);
-    // Eased, so the cut card fades out rather than meeting a hard band.
-    fade.Paint(backdrop, [](float x, float) {
-        const float t = std::clamp(x / 32.0f, 0.0f, 1.0f);
-        return t * t * (3.0f - 2.0f * t) * 0.96f;
+    EnsurePictureSprite(ScrollEdgeCue::FadePicture, 32, 8, [](PictureCanvas& fade) {
+        // Eased, so the cut card fades out rather than meeting a hard band.
+        fade.Paint(Theme::Colors().background, [](float x, float) {
+            const float t = std::clamp(x / 32.0f, 0.0f, 1.0f);
+            return t * t * (3.0f - 2.0f * t) * 0.96f;
+        });
     });
-    EnsurePictureSprite(ScrollEdgeCue::FadePicture, fade.Take());
-    PictureCanvas arrow(32, 32);
-    // Two strokes meeting at the point, on a dark disc so it reads over any card.
-    arrow.Paint(Engine::Color(0.0f, 0.0f, 0.0f, 0.45f),
-                [](float x, float y) { return PictureCanvas::Edge(std::hypot(x - 16.0f, y - 16.0f) - 15.0f); });
-    auto stroke = [](float x, float y, float ax, float ay, float bx, float by) {
-        const float dx = bx - ax, dy = by - ay;
-        const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-        return std::hypot(x - (ax + dx * t), y - (ay + dy * t)) - 2.2f;
-    };
-    arrow.Paint(Engine::Color::White(), [&](float x, float y) {
-        return PictureCanvas::Edge(std::min(stroke(x, y, 12.5f, 8.0f, 20.5f, 16.0f), stroke(x, y, 20.5f, 16.0f, 12.5f, 24.0f)));
+    EnsurePictureSprite(ScrollEdgeCue::ArrowPicture, 32, 32, [](PictureCanvas& arrow) {
+        // Two strokes meeting at the point, on a dark disc so it reads over any card.
+        arrow.Paint(Engine::Color(0.0f, 0.0f, 0.0f, 0.45f),
+                    [](float x, float y) { return PictureCanvas::Edge(std::hypot(x - 16.0f, y - 16.0f) - 15.0f); });
+        auto stroke = [](float x, float y, float ax, float ay, float bx, float by) {
+            const float dx = bx - ax, dy = by - ay;
+            const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            return std::hypot(x - (ax + dx * t), y - (ay + dy * t)) - 2.2f;
+        };
+        arrow.Paint(Engine::Color::White(), [&](float x, float y) {
+            return PictureCanvas::Edge(std::min(stroke(x, y, 12.5f, 8.0f, 20.5f, 16.0f), stroke(x, y, 20.5f, 16.0f, 12.5f, 24.0f)));
+        });
     });
-    EnsurePictureSprite(ScrollEdgeCue::ArrowPicture, arrow.Take());
 }
 
 Engine::GameObject* Cue(const char* name, Engine::RectTransform* view, float width, bool right) {

@@ -31,15 +31,15 @@ Engine::GameObject* MeshPart(const char* name, Engine::Transform* parent, const 
 
 Engine::GameObject* Glow(const char* name, Engine::Transform* parent, float size, Engine::Color color) {
     constexpr int kSize = 128;
-    // Painted once: every chest and crate of every load shares the picture.
+    // Painted once, when first drawn: every chest and crate of every load shares the picture.
     if (!Engine::SpriteRegistry::Find(GlowSprite)) {
-        PictureCanvas canvas(kSize, kSize);
-        canvas.Paint(Engine::Color::White(), [](float x, float y) {
-            const float d = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) / (kSize * 0.5f);
-            const float fall = std::clamp(1.0f - d, 0.0f, 1.0f);
-            return fall * fall;
+        EnsurePictureSprite(GlowSprite, kSize, kSize, [](PictureCanvas& canvas) {
+            canvas.Paint(Engine::Color::White(), [](float x, float y) {
+                const float d = std::hypot(x - kSize * 0.5f, y - kSize * 0.5f) / (kSize * 0.5f);
+                const float fall = std::clamp(1.0f - d, 0.0f, 1.0f);
+                return fall * fall;
+            });
         });
-        EnsurePictureSprite(GlowSprite, canvas.Take());
     }
     Engine::GameObject* glow = Engine::GameObject::Create(name, parent);
     auto* sprite = glow->AddComponent<Engine::SpriteRenderer>();

@@ -58,19 +58,28 @@ VL::MetaSystem::MetaIntRange MetaBalance::SavedLevelRange(const VL::MetaSystem::
 Engine::Routine MetaBalance::OnInitialize() {
     nlohmann::json json;
     AssetFields fields(AssetPath);
-    if (Engine::Resources::TryLoadJson(AssetPath, json) != Engine::ResourceStatus::Loaded)
+    m_parsedAsset.reset();
+    if (Engine::Resources::TryLoadJson(AssetPath, json) != Engine::ResourceStatus::Loaded) {
         fields.Error("(asset)", "is missing or damaged");
-    else
+    } else {
         LoadTables(json, fields);
+        m_parsedAsset = std::move(json);
+        m_parsedFrom = Engine::Resources::Root();
+    }
     if (!fields.Ok()) RefuseToStart(fields.Errors());
     return {};
 }
 
 void MetaBalance::MetaAwake() {
-    nlohmann::json json;
-    if (Engine::Resources::TryLoadJson(AssetPath, json) != Engine::ResourceStatus::Loaded) return;
+    std::optional<nlohmann::json> json = std::move(m_parsedAsset);
+    m_parsedAsset.reset();
+    if (json && m_parsedFrom != Engine::Resources::Root()) json.reset();
+    if (!json) {
+        json.emplace();
+        if (Engine::Resources::TryLoadJson(AssetPath, *json) != Engine::ResourceStatus::Loaded) return;
+    }
     AssetFields fields(AssetPath, Meta::Instantiated() ? Meta::EarlyInstance() : nullptr);
-    if (!LoadItemTiers(json, fields)) RefuseToStart(fields.Errors());
+    if (!LoadItemTiers(*json, fields)) RefuseToStart(fields.Errors());
 }
 
 void MetaBalance::ApplyGeneralSettings() {

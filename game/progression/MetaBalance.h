@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,9 +101,17 @@ public:
     bool LoadItemTiers(const nlohmann::json& json, AssetFields& fields);
 
 protected:
+    // Reads the tables of the asset; keeps what it parsed for MetaAwake.
     Engine::Routine OnInitialize() override;
+    // Reads the item tiers, which name meta objects, once the hub has them: from the asset
+    // OnInitialize parsed when the game data are still the ones it read, else afresh.
     void MetaAwake();
 
 private:
     void Check(AssetFields& fields) const;
+
+    // The asset as OnInitialize parsed it, and the game data folder it came from, until
+    // MetaAwake takes it.
+    std::optional<nlohmann::json> m_parsedAsset;
+    std::filesystem::path m_parsedFrom;
 };

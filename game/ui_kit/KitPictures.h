@@ -37,7 +37,8 @@ inline constexpr float PictureDensity = 2.0f;
 // "Kit/Button.Desired", "Kit/Button.Desired.Pressed", ...
 std::string Button(Theme::ButtonKind kind, bool pressed);
 
-// Draws and registers every picture of the kit; later calls do nothing.
+// Registers every picture of the kit, each painted when a renderer first asks for its pixels
+// (never in a headless run); later calls do nothing.
 void EnsureAll();
 
 }  // namespace KitPictures

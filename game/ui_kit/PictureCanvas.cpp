@@ -18,9 +18,13 @@ PictureCanvas::ScopedDensity::ScopedDensity(float density) : m_before(g_density)
 PictureCanvas::ScopedDensity::~ScopedDensity() { g_density = m_before; }
 float PictureCanvas::CurrentDensity() { return g_density; }
 
+int PictureCanvas::PixelsFor(int units, float density) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(units) * density)));
+}
+
 PictureCanvas::PictureCanvas(int width, int height) : m_density(g_density) {
-    m_image.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * m_density)));
-    m_image.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * m_density)));
+    m_image.width = PixelsFor(width, m_density);
+    m_image.height = PixelsFor(height, m_density);
     m_image.rgba.assign(static_cast<std::size_t>(m_image.width) * m_image.height * 4, 0);
 }
 
@@ -77,21 +81,55 @@ bool ShippedTexture(const std::string& name) {
     return std::filesystem::is_regular_file(Engine::Resources::Root() / "Textures" / (name + ".png"), ec);
 }
 
-const Engine::Sprite* EnsurePictureSprite(const std::string& name, Engine::TextureImage image, Engine::Vector4 border) {
-    if (name.empty()) return nullptr;
-    if (const Engine::Sprite* sprite = Engine::SpriteRegistry::Find(name)) return sprite;
-    if (Engine::TextureImages::Registered(name)) return nullptr;
-    if (!image.Valid()) return nullptr;
+namespace {
+
+// The sprite of a picture of `width` x `height` pixels made at the density in force, with its
+// nine-slice border in units: the sprite counts as many pixels per unit, and a shipped picture
+// of the name is drawn by the same sprite, so it must come at that density too.
+Engine::Sprite PictureSprite(const std::string& name, int width, int height, Engine::Vector4 border) {
     Engine::Sprite sprite;
     sprite.name = name;
     sprite.texture = name;
-    sprite.size = Engine::Vector2(static_cast<float>(image.width), static_cast<float>(image.height));
-    // Made at a density, the sprite counts as many pixels per unit; a shipped picture of the
-    // name is drawn by the same sprite, so it must come at that density too.
+    sprite.size = Engine::Vector2(static_cast<float>(width), static_cast<float>(height));
     const float density = PictureCanvas::CurrentDensity();
     sprite.border = Engine::Vector4(border.x * density, border.y * density, border.z * density, border.w * density);
     sprite.pixelsPerUnit *= density;
+    return sprite;
+}
+
+// The sprite or picture of that name already there; false when there is none.
+bool Known(const std::string& name, const Engine::Sprite*& sprite) {
+    sprite = Engine::SpriteRegistry::Find(name);
+    return sprite || Engine::TextureImages::Registered(name);
+}
+
+}  // namespace
+
+const Engine::Sprite* EnsurePictureSprite(const std::string& name, Engine::TextureImage image, Engine::Vector4 border) {
+    const Engine::Sprite* known = nullptr;
+    if (name.empty() || Known(name, known)) return known;
+    if (!image.Valid()) return nullptr;
+    const Engine::Sprite sprite = PictureSprite(name, image.width, image.height, border);
     // A shipped texture is drawn in place of the made picture, cut by the same sprite.
     if (!ShippedTexture(name) && !Engine::TextureImages::Register(name, std::move(image))) return nullptr;
+    return Engine::SpriteRegistry::Register(sprite);
+}
+
+const Engine::Sprite* EnsurePictureSprite(const std::string& name, int width, int height, Painter paint,
+                                          Engine::Vector4 border) {
+    const Engine::Sprite* known = nullptr;
+    if (name.empty() || !paint || Known(name, known)) return known;
+    const float density = PictureCanvas::CurrentDensity();
+    // The canvas the painter will get, made now only to know its size in pixels.
+    const Engine::Sprite sprite = PictureSprite(name, PictureCanvas::PixelsFor(width, density),
+                                                PictureCanvas::PixelsFor(height, density), border);
+    if (!ShippedTexture(name) &&
+        !Engine::TextureImages::RegisterLazy(name, [width, height, density, paint = std::move(paint)] {
+            PictureCanvas::ScopedDensity same(density);
+            PictureCanvas canvas(width, height);
+            paint(canvas);
+            return canvas.Take();
+        }))
+        return nullptr;
     return Engine::SpriteRegistry::Register(sprite);
 }

@@ -54,6 +54,8 @@ public:
         float m_before;
     };
     static float CurrentDensity();
+    // The pixels a canvas of that many units has at that density (at least one).
+    static int PixelsFor(int units, float density);
 
 private:
     Engine::TextureImage m_image;
@@ -66,6 +68,13 @@ private:
 // the texture (Textures/<name>.png), only the sprite is registered, so the data's picture is
 // what is shown. Null for an invalid picture.
 const Engine::Sprite* EnsurePictureSprite(const std::string& name, Engine::TextureImage image,
+                                          Engine::Vector4 border = Engine::Vector4());
+// Paints a picture on the canvas it is given.
+using Painter = std::function<void(PictureCanvas& canvas)>;
+// The same for a picture painted the first time a renderer asks for its pixels, on a canvas of
+// `width` x `height` units at the density in force now: a headless run, which uploads nothing,
+// never paints it. The painter may run long after this call and must capture what it draws.
+const Engine::Sprite* EnsurePictureSprite(const std::string& name, int width, int height, Painter paint,
                                           Engine::Vector4 border = Engine::Vector4());
 // Whether the game data ship Textures/<name>.png.
 bool ShippedTexture(const std::string& name);

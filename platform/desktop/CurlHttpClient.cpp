@@ -1,13 +1,14 @@
 #include "platform/desktop/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <array>
 #include <cctype>
+#include <map>
 #include <string_view>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,20 +16,91 @@
 #include "engine/platform/MainThreadQueue.h"
 
 namespace Desktop {
+
+// The libcurl calls the client makes, found in the library when the first request is posted:
+// a run that posts nothing never loads libcurl and the many libraries it pulls in.
+struct CurlHttpClient::Api {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_version_info) version_info;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+};
+
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
-        if (!(version->features & CURL_VERSION_ASYNCHDNS))
-            Engine::Log::Warning("This libcurl resolves host names synchronously; a slow name server can stall a frame");
-    });
+// Finds `name` in the library; the first name it lacks is kept in `missing`.
+template <class F>
+void Bind(void* library, const char* name, F& function, std::string& missing) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    if (!function && missing.empty()) missing = name;
+}
+
+// The calls of `library`, loaded and initialised once per process and kept to its end (libcurl's
+// global state outlives any client); null with `error` saying why when it cannot be loaded.
+// Main thread.
+const CurlHttpClient::Api* LoadApi(const std::string& library, std::string& error) {
+    struct Loaded {
+        std::unique_ptr<CurlHttpClient::Api> api;
+        std::string error;
+    };
+    static std::map<std::string, Loaded> loaded;
+    auto [it, first] = loaded.try_emplace(library);
+    if (first) {
+        Loaded& entry = it->second;
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            entry.error = "the network library " + library + " could not be loaded (" + (why ? why : "unknown error") + ")";
+        } else {
+            auto api = std::make_unique<CurlHttpClient::Api>();
+            std::string missing;
+            Bind(handle, "curl_global_init", api->global_init, missing);
+            Bind(handle, "curl_version_info", api->version_info, missing);
+            Bind(handle, "curl_easy_init", api->easy_init, missing);
+            Bind(handle, "curl_easy_setopt", api->easy_setopt, missing);
+            Bind(handle, "curl_easy_getinfo", api->easy_getinfo, missing);
+            Bind(handle, "curl_easy_cleanup", api->easy_cleanup, missing);
+            Bind(handle, "curl_easy_strerror", api->easy_strerror, missing);
+            Bind(handle, "curl_slist_append", api->slist_append, missing);
+            Bind(handle, "curl_slist_free_all", api->slist_free_all, missing);
+            Bind(handle, "curl_multi_init", api->multi_init, missing);
+            Bind(handle, "curl_multi_add_handle", api->multi_add_handle, missing);
+            Bind(handle, "curl_multi_remove_handle", api->multi_remove_handle, missing);
+            Bind(handle, "curl_multi_perform", api->multi_perform, missing);
+            Bind(handle, "curl_multi_info_read", api->multi_info_read, missing);
+            Bind(handle, "curl_multi_cleanup", api->multi_cleanup, missing);
+            if (!missing.empty()) {
+                entry.error = "the network library " + library + " lacks " + missing;
+            } else if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+                entry.error = "the network library " + library + " could not start";
+            } else {
+                const curl_version_info_data* version = api->version_info(CURLVERSION_NOW);
+                if (version && !(version->features & CURL_VERSION_ASYNCHDNS))
+                    Engine::Log::Warning("This libcurl resolves host names synchronously; a slow name server can stall a frame");
+                entry.api = std::move(api);
+            }
+            if (!entry.api) dlclose(handle);
+        }
+        if (!entry.api) Engine::Log::Warning("No HTTP requests: " + entry.error);
+    }
+    error = it->second.error;
+    return it->second.api.get();
 }
 
 // What the socket opener needs of a transfer: its handle, and where it says why it refused.
 struct AddressGate {
+    const CurlHttpClient::Api* curl = nullptr;
     CURL* easy = nullptr;
     // Why a connection was not made; empty while none was refused.
     std::string refused;
@@ -65,8 +137,8 @@ curl_socket_t OpenAllowedSocket(void* user, curlsocktype purpose, curl_sockaddr*
     auto* gate = static_cast<AddressGate*>(user);
     char* url = nullptr;
     long redirects = 0;
-    curl_easy_getinfo(gate->easy, CURLINFO_EFFECTIVE_URL, &url);
-    curl_easy_getinfo(gate->easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    gate->curl->easy_getinfo(gate->easy, CURLINFO_EFFECTIVE_URL, &url);
+    gate->curl->easy_getinfo(gate->easy, CURLINFO_REDIRECT_COUNT, &redirects);
     std::string reason;
     if (purpose == CURLSOCKTYPE_IPCXN && (!url || !Engine::Http::IsUrlAllowed(url, reason))) {
         gate->refused = std::string(redirects > 0 ? "The redirect to " : "The address ") + (url ? url : "?") +
@@ -93,10 +165,12 @@ struct CurlHttpClient::Transfer {
     std::array<char, CURL_ERROR_SIZE> errorText{};
     curl_slist* headers = nullptr;
 
-    Transfer() = default;
+    explicit Transfer(const Api* curl) { gate.curl = curl; }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
-    ~Transfer() { curl_slist_free_all(headers); }
+    ~Transfer() {
+        if (headers) gate.curl->slist_free_all(headers);
+    }
 };
 
 std::size_t CurlHttpClient::Receive(char* data, std::size_t size, std::size_t count, void* user) {
@@ -110,74 +184,82 @@ std::size_t CurlHttpClient::Receive(char* data, std::size_t size, std::size_t co
     return bytes;
 }
 
-CurlHttpClient::CurlHttpClient() {
-    GlobalInit();
-    m_multi = curl_multi_init();
-}
+CurlHttpClient::CurlHttpClient(std::string library) : m_library(std::move(library)) {}
 
 CurlHttpClient::~CurlHttpClient() {
+    if (!m_curl) return;
     for (auto& [easy, transfer] : m_transfers) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(easy));
-        curl_easy_cleanup(static_cast<CURL*>(easy));
+        m_curl->multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(easy));
+        m_curl->easy_cleanup(static_cast<CURL*>(easy));
     }
     m_transfers.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    if (m_multi) m_curl->multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+bool CurlHttpClient::Start(std::string& error) {
+    if (!m_curl) m_curl = LoadApi(m_library, error);
+    if (!m_curl) return false;
+    if (!m_multi) m_multi = m_curl->multi_init();
+    if (!m_multi) error = "libcurl could not start the request";
+    return m_multi != nullptr;
 }
 
 std::shared_ptr<Engine::HttpRequest> CurlHttpClient::PostForm(const std::string& url, const Engine::HttpForm& form,
                                                               float timeoutSeconds,
                                                               Engine::HttpRequest::Completion completion) {
     auto request = std::make_shared<Engine::HttpRequest>(url, std::move(completion));
-    auto transfer = std::make_unique<Transfer>();
-    transfer->request = request;
-    transfer->postBody = form.Encode();
-    CURL* easy = curl_easy_init();
-    if (!easy || !m_multi) {
-        if (easy) curl_easy_cleanup(easy);
+    std::string error;
+    CURL* easy = Start(error) ? m_curl->easy_init() : nullptr;
+    if (!easy) {
+        if (error.empty()) error = "libcurl could not start the request";
         // Still completes later, never inside this call.
-        Engine::MainThreadQueue::Post(
-            [request] { request->Finish(Engine::HttpError::Network, 0, {}, "libcurl could not start the request"); });
+        Engine::MainThreadQueue::Post([request, error] { request->Finish(Engine::HttpError::Network, 0, {}, error); });
         return request;
     }
+    const Api& curl = *m_curl;
+    auto transfer = std::make_unique<Transfer>(m_curl);
+    transfer->request = request;
+    transfer->postBody = form.Encode();
     transfer->gate.easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     if (IsPlainHttp(url)) {
         // Plain http goes to this machine directly: never to a proxy the environment names,
         // which would carry the form off the machine.
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_NOPROXY, "*");
+        curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     } else {
         // An https transfer may pass a proxy, so it never turns into plain http.
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     }
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->postBody.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.c_str());
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->postBody.size()));
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.c_str());
     // The form goes with the request at once, without waiting for a "100 Continue".
-    transfer->headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText.data());
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenAllowedSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer->gate);
+    transfer->headers = curl.slist_append(nullptr, "Expect:");
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText.data());
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenAllowedSocket);
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer->gate);
     if (timeoutSeconds > 0.0f)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0f + 0.5f));
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+        curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0f + 0.5f));
+    curl.multi_add_handle(static_cast<CURLM*>(m_multi), easy);
     m_transfers.emplace(easy, std::move(transfer));
     return request;
 }
 
 void CurlHttpClient::Poll() {
     if (m_transfers.empty()) return;
+    const Api& curl = *m_curl;
     CURLM* multi = static_cast<CURLM*>(m_multi);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl.multi_perform(multi, &running);
     struct Finished {
         std::unique_ptr<Transfer> transfer;
         CURLcode code;
@@ -185,15 +267,15 @@ void CurlHttpClient::Poll() {
     };
     std::vector<Finished> finished;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl.multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         auto it = m_transfers.find(easy);
         const CURLcode code = message->data.result;
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        curl.multi_remove_handle(multi, easy);
+        curl.easy_cleanup(easy);
         if (it == m_transfers.end()) continue;
         finished.push_back({std::move(it->second), code, status});
         m_transfers.erase(it);
@@ -201,7 +283,7 @@ void CurlHttpClient::Poll() {
     // Completions may post new requests; they run once the multi handle is left alone.
     for (Finished& f : finished) {
         Transfer& t = *f.transfer;
-        const std::string detail = t.errorText[0] ? std::string(t.errorText.data()) : curl_easy_strerror(f.code);
+        const std::string detail = t.errorText[0] ? std::string(t.errorText.data()) : curl.easy_strerror(f.code);
         if (!t.gate.refused.empty()) {
             t.request->Finish(Engine::HttpError::Network, 0, {}, t.gate.refused);
         } else if (t.tooLarge) {

@@ -17,10 +17,18 @@ namespace Desktop {
 // fails the request before anything is sent there. HTTPS always verifies the server's
 // certificate and host name against the system's certificate store; answers over
 // IHttpClient::kMaxResponseBytes are refused. Destroying the client drops its pending requests
-// without completing them. Main thread only.
+// without completing them. libcurl itself is loaded when the first request is posted, so a run
+// that posts none never loads it; when it cannot be loaded (or is older than the one the game
+// was built with) every request fails (HttpError::Network) with a sentence naming the library,
+// and one warning says so. Main thread only.
 class CurlHttpClient final : public Engine::IHttpClient {
 public:
-    CurlHttpClient();
+    // The libcurl the game was built for.
+    static constexpr const char* kLibrary = "libcurl.so.4";
+    struct Api;
+
+    // Over the library of that name (the dynamic loader's search applies).
+    explicit CurlHttpClient(std::string library = kLibrary);
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -37,6 +45,11 @@ public:
 private:
     struct Transfer;
     static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user);
+    // Loads libcurl and makes the multi handle, the first time; false with `error` set when
+    // either cannot be had.
+    bool Start(std::string& error);
+    std::string m_library;
+    const Api* m_curl = nullptr;
     void* m_multi = nullptr;
     std::unordered_map<void*, std::unique_ptr<Transfer>> m_transfers;
 };

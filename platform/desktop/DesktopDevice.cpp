@@ -1,6 +1,5 @@
 #include "platform/desktop/DesktopDevice.h"
 
-#include <SDL.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -39,9 +38,7 @@ void ForEachLine(std::string_view text, F&& visit) {
 
 DesktopDevice::DesktopDevice(std::string appVersion) : m_appVersion(std::move(appVersion)) {}
 
-void DesktopDevice::AllowSystemScreenSaver() { SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); }
-
-bool DesktopDevice::SystemScreenSaverEnabled() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+void (*DesktopDevice::s_screenSaver)(bool neverSleep) = nullptr;
 
 void DesktopDevice::SetScreenNeverSleep(bool neverSleep) {
     m_neverSleep = neverSleep;
@@ -49,10 +46,7 @@ void DesktopDevice::SetScreenNeverSleep(bool neverSleep) {
 }
 
 void DesktopDevice::ApplyScreenSleep() {
-    if (m_neverSleep)
-        SDL_DisableScreenSaver();
-    else
-        SDL_EnableScreenSaver();
+    if (s_screenSaver) s_screenSaver(m_neverSleep);
 }
 
 std::string DesktopDevice::CpuModelFromCpuInfo(std::string_view cpuInfo) {

@@ -11,23 +11,26 @@ namespace Desktop {
 // the system language (the environment) afresh on every call; the graphics device's name is
 // the one the window set. The installer name is "" and the type Desktop.
 //
-// The screen-never-sleeps switch uses SDL's screensaver calls. SDL itself keeps the screen
-// awake whenever a window is open unless told otherwise, so AllowSystemScreenSaver must run
-// before the window opens: then the system's sleep time-out applies until the game switches
-// it off. Main thread.
+// The screen-never-sleeps switch uses SDL's screensaver calls, which only the window's code
+// links (DesktopScreenSaver.cpp): a headless run keeps the switch and loads no SDL. SDL itself
+// keeps the screen awake whenever a window is open unless told otherwise, so
+// AllowSystemScreenSaver must run before the window opens: then the system's sleep time-out
+// applies until the game switches it off. Main thread.
 class DesktopDevice final : public Engine::IDevice {
 public:
     explicit DesktopDevice(std::string appVersion);
 
-    // Lets the system's screensaver and sleep time-out work while the game's window is open.
-    // Call before SDL's video starts (before the window opens).
+    // Lets the system's screensaver and sleep time-out work while the game's window is open,
+    // and from now on applies the switch to SDL's screensaver. Call before SDL's video starts
+    // (before the window opens).
     static void AllowSystemScreenSaver();
     // Whether the system's screensaver may start now (SDL's view; true without video).
     static bool SystemScreenSaverEnabled();
 
     Engine::DeviceInfo Info() const override;
     void SetScreenNeverSleep(bool neverSleep) override;
-    // Applies the switch again; call once the window is open (SDL forgets it before).
+    // Applies the switch again; call once the window is open (SDL forgets it before). Nothing
+    // before AllowSystemScreenSaver: without a window there is no screensaver to hold off.
     void ApplyScreenSleep();
 
     // The name of the renderer the window draws with ("opengl", "software").
@@ -39,6 +42,10 @@ public:
     static std::string PrettyNameFromOsRelease(std::string_view osRelease);
 
 private:
+    // What ApplyScreenSleep calls: SDL's switch once AllowSystemScreenSaver ran, else none.
+    static void (*s_screenSaver)(bool neverSleep);
+    static void SwitchSdlScreenSaver(bool neverSleep);
+
     std::string m_appVersion;
     std::string m_graphicsDeviceName = "none";
     bool m_neverSleep = false;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/SourceTree.h"
@@ -37,10 +38,20 @@ std::string Slurp(const fs::path& path) {
     return out.str();
 }
 
-// The game started headless with `args`, its error output going to a file.
+// How the game is started: headless (the default) or in a window, and which program file.
+struct Start {
+    bool headless = true;
+    const char* program = AL_GAME_BINARY;
+    // Environment variables the run goes without.
+    std::vector<std::string> unset;
+    // Set for the run.
+    std::vector<std::pair<std::string, std::string>> set;
+};
+
+// The game started with `args`, its error output going to a file.
 class Game {
 public:
-    Game(const std::vector<std::string>& args, const fs::path& errors) {
+    Game(const std::vector<std::string>& args, const fs::path& errors, const Start& start = {}) {
         m_pid = ::fork();
         if (m_pid != 0) return;
         const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -51,10 +62,13 @@ public:
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         // A run that falls back to the default data folder keeps it beside the test's files.
         ::setenv("XDG_DATA_HOME", (errors.parent_path() / "xdg-data").c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(AL_GAME_BINARY), const_cast<char*>("--headless")};
+        for (const std::string& name : start.unset) ::unsetenv(name.c_str());
+        for (const auto& [name, value] : start.set) ::setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(start.program)};
+        if (start.headless) argv.push_back(const_cast<char*>("--headless"));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(AL_GAME_BINARY, argv.data());
+        ::execv(start.program, argv.data());
         ::_exit(127);
     }
     ~Game() {
@@ -235,6 +249,58 @@ TEST_F(ProgramTest, DamagedGameDataEndsTheProgramWithAFailureStatus) {
     EXPECT_NE(Slurp(errors).find("Balance/MetaBalance: keyGenerationTime: must be greater than 0, is 0"),
               std::string::npos)
         << Slurp(errors);
+}
+
+// The window's code and libraries live in a module beside the program, opened when a window is
+// asked for: all of it binds then (a missing one is named in one line, the program fails
+// cleanly), so a program that gets as far as looking for a display has its whole window.
+TEST_F(ProgramTest, AWindowedStartOpensTheWindowsModuleAndAMissingOneIsOneClearLine) {
+    const fs::path alone = dir.Path() / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(AL_GAME_BINARY, alone / "armored-lanes");
+    const std::string missing = (alone / "armored-lanes-window.so").string();
+    std::string notLoaded = "armored-lanes: cannot open a window: its module ";
+    notLoaded += missing;
+    notLoaded += " could not be loaded (";
+    notLoaded += missing;
+    notLoaded += ": cannot open shared object file: No such file or directory)\n";
+    const struct {
+        const char* what;
+        std::string program;
+        std::string line;
+    } cases[] = {
+        {"the built program, no display", AL_GAME_BINARY,
+         "armored-lanes: no display to open a window on (set DISPLAY, or run with --headless)\n"},
+        {"the program without its module", (alone / "armored-lanes").string(), notLoaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start start;
+        start.headless = false;
+        start.program = c.program.c_str();
+        start.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        Game game({"--frames", "1", "--data-dir", (dir.Path() / "data").string()}, errors, start);
+        ASSERT_TRUE(game.Wait());
+        ASSERT_TRUE(game.Exited()) << Slurp(errors);
+        EXPECT_EQ(game.ExitCode(), 1);
+        EXPECT_EQ(Slurp(errors), c.line);
+    }
+}
+
+// A headless start to the meta scene loads no library of the window (SDL2 and its kin, OpenGL)
+// nor the network library, which drag in a hundred more and most of a start's time; libcurl
+// comes when a request is first posted.
+TEST_F(ProgramTest, AHeadlessStartToTheMetaSceneLoadsNoLibraryOfTheWindowOrTheNetwork) {
+    Start start;
+    start.set = {{"LD_DEBUG", "files"}};
+    Game game({"--screen", "Meta", "--frames", "120", "--data-dir", (dir.Path() / "data").string()}, errors, start);
+    ASSERT_TRUE(game.Wait());
+    EXPECT_EQ(game.ExitCode(), 0);
+    const std::string loaded = Slurp(errors);
+    ASSERT_NE(loaded.find("file=libstdc++"), std::string::npos) << "the loader's list of files is there";
+    ASSERT_NE(loaded.find("loading screen hidden in scene 'Meta'"), std::string::npos) << "the meta scene showed";
+    for (const char* library : {"libSDL2", "libepoxy", "libGL", "libcurl", "armored-lanes-window"})
+        EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library;
 }
 
 }  // namespace

@@ -11,6 +11,41 @@ using ::testing::IsEmpty;
 
 class MetaObjectTest : public MetaTest {};
 
+// A meta object that is also something else, laid out before its meta object part.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TestTaggedPart : public Tagged, public TestPart {};
+
+// The objects of a class are sought once and remembered: what comes later, what goes, and a
+// class reached through another base must still be found as they are now, in order.
+TEST_F(MetaObjectTest, TheRegistryFindsTheObjectsOfAClassAsTheyAreNow) {
+    auto ids = [](const auto& found) {
+        std::vector<std::string> names;
+        for (const auto* object : found) names.push_back(dynamic_cast<const MetaObject*>(object)->metaID());
+        return names;
+    };
+    Make<TestPart>("PartA");
+    Make<TestCar>("CarA");
+    EXPECT_THAT(ids(objects.FindObjects<TestItem>()), ElementsAre("PartA"));
+    EXPECT_THAT(ids(objects.FindObjects<const TestItem>()), ElementsAre("PartA"));
+    EXPECT_THAT(objects.FindObjects<Tagged>(), IsEmpty());
+    TestTaggedPart& tagged = Make<TestTaggedPart>("PartB");
+    Make<TestPart>("PartC");
+    EXPECT_THAT(ids(objects.FindObjects<TestItem>()), ElementsAre("PartA", "PartB", "PartC")) << "the added ones too";
+    EXPECT_THAT(ids(objects.FindObjects<TestTaggedPart>()), ElementsAre("PartB"));
+    const std::vector<Tagged*> found = objects.FindObjects<Tagged>();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], static_cast<Tagged*>(&tagged)) << "at the address of its Tagged part";
+    EXPECT_EQ(found[0]->tag, 7);
+    objects.Clear();
+    EXPECT_THAT(objects.FindObjects<TestItem>(), IsEmpty()) << "none after a clear";
+    Make<TestCar>("CarB");
+    EXPECT_THAT(ids(objects.FindObjects<TestCar>()), ElementsAre("CarB"));
+}
+
 TEST_F(MetaObjectTest, ChangeStepRunsOnlyForAChangedValue) {
     TestCar& car = Make<TestCar>("CarA");
     TestPart& part = Make<TestPart>("PartA");

@@ -206,6 +206,38 @@ TEST_F(KitTest, AShippedTextureOfTheSameNameIsShownInPlaceOfTheMadePicture) {
     EXPECT_NE(Engine::TextureImages::Find("Test/Made"), nullptr);
 }
 
+// A picture given as a painter is painted the first time a renderer asks for its pixels, once,
+// at the density that stood when it was registered: a headless run, which asks for none, paints
+// nothing, and a window gets the same picture as one painted at once.
+TEST_F(KitTest, APaintedPictureIsPaintedWhenFirstAskedForAtItsOwnDensity) {
+    int painted = 0;
+    const Engine::Sprite* sprite = nullptr;
+    {
+        PictureCanvas::ScopedDensity sharp(2.0f);
+        sprite = EnsurePictureSprite("Test/Painted", 16, 8, [&painted](PictureCanvas& canvas) {
+            ++painted;
+            canvas.Paint(Engine::Color::White(), [](float x, float) { return x < 4.0f ? 1.0f : 0.0f; });
+        }, {4.0f, 2.0f, 4.0f, 2.0f});
+    }
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(painted, 0) << "registering paints nothing";
+    EXPECT_EQ(sprite->size.x, 32.0f) << "the sprite knows the picture's pixels beforehand";
+    EXPECT_EQ(sprite->size.y, 16.0f);
+    EXPECT_EQ(sprite->border.x, 8.0f);
+    EXPECT_EQ(Engine::SpriteRegistry::Find("Test/Painted"), sprite);
+    const Engine::TextureImage* image = Engine::TextureImages::Find("Test/Painted");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(image->width, 32) << "painted at the density of its registration, not the one standing now";
+    EXPECT_EQ(Pixel("Test/Painted", 7, 0).a, 1.0f);
+    EXPECT_EQ(Pixel("Test/Painted", 8, 0).a, 0.0f);
+    Engine::TextureImages::Find("Test/Painted");
+    EXPECT_EQ(painted, 1) << "painted once";
+    EXPECT_EQ(EnsurePictureSprite("Test/Painted", 16, 8, [&painted](PictureCanvas&) { ++painted; }), sprite)
+        << "a name already there keeps its picture";
+    EXPECT_EQ(painted, 1);
+}
+
 TEST_F(KitTest, TheTextFitCheckFindsALabelMadeTooSmallForItsText) {
     Engine::RectTransform* root = Root();
     Engine::RichTextLabel* fits = Kit::Label("Fits", root, {400.0f, 60.0f}, {0.0f, 100.0f}, Kit::TextStyle::Body);

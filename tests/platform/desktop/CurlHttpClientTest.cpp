@@ -16,6 +16,7 @@
 
 #include "LocalHttpServer.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "support/LogCapture.h"
 
@@ -295,6 +296,33 @@ TEST(CurlHttpClientTest, CompletionMayPostTheNextRequestAndDestroyingDropsPendin
     EXPECT_FALSE(called);
     EXPECT_FALSE(dropped->IsDone());
     server.Release();
+}
+
+// libcurl is loaded when the first request is posted. Without it the game goes on: each request
+// fails later (never inside the call) with a sentence naming the library, and one warning says so.
+TEST(CurlHttpClientTest, WithoutItsLibraryEveryRequestFailsLaterNamingIt) {
+    TestSupport::LogCapture log;
+    MainThreadQueue::Clear();
+    CurlHttpClient client("libcurl-not-installed.so.4");
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    int completions = 0;
+    for (int i = 0; i < 2; ++i)
+        requests.push_back(client.PostForm("https://127.0.0.1/sync", HeartbeatLikeForm(), 10.0f,
+                                           [&](const HttpRequest&) { ++completions; }));
+    EXPECT_FALSE(requests[0]->IsDone()) << "never inside the call";
+    EXPECT_EQ(client.PendingCount(), 0u);
+    client.Poll();
+    MainThreadQueue::Drain();
+    EXPECT_EQ(completions, 2);
+    for (const auto& request : requests) {
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Failure(), HttpError::Network);
+        EXPECT_TRUE(request->Error().starts_with("the network library libcurl-not-installed.so.4 could not be loaded ("))
+            << request->Error();
+    }
+    ASSERT_EQ(log.Warnings().size(), 1u) << "one warning, however many requests";
+    EXPECT_TRUE(log.Warnings()[0].starts_with("No HTTP requests: the network library libcurl-not-installed.so.4"))
+        << log.Warnings()[0];
 }
 
 TEST(CurlHttpClientTest, InTheFrameLoopTheInstalledClientCompletesDuringAFrame) {
