@@ -74,22 +74,22 @@ void SmoothTrail::Update() {
 
 void SmoothTrail::UpdateTrail(TrailMesh& strip, float) {
     if (!strip.IsActiveTrail || !strip.Points || !_controlPoints) return;
-    Utils::CircularBuffer<TrailPoint>& points = *strip.Points;
-    const Utils::CircularBuffer<ControlPoint>& controls = *_controlPoints;
-    const int count = controls.Count();
+    const auto points = strip.Points->MutableEntries();
+    const auto controls = _controlPoints->Entries();
+    const int count = static_cast<int>(controls.size());
     const int between = PointsBetweenControlPoints;
     const bool facing = TrailData.UseForwardOverride;
     // The mapping assumes the trail buffer holds every mapped point; stop where it does not.
-    const int available = points.Count();
-    auto p = [&](int c) { return controls[c].p; };
+    const int available = static_cast<int>(points.size());
+    auto p = [&](int c) { return controls[static_cast<size_t>(c)].p; };
+    auto at = [&](int i) -> TrailPoint& { return points[static_cast<size_t>(i)]; };
 
     int i = 0;
     for (int c = 0; c < count; ++c) {
         if (i >= available) return;
-        TrailPoint head = points[i];
+        TrailPoint& head = at(i);
         head.Position = p(c);
-        if (facing) head.Forward = controls[c].forward;
-        points.Set(i, head);
+        if (facing) head.Forward = controls[static_cast<size_t>(c)].forward;
         ++i;
         if (c == count - 1) break;
 
@@ -97,15 +97,14 @@ void SmoothTrail::UpdateTrail(TrailMesh& strip, float) {
         const Vector3 h1 = p(c) + (p(c + 1) - p(c == 0 ? 0 : c - 1)).Normalized() * (d / 2.0f);
         const Vector3 h2 = p(c + 1) + (p(c) - p(c + 1 == count - 1 ? c + 1 : c + 2)).Normalized() * (d / 2.0f);
         if (i + between >= available) return;
-        const TrailPoint a = points[i - 1];
-        const TrailPoint b = points[i + between];
+        const TrailPoint a = at(i - 1);
+        const TrailPoint b = at(i + between);
         for (int m = 0; m < between; ++m) {
             const float s = static_cast<float>(m + 1) / static_cast<float>(between + 1);
-            TrailPoint point = points[i + m];
+            TrailPoint& point = at(i + m);
             point.Position = GetPointAlongCurve(p(c), h1, p(c + 1), h2, s, kCrease);
             point.TimeActive = Engine::Mathf::Lerp(a.TimeActive, b.TimeActive, s);
             if (facing) point.Forward = Vector3::Lerp(a.Forward, b.Forward, s);
-            points.Set(i + m, point);
         }
         i += between;
     }
@@ -114,10 +113,9 @@ void SmoothTrail::UpdateTrail(TrailMesh& strip, float) {
     const int from = (count - 2) * (between + 1);
     const int to = (count - 1) * (between + 1);
     for (int j = from + 1; j <= to && j < available; ++j) {
-        TrailPoint point = points[j];
-        const TrailPoint& previous = points[j - 1];
+        const TrailPoint& previous = at(j - 1);
+        TrailPoint& point = at(j);
         point.Distance = previous.Distance + Vector3::Distance(previous.Position, point.Position);
-        points.Set(j, point);
     }
 }
 

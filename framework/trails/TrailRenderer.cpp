@@ -26,7 +26,8 @@ void TrailRenderer::Release() {
     }
 }
 
-void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t layer) {
+void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t layer, const TrailDesc& look,
+                           Engine::Vector3 cameraForward) {
     if (!s_TrailsToRender || !strip) return;
     if (s_Layer < 0) s_Layer = layer;
     auto found = std::find_if(s_TrailsToRender->begin(), s_TrailsToRender->end(),
@@ -35,7 +36,7 @@ void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t
         s_TrailsToRender->push_back(Batch{material, material, {}, {}});
         found = s_TrailsToRender->end() - 1;
     }
-    found->strips.push_back(strip);
+    found->strips.push_back(Submission{strip, &look, cameraForward});
 }
 
 void TrailRenderer::BeginFrame() { s_WillRender = false; }
@@ -56,11 +57,8 @@ void TrailRenderer::RenderTrails() {
             batch.combined = combined;
         }
         combined->Rewrite(true, true, true);
-        for (const TrailMesh* strip : batch.strips) {
-            const Engine::Mesh* mesh = strip->Mesh.Get();
-            if (!mesh || mesh->VertexCount() == 0) continue;
-            combined->Append(mesh->Vertices(), mesh->Normals(), mesh->Uvs(), mesh->Colors(), mesh->GetTriangles(0));
-        }
+        for (const Submission& submitted : batch.strips)
+            submitted.strip->GenerateMesh(*submitted.look, submitted.facing, *combined);
         RenderMesh(combined, batch.material.Get());
         batch.strips.clear();
     }
@@ -80,7 +78,8 @@ void TrailRenderer::DestroyMeshes() {
 
 void TrailRenderer::Forget(const TrailMesh* strip) {
     if (!s_TrailsToRender) return;
-    for (Batch& batch : *s_TrailsToRender) std::erase(batch.strips, strip);
+    for (Batch& batch : *s_TrailsToRender)
+        std::erase_if(batch.strips, [&](const Submission& submitted) { return submitted.strip == strip; });
 }
 
 std::vector<std::pair<Engine::Material*, int>> TrailRenderer::Pending() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -60,11 +61,12 @@ TEST_F(TrailBaseTest, SimpleTrailNeedsTwoPointsOfTravelBeforeItDraws) {
     MoveTo(trail, 0.125f);  // 0.125 travelled: the first point
     MoveTo(trail, 0.1875f);
     EXPECT_EQ(PointCount(trail->ActiveTrail()), 1);
-    EXPECT_EQ(trail->ActiveTrail()->Mesh.Get()->TriangleCount(), 0);
+    EXPECT_EQ(trail->ActiveTrail()->indexCount, 0);
 
     MoveTo(trail, 0.25f);  // another 0.125: the second point, one segment
     EXPECT_EQ(PointCount(trail->ActiveTrail()), 2);
-    const auto& tris = trail->ActiveTrail()->Mesh.Get()->GetTriangles(0);
+    ASSERT_EQ(TrailRenderer::CombinedMeshes().size(), 1u);
+    const auto& tris = TrailRenderer::CombinedMeshes()[0]->GetTriangles(0);
     EXPECT_EQ(tris, (std::vector<int32_t>{0, 1, 2, 3, 2, 1}));
     EXPECT_EQ(trail->NumSegments(), 1);
 }
@@ -102,7 +104,7 @@ TEST_F(TrailBaseTest, StoppedStripFadesPointByPointAndIsDisposedTheFrameAfterIts
 
     Step(dt);  // 1.25, 1.0, 0.75: one live point, nothing drawn, still kept
     EXPECT_EQ(fading->activePointCount, 1);
-    EXPECT_EQ(fading->Mesh.Get()->TriangleCount(), 0);
+    EXPECT_EQ(fading->indexCount, 0);
     Step(dt);  // judged before ageing the youngest (0.75) is live; it reaches 1.0
     ASSERT_EQ(trail->FadingTrails().size(), 1u);
     EXPECT_EQ(fading->activePointCount, 0);
@@ -129,10 +131,10 @@ TEST_F(TrailBaseTest, TogglingEmitTwiceWithinALifetimeLeavesTwoFadingStripsAndOn
     // Every strip is drawn, in one batch for the one material.
     const auto draws = Engine::RenderWorld::Get()->MeshDraws();
     ASSERT_EQ(draws.size(), 1u);
-    int triangles = trail->ActiveTrail()->Mesh.Get()->TriangleCount();
+    int triangles = trail->ActiveTrail()->indexCount / 3;
     for (const auto& strip : trail->FadingTrails()) {
-        EXPECT_GT(strip->Mesh.Get()->TriangleCount(), 0);
-        triangles += strip->Mesh.Get()->TriangleCount();
+        EXPECT_GT(strip->indexCount, 0);
+        triangles += strip->indexCount / 3;
     }
     EXPECT_EQ(draws[0].mesh.Get()->TriangleCount(), triangles);
 }
@@ -145,9 +147,10 @@ TEST_F(TrailBaseTest, NothingAgesWhileTheTimeScaleIsZero) {
     StepFrames(30, kDt);
     const auto& after = *trail->ActiveTrail()->Points;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]) << i;
-    const auto vertices = trail->ActiveTrail()->Mesh.Get()->Vertices();
+    const Engine::Mesh* combined = TrailRenderer::CombinedMeshes()[0];
+    const auto vertices = combined->Vertices();
     Step(kDt);
-    EXPECT_EQ(trail->ActiveTrail()->Mesh.Get()->Vertices(), vertices);
+    EXPECT_EQ(combined->Vertices(), vertices);
 }
 
 TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialAddsADraw) {
@@ -173,7 +176,8 @@ TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialA
     const std::vector<int32_t>& tris = draws[0].mesh.Get()->GetTriangles(0);
     ASSERT_EQ(tris.size(), 2u * 12);
     EXPECT_EQ(std::vector<int32_t>(tris.begin() + 12, tris.begin() + 15), (std::vector<int32_t>{6, 7, 8}));
-    EXPECT_EQ(draws[0].mesh.Get()->Vertices()[6], b->ActiveTrail()->Mesh.Get()->Vertices()[0]);
+    EXPECT_EQ(b->ActiveTrail()->firstVertex, 6);
+    EXPECT_EQ(b->ActiveTrail()->firstIndex, 12);
     // Every batch goes on the layer of the first trail that submitted.
     EXPECT_EQ(draws[0].layer, 3);
     EXPECT_EQ(draws[1].layer, 3);
@@ -238,7 +242,7 @@ TEST_F(TrailBaseTest, TheBatcherLivesFromTheFirstTrailToTheLastAndDisposedStrips
     Engine::Handle<Engine::Mesh> combined = TrailRenderer::CombinedMeshes()[0];
     ASSERT_TRUE(combined);
     VL::Trails::TrailMesh strip(2);
-    TrailRenderer::Render(&strip, material, 0);
+    TrailRenderer::Render(&strip, material, 0, a->TrailData, Vector3::Forward());
     strip.Dispose();
     EXPECT_EQ(TrailRenderer::Pending()[0].second, 0);
 
@@ -251,6 +255,27 @@ TEST_F(TrailBaseTest, TheBatcherLivesFromTheFirstTrailToTheLastAndDisposedStrips
     EXPECT_TRUE(TrailRenderer::CombinedMeshes().empty());
     Step(kDt);  // the destroy flush
     EXPECT_FALSE(combined) << "the last trail takes the combined meshes with it";
+}
+
+// A shot's trail starts a strip each time it is fired and lets the last one fade; neither
+// makes or frees an engine object, so neither is a change the interface lays out or draws
+// again for.
+TEST_F(TrailBaseTest, StartingAndFadingStripsIsNoSceneChange) {
+    SimpleTrail* trail = MakeTrail("Shot", material);
+    trail->TrailData.Lifetime = 0.3f;
+    Feed(trail, 2);
+    const uint64_t before = Engine::SceneChanges::Count();
+    for (int shot = 0; shot < 3; ++shot) {
+        trail->Emit = false;
+        Step(kDt);
+        trail->Emit = true;
+        Step(kDt);
+        MoveTo(trail, 10.0f * float(shot + 1));
+        MoveTo(trail, 10.0f * float(shot + 1) + 1.0f);
+    }
+    StepFrames(5, kDt);  // the last strips fade out and are disposed
+    EXPECT_EQ(Engine::SceneChanges::Count(), before);
+    EXPECT_EQ(TrailRenderer::CombinedMeshes().size(), 1u);
 }
 
 TEST_F(TrailBaseTest, ACopyTakesTheLookButStartsItsOwnStrips) {
