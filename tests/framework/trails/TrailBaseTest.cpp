@@ -47,6 +47,8 @@ protected:
         for (int i = 1; i <= points; ++i) MoveTo(trail, from + float(i));
     }
     static int PointCount(const VL::Trails::TrailMesh* strip) { return strip ? strip->Points->Count() : -1; }
+    // Reads the frame's draws, as a window does, which writes the strips into the meshes.
+    static std::vector<Engine::MeshDraw> Drawn() { return Engine::RenderWorld::Get()->MeshDraws(); }
 
     Engine::Material* material = Engine::Material::Create("Trail", "Particles/Additive");
 };
@@ -95,6 +97,7 @@ TEST_F(TrailBaseTest, StoppedStripFadesPointByPointAndIsDisposedTheFrameAfterIts
     }
     trail->Emit = false;
     Step(dt);  // ages 1.0, 0.75, 0.5; the strip moves to the fading list
+    Drawn();
     ASSERT_EQ(trail->ActiveTrail(), nullptr);
     ASSERT_EQ(trail->FadingTrails().size(), 1u);
     const VL::Trails::TrailMesh* fading = trail->FadingTrails()[0].get();
@@ -103,9 +106,11 @@ TEST_F(TrailBaseTest, StoppedStripFadesPointByPointAndIsDisposedTheFrameAfterIts
     EXPECT_EQ(trail->NumSegments(), 1);
 
     Step(dt);  // 1.25, 1.0, 0.75: one live point, nothing drawn, still kept
+    Drawn();
     EXPECT_EQ(fading->activePointCount, 1);
     EXPECT_EQ(fading->indexCount, 0);
     Step(dt);  // judged before ageing the youngest (0.75) is live; it reaches 1.0
+    Drawn();
     ASSERT_EQ(trail->FadingTrails().size(), 1u);
     EXPECT_EQ(fading->activePointCount, 0);
     Step(dt);  // no live point left: disposed
@@ -150,6 +155,7 @@ TEST_F(TrailBaseTest, NothingAgesWhileTheTimeScaleIsZero) {
     const Engine::Mesh* combined = TrailRenderer::CombinedMeshes()[0];
     const auto vertices = combined->Vertices();
     Step(kDt);
+    Drawn();
     EXPECT_EQ(combined->Vertices(), vertices);
 }
 
@@ -191,12 +197,45 @@ TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialA
     a->GetTransform()->SetPosition({4.0f, 0, 0});
     Step(kDt);
     ASSERT_TRUE(combined);
+    const auto next = Drawn();
     EXPECT_GT(combined.Get()->Version(), version);
-    const auto next = Engine::RenderWorld::Get()->MeshDraws();
     ASSERT_EQ(next.size(), 2u);
     EXPECT_EQ(next[0].mesh.Get(), combined.Get());
     EXPECT_EQ(next[0].mesh.Get()->VertexCount(), 2 * 4 + 6);
     EXPECT_EQ(TrailRenderer::CombinedMeshes(), (std::vector<Engine::Mesh*>{draws[0].mesh.Get(), draws[1].mesh.Get()}));
+}
+
+// The meshes are written only when the frame's draws are read: a frame no one reads (every
+// headless frame) costs no writing, and a later read writes that frame's strips only.
+TEST_F(TrailBaseTest, TheMeshesAreWrittenOnlyWhenTheFramesDrawsAreRead) {
+    SimpleTrail* trail = MakeTrail("Trail", material);
+    trail->TrailData.Lifetime = 100.0f;
+    Feed(trail, 3);
+    ASSERT_EQ(Drawn().size(), 1u);
+    Engine::Handle<Engine::Mesh> combined = TrailRenderer::CombinedMeshes()[0];
+    const uint64_t version = combined.Get()->Version();
+    for (int i = 4; i <= 6; ++i) MoveTo(trail, float(i));
+    EXPECT_EQ(combined.Get()->Version(), version) << "three frames no one read";
+    EXPECT_EQ(combined.Get()->VertexCount(), 2 * 3);
+    EXPECT_EQ(TrailRenderer::Pending()[0].second, 1) << "this frame's strip, waiting";
+
+    const auto draws = Drawn();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mesh.Get(), combined.Get());
+    EXPECT_GT(combined.Get()->Version(), version);
+    EXPECT_EQ(combined.Get()->VertexCount(), 2 * 6);
+    EXPECT_EQ(combined.Get()->Vertices()[10].x, 6.0f);
+    EXPECT_EQ(TrailRenderer::Pending()[0].second, 0);
+    const uint64_t written = combined.Get()->Version();
+    Drawn();
+    EXPECT_EQ(combined.Get()->Version(), written) << "written once a frame";
+
+    // A strip gone between the frame's draw and the read is not drawn.
+    MoveTo(trail, 7.0f);
+    trail->GetGameObject()->SetActive(false);
+    ASSERT_EQ(Drawn().size(), 1u);
+    EXPECT_GT(combined.Get()->Version(), written);
+    EXPECT_EQ(combined.Get()->VertexCount(), 0);
 }
 
 TEST_F(TrailBaseTest, TheWindowSeesTheBatchThroughTheWorldFrame) {
