@@ -610,4 +610,41 @@ TEST_F(UiReuseTest, AnUnchangedFrameDrawsTheSameCommandsAgain) {
     EXPECT_FALSE(first.empty());
 }
 
+// The roles the passes look up by class agree with the casts, asked in any order, for the
+// interface's own classes, the game's subclasses of them and classes with no role.
+class UiRolesTest : public UiTestSupport::UiTest {};
+
+TEST_F(UiRolesTest, RolesByClassAgreeWithTheCasts) {
+    GameObject* go = GameObject::Create("Roles");
+    std::vector<Component*> components = {go->GetTransform(),
+                                          RectTransform::Create("Rect"),
+                                          go->AddComponent<Image>(),
+                                          go->AddComponent<CountingImage>(),
+                                          go->AddComponent<CanvasGroup>(),
+                                          go->AddComponent<CountingElement>(),
+                                          go->AddComponent<ContentSizeFitter>(),
+                                          go->AddComponent<VerticalLayoutGroup>(),
+                                          go->AddComponent<Mask>()};
+    auto expected = [](const Component* c) {
+        uint32_t roles = 0;
+        if (dynamic_cast<const ILayoutElement*>(c)) roles |= kRoleLayoutElement;
+        if (dynamic_cast<const ILayoutController*>(c)) roles |= kRoleLayoutController;
+        if (dynamic_cast<const ILayoutSelfController*>(c)) roles |= kRoleLayoutSelfController;
+        if (dynamic_cast<const ILayoutIgnorer*>(c)) roles |= kRoleLayoutIgnorer;
+        if (dynamic_cast<const Graphic*>(c)) roles |= kRoleGraphic;
+        if (dynamic_cast<const Canvas*>(c)) roles |= kRoleCanvas;
+        if (dynamic_cast<const CanvasGroup*>(c)) roles |= kRoleCanvasGroup;
+        if (dynamic_cast<const Mask*>(c)) roles |= kRoleMask;
+        if (dynamic_cast<const RectTransform*>(c)) roles |= kRoleRectTransform;
+        return roles;
+    };
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const Component* c = components[(i * 5 + round) % components.size()];
+            EXPECT_EQ(UiRolesOf(c), expected(c)) << typeid(*c).name();
+        }
+    EXPECT_EQ(UiRolesOf(go->GetTransform()), 0u);
+    EXPECT_NE(UiRolesOf(components[3]) & kRoleGraphic, 0u);
+}
+
 }  // namespace
