@@ -1,23 +1,12 @@
 #include "framework/trails/TrailMesh.h"
 
-#include <cmath>
-
+#include "framework/trails/TrailMath.h"
 #include "framework/trails/TrailRenderer.h"
 
 namespace VL::Trails {
 
 using Engine::Vector2;
 using Engine::Vector3;
-
-namespace {
-
-// Vector3::Normalized to the bit, inline: the strip normalises two vectors a point.
-inline Vector3 Unit(Vector3 v) {
-    const float magnitude = std::sqrt(v.SqrMagnitude());
-    return magnitude > Vector3::kEpsilon ? v / magnitude : Vector3::Zero();
-}
-
-}  // namespace
 
 TrailMesh::TrailMesh(int32_t capacity) : Points(std::make_unique<Utils::CircularBuffer<TrailPoint>>(capacity)) {}
 
