@@ -38,6 +38,10 @@ public:
     void UnregisterCanvas(Canvas* canvas);
     void RegisterSelectable(Selectable* selectable);
     void UnregisterSelectable(Selectable* selectable);
+    // A graphic's colour (or its widget's tint) changed: no layout reads a colour and the
+    // drawing order stays, so it is no scene change; only the next emission draws the graphic
+    // again. A fading or tinted graphic thus costs no layout.
+    void MarkRecoloured(const Graphic* graphic);
 
     // What the passes below keep rests on SceneChanges: while its count stands still, nothing
     // they read has changed (an element that lays out or draws from state of its own marks a
@@ -165,6 +169,10 @@ private:
     uint64_t m_drawnStamp = 0;
     uint64_t m_drawPlacesTaken = 0;
     std::vector<ChangePlaces::Place> m_drawPlaces;
+    // The graphics recoloured since the last emission (their transforms), and whether more
+    // were than are kept, so that the next emission draws everything again.
+    std::vector<Handle<Transform>> m_recoloured;
+    bool m_recolouredAll = false;
     std::vector<uint8_t> m_dirty;
     std::vector<uint32_t> m_dirtyList;
     // Some canvas of the kept drawing order is drawn in the world (or through a camera).

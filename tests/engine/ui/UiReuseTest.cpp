@@ -445,9 +445,12 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
             {"the counting image moved", [](UiReuseTest& t) {
                  t.counted->GetRectTransform()->SetAnchoredPosition(Vector2(1010, 30));
              }, false, true},
-            {"the counting image recoloured", [](UiReuseTest& t) { t.counted->SetColor(Color(1, 1, 0, 1)); }, true, true},
+            // No layout reads a colour.
+            {"the counting image recoloured", [](UiReuseTest& t) { t.counted->SetColor(Color(1, 1, 0, 1)); }, false, true},
             {"a text", [](UiReuseTest& t) { t.labels[3]->SetText("Row three, renamed"); }, true, false},
-            {"a colour", [](UiReuseTest& t) { t.icons[2]->SetColor(Color(0, 1, 1, 1)); }, true, false},
+            {"a colour", [](UiReuseTest& t) { t.icons[2]->SetColor(Color(0, 1, 1, 1)); }, false, false},
+            {"a widget's tint", [](UiReuseTest& t) { t.icons[1]->SetRendererColor(Color(0.5f, 0.5f, 0.5f, 1)); }, false,
+             false},
             {"a rect resized", [](UiReuseTest& t) { t.panelChild->GetRectTransform()->SetSizeDelta(Vector2(60, 70)); }, true,
              false},
             {"an object renamed", [](UiReuseTest& t) { t.panelChild->GetGameObject()->SetName("Inside, renamed"); }, true,
@@ -475,6 +478,30 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
         drawnFrame();
         drawnFrame();
     }
+}
+
+// A fading graphic (a combat text) changes colour every frame: that is no scene change, so
+// the interface is not laid out for it, and frames of it unread (headless) keep no more than
+// a bounded list; the first read then draws everything as it is.
+TEST_F(UiReuseTest, ColoursAreNoSceneChangeAndManyUnreadOnesStillDrawRight) {
+    UiSystem* ui = UiSystem::Current();
+    Step();
+    DrawList::Current().Commands();
+    const uint64_t changes = SceneChanges::Count();
+    const uint64_t passes = ui->LayoutPasses();
+    for (int i = 0; i < 700; ++i) {
+        icons[0]->SetAlpha(float(i % 100) / 100.0f);
+        counted->SetColor(Color(1, float(i % 10) / 10.0f, 0, 1));
+        if (i % 100 == 0) Step();
+    }
+    labels[1]->SetColor(Color(0, 0, 1, 0.5f));
+    Step();
+    EXPECT_EQ(SceneChanges::Count(), changes);
+    EXPECT_EQ(ui->LayoutPasses(), passes);
+    EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
+    icons[2]->SetColor(Color(0, 1, 0, 1));
+    Step();
+    EXPECT_EQ(Observe(DrawList::Current()), FromScratch()) << "a few after the many";
 }
 
 TEST_F(UiReuseTest, AChangeToTheValueAlreadyHeldCountsNothing) {
