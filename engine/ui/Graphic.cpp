@@ -18,7 +18,7 @@ void Graphic::SetColor(Engine::Color color) {
 
 void Graphic::Recoloured() {
     if (UiSystem* ui = UiSystem::Current())
-        ui->MarkRecoloured(this);
+        ui->MarkRecoloured(GetTransform(), false);
     else
         ChangePlaces::MarkContent(this);
 }

@@ -126,18 +126,17 @@ void UiSystem::RefreshSelectables() {
         if (s) s->RefreshVisual();
 }
 
-void UiSystem::MarkRecoloured(const Graphic* graphic) {
+void UiSystem::MarkRecoloured(Transform* where, bool below) {
     // Headless nothing reads the drawing, so the list is capped rather than left to grow.
     constexpr std::size_t kMaxRecoloured = 1024;
-    if (m_recolouredAll) return;
-    Transform* t = graphic->GetTransform();
-    if (!m_recoloured.empty() && m_recoloured.back().Get() == t) return;
+    if (m_recolouredAll || !where) return;
+    if (!m_recoloured.empty() && m_recoloured.back().first.Get() == where && m_recoloured.back().second == below) return;
     if (m_recoloured.size() >= kMaxRecoloured) {
         m_recolouredAll = true;
         m_recoloured.clear();
         return;
     }
-    m_recoloured.emplace_back(t);
+    m_recoloured.emplace_back(where, below);
 }
 
 UiSystem* UiSystem::Current() {
@@ -505,8 +504,8 @@ bool UiSystem::RedrawPlaces(bool worldMoved) {
             MarkEntries(place.where, group ? kRegroup : kEmit, group);
         }
     }
-    for (const Handle<Transform>& h : m_recoloured)
-        if (Transform* t = h.Get()) MarkEntries(t, kEmit, false);
+    for (const auto& [h, below] : m_recoloured)
+        if (Transform* t = h.Get()) MarkEntries(t, below ? kRegroup : kEmit, below);
     // A canvas in the world moves with the world objects above it.
     if (worldMoved) {
         for (std::size_t i = 0; i < m_entries.size(); ++i) {

@@ -455,7 +455,7 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
              false},
             {"an object renamed", [](UiReuseTest& t) { t.panelChild->GetGameObject()->SetName("Inside, renamed"); }, true,
              false},
-            {"a canvas group's alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.45f); }, true, false},
+            {"a canvas group's alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.45f); }, false, false},
     };
     UiSystem* ui = UiSystem::Current();
     // A renderer reads every frame: the interface emits in each.
@@ -480,8 +480,8 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
     }
 }
 
-// A fading graphic (a combat text) changes colour every frame: that is no scene change, so
-// the interface is not laid out for it, and frames of it unread (headless) keep no more than
+// A fading graphic (a combat text) or group (a pulsing frame) changes colour every frame: that
+// is no scene change, so the interface is not laid out for it, and frames of it unread (headless) keep no more than
 // a bounded list; the first read then draws everything as it is.
 TEST_F(UiReuseTest, ColoursAreNoSceneChangeAndManyUnreadOnesStillDrawRight) {
     UiSystem* ui = UiSystem::Current();
@@ -495,13 +495,16 @@ TEST_F(UiReuseTest, ColoursAreNoSceneChangeAndManyUnreadOnesStillDrawRight) {
         if (i % 100 == 0) Step();
     }
     labels[1]->SetColor(Color(0, 0, 1, 0.5f));
+    group->SetAlpha(0.3f);
     Step();
     EXPECT_EQ(SceneChanges::Count(), changes);
     EXPECT_EQ(ui->LayoutPasses(), passes);
     EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
     icons[2]->SetColor(Color(0, 1, 0, 1));
+    group->SetAlpha(0.8f);
     Step();
     EXPECT_EQ(Observe(DrawList::Current()), FromScratch()) << "a few after the many";
+    EXPECT_EQ(SceneChanges::Count(), changes);
 }
 
 TEST_F(UiReuseTest, AChangeToTheValueAlreadyHeldCountsNothing) {
