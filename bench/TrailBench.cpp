@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderWorld.h"
 #include "framework/trails/SimpleTrail.h"
 #include "framework/trails/SmoothTrail.h"
 #include "framework/trails/TrailRenderer.h"
@@ -14,8 +15,9 @@
 namespace {
 
 // range(0) trails of one kind (0 simple, 1 smooth) moving along circles, every one emitting
-// with a full history, in two materials: one frame is every strip's ageing, rebuild and
-// submission, and two combined meshes drawn.
+// with a full history, in two materials: one frame is every strip's ageing and submission,
+// and its two combined meshes written and drawn, read as a window reads them each frame (a
+// frame whose draws no one reads writes no mesh).
 template <class Trail>
 void RunTrails(benchmark::State& state) {
     VL::Trails::TrailRenderer::ResetForTests();
@@ -38,6 +40,7 @@ void RunTrails(benchmark::State& state) {
             trails[i]->GetTransform()->SetPosition({r * std::cos(angle), 0.0f, r * std::sin(angle)});
         }
         runtime.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(Engine::RenderWorld::Get()->MeshDraws());
     };
     for (int i = 0; i < 200; ++i) frame();  // fill every history
     for (auto _ : state) frame();

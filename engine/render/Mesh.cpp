@@ -190,13 +190,7 @@ bool Mesh::Append(std::span<const Vector3> vertices, std::span<const Vector3> no
     for (int32_t index : triangles) inRange &= static_cast<std::size_t>(static_cast<std::uint32_t>(index)) < n;
     if (!inRange) return false;
     if (n == 0) return true;
-    Vector3 lo = m_vertices.empty() ? vertices[0] : m_bounds.Min();
-    Vector3 hi = m_vertices.empty() ? vertices[0] : m_bounds.Max();
-    for (const Vector3& v : vertices) {
-        lo = Vector3::Min(lo, v);
-        hi = Vector3::Max(hi, v);
-    }
-    m_bounds.SetMinMax(lo, hi);
+    Encapsulate(vertices, m_vertices.empty());
     const auto base = static_cast<int32_t>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     if (m_rewriteNormals) m_normals.insert(m_normals.end(), normals.begin(), normals.begin() + static_cast<std::ptrdiff_t>(n));
@@ -206,6 +200,59 @@ bool Mesh::Append(std::span<const Vector3> vertices, std::span<const Vector3> no
     const std::size_t at = into.size();
     into.resize(at + triangles.size());
     for (std::size_t i = 0; i < triangles.size(); ++i) into[at + i] = base + triangles[i];
+    Changed();
+    return true;
+}
+
+void Mesh::Encapsulate(std::span<const Vector3> vertices, bool first) {
+    Vector3 lo = first ? vertices[0] : m_bounds.Min();
+    Vector3 hi = first ? vertices[0] : m_bounds.Max();
+    for (const Vector3& v : vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+    }
+    m_bounds.SetMinMax(lo, hi);
+}
+
+Mesh::Slots Mesh::Grow(std::size_t vertexCount, std::size_t indexCount) {
+    const std::size_t at = m_vertices.size();
+    const std::size_t end = at + vertexCount;
+    m_vertices.resize(end);
+    if (m_rewriteNormals) m_normals.resize(end);
+    if (m_rewriteUvs) m_uvs.resize(end);
+    if (m_rewriteColors) m_colors.resize(end);
+    std::vector<int32_t>& into = m_subMeshes[0];
+    const std::size_t from = into.size();
+    into.resize(from + indexCount);
+    Slots slots;
+    slots.vertices = std::span(m_vertices).subspan(at);
+    if (m_rewriteNormals) slots.normals = std::span(m_normals).subspan(at);
+    if (m_rewriteUvs) slots.uvs = std::span(m_uvs).subspan(at);
+    if (m_rewriteColors) slots.colors = std::span(m_colors).subspan(at);
+    slots.triangles = std::span(into).subspan(from);
+    slots.base = static_cast<int32_t>(at);
+    return slots;
+}
+
+bool Mesh::Grown(const Slots& slots) {
+    const std::size_t n = slots.vertices.size();
+    const int32_t base = slots.base;
+    const auto at = static_cast<std::size_t>(base);
+    const std::span<int32_t> triangles = slots.triangles;
+    // As in Append: one pass without an early exit, so that it runs vectorised.
+    bool inRange = triangles.size() % 3 == 0;
+    for (int32_t index : triangles) inRange &= static_cast<std::size_t>(static_cast<std::uint32_t>(index)) < n;
+    if (!inRange) {
+        m_vertices.resize(at);
+        if (m_rewriteNormals) m_normals.resize(at);
+        if (m_rewriteUvs) m_uvs.resize(at);
+        if (m_rewriteColors) m_colors.resize(at);
+        m_subMeshes[0].resize(m_subMeshes[0].size() - triangles.size());
+        return false;
+    }
+    for (int32_t& index : triangles) index += base;
+    if (n == 0) return true;
+    Encapsulate(slots.vertices, at == 0);
     Changed();
     return true;
 }

@@ -82,6 +82,29 @@ public:
     bool Append(std::span<const Vector3> vertices, std::span<const Vector3> normals, std::span<const Vector2> uvs,
                 std::span<const Color> colors, std::span<const int32_t> triangles);
 
+    // The new slots AppendInPlace hands its writer: one per new vertex in each stream Rewrite
+    // chose (the others empty), and the new indices of sub-mesh 0.
+    struct Slots {
+        std::span<Vector3> vertices;
+        std::span<Vector3> normals;
+        std::span<Vector2> uvs;
+        std::span<Color> colors;
+        std::span<int32_t> triangles;
+        // The mesh's number for the first new vertex.
+        int32_t base = 0;
+    };
+    // Append without a copy, for a mesh being rewritten: grows the streams by vertexCount and
+    // sub-mesh 0 by indexCount and lets write(Slots&) fill every new slot in place, its
+    // triangle indices counted from the first new vertex as in Append. False, and nothing
+    // added, when an index it wrote leaves the new vertices or the indices are not whole
+    // triangles; otherwise the bounds take the new vertices as in Append.
+    template <class Write>
+    bool AppendInPlace(std::size_t vertexCount, std::size_t indexCount, Write&& write) {
+        Slots slots = Grow(vertexCount, indexCount);
+        write(slots);
+        return Grown(slots);
+    }
+
     void Clear();
     uint64_t Version() const { return m_version; }
 
@@ -89,6 +112,11 @@ private:
     Mesh() = default;
     void Changed();
     void UpdateBounds();
+    // The two halves of AppendInPlace.
+    Slots Grow(std::size_t vertexCount, std::size_t indexCount);
+    bool Grown(const Slots& slots);
+    // Takes vertices into the bounds (the mesh's vertices before them counted already).
+    void Encapsulate(std::span<const Vector3> vertices, bool first);
 
     std::vector<Vector3> m_vertices;
     std::vector<Vector3> m_normals;

@@ -22,6 +22,12 @@ Vector3 RandomDirection() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
+// Vector3::Normalized to the bit, inline: one a particle.
+inline Vector3 Unit(Vector3 v) {
+    const float magnitude = std::sqrt(v.SqrMagnitude());
+    return magnitude > Vector3::kEpsilon ? v / magnitude : Vector3::Zero();
+}
+
 }  // namespace
 
 void ParticleSystem::SetDuration(float seconds) { m_duration = std::max(kMinimumDuration, seconds); }
@@ -132,8 +138,11 @@ bool ParticleSystem::AddParticle(float age) {
         const float r = std::sqrt(Random::Value());
         const Vector3 radial{std::cos(a) * r, std::sin(a) * r, 0.0f};
         start = radial * m_shapeRadius;
-        const float lean = std::tan(m_shapeAngle * 0.0174532925f);
-        direction = (Vector3(0.0f, 0.0f, 1.0f) + radial * std::min(lean, 1000.0f)).Normalized();
+        if (m_leanAngle != m_shapeAngle) {
+            m_leanAngle = m_shapeAngle;
+            m_lean = std::min(std::tan(m_shapeAngle * 0.0174532925f), 1000.0f);
+        }
+        direction = Unit(Vector3(0.0f, 0.0f, 1.0f) + radial * m_lean);
     }
     Particle p;
     p.velocity = direction * m_startSpeed;

@@ -167,6 +167,9 @@ private:
     ParticleSystemShapeType m_shapeType = ParticleSystemShapeType::Cone;
     float m_shapeRadius = 1.0f;
     float m_shapeAngle = 25.0f;
+    // The cone's lean, the tangent of m_leanAngle (capped), worked out once per angle.
+    float m_leanAngle = -1.0f;
+    float m_lean = 0.0f;
 
     State m_state = State::Stopped;
     bool m_emitting = false;

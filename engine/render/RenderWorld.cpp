@@ -80,9 +80,22 @@ void RenderWorld::AddMeshDraw(MeshDraw draw) {
     m_meshDraws.push_back(std::move(draw));
 }
 
+void RenderWorld::DeferMeshWrite(void (*write)()) {
+    const int64_t frame = Time::FrameCount();
+    if (frame != m_meshWritesFrame) m_meshWrites.clear();
+    m_meshWritesFrame = frame;
+    if (std::find(m_meshWrites.begin(), m_meshWrites.end(), write) == m_meshWrites.end()) m_meshWrites.push_back(write);
+}
+
 std::vector<MeshDraw> RenderWorld::MeshDraws() const {
     std::vector<MeshDraw> out;
     const int64_t frame = Time::FrameCount();
+    if (!m_meshWrites.empty()) {
+        std::vector<void (*)()> writes;
+        writes.swap(m_meshWrites);
+        if (frame == m_meshWritesFrame)
+            for (void (*write)() : writes) write();
+    }
     for (const MeshDraw& d : m_meshDraws)
         if (d.frame == frame && d.mesh && d.material) out.push_back(d);
     return out;

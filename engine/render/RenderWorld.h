@@ -44,7 +44,8 @@ public:
     const std::vector<Handle<Renderer>>& Renderers() const { return m_renderers; }
     // The enabled lights on active objects, in the order they were enabled.
     const std::vector<Handle<Light>>& Lights() const { return m_lights; }
-    // The mesh draws asked for in the current frame (older ones are gone).
+    // The mesh draws asked for in the current frame (older ones are gone), their deferred
+    // meshes written first.
     std::vector<MeshDraw> MeshDraws() const;
 
     void AddCamera(Camera* camera);
@@ -57,6 +58,10 @@ public:
     void AddRenderer(Renderer* renderer);
     void RemoveRenderer(Renderer* renderer);
     void AddMeshDraw(MeshDraw draw);
+    // Leaves the writing of meshes drawn this frame to when the frame's draws are read: write
+    // runs at the first MeshDraws() of this frame, and is dropped unrun once the frame is
+    // over, so a run that reads no draws (headless) never writes them.
+    void DeferMeshWrite(void (*write)());
     void AddLight(Light* light);
     void RemoveLight(Light* light);
 
@@ -69,6 +74,9 @@ private:
     std::vector<Handle<TrailRenderer>> m_trails;
     std::vector<Handle<Renderer>> m_renderers;
     std::vector<MeshDraw> m_meshDraws;
+    // The deferred mesh writes and the frame they belong to; run by the first read.
+    mutable std::vector<void (*)()> m_meshWrites;
+    int64_t m_meshWritesFrame = -1;
     std::vector<Handle<Light>> m_lights;
 };
 

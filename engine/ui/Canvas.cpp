@@ -131,7 +131,10 @@ void CanvasGroup::SetAlpha(float alpha) {
     const float clamped = Mathf::Clamp01(alpha);
     if (clamped == m_alpha) return;
     // The drawing order stands: only the colours of what is drawn below the group change.
-    ChangePlaces::MarkContent(this);
+    if (UiSystem* ui = UiSystem::Current())
+        ui->MarkRecoloured(GetTransform(), true);
+    else
+        ChangePlaces::MarkContent(this);
     ++s_alphaChanges;
     m_alpha = clamped;
 }

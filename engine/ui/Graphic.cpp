@@ -4,15 +4,23 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRoles.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/ChangePlaces.h"
 
 namespace Engine {
 
 void Graphic::SetColor(Engine::Color color) {
     if (color.r == m_color.r && color.g == m_color.g && color.b == m_color.b && color.a == m_color.a) return;
-    ChangePlaces::MarkContent(this);
     m_color = color;
-    SetVerticesDirty();
+    Recoloured();
+    m_verticesDirty.Invoke();
+}
+
+void Graphic::Recoloured() {
+    if (UiSystem* ui = UiSystem::Current())
+        ui->MarkRecoloured(GetTransform(), false);
+    else
+        ChangePlaces::MarkContent(this);
 }
 
 void Graphic::SetMaterialName(std::string name) {

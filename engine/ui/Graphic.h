@@ -56,13 +56,13 @@ public:
     Engine::Color RendererColor() const { return m_rendererColor; }
     void SetRendererColor(Engine::Color color) {
         if (color == m_rendererColor) return;
-        ChangePlaces::MarkContent(this);
         m_rendererColor = color;
+        Recoloured();
     }
     void SetRendererAlpha(float alpha) {
         if (alpha == m_rendererColor.a) return;
-        ChangePlaces::MarkContent(this);
         m_rendererColor.a = alpha;
+        Recoloured();
     }
 
     RectTransform* GetRectTransform() const;
@@ -93,6 +93,9 @@ protected:
     // the corners): false for an object of a class derived from it.
     bool TakeRectCorners(const std::type_info& self, DrawCommand* commands, std::size_t count) const;
     void SetVerticesDirty() { ChangePlaces::MarkContent(this); m_verticesDirty.Invoke(); }
+    // The colour drawn changed and nothing else: the interface draws the graphic again at its
+    // next emission, and lays nothing out for it (UiSystem::MarkRecoloured).
+    void Recoloured();
 
 private:
     Engine::Color m_color = Engine::Color::White();

@@ -126,6 +126,19 @@ void UiSystem::RefreshSelectables() {
         if (s) s->RefreshVisual();
 }
 
+void UiSystem::MarkRecoloured(Transform* where, bool below) {
+    // Headless nothing reads the drawing, so the list is capped rather than left to grow.
+    constexpr std::size_t kMaxRecoloured = 1024;
+    if (m_recolouredAll || !where) return;
+    if (!m_recoloured.empty() && m_recoloured.back().first.Get() == where && m_recoloured.back().second == below) return;
+    if (m_recoloured.size() >= kMaxRecoloured) {
+        m_recolouredAll = true;
+        m_recoloured.clear();
+        return;
+    }
+    m_recoloured.emplace_back(where, below);
+}
+
 UiSystem* UiSystem::Current() {
     Runtime* rt = Runtime::Current();
     return rt ? &rt->GetService<UiSystem>() : nullptr;
@@ -491,6 +504,8 @@ bool UiSystem::RedrawPlaces(bool worldMoved) {
             MarkEntries(place.where, group ? kRegroup : kEmit, group);
         }
     }
+    for (const auto& [h, below] : m_recoloured)
+        if (Transform* t = h.Get()) MarkEntries(t, below ? kRegroup : kEmit, below);
     // A canvas in the world moves with the world objects above it.
     if (worldMoved) {
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -562,7 +577,8 @@ void UiSystem::EmitCommands(DrawList& list) {
     const uint64_t moved = ChangePlaces::Moved();
     // A canvas in the world moves with the world objects above it; an overlay does not.
     const bool worldMoved = m_drawsFromWorld && moved != m_drawnMoved;
-    if (m_drawnValid && now == m_drawnCount && !worldMoved) {
+    const bool recoloured = m_recolouredAll || !m_recoloured.empty();
+    if (m_drawnValid && now == m_drawnCount && !worldMoved && !recoloured) {
         list.Append(std::shared_ptr<const std::vector<DrawCommand>>(m_drawn));
         return;
     }
@@ -572,8 +588,10 @@ void UiSystem::EmitCommands(DrawList& list) {
     m_drawPlaces.clear();
     const bool placesWhole = ChangePlaces::TakePlaces(ChangePlaces::Taker::Drawing, m_drawPlaces, m_drawPlacesTaken);
     EnsureEntries();
-    const bool redrawn = inPlaceOnly && placesWhole && m_slotsExact && m_entriesStamp == m_drawnStamp &&
-                         RedrawPlaces(worldMoved);
+    const bool redrawn = inPlaceOnly && placesWhole && !m_recolouredAll && m_slotsExact &&
+                         m_entriesStamp == m_drawnStamp && RedrawPlaces(worldMoved);
+    m_recoloured.clear();
+    m_recolouredAll = false;
     if (redrawn) {
         m_entriesAlphaAt = CanvasGroup::AlphaChanges();
     } else {

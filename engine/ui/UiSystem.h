@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ChangePlaces.h"
@@ -38,6 +39,12 @@ public:
     void UnregisterCanvas(Canvas* canvas);
     void RegisterSelectable(Selectable* selectable);
     void UnregisterSelectable(Selectable* selectable);
+    // The colours drawn at `where` changed and nothing else: a graphic's colour or its
+    // widget's tint there, or (with below) a canvas group's alpha, which colours everything
+    // under it. No layout reads a colour and the drawing order stays, so it is no scene
+    // change; only the next emission draws those graphics again. A fading or tinted graphic
+    // thus costs no layout.
+    void MarkRecoloured(Transform* where, bool below);
 
     // What the passes below keep rests on SceneChanges: while its count stands still, nothing
     // they read has changed (an element that lays out or draws from state of its own marks a
@@ -165,6 +172,10 @@ private:
     uint64_t m_drawnStamp = 0;
     uint64_t m_drawPlacesTaken = 0;
     std::vector<ChangePlaces::Place> m_drawPlaces;
+    // The graphics recoloured since the last emission (their transforms), and whether more
+    // were than are kept, so that the next emission draws everything again.
+    std::vector<std::pair<Handle<Transform>, bool>> m_recoloured;
+    bool m_recolouredAll = false;
     std::vector<uint8_t> m_dirty;
     std::vector<uint32_t> m_dirtyList;
     // Some canvas of the kept drawing order is drawn in the world (or through a camera).

@@ -48,11 +48,15 @@ void TrailBase::StartStrip() {
 void TrailBase::Update() {
     TrailRenderer::BeginFrame();
     const float delta = Engine::Time::DeltaTime();
-    if (m_ActiveTrail) DrawStrip(*m_ActiveTrail, delta);
+    // The main camera's view direction, which the strips face; it does not move between them.
+    const Engine::Camera* camera = m_ActiveTrail || !m_FadingTrails.empty() ? Engine::Camera::Main() : nullptr;
+    const Vector3 cameraForward =
+        camera && camera->GetTransform() ? camera->GetTransform()->Forward() : Vector3::Forward();
+    if (m_ActiveTrail) DrawStrip(*m_ActiveTrail, delta, cameraForward);
     for (size_t i = m_FadingTrails.size(); i-- > 0;) {
         TrailMesh& strip = *m_FadingTrails[i];
         if (NumberOfActivePoints(strip) > 0) {
-            DrawStrip(strip, delta);
+            DrawStrip(strip, delta, cameraForward);
         } else {
             strip.Dispose();
             m_FadingTrails.erase(m_FadingTrails.begin() + static_cast<std::ptrdiff_t>(i));
@@ -61,20 +65,13 @@ void TrailBase::Update() {
     CheckEmitChange();
 }
 
-void TrailBase::DrawStrip(TrailMesh& strip, float deltaTime) {
+void TrailBase::DrawStrip(TrailMesh& strip, float deltaTime, Vector3 cameraForward) {
     if (!strip.Points) return;
-    Utils::CircularBuffer<TrailPoint>& points = *strip.Points;
-    for (int i = 0; i < points.Count(); ++i) {
-        TrailPoint point = points[i];
-        point.TimeActive += deltaTime;
-        points.Set(i, point);
-    }
+    const auto points = strip.Points->MutableEntries();
+    for (TrailPoint& point : points.first) point.TimeActive += deltaTime;
+    for (TrailPoint& point : points.second) point.TimeActive += deltaTime;
     UpdateTrail(strip, deltaTime);
-    const Engine::Camera* camera = Engine::Camera::Main();
-    const Vector3 cameraForward =
-        camera && camera->GetTransform() ? camera->GetTransform()->Forward() : Vector3::Forward();
-    strip.GenerateMesh(TrailData, cameraForward);
-    TrailRenderer::Render(&strip, TrailData.TrailMaterial.Get(), GetGameObject()->Layer());
+    TrailRenderer::Render(&strip, TrailData.TrailMaterial.Get(), GetGameObject()->Layer(), TrailData, cameraForward);
 }
 
 void TrailBase::CheckEmitChange() {
@@ -117,11 +114,9 @@ void TrailBase::DropStrips() {
 void TrailBase::Translate(Vector3 offset) {
     auto shift = [&](TrailMesh* strip) {
         if (!strip || !strip->Points) return;
-        for (int i = 0; i < strip->Points->Count(); ++i) {
-            TrailPoint point = (*strip->Points)[i];
-            point.Position = point.Position + offset;
-            strip->Points->Set(i, point);
-        }
+        const auto points = strip->Points->MutableEntries();
+        for (TrailPoint& point : points.first) point.Position = point.Position + offset;
+        for (TrailPoint& point : points.second) point.Position = point.Position + offset;
     };
     shift(m_ActiveTrail.get());
     for (auto& strip : m_FadingTrails) shift(strip.get());

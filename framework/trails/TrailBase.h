@@ -11,9 +11,9 @@
 namespace VL::Trails {
 
 // The base of every ribbon trail. While Emit is on, the subclass feeds points into the active
-// strip; every frame the strips age by the scaled delta (so they freeze at time scale 0), are
-// rebuilt facing the main camera and are submitted to the shared batcher, which draws them in
-// the late step. Turning Emit off leaves the active strip fading until its youngest point
+// strip; every frame the strips age by the scaled delta (so they freeze at time scale 0) and
+// are submitted to the shared batcher, which builds them facing the main camera (its view
+// direction in the trail's per-frame step) and draws them in the late step. Turning Emit off leaves the active strip fading until its youngest point
 // outlives the lifetime; turning it on again starts a new strip, so several fading strips can
 // coexist.
 class TrailBase : public Engine::Component {
@@ -62,7 +62,7 @@ protected:
     virtual int GetMaxNumberOfPoints() const = 0;
     // Called for every new point before its distance and facing are set.
     virtual void InitialiseNewPoint(TrailPoint& /*point*/) {}
-    // Called every frame for every drawn strip before its mesh is rebuilt.
+    // Called every frame for every drawn strip before it is submitted.
     virtual void UpdateTrail(TrailMesh& /*strip*/, float /*deltaTime*/) {}
 
     // Appends a point at position to the active strip; nothing without one.
@@ -78,8 +78,8 @@ protected:
 private:
     void StartStrip();
     void DropStrips();
-    // Ages, updates, rebuilds and submits one strip.
-    void DrawStrip(TrailMesh& strip, float deltaTime);
+    // Ages and updates one strip and submits it to be built facing cameraForward.
+    void DrawStrip(TrailMesh& strip, float deltaTime, Engine::Vector3 cameraForward);
     void CheckEmitChange();
     bool m_acquired = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/RenderWorld.h"
 #include "framework/trails/TrailMesh.h"
@@ -11,6 +12,8 @@ namespace VL::Trails {
 
 std::unique_ptr<std::vector<TrailRenderer::Batch>> TrailRenderer::s_TrailsToRender;
 bool TrailRenderer::s_WillRender = false;
+int64_t TrailRenderer::s_ListsFrame = -1;
+bool TrailRenderer::s_Unwritten = false;
 int32_t TrailRenderer::s_Layer = -1;
 int TrailRenderer::s_UseCount = 0;
 
@@ -26,16 +29,30 @@ void TrailRenderer::Release() {
     }
 }
 
-void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t layer) {
+void TrailRenderer::Render(TrailMesh* strip, Engine::Material* material, int32_t layer, const TrailDesc& look,
+                           Engine::Vector3 cameraForward) {
     if (!s_TrailsToRender || !strip) return;
     if (s_Layer < 0) s_Layer = layer;
+    DropEarlierFrames();
     auto found = std::find_if(s_TrailsToRender->begin(), s_TrailsToRender->end(),
                               [&](const Batch& batch) { return batch.key == material && batch.material.Get() == material; });
     if (found == s_TrailsToRender->end()) {
-        s_TrailsToRender->push_back(Batch{material, material, {}, {}});
+        s_TrailsToRender->push_back(Batch{material, material, {}, {}, false});
         found = s_TrailsToRender->end() - 1;
     }
-    found->strips.push_back(strip);
+    found->strips.push_back(Submission{strip, &look, cameraForward});
+}
+
+void TrailRenderer::DropEarlierFrames() {
+    const int64_t frame = Engine::Time::FrameCount();
+    if (frame == s_ListsFrame) return;
+    // Strips of an earlier frame that no one read (or no late step drew) are not drawn.
+    for (Batch& batch : *s_TrailsToRender) {
+        batch.strips.clear();
+        batch.unwritten = false;
+    }
+    s_ListsFrame = frame;
+    s_Unwritten = false;
 }
 
 void TrailRenderer::BeginFrame() { s_WillRender = false; }
@@ -48,6 +65,8 @@ void TrailRenderer::EndFrame() {
 
 void TrailRenderer::RenderTrails() {
     if (!s_TrailsToRender) return;
+    DropEarlierFrames();
+    bool drawn = false;
     for (Batch& batch : *s_TrailsToRender) {
         if (batch.strips.empty()) continue;
         Engine::Mesh* combined = batch.combined.Get();
@@ -55,13 +74,27 @@ void TrailRenderer::RenderTrails() {
             combined = Engine::Mesh::Create("Trails");
             batch.combined = combined;
         }
-        combined->Rewrite(true, true, true);
-        for (const TrailMesh* strip : batch.strips) {
-            const Engine::Mesh* mesh = strip->Mesh.Get();
-            if (!mesh || mesh->VertexCount() == 0) continue;
-            combined->Append(mesh->Vertices(), mesh->Normals(), mesh->Uvs(), mesh->Colors(), mesh->GetTriangles(0));
-        }
         RenderMesh(combined, batch.material.Get());
+        batch.unwritten = drawn = true;
+    }
+    if (!drawn) return;
+    s_Unwritten = true;
+    if (Engine::RenderWorld* world = Engine::RenderWorld::Find()) world->DeferMeshWrite(&TrailRenderer::WriteMeshes);
+}
+
+void TrailRenderer::WriteMeshes() {
+    if (!s_TrailsToRender || !s_Unwritten) return;
+    DropEarlierFrames();
+    if (!s_Unwritten) return;
+    s_Unwritten = false;
+    for (Batch& batch : *s_TrailsToRender) {
+        Engine::Mesh* combined = batch.combined.Get();
+        if (!batch.unwritten || !combined) continue;
+        // Drawn, so written even when its strips went since: it then draws nothing.
+        batch.unwritten = false;
+        combined->Rewrite(true, true, true);
+        for (const Submission& submitted : batch.strips)
+            submitted.strip->GenerateMesh(*submitted.look, submitted.facing, *combined);
         batch.strips.clear();
     }
 }
@@ -80,7 +113,8 @@ void TrailRenderer::DestroyMeshes() {
 
 void TrailRenderer::Forget(const TrailMesh* strip) {
     if (!s_TrailsToRender) return;
-    for (Batch& batch : *s_TrailsToRender) std::erase(batch.strips, strip);
+    for (Batch& batch : *s_TrailsToRender)
+        std::erase_if(batch.strips, [&](const Submission& submitted) { return submitted.strip == strip; });
 }
 
 std::vector<std::pair<Engine::Material*, int>> TrailRenderer::Pending() {
@@ -92,6 +126,7 @@ std::vector<std::pair<Engine::Material*, int>> TrailRenderer::Pending() {
 }
 
 std::vector<Engine::Mesh*> TrailRenderer::CombinedMeshes() {
+    WriteMeshes();
     std::vector<Engine::Mesh*> result;
     if (!s_TrailsToRender) return result;
     for (const Batch& batch : *s_TrailsToRender) result.push_back(batch.combined.Get());
@@ -101,6 +136,8 @@ std::vector<Engine::Mesh*> TrailRenderer::CombinedMeshes() {
 void TrailRenderer::ResetForTests() {
     s_TrailsToRender.reset();
     s_WillRender = false;
+    s_ListsFrame = -1;
+    s_Unwritten = false;
     s_Layer = -1;
     s_UseCount = 0;
 }

@@ -138,6 +138,25 @@ public:
         }
     }
 
+    // The entries oldest first as two runs of the storage: the second is empty unless the
+    // entries wrap around the storage's end. Index i of the whole is entry i; there is no range
+    // check. Valid until the buffer next changes.
+    template <class U>
+    struct Runs {
+        std::span<U> first;
+        std::span<U> second;
+        size_t size() const { return first.size() + second.size(); }
+        U& operator[](size_t i) const { return i < first.size() ? first[i] : second[i - first.size()]; }
+    };
+    // For reading every entry without an index computation per entry.
+    Runs<const T> Entries() const { return RunsOf<const T>(_buffer.data()); }
+    // The same, writable in place; taking them counts as a change (an enumeration under way
+    // fails at its next step).
+    Runs<T> MutableEntries() {
+        ++_version;
+        return RunsOf<T>(_buffer.data());
+    }
+
     Iterator begin() const { return Iterator(this); }
     std::default_sentinel_t end() const { return std::default_sentinel; }
 
@@ -190,6 +209,15 @@ private:
     size_t Slot(int32_t index) const {
         const int64_t slot = (static_cast<int64_t>(index) + _position - m_count) % m_capacity;
         return static_cast<size_t>(slot < 0 ? slot + m_capacity : slot);
+    }
+
+    template <class U>
+    Runs<U> RunsOf(U* storage) const {
+        if (m_count == 0) return {};
+        const size_t start = Slot(0);
+        const size_t count = static_cast<size_t>(m_count);
+        const size_t head = std::min(count, static_cast<size_t>(m_capacity) - start);
+        return {std::span<U>(storage + start, head), std::span<U>(storage, count - head)};
     }
 
     std::vector<T> _buffer;

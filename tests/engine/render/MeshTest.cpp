@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Mesh.h"
@@ -215,4 +216,57 @@ TEST_F(MeshTest, ARewriteAppendsPiecesInPlaceAndRefusesOnesThatDoNotFit) {
     ASSERT_TRUE(mesh->Append(moved, up, {}, red, two));
     EXPECT_EQ(mesh->Vertices().capacity(), kept) << "no new memory for fewer vertices";
     EXPECT_EQ(mesh->GetBounds().Min(), Vector3(3, 0, -2)) << "nothing of the last rewrite's bounds";
+}
+
+// Writing in place gives what Append gives for the same piece, and a piece whose indices leave
+// its own vertices is refused with nothing left of it.
+TEST_F(MeshTest, AppendInPlaceWritesWhatAppendWritesAndRefusesBadIndices) {
+    const std::vector<Vector3> quad = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    const std::vector<Vector3> up(4, Vector3::Up());
+    const std::vector<Color> red(4, Color(1, 0, 0, 1));
+    const std::vector<int32_t> two = {0, 1, 2, 0, 2, 3};
+    Mesh* copied = Mesh::Create();
+    Mesh* written = Mesh::Create();
+    copied->Rewrite(true, false, true);
+    written->Rewrite(true, false, true);
+    for (const Vector3 shift : {Vector3(0, 0, 0), Vector3(3, 0, -2)}) {
+        std::vector<Vector3> moved = quad;
+        for (Vector3& v : moved) v = v + shift;
+        ASSERT_TRUE(copied->Append(moved, up, {}, red, two));
+        const uint64_t version = written->Version();
+        ASSERT_TRUE(written->AppendInPlace(4, 6, [&](Mesh::Slots& slots) {
+            EXPECT_EQ(slots.base, static_cast<int32_t>(written->VertexCount()) - 4);
+            EXPECT_TRUE(slots.uvs.empty()) << "a stream the rewrite left out gets no slots";
+            ASSERT_EQ(slots.normals.size(), 4u);
+            std::copy(moved.begin(), moved.end(), slots.vertices.begin());
+            std::copy(up.begin(), up.end(), slots.normals.begin());
+            std::copy(red.begin(), red.end(), slots.colors.begin());
+            std::copy(two.begin(), two.end(), slots.triangles.begin());
+        }));
+        EXPECT_GT(written->Version(), version);
+    }
+    EXPECT_EQ(written->Vertices(), copied->Vertices());
+    EXPECT_EQ(written->Normals(), copied->Normals());
+    EXPECT_EQ(written->Colors(), copied->Colors());
+    EXPECT_EQ(written->GetTriangles(0), copied->GetTriangles(0));
+    EXPECT_EQ(written->GetBounds().Min(), copied->GetBounds().Min());
+    EXPECT_EQ(written->GetBounds().Max(), copied->GetBounds().Max());
+
+    const struct {
+        const char* name;
+        std::vector<int32_t> triangles;
+    } refused[] = {
+            {"an index past the piece", {0, 1, 4}},
+            {"a negative index", {0, -1, 2}},
+            {"not whole triangles", {0, 1}},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(written->AppendInPlace(4, c.triangles.size(), [&](Mesh::Slots& slots) {
+            std::copy(quad.begin(), quad.end(), slots.vertices.begin());
+            std::copy(c.triangles.begin(), c.triangles.end(), slots.triangles.begin());
+        })) << c.name;
+        EXPECT_EQ(written->VertexCount(), 8) << c.name;
+        EXPECT_EQ(written->Normals().size(), 8u) << c.name;
+        EXPECT_EQ(written->GetTriangles(0), copied->GetTriangles(0)) << c.name;
+    }
 }

@@ -445,14 +445,17 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
             {"the counting image moved", [](UiReuseTest& t) {
                  t.counted->GetRectTransform()->SetAnchoredPosition(Vector2(1010, 30));
              }, false, true},
-            {"the counting image recoloured", [](UiReuseTest& t) { t.counted->SetColor(Color(1, 1, 0, 1)); }, true, true},
+            // No layout reads a colour.
+            {"the counting image recoloured", [](UiReuseTest& t) { t.counted->SetColor(Color(1, 1, 0, 1)); }, false, true},
             {"a text", [](UiReuseTest& t) { t.labels[3]->SetText("Row three, renamed"); }, true, false},
-            {"a colour", [](UiReuseTest& t) { t.icons[2]->SetColor(Color(0, 1, 1, 1)); }, true, false},
+            {"a colour", [](UiReuseTest& t) { t.icons[2]->SetColor(Color(0, 1, 1, 1)); }, false, false},
+            {"a widget's tint", [](UiReuseTest& t) { t.icons[1]->SetRendererColor(Color(0.5f, 0.5f, 0.5f, 1)); }, false,
+             false},
             {"a rect resized", [](UiReuseTest& t) { t.panelChild->GetRectTransform()->SetSizeDelta(Vector2(60, 70)); }, true,
              false},
             {"an object renamed", [](UiReuseTest& t) { t.panelChild->GetGameObject()->SetName("Inside, renamed"); }, true,
              false},
-            {"a canvas group's alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.45f); }, true, false},
+            {"a canvas group's alpha", [](UiReuseTest& t) { t.group->SetAlpha(0.45f); }, false, false},
     };
     UiSystem* ui = UiSystem::Current();
     // A renderer reads every frame: the interface emits in each.
@@ -475,6 +478,33 @@ TEST_F(UiReuseTest, FramesOfMovesAndTextsKeepTheDrawingOrderAndDrawOnlyWhatChang
         drawnFrame();
         drawnFrame();
     }
+}
+
+// A fading graphic (a combat text) or group (a pulsing frame) changes colour every frame: that
+// is no scene change, so the interface is not laid out for it, and frames of it unread (headless) keep no more than
+// a bounded list; the first read then draws everything as it is.
+TEST_F(UiReuseTest, ColoursAreNoSceneChangeAndManyUnreadOnesStillDrawRight) {
+    UiSystem* ui = UiSystem::Current();
+    Step();
+    DrawList::Current().Commands();
+    const uint64_t changes = SceneChanges::Count();
+    const uint64_t passes = ui->LayoutPasses();
+    for (int i = 0; i < 700; ++i) {
+        icons[0]->SetAlpha(float(i % 100) / 100.0f);
+        counted->SetColor(Color(1, float(i % 10) / 10.0f, 0, 1));
+        if (i % 100 == 0) Step();
+    }
+    labels[1]->SetColor(Color(0, 0, 1, 0.5f));
+    group->SetAlpha(0.3f);
+    Step();
+    EXPECT_EQ(SceneChanges::Count(), changes);
+    EXPECT_EQ(ui->LayoutPasses(), passes);
+    EXPECT_EQ(Observe(DrawList::Current()), FromScratch());
+    icons[2]->SetColor(Color(0, 1, 0, 1));
+    group->SetAlpha(0.8f);
+    Step();
+    EXPECT_EQ(Observe(DrawList::Current()), FromScratch()) << "a few after the many";
+    EXPECT_EQ(SceneChanges::Count(), changes);
 }
 
 TEST_F(UiReuseTest, AChangeToTheValueAlreadyHeldCountsNothing) {
@@ -608,6 +638,43 @@ TEST_F(UiReuseTest, AnUnchangedFrameDrawsTheSameCommandsAgain) {
     Step();
     EXPECT_EQ(Observe(DrawList::Current()), first);
     EXPECT_FALSE(first.empty());
+}
+
+// The roles the passes look up by class agree with the casts, asked in any order, for the
+// interface's own classes, the game's subclasses of them and classes with no role.
+class UiRolesTest : public UiTestSupport::UiTest {};
+
+TEST_F(UiRolesTest, RolesByClassAgreeWithTheCasts) {
+    GameObject* go = GameObject::Create("Roles");
+    std::vector<Component*> components = {go->GetTransform(),
+                                          RectTransform::Create("Rect"),
+                                          go->AddComponent<Image>(),
+                                          go->AddComponent<CountingImage>(),
+                                          go->AddComponent<CanvasGroup>(),
+                                          go->AddComponent<CountingElement>(),
+                                          go->AddComponent<ContentSizeFitter>(),
+                                          go->AddComponent<VerticalLayoutGroup>(),
+                                          go->AddComponent<Mask>()};
+    auto expected = [](const Component* c) {
+        uint32_t roles = 0;
+        if (dynamic_cast<const ILayoutElement*>(c)) roles |= kRoleLayoutElement;
+        if (dynamic_cast<const ILayoutController*>(c)) roles |= kRoleLayoutController;
+        if (dynamic_cast<const ILayoutSelfController*>(c)) roles |= kRoleLayoutSelfController;
+        if (dynamic_cast<const ILayoutIgnorer*>(c)) roles |= kRoleLayoutIgnorer;
+        if (dynamic_cast<const Graphic*>(c)) roles |= kRoleGraphic;
+        if (dynamic_cast<const Canvas*>(c)) roles |= kRoleCanvas;
+        if (dynamic_cast<const CanvasGroup*>(c)) roles |= kRoleCanvasGroup;
+        if (dynamic_cast<const Mask*>(c)) roles |= kRoleMask;
+        if (dynamic_cast<const RectTransform*>(c)) roles |= kRoleRectTransform;
+        return roles;
+    };
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const Component* c = components[(i * 5 + round) % components.size()];
+            EXPECT_EQ(UiRolesOf(c), expected(c)) << typeid(*c).name();
+        }
+    EXPECT_EQ(UiRolesOf(go->GetTransform()), 0u);
+    EXPECT_NE(UiRolesOf(components[3]) & kRoleGraphic, 0u);
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ TEST_F(SmoothTrailTest, AFreshStripHoldsTwoControlPointsAtOnePlaceAndShowsNothin
     ASSERT_EQ(Points().Count(), 6);
     Step(kDt);
     for (int i = 0; i < Points().Count(); ++i) EXPECT_EQ(Points()[i].Position, Vector3(1.0f, 2.0f, 3.0f)) << i;
-    for (const Vector3& v : trail->ActiveTrail()->Mesh.Get()->Vertices()) EXPECT_EQ(v, Vector3(1.0f, 2.0f, 3.0f));
+    ASSERT_EQ(VL::Trails::TrailRenderer::CombinedMeshes().size(), 1u);
+    for (const Vector3& v : VL::Trails::TrailRenderer::CombinedMeshes()[0]->Vertices())
+        EXPECT_EQ(v, Vector3(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(SmoothTrailTest, TheNewestControlPointFollowsTheObjectBelowTheStepDistance) {

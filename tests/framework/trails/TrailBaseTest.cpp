@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -46,6 +47,8 @@ protected:
         for (int i = 1; i <= points; ++i) MoveTo(trail, from + float(i));
     }
     static int PointCount(const VL::Trails::TrailMesh* strip) { return strip ? strip->Points->Count() : -1; }
+    // Reads the frame's draws, as a window does, which writes the strips into the meshes.
+    static std::vector<Engine::MeshDraw> Drawn() { return Engine::RenderWorld::Get()->MeshDraws(); }
 
     Engine::Material* material = Engine::Material::Create("Trail", "Particles/Additive");
 };
@@ -60,11 +63,12 @@ TEST_F(TrailBaseTest, SimpleTrailNeedsTwoPointsOfTravelBeforeItDraws) {
     MoveTo(trail, 0.125f);  // 0.125 travelled: the first point
     MoveTo(trail, 0.1875f);
     EXPECT_EQ(PointCount(trail->ActiveTrail()), 1);
-    EXPECT_EQ(trail->ActiveTrail()->Mesh.Get()->TriangleCount(), 0);
+    EXPECT_EQ(trail->ActiveTrail()->indexCount, 0);
 
     MoveTo(trail, 0.25f);  // another 0.125: the second point, one segment
     EXPECT_EQ(PointCount(trail->ActiveTrail()), 2);
-    const auto& tris = trail->ActiveTrail()->Mesh.Get()->GetTriangles(0);
+    ASSERT_EQ(TrailRenderer::CombinedMeshes().size(), 1u);
+    const auto& tris = TrailRenderer::CombinedMeshes()[0]->GetTriangles(0);
     EXPECT_EQ(tris, (std::vector<int32_t>{0, 1, 2, 3, 2, 1}));
     EXPECT_EQ(trail->NumSegments(), 1);
 }
@@ -93,6 +97,7 @@ TEST_F(TrailBaseTest, StoppedStripFadesPointByPointAndIsDisposedTheFrameAfterIts
     }
     trail->Emit = false;
     Step(dt);  // ages 1.0, 0.75, 0.5; the strip moves to the fading list
+    Drawn();
     ASSERT_EQ(trail->ActiveTrail(), nullptr);
     ASSERT_EQ(trail->FadingTrails().size(), 1u);
     const VL::Trails::TrailMesh* fading = trail->FadingTrails()[0].get();
@@ -101,9 +106,11 @@ TEST_F(TrailBaseTest, StoppedStripFadesPointByPointAndIsDisposedTheFrameAfterIts
     EXPECT_EQ(trail->NumSegments(), 1);
 
     Step(dt);  // 1.25, 1.0, 0.75: one live point, nothing drawn, still kept
+    Drawn();
     EXPECT_EQ(fading->activePointCount, 1);
-    EXPECT_EQ(fading->Mesh.Get()->TriangleCount(), 0);
+    EXPECT_EQ(fading->indexCount, 0);
     Step(dt);  // judged before ageing the youngest (0.75) is live; it reaches 1.0
+    Drawn();
     ASSERT_EQ(trail->FadingTrails().size(), 1u);
     EXPECT_EQ(fading->activePointCount, 0);
     Step(dt);  // no live point left: disposed
@@ -129,10 +136,10 @@ TEST_F(TrailBaseTest, TogglingEmitTwiceWithinALifetimeLeavesTwoFadingStripsAndOn
     // Every strip is drawn, in one batch for the one material.
     const auto draws = Engine::RenderWorld::Get()->MeshDraws();
     ASSERT_EQ(draws.size(), 1u);
-    int triangles = trail->ActiveTrail()->Mesh.Get()->TriangleCount();
+    int triangles = trail->ActiveTrail()->indexCount / 3;
     for (const auto& strip : trail->FadingTrails()) {
-        EXPECT_GT(strip->Mesh.Get()->TriangleCount(), 0);
-        triangles += strip->Mesh.Get()->TriangleCount();
+        EXPECT_GT(strip->indexCount, 0);
+        triangles += strip->indexCount / 3;
     }
     EXPECT_EQ(draws[0].mesh.Get()->TriangleCount(), triangles);
 }
@@ -145,9 +152,11 @@ TEST_F(TrailBaseTest, NothingAgesWhileTheTimeScaleIsZero) {
     StepFrames(30, kDt);
     const auto& after = *trail->ActiveTrail()->Points;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i], before[i]) << i;
-    const auto vertices = trail->ActiveTrail()->Mesh.Get()->Vertices();
+    const Engine::Mesh* combined = TrailRenderer::CombinedMeshes()[0];
+    const auto vertices = combined->Vertices();
     Step(kDt);
-    EXPECT_EQ(trail->ActiveTrail()->Mesh.Get()->Vertices(), vertices);
+    Drawn();
+    EXPECT_EQ(combined->Vertices(), vertices);
 }
 
 TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialAddsADraw) {
@@ -173,7 +182,8 @@ TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialA
     const std::vector<int32_t>& tris = draws[0].mesh.Get()->GetTriangles(0);
     ASSERT_EQ(tris.size(), 2u * 12);
     EXPECT_EQ(std::vector<int32_t>(tris.begin() + 12, tris.begin() + 15), (std::vector<int32_t>{6, 7, 8}));
-    EXPECT_EQ(draws[0].mesh.Get()->Vertices()[6], b->ActiveTrail()->Mesh.Get()->Vertices()[0]);
+    EXPECT_EQ(b->ActiveTrail()->firstVertex, 6);
+    EXPECT_EQ(b->ActiveTrail()->firstIndex, 12);
     // Every batch goes on the layer of the first trail that submitted.
     EXPECT_EQ(draws[0].layer, 3);
     EXPECT_EQ(draws[1].layer, 3);
@@ -187,12 +197,45 @@ TEST_F(TrailBaseTest, StripsSharingAMaterialAreDrawnAsOneMeshAndAnotherMaterialA
     a->GetTransform()->SetPosition({4.0f, 0, 0});
     Step(kDt);
     ASSERT_TRUE(combined);
+    const auto next = Drawn();
     EXPECT_GT(combined.Get()->Version(), version);
-    const auto next = Engine::RenderWorld::Get()->MeshDraws();
     ASSERT_EQ(next.size(), 2u);
     EXPECT_EQ(next[0].mesh.Get(), combined.Get());
     EXPECT_EQ(next[0].mesh.Get()->VertexCount(), 2 * 4 + 6);
     EXPECT_EQ(TrailRenderer::CombinedMeshes(), (std::vector<Engine::Mesh*>{draws[0].mesh.Get(), draws[1].mesh.Get()}));
+}
+
+// The meshes are written only when the frame's draws are read: a frame no one reads (every
+// headless frame) costs no writing, and a later read writes that frame's strips only.
+TEST_F(TrailBaseTest, TheMeshesAreWrittenOnlyWhenTheFramesDrawsAreRead) {
+    SimpleTrail* trail = MakeTrail("Trail", material);
+    trail->TrailData.Lifetime = 100.0f;
+    Feed(trail, 3);
+    ASSERT_EQ(Drawn().size(), 1u);
+    Engine::Handle<Engine::Mesh> combined = TrailRenderer::CombinedMeshes()[0];
+    const uint64_t version = combined.Get()->Version();
+    for (int i = 4; i <= 6; ++i) MoveTo(trail, float(i));
+    EXPECT_EQ(combined.Get()->Version(), version) << "three frames no one read";
+    EXPECT_EQ(combined.Get()->VertexCount(), 2 * 3);
+    EXPECT_EQ(TrailRenderer::Pending()[0].second, 1) << "this frame's strip, waiting";
+
+    const auto draws = Drawn();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].mesh.Get(), combined.Get());
+    EXPECT_GT(combined.Get()->Version(), version);
+    EXPECT_EQ(combined.Get()->VertexCount(), 2 * 6);
+    EXPECT_EQ(combined.Get()->Vertices()[10].x, 6.0f);
+    EXPECT_EQ(TrailRenderer::Pending()[0].second, 0);
+    const uint64_t written = combined.Get()->Version();
+    Drawn();
+    EXPECT_EQ(combined.Get()->Version(), written) << "written once a frame";
+
+    // A strip gone between the frame's draw and the read is not drawn.
+    MoveTo(trail, 7.0f);
+    trail->GetGameObject()->SetActive(false);
+    ASSERT_EQ(Drawn().size(), 1u);
+    EXPECT_GT(combined.Get()->Version(), written);
+    EXPECT_EQ(combined.Get()->VertexCount(), 0);
 }
 
 TEST_F(TrailBaseTest, TheWindowSeesTheBatchThroughTheWorldFrame) {
@@ -238,7 +281,7 @@ TEST_F(TrailBaseTest, TheBatcherLivesFromTheFirstTrailToTheLastAndDisposedStrips
     Engine::Handle<Engine::Mesh> combined = TrailRenderer::CombinedMeshes()[0];
     ASSERT_TRUE(combined);
     VL::Trails::TrailMesh strip(2);
-    TrailRenderer::Render(&strip, material, 0);
+    TrailRenderer::Render(&strip, material, 0, a->TrailData, Vector3::Forward());
     strip.Dispose();
     EXPECT_EQ(TrailRenderer::Pending()[0].second, 0);
 
@@ -251,6 +294,27 @@ TEST_F(TrailBaseTest, TheBatcherLivesFromTheFirstTrailToTheLastAndDisposedStrips
     EXPECT_TRUE(TrailRenderer::CombinedMeshes().empty());
     Step(kDt);  // the destroy flush
     EXPECT_FALSE(combined) << "the last trail takes the combined meshes with it";
+}
+
+// A shot's trail starts a strip each time it is fired and lets the last one fade; neither
+// makes or frees an engine object, so neither is a change the interface lays out or draws
+// again for.
+TEST_F(TrailBaseTest, StartingAndFadingStripsIsNoSceneChange) {
+    SimpleTrail* trail = MakeTrail("Shot", material);
+    trail->TrailData.Lifetime = 0.3f;
+    Feed(trail, 2);
+    const uint64_t before = Engine::SceneChanges::Count();
+    for (int shot = 0; shot < 3; ++shot) {
+        trail->Emit = false;
+        Step(kDt);
+        trail->Emit = true;
+        Step(kDt);
+        MoveTo(trail, 10.0f * float(shot + 1));
+        MoveTo(trail, 10.0f * float(shot + 1) + 1.0f);
+    }
+    StepFrames(5, kDt);  // the last strips fade out and are disposed
+    EXPECT_EQ(Engine::SceneChanges::Count(), before);
+    EXPECT_EQ(TrailRenderer::CombinedMeshes().size(), 1u);
 }
 
 TEST_F(TrailBaseTest, ACopyTakesTheLookButStartsItsOwnStrips) {

@@ -17,7 +17,8 @@ namespace {
 
 constexpr float kEps = 1e-5f;
 
-// A strip of capacity 4 along +x, seen by a camera looking along +z, of constant half-width.
+// A strip of capacity 4 along +x, seen by a camera looking along +z, of constant half-width,
+// built into a mesh of its own the way the batcher builds it into a combined one.
 class TrailMeshTest : public TestSupport::EngineTest {
 protected:
     TrailMeshTest() : strip(4) {
@@ -34,11 +35,17 @@ protected:
     void AddLine(int count, float spacing = 1.0f, float age = 0.0f) {
         for (int i = 0; i < count; ++i) Add({spacing * i, 0.0f, 0.0f}, age, spacing * i);
     }
-    void Generate() { strip.GenerateMesh(desc, Vector3::Forward()); }
-    const Engine::Mesh& Mesh() const { return *strip.Mesh.Get(); }
+    // Rewrites the mesh with just this strip.
+    void Generate(TrailMesh& which, Vector3 cameraForward = Vector3::Forward()) {
+        mesh->Rewrite(true, true, true);
+        which.GenerateMesh(desc, cameraForward, *mesh);
+    }
+    void Generate() { Generate(strip); }
+    const Engine::Mesh& Mesh() const { return *mesh; }
 
     TrailDesc desc;
     TrailMesh strip;
+    Engine::Mesh* mesh = Engine::Mesh::Create("Strip");
 };
 
 void ExpectNear(Vector3 actual, Vector3 expected) {
@@ -52,7 +59,6 @@ TEST_F(TrailMeshTest, StraightStripHasTwoVerticesPerPointAcrossTheViewAndNoneFor
     Generate();
 
     EXPECT_EQ(strip.activePointCount, 3);
-    EXPECT_EQ(strip.verticies.size(), 8u);  // the arrays keep the capacity: 2 x 4
     EXPECT_EQ(strip.vertexCount, 6);
     const auto& v = Mesh().Vertices();
     ASSERT_EQ(v.size(), 6u);
@@ -92,7 +98,6 @@ TEST_F(TrailMeshTest, TrianglesKeepOneWindingAndCoverOnlyTheLivePoints) {
     const std::vector<int32_t>& tris = Mesh().GetTriangles(0);
     EXPECT_EQ(tris, expected);
     EXPECT_EQ(strip.indexCount, 12);
-    EXPECT_EQ(strip.indicies.size(), 24u);
 
     // Every real triangle faces the same way: towards the camera, which looks along +z.
     const auto& v = Mesh().Vertices();
@@ -163,10 +168,11 @@ TEST_F(TrailMeshTest, PointsPastTheLifetimeAreSkippedAndFewerThanTwoLiveDrawNoth
     TrailMesh single(4);
     TrailPoint only;
     single.Points->Add(only);
-    single.GenerateMesh(desc, Vector3::Forward());
+    Generate(single);
     EXPECT_EQ(single.activePointCount, 1);
-    EXPECT_EQ(single.Mesh.Get()->VertexCount(), 0);
-    EXPECT_EQ(single.Mesh.Get()->TriangleCount(), 0);
+    EXPECT_EQ(single.vertexCount, 0);
+    EXPECT_EQ(Mesh().VertexCount(), 0);
+    EXPECT_EQ(Mesh().TriangleCount(), 0);
 }
 
 // A point whose age equals the lifetime is not counted as live; it must not be drawn either,
@@ -199,9 +205,9 @@ TEST_F(TrailMeshTest, ForwardOverrideFacesTheStripAndRelativeOneUsesEachPointsFa
     b.Position = {1, 0, 0};
     relative.Points->Add(a);
     relative.Points->Add(b);
-    relative.GenerateMesh(desc, Vector3::Up());
-    ExpectNear(relative.Mesh.Get()->Vertices()[0], {0.0f, -0.5f, 0.0f});
-    ExpectNear(relative.Mesh.Get()->Normals()[3], Vector3::Forward());
+    Generate(relative, Vector3::Up());
+    ExpectNear(Mesh().Vertices()[0], {0.0f, -0.5f, 0.0f});
+    ExpectNear(Mesh().Normals()[3], Vector3::Forward());
 }
 
 TEST_F(TrailMeshTest, CoincidentPointsGiveAFlatStripWithoutNaN) {
@@ -211,12 +217,59 @@ TEST_F(TrailMeshTest, CoincidentPointsGiveAFlatStripWithoutNaN) {
     for (const Vector3& v : Mesh().Vertices()) ExpectNear(v, {1.0f, 1.0f, 1.0f});
 }
 
-TEST_F(TrailMeshTest, DisposeDestroysTheMeshAndDropsTheHistory) {
+// The batcher writes strip after strip into one mesh: each strip's triangles count from its
+// own first vertex, and each strip knows where it landed.
+TEST_F(TrailMeshTest, StripsWrittenIntoOneMeshFollowOneAnother) {
+    AddLine(3);
+    TrailMesh second(4);
+    for (int i = 0; i < 2; ++i) {
+        TrailPoint point;
+        point.Position = {0.0f, 5.0f + float(i), 0.0f};
+        second.Points->Add(point);
+    }
+    Generate();
+    second.GenerateMesh(desc, Vector3::Forward(), *mesh);
+    EXPECT_EQ(second.firstVertex, 6);
+    EXPECT_EQ(second.firstIndex, 12);
+    EXPECT_EQ(second.vertexCount, 4);
+    ASSERT_EQ(Mesh().VertexCount(), 10);
+    const std::vector<int32_t>& tris = Mesh().GetTriangles(0);
+    ASSERT_EQ(tris.size(), 18u);
+    EXPECT_EQ(std::vector<int32_t>(tris.begin() + 12, tris.end()), (std::vector<int32_t>{6, 7, 8, 9, 8, 7}));
+    ExpectNear(Mesh().GetBounds().Max(), {2.0f, 6.0f, 0.0f});
+    ExpectNear(Mesh().Vertices()[6], {0.5f, 5.0f, 0.0f});  // along +y the side is +x
+}
+
+// A mesh rewritten without some of the optional streams takes the strip's positions and
+// triangles only, and nothing is written past its streams.
+TEST_F(TrailMeshTest, AMeshWithoutTheOptionalStreamsTakesOnlyThePositions) {
+    AddLine(3);
+    mesh->Rewrite(false, false, false);
+    strip.GenerateMesh(desc, Vector3::Forward(), *mesh);
+    EXPECT_EQ(Mesh().VertexCount(), 6);
+    EXPECT_EQ(Mesh().TriangleCount(), 4);
+    EXPECT_TRUE(Mesh().Normals().empty());
+    EXPECT_TRUE(Mesh().Uvs().empty());
+    EXPECT_TRUE(Mesh().Colors().empty());
+}
+
+// The history is a ring: once it has wrapped around its storage the strip still runs from the
+// oldest point to the newest.
+TEST_F(TrailMeshTest, AWrappedHistoryStillDrawsOldestToNewest) {
+    AddLine(6);  // capacity 4: points 2 .. 5 are kept, stored across the ring's end
+    Generate();
+    ASSERT_EQ(Mesh().VertexCount(), 8);
+    for (int k = 0; k < 4; ++k) ExpectNear(Mesh().Vertices()[2 * k], {float(k + 2), -0.5f, 0.0f});
+}
+
+TEST_F(TrailMeshTest, DisposeDropsTheHistory) {
     AddLine(2);
     strip.Dispose();
     EXPECT_EQ(strip.Points, nullptr);
-    EXPECT_FALSE(strip.Mesh);
     strip.Dispose();
+    Generate();
+    EXPECT_EQ(strip.vertexCount, 0);
+    EXPECT_EQ(Mesh().VertexCount(), 0);
     EXPECT_THROW(TrailMesh(0), VL::Utils::CapacityError);
 }
 

@@ -104,6 +104,29 @@ TEST(CircularBufferTest, CopyToWritesOldestFirstOrNothing) {
     EXPECT_EQ(small, (std::vector<int>{0, 0, 0}));
 }
 
+// The runs give the entries in the order enumeration gives them, wrapped or not, and writing
+// through the mutable ones is a change.
+TEST(CircularBufferTest, EntriesRunOldestToNewestAcrossTheStoragesEnd) {
+    auto flattened = [](const auto& runs) {
+        std::vector<int> out;
+        for (size_t i = 0; i < runs.size(); ++i) out.push_back(runs[i]);
+        return out;
+    };
+    for (const std::vector<int>& adds : std::vector<std::vector<int>>{{}, {1}, {1, 2, 3}, {1, 2, 3, 4}, {1, 2, 3, 4, 5, 6, 7}}) {
+        CircularBuffer<int> buffer = Filled(adds);
+        EXPECT_EQ(flattened(buffer.Entries()), Entries(buffer)) << adds.size() << " added";
+    }
+    CircularBuffer<int> wrapped = Filled({1, 2, 3, 4, 5});  // 3, 4, 5 stored as [4, 5, 3]
+    EXPECT_EQ(wrapped.Entries().first.size(), 1u);
+    EXPECT_EQ(wrapped.Entries().second.size(), 2u);
+
+    auto it = wrapped.begin();
+    const auto runs = wrapped.MutableEntries();
+    runs[0] = 30;
+    EXPECT_THROW(++it, CollectionChangedError);
+    EXPECT_EQ(Entries(wrapped), (std::vector<int>{30, 4, 5}));
+}
+
 TEST(CircularBufferTest, ChangeDuringEnumerationFailsAtTheNextStep) {
     CircularBuffer<int> buffer = Filled({1, 2});
     std::vector<int> seen;
