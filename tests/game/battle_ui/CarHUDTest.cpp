@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -12,6 +13,7 @@
 #include "game/battle_ui/BattleHud.h"
 #include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/StatBar.h"
+
 #include "HudTestSupport.h"
 #include "tests/game/support/KitBattleSupport.h"
 
@@ -32,6 +34,23 @@ protected:
     }
     static float SliderValue(Car* car) {
         return static_cast<SliderStatBar*>(HudOf(car)->HealthBar())->Value();
+    }
+
+    // Two cars, a and b, and a dialogue line naming each.
+    struct TwoSpeakers {
+        KitTest::FakeMetaCar first, second;
+        Car* a = nullptr;
+        Car* b = nullptr;
+        int lineA = 0, lineB = 0;
+        DialogueEntry* entryA = reinterpret_cast<DialogueEntry*>(&lineA);
+        DialogueEntry* entryB = reinterpret_cast<DialogueEntry*>(&lineB);
+    };
+    void PlaceTwoSpeakers(TwoSpeakers& cars) {
+        cars.a = PlaceHudCar({.metaCar = &cars.first});
+        cars.b = PlaceHudCar({.metaCar = &cars.second});
+        CarHUD::DialogueCarToMark = [&cars](const DialogueEntry* e) -> const IMetaCarData* {
+            return e == cars.entryA ? &cars.first : &cars.second;
+        };
     }
 };
 
@@ -119,15 +138,9 @@ TEST_F(CarHUDTest, DestroyedCarKeepsItsBarHiddenWhateverItsStatusDoes) {
 }
 
 TEST_F(CarHUDTest, DialogueMarkerMovesToTheCarTheLineNames) {
-    KitTest::FakeMetaCar first, second;
-    Car* a = PlaceHudCar({.metaCar = &first});
-    Car* b = PlaceHudCar({.metaCar = &second});
-    int lineA = 0, lineB = 0;
-    auto* entryA = reinterpret_cast<DialogueEntry*>(&lineA);
-    auto* entryB = reinterpret_cast<DialogueEntry*>(&lineB);
-    CarHUD::DialogueCarToMark = [&](const DialogueEntry* e) -> const IMetaCarData* {
-        return e == entryA ? &first : &second;
-    };
+    TwoSpeakers cars;
+    PlaceTwoSpeakers(cars);
+    auto [a, b, entryA, entryB] = std::tuple(cars.a, cars.b, cars.entryA, cars.entryB);
 
     bus->EmitOnDialogueStarted(entryA);
     VL::Utils::PooledObject* marker = HudOf(a)->DialogueMarker();
@@ -160,15 +173,9 @@ TEST_F(CarHUDTest, DialogueMarkerMovesToTheCarTheLineNames) {
 // must not make the next line's marker three times as large.
 TEST_F(CarHUDTest, AMarkerTakenAgainFromItsPoolKeepsItsSizeOnAScaledCanvas) {
     hudCanvas->SetScaleFactor(3.0f);
-    KitTest::FakeMetaCar first, second;
-    Car* a = PlaceHudCar({.metaCar = &first});
-    Car* b = PlaceHudCar({.metaCar = &second});
-    int lineA = 0, lineB = 0;
-    auto* entryA = reinterpret_cast<DialogueEntry*>(&lineA);
-    auto* entryB = reinterpret_cast<DialogueEntry*>(&lineB);
-    CarHUD::DialogueCarToMark = [&](const DialogueEntry* e) -> const IMetaCarData* {
-        return e == entryA ? &first : &second;
-    };
+    TwoSpeakers cars;
+    PlaceTwoSpeakers(cars);
+    auto [a, b, entryA, entryB] = std::tuple(cars.a, cars.b, cars.entryA, cars.entryB);
     for (DialogueEntry* line : {entryA, entryB, entryA, entryB, entryA}) {
         bus->EmitOnDialogueStarted(line);
         StepSeconds(0.3f);
