@@ -38,10 +38,12 @@ struct PlaceList {
     }
 };
 
+// Plain statics, made before any code runs: every mark adds to both, so no guard is asked.
+constinit PlaceList s_layoutPlaces;
+constinit PlaceList s_drawingPlaces;
+
 PlaceList& Places(ChangePlaces::Taker taker) {
-    static PlaceList layout;
-    static PlaceList drawing;
-    return taker == ChangePlaces::Taker::Layout ? layout : drawing;
+    return taker == ChangePlaces::Taker::Layout ? s_layoutPlaces : s_drawingPlaces;
 }
 
 }  // namespace
@@ -96,8 +98,19 @@ void ChangePlaces::MarkContent(const Transform* where) { MarkInPlace(where, kCon
 void ChangePlaces::MarkContent(const Component* where) { MarkInPlace(where ? where->GetTransform() : nullptr, kContent); }
 
 bool ChangePlaces::InInterfaceTree(const Transform* t) {
-    for (; t; t = t->Parent())
-        if (typeid(*t) != typeid(Transform)) return true;
+    // Asked on every move: the class records are compared by address first, so that neither a
+    // plain transform nor the last other class met costs a comparison of names.
+    static const std::type_info* lastOther = nullptr;
+    const std::type_info& plain = typeid(Transform);
+    for (; t; t = t->Parent()) {
+        const std::type_info& type = typeid(*t);
+        if (&type == &plain) continue;
+        if (&type == lastOther) return true;
+        if (type != plain) {
+            lastOther = &type;
+            return true;
+        }
+    }
     return false;
 }
 

@@ -116,17 +116,34 @@ void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material,
     world->AddMeshDraw(std::move(draw));
 }
 
+namespace {
+
+template <class T, class F>
+void WalkCopy(const std::vector<Handle<T>>& list, F&& visit) {
+    thread_local std::vector<Handle<T>> spare;
+    std::vector<Handle<T>> copy;
+    copy.swap(spare);
+    copy.assign(list.begin(), list.end());
+    for (const Handle<T>& h : copy)
+        if (T* item = h.Get()) visit(item);
+    copy.clear();
+    spare.swap(copy);
+}
+
+}  // namespace
+
 void RenderWorld::Tick() {
     const float scaled = Time::DeltaTime();
     const float unscaled = Time::UnscaledDeltaTime();
     // Copies, so that a system that stops or a handler that disables another does not upset
-    // the walk; entries gone since are skipped.
-    const std::vector<Handle<ParticleSystem>> systems = m_particles;
-    for (const Handle<ParticleSystem>& h : systems)
-        if (ParticleSystem* s = h.Get(); s && s->IsActiveAndEnabled()) s->Tick(scaled, unscaled);
-    const std::vector<Handle<TrailRenderer>> trails = m_trails;
-    for (const Handle<TrailRenderer>& h : trails)
-        if (TrailRenderer* t = h.Get(); t && t->IsActiveAndEnabled()) t->Tick();
+    // the walk; entries gone since are skipped. The copies reuse the storage of the last frame's
+    // (a walk started from inside one finds none spare and makes its own).
+    WalkCopy(m_particles, [&](ParticleSystem* s) {
+        if (s->IsActiveAndEnabled()) s->Tick(scaled, unscaled);
+    });
+    WalkCopy(m_trails, [](TrailRenderer* t) {
+        if (t->IsActiveAndEnabled()) t->Tick();
+    });
 }
 
 }  // namespace Engine

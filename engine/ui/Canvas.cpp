@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -12,6 +14,15 @@
 #include "engine/core/ChangePlaces.h"
 
 namespace Engine {
+
+namespace {
+
+bool SameBits(Vector2 a, Vector2 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+
+}  // namespace
 
 void Canvas::SetRenderMode(RenderMode mode) {
     ChangePlaces::Mark(this);
@@ -104,9 +115,15 @@ void Canvas::UpdateRootRect() {
     if (const CanvasScaling& scaling = Scaling(); scaling.mode == CanvasScaleMode::ScaleWithScreenSize)
         m_scaleFactor = scaling.FactorFor(w, h);
     float s = m_scaleFactor;
-    rect->SetAnchors(Vector2::Zero(), Vector2::Zero());
-    rect->SetPivot(Vector2(0.5f, 0.5f));
-    rect->SetSizeDelta(Vector2(w / s, h / s));
+    // Run every frame something changed: settings that already hold to the bit are not set
+    // again (setting them would change nothing either).
+    const Vector2 size(w / s, h / s);
+    if (!(SameBits(rect->AnchorMin(), Vector2::Zero()) && SameBits(rect->AnchorMax(), Vector2::Zero()) &&
+          SameBits(rect->Pivot(), Vector2(0.5f, 0.5f)) && SameBits(rect->SizeDelta(), size))) {
+        rect->SetAnchors(Vector2::Zero(), Vector2::Zero());
+        rect->SetPivot(Vector2(0.5f, 0.5f));
+        rect->SetSizeDelta(size);
+    }
     if (!(rect->LocalScale() == Vector3(s, s, s))) rect->SetLocalScale(Vector3(s, s, s));
     if (!(rect->Position() == Vector3(w * 0.5f, h * 0.5f, 0.0f))) rect->SetPosition(Vector3(w * 0.5f, h * 0.5f, 0.0f));
     if (!(rect->Rotation() == Quaternion(0.0f, 0.0f, 0.0f, 1.0f))) rect->SetRotation(Quaternion(0.0f, 0.0f, 0.0f, 1.0f));

@@ -70,7 +70,10 @@ RectTransform* AsRectTransform(Transform* transform) {
     // type is known to be one, the static downcast is exact. Most transforms of an interface
     // are exactly a layout rect: the type test spares them the role lookup.
     if (!transform) return nullptr;
-    if (typeid(*transform) == typeid(RectTransform)) return static_cast<RectTransform*>(transform);
+    const std::type_info& type = typeid(*transform);
+    if (&type == &typeid(RectTransform)) return static_cast<RectTransform*>(transform);
+    if (&type == &typeid(Transform)) return nullptr;
+    if (type == typeid(RectTransform)) return static_cast<RectTransform*>(transform);
     return (UiRolesOf(transform) & kRoleRectTransform) ? static_cast<RectTransform*>(transform) : nullptr;
 }
 

@@ -176,7 +176,18 @@ void UiSystem::UpdateLayout() {
     // Nothing counted since the last layout: the root rects and every layout stand.
     if (m_layoutSettled && SceneChanges::Count() == m_layoutCount) return;
     Prune(m_canvases);
-    std::vector<Handle<Canvas>> canvases = m_canvases;
+    // A copy (a root rect's change may add or drop canvases), in the storage of the last one.
+    thread_local std::vector<Handle<Canvas>> spare;
+    std::vector<Handle<Canvas>> canvases;
+    canvases.swap(spare);
+    canvases.assign(m_canvases.begin(), m_canvases.end());
+    struct GiveBack {
+        std::vector<Handle<Canvas>>& list;
+        ~GiveBack() {
+            list.clear();
+            spare.swap(list);
+        }
+    } giveBack{canvases};
     // The root rects first: a change they make is a place like any other.
     for (const auto& h : canvases) {
         Canvas* canvas = h.Get();
@@ -207,6 +218,10 @@ void UiSystem::UpdateLayout() {
     m_roots.clear();
     // Where each of m_roots was changed from.
     std::vector<LayoutRebuilder::Change> changedAt;
+    // Moves come in runs under one parent (the texts and bars over the cars): whether it places
+    // its children is asked once a run; nothing changes the components while the places are read.
+    Transform* askedParent = nullptr;
+    bool askedPlaces = false;
     for (const ChangePlaces::Place& place : m_places) {
         Transform* from = place.where;
         bool within = true;
@@ -214,7 +229,12 @@ void UiSystem::UpdateLayout() {
             // A move changes no size, so no layout below the rect reads it; only a layout group
             // of its parent does (and puts it back in its place).
             Transform* parent = from->Parent();
-            if (!parent || !LayoutRebuilder::PlacesChildren(parent)) continue;
+            if (!parent) continue;
+            if (parent != askedParent) {
+                askedParent = parent;
+                askedPlaces = LayoutRebuilder::PlacesChildren(parent);
+            }
+            if (!askedPlaces) continue;
             from = parent;
             within = false;
         }

@@ -1,6 +1,8 @@
 #include "game/battle_ui/NotificationManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -60,6 +62,31 @@ float IntoRange(float min, float max, float low, float high) {
 
 Engine::Rect Moved(const Engine::Rect& r, Engine::Vector2 by) { return {r.x + by.x, r.y + by.y, r.width, r.height}; }
 
+// The shifts tried around a text's place, nearest first, for texts of one size: most texts of a
+// battle share a size, so the sorted list is kept for the last steps asked (main thread only).
+const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
+    static std::vector<Engine::Vector2> tries;
+    static float lastX = 0.0f, lastY = 0.0f;
+    static bool made = false;
+    if (made && std::bit_cast<uint32_t>(stepX) == std::bit_cast<uint32_t>(lastX) &&
+        std::bit_cast<uint32_t>(stepY) == std::bit_cast<uint32_t>(lastY))
+        return tries;
+    tries.clear();
+    for (int column = -NotificationManager::kSideTries; column <= NotificationManager::kSideTries; ++column)
+        for (int row = -NotificationManager::kRowTries; row <= NotificationManager::kRowTries; ++row)
+            tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
+    std::stable_sort(tries.begin(), tries.end(), [](Engine::Vector2 a, Engine::Vector2 b) {
+        const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
+        if (da != db) return da < db;
+        if (a.y != b.y) return a.y > b.y;
+        return a.x < b.x;
+    });
+    lastX = stepX;
+    lastY = stepY;
+    made = true;
+    return tries;
+}
+
 }  // namespace
 
 void NotificationManager::LayOutTexts() {
@@ -105,16 +132,7 @@ void NotificationManager::LayOutTexts() {
             // Places around the one over the car in half a text's height and a whole text's
             // width, nearest first (up before down, then left before right, at equal distance).
             const float stepY = (home.height + kTextGap) * 0.5f, stepX = home.width + kTextGap;
-            std::vector<Engine::Vector2> tries;
-            for (int column = -kSideTries; column <= kSideTries; ++column)
-                for (int row = -kRowTries; row <= kRowTries; ++row)
-                    tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
-            std::stable_sort(tries.begin(), tries.end(), [](Engine::Vector2 a, Engine::Vector2 b) {
-                const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
-                if (da != db) return da < db;
-                if (a.y != b.y) return a.y > b.y;
-                return a.x < b.x;
-            });
+            const std::vector<Engine::Vector2>& tries = TriesFor(stepX, stepY);
             // Around the place over the car brought inside the free part of the canvas.
             const Engine::Vector2 base = inside({0.0f, 0.0f});
             chosen = base;

@@ -278,9 +278,9 @@ void KitButtonLook::Refresh() {
     const bool usable = button && button->IsInteractable();
     const bool pressed = usable && button->IsPressed();
     const Theme::ButtonKind shownKind = usable ? m_kind : Theme::ButtonKind::Disabled;
-    std::string sprite = KitPictures::Button(shownKind, pressed);
-    if (sprite == m_shown) return;
-    m_shown = std::move(sprite);
+    // Asked every frame: the picture's name is made only when it is not the one shown.
+    if (KitPictures::IsButton(m_shown, shownKind, pressed)) return;
+    m_shown = KitPictures::Button(shownKind, pressed);
     if (auto* image = GetGameObject()->GetComponent<Engine::Image>()) image->SetSprite(m_shown);
     if (pressed == m_sunk) return;
     // The face's parts sink by the press depth and rise back from wherever the layout put them.
