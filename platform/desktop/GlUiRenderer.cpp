@@ -76,6 +76,36 @@ bool Repeats(const Engine::Vector4& uv) {
     return std::min({uv.x, uv.y, uv.z, uv.w}) < -kSlack || std::max({uv.x, uv.y, uv.z, uv.w}) > 1.0f + kSlack;
 }
 
+// The largest box of fully transparent pixels grown from the picture's middle one row or column
+// at a time: a frame's hollow, which a nine-slice need not draw (blending leaves the pixels
+// under it as they are).
+template <typename Box>
+Box ClearMiddle(const uint8_t* rgba, int width, int height) {
+    Box box;
+    if (width <= 0 || height <= 0) return box;
+    const auto clear = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3] != 0)
+                    return false;
+        return true;
+    };
+    int x0 = width / 2, y0 = height / 2, x1 = x0 + 1, y1 = y0 + 1;
+    if (!clear(x0, y0, x1, y1)) return box;
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (x0 > 0 && clear(x0 - 1, y0, x0, y1)) --x0, grew = true;
+        if (x1 < width && clear(x1, y0, x1 + 1, y1)) ++x1, grew = true;
+        if (y0 > 0 && clear(x0, y0 - 1, x1, y0)) --y0, grew = true;
+        if (y1 < height && clear(x0, y1, x1, y1 + 1)) ++y1, grew = true;
+    }
+    box.x0 = x0;
+    box.y0 = y0;
+    box.x1 = x1;
+    box.y1 = y1;
+    return box;
+}
+
 }  // namespace
 
 GlUiRenderer::~GlUiRenderer() {
@@ -96,6 +126,7 @@ bool GlUiRenderer::Initialise(std::string& error) {
     }
     m_screenLocation = glGetUniformLocation(m_program, "uScreen");
     m_uvScaleLocation = glGetUniformLocation(m_program, "uUvScale");
+    m_textureLocation = glGetUniformLocation(m_program, "uTexture");
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ebo);
@@ -148,13 +179,19 @@ GlUiRenderer::Picture& GlUiRenderer::PictureFor(const std::string& name, float p
     if (icon) {
         // SvgIcons warns once of an icon or a set it does not have.
         const Engine::TextureImage image = SvgIcons::Shared().Rasterise(name, iconSize);
-        if (image.Valid()) picture.region = m_atlas.Add(image.width, image.height, image.rgba.data(), image.width * 4);
+        if (image.Valid()) {
+            picture.region = m_atlas.Add(image.width, image.height, image.rgba.data(), image.width * 4);
+            if (picture.region.Valid()) picture.clear = ClearMiddle<PixelBox>(image.rgba.data(), image.width, image.height);
+        }
         if (!picture.region.Valid()) picture.region = m_placeholder;
         return m_pictures.emplace(key, picture).first->second;
     }
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    if (LoadPicture(name, rgba, width, height)) picture.region = m_atlas.Add(width, height, rgba.data(), width * 4);
+    if (LoadPicture(name, rgba, width, height)) {
+        picture.region = m_atlas.Add(width, height, rgba.data(), width * 4);
+        if (picture.region.Valid()) picture.clear = ClearMiddle<PixelBox>(rgba.data(), width, height);
+    }
     if (!picture.region.Valid()) {
         Engine::Log::Warning("Texture '" + name + "' is missing; drawing a placeholder");
         picture.region = m_placeholder;
@@ -184,6 +221,7 @@ GlUiRenderer::Mapping GlUiRenderer::MappingFor(const std::string& name, const En
     Mapping m;
     m.width = picture.region.width;
     m.height = picture.region.height;
+    m.clear = picture.clear;
     const bool placeholder = picture.region.page == m_placeholder.page && picture.region.s0 == m_placeholder.s0 &&
                              picture.region.t0 == m_placeholder.t0;
     if (Repeats(uv) && !placeholder) {
@@ -375,8 +413,24 @@ void GlUiRenderer::DrawNineSlice(const Engine::DrawCommand& command, const Mappi
     const float vs[4] = {0.0f, uvH > 0 ? b.y / uvH : 0.0f, uvH > 0 ? 1.0f - b.w / uvH : 1.0f, 1.0f};
     Engine::DrawCommand part = command;
     part.fill = Engine::DrawFill::None;
+    // The middle slice reads the picture's pixels between these columns and rows (its texels
+    // and their neighbours, whatever the rounding): when all of them are transparent it leaves
+    // the screen as it was and is not drawn.
+    const auto middleClear = [&] {
+        const PixelBox& c = mapping.clear;
+        if (c.x1 <= c.x0) return false;
+        const float ua = command.uv.x + (command.uv.z - command.uv.x) * us[1];
+        const float ub = command.uv.x + (command.uv.z - command.uv.x) * us[2];
+        const float va = command.uv.y + (command.uv.w - command.uv.y) * vs[1];
+        const float vb = command.uv.y + (command.uv.w - command.uv.y) * vs[2];
+        const float left = std::min(ua, ub) * static_cast<float>(tw), right = std::max(ua, ub) * static_cast<float>(tw);
+        const float top = (1.0f - std::max(va, vb)) * static_cast<float>(th), bottom = (1.0f - std::min(va, vb)) * static_cast<float>(th);
+        return std::floor(left) - 1.0f >= static_cast<float>(c.x0) && std::ceil(right) + 1.0f <= static_cast<float>(c.x1) &&
+               std::floor(top) - 1.0f >= static_cast<float>(c.y0) && std::ceil(bottom) + 1.0f <= static_cast<float>(c.y1);
+    }();
     for (int iy = 0; iy < 3; ++iy) {
         for (int ix = 0; ix < 3; ++ix) {
+            if (ix == 1 && iy == 1 && middleClear) continue;
             part.corners = {QuadPoint(command.corners, xs[ix], ys[iy]), QuadPoint(command.corners, xs[ix], ys[iy + 1]),
                             QuadPoint(command.corners, xs[ix + 1], ys[iy + 1]), QuadPoint(command.corners, xs[ix + 1], ys[iy])};
             const float u0 = command.uv.x + (command.uv.z - command.uv.x) * us[ix];
@@ -544,15 +598,20 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(m_program);
     glUniform2f(m_screenLocation, static_cast<float>(m_width), static_cast<float>(m_height));
-    glUniform1i(glGetUniformLocation(m_program, "uTexture"), 0);
+    glUniform1i(m_textureLocation, 0);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_SCISSOR_TEST);
     for (const Batch& batch : m_batches) {
-        // A batch's clip and the region drawn again both bound what it touches.
+        // A batch's clip and the region drawn again both bound what it touches; a scissor as
+        // large as the window cuts nothing and is left off (the software rasteriser's cheaper path).
         const PixelRect scissor =
             batch.clip[2] >= 0 ? PixelRect{batch.clip[0], batch.clip[1], batch.clip[2], batch.clip[3]}.Intersect(drawn) : drawn;
         if (scissor.Empty()) continue;
-        glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
+        if (scissor.x == 0 && scissor.y == 0 && scissor.width == m_width && scissor.height == m_height) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
+        }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glUniform2f(m_uvScaleLocation, batch.uvScale[0], batch.uvScale[1]);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,

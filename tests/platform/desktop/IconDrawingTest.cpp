@@ -86,6 +86,18 @@ protected:
     std::unique_ptr<Desktop::GlUiRenderer> drawer;
 };
 
+// A 16-pixel picture: a white frame `edge` pixels wide round a clear middle.
+Engine::TextureImage FramePicture(int edge) {
+    Engine::TextureImage picture;
+    picture.width = picture.height = 16;
+    picture.rgba.assign(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (x < edge || y < edge || x >= 16 - edge || y >= 16 - edge)
+                for (int k = 0; k < 4; ++k) picture.rgba[(y * 16 + x) * 4 + k] = 255;
+    return picture;
+}
+
 bool SetInstalled() { return Desktop::SvgIcons(Desktop::SvgIcons::DefaultSetPath()).SetLoaded(); }
 
 TEST(SvgIconsTest, AnIconIsRasterisedWhiteAtTheAskedSize) {
@@ -255,14 +267,7 @@ TEST(SvgIconsTest, AMissingSetGivesNoPicturesAndOneWarningNamingIt) {
 // border scale, so that on a canvas scaled up the frame is as much thicker as the quad is larger.
 TEST_F(IconDrawingTest, ANineSlicedFrameIsDrawnAtItsBorderScale) {
     // A 16-pixel picture: a 4-pixel white frame round a clear middle.
-    Engine::TextureImage picture;
-    picture.width = picture.height = 16;
-    picture.rgba.assign(16 * 16 * 4, 0);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            if (x < 4 || y < 4 || x >= 12 || y >= 12)
-                for (int k = 0; k < 4; ++k) picture.rgba[(y * 16 + x) * 4 + k] = 255;
-    ASSERT_TRUE(Engine::TextureImages::Register("IconDrawingTest/Frame", std::move(picture)));
+    ASSERT_TRUE(Engine::TextureImages::Register("IconDrawingTest/Frame", FramePicture(4)));
     struct Case {
         float scale;
         int edge;  // the frame's width on the picture drawn
@@ -277,6 +282,44 @@ TEST_F(IconDrawingTest, ANineSlicedFrameIsDrawnAtItsBorderScale) {
         EXPECT_LT(At(16 + c.edge + 1, 64)[3], 50) << c.scale;
         EXPECT_GT(At(16 + 96 - c.edge, 64)[3], 200) << c.scale << " on the right";
         EXPECT_LT(At(16 + 96 - c.edge - 2, 64)[3], 50) << c.scale << " on the right";
+    }
+}
+
+// A frame's middle slice is left out when every pixel it reads is clear: what lies under the
+// hollow shows as it was, and a middle holding any pixel that is not clear is drawn.
+TEST_F(IconDrawingTest, AFramesHollowShowsWhatLiesUnderItAndAnythingInItIsDrawn) {
+    struct Case {
+        const char* name;
+        bool dot;  // one red pixel off the middle, inside the middle slice
+    };
+    for (const Case c : {Case{"IconDrawingTest/Hollow", false}, Case{"IconDrawingTest/HollowWithDot", true}}) {
+        // 16 pixels: a 3-pixel white frame round a clear middle, the border cut at 4.
+        Engine::TextureImage picture = FramePicture(3);
+        if (c.dot) {
+            uint8_t* dot = &picture.rgba[(8 * 16 + 5) * 4];
+            dot[0] = 255;
+            dot[3] = 255;
+        }
+        ASSERT_TRUE(Engine::TextureImages::Register(c.name, std::move(picture)));
+        Engine::DrawCommand under;
+        under.kind = Engine::DrawKind::Rect;
+        under.color = Engine::Color(0.0f, 0.0f, 1.0f, 1.0f);
+        under.corners = {Engine::Vector3(0.0f, 0.0f, 0.0f), Engine::Vector3(0.0f, kSize, 0.0f),
+                         Engine::Vector3(kSize, kSize, 0.0f), Engine::Vector3(kSize, 0.0f, 0.0f)};
+        Engine::DrawCommand frame = Sprite(c.name, 16.0f, 16.0f, 96.0f, Engine::Color::White());
+        frame.border = Engine::Vector4(4.0f, 4.0f, 4.0f, 4.0f);
+        Engine::DrawList list;
+        list.Add(under);
+        list.Add(frame);
+        Draw(list);
+        Engine::TextureImages::Unregister(c.name);
+        // The middle slice stretches the picture's pixels 4..12 over the quad's 20..108: its
+        // pixel (5, 8) covers x 31..42 and y 64..75 from the top.
+        EXPECT_EQ(std::vector<int>(At(36, 69), At(36, 69) + 4),
+                  c.dot ? (std::vector<int>{255, 0, 0, 255}) : (std::vector<int>{0, 0, 255, 255}))
+            << c.name;
+        EXPECT_EQ(std::vector<int>(At(64, 40), At(64, 40) + 4), (std::vector<int>{0, 0, 255, 255})) << c.name;
+        EXPECT_EQ(std::vector<int>(At(17, 64), At(17, 64) + 4), (std::vector<int>{255, 255, 255, 255})) << c.name;
     }
 }
 
