@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,14 +24,22 @@
 namespace {
 
 // The game's scenes, then the diagnostic scenes the window tests photograph.
-void RegisterScenes() {
+// The game's scenes and the program's own check scenes.
+std::vector<Engine::SceneBuildEntry> Scenes() {
     std::vector<Engine::SceneBuildEntry> scenes = GameScenes::BuildList();
     scenes.push_back({App::kWindowCheckScene, &App::BuildWindowCheckScene});
     scenes.push_back({App::kWorldCheckScene, &App::BuildWorldCheckScene});
     scenes.push_back({App::kInterfaceCheckScene, &App::BuildInterfaceCheckScene});
     scenes.push_back({App::kSnapshotCheckScene, &App::BuildSnapshotCheckScene});
-    Engine::SceneManager::SetBuildList(std::move(scenes));
+    return scenes;
 }
+
+bool KnownScene(const std::string& name) {
+    const std::vector<Engine::SceneBuildEntry> scenes = Scenes();
+    return std::any_of(scenes.begin(), scenes.end(), [&](const Engine::SceneBuildEntry& entry) { return entry.name == name; });
+}
+
+void RefuseScene(const std::string& name) { std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", name.c_str()); }
 
 // The game in its window, whose code the window's module holds.
 int RunWindow(Engine::Runtime& runtime, const App::Options& options) {
@@ -57,13 +66,17 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    // A screen name is checked before anything touches the disk.
+    // A screen or scene name is checked before anything touches the disk.
     if (options.screen == "list") {
         for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) std::printf("%-20s %s\n", entry.name, entry.what);
         return 0;
     }
     if (!options.screen.empty() && !ScreenPictures::Find(options.screen)) {
         std::fprintf(stderr, "armored-lanes: there is no screen named '%s' (--screen list names them)\n", options.screen.c_str());
+        return 2;
+    }
+    if (!options.scene.empty() && !KnownScene(options.scene)) {
+        RefuseScene(options.scene);
         return 2;
     }
     // Before any library installs handlers of its own: a termination request quits the game
@@ -84,10 +97,10 @@ int main(int argc, char** argv) {
     }
     Engine::Runtime runtime;
     App::PlatformServices services(runtime);
-    RegisterScenes();
+    Engine::SceneManager::SetBuildList(Scenes());
     const int first = GameScenes::FirstSceneIndex(options.scene);
     if (first < 0) {
-        std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
+        RefuseScene(options.scene);
         return 2;
     }
     Engine::SceneManager::LoadSceneAsync(first);

@@ -162,15 +162,26 @@ TEST_F(ProgramTest, AnAssetsFolderWithoutGameDataStopsTheStartWithOneClearLine) 
     }
 }
 
-// A screen name the game does not know is refused before the data folder is made.
-TEST_F(ProgramTest, AnUnknownScreenIsRefusedBeforeTheDataFolderIsMade) {
-    const fs::path data = dir.Path() / "data";
-    Game game({"--frames", "1", "--screen", "Nowhere", "--data-dir", data.string()}, errors);
-    ASSERT_TRUE(game.Wait());
-    ASSERT_TRUE(game.Exited());
-    EXPECT_EQ(game.ExitCode(), 2);
-    EXPECT_EQ(Slurp(errors), "armored-lanes: there is no screen named 'Nowhere' (--screen list names them)\n");
-    EXPECT_FALSE(fs::exists(data));
+// A screen or scene name the game does not know is refused before the data folder is made.
+TEST_F(ProgramTest, AnUnknownScreenOrSceneIsRefusedBeforeTheDataFolderIsMade) {
+    struct Case {
+        const char* flag;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"--screen", "armored-lanes: there is no screen named 'Nowhere' (--screen list names them)\n"},
+        {"--scene", "armored-lanes: there is no scene named 'Nowhere'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const fs::path data = dir.Path() / (std::string("data") + c.flag);
+        Game game({"--headless", "--frames", "1", c.flag, "Nowhere", "--data-dir", data.string()}, errors);
+        ASSERT_TRUE(game.Wait());
+        ASSERT_TRUE(game.Exited());
+        EXPECT_EQ(game.ExitCode(), 2);
+        EXPECT_EQ(Slurp(errors), c.refusal);
+        EXPECT_FALSE(fs::exists(data));
+    }
 }
 
 // A termination request, Ctrl-C or a closed terminal quits the orderly way: the preferences
