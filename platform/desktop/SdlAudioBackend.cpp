@@ -17,19 +17,19 @@ constexpr int kBlockFrames = 1024;
 
 // A WAV file SDL decodes (the compressed codings), as 16-bit samples at its own rate.
 std::shared_ptr<const PcmClip> DecodeWithSdl(const std::string& path, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec coding;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return error = SDL_GetError(), nullptr;
+    if (!SDL_LoadWAV(path.c_str(), &coding, &data, &bytes)) return error = SDL_GetError(), nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, coding.format, coding.channels, coding.freq, AUDIO_S16SYS, coding.channels, coding.freq) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(data);
         return nullptr;
     }
     auto clip = std::make_shared<PcmClip>();
-    clip->channels = spec.channels;
-    clip->frequency = spec.freq;
+    clip->channels = coding.channels;
+    clip->frequency = coding.freq;
     std::vector<Uint8> work(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(work.data(), data, bytes);
     SDL_FreeWAV(data);
