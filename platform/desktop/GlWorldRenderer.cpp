@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderWorld.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/MipLevels.h"
 #include "platform/desktop/Pictures.h"
 
 namespace Desktop {
@@ -110,7 +111,17 @@ unsigned MakeTexture(int width, int height, const void* rgba, bool repeat) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here, not by glGenerateMipmap (see HalvedRgba).
+    std::vector<uint8_t> level;
+    const uint8_t* above = static_cast<const uint8_t*>(rgba);
+    for (int n = 1; width > 1 || height > 1; ++n) {
+        int halfWidth = 0, halfHeight = 0;
+        level = HalvedRgba(above, width, height, halfWidth, halfHeight);
+        width = halfWidth;
+        height = halfHeight;
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        above = level.data();
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);

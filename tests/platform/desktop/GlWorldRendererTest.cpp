@@ -245,6 +245,29 @@ TEST_F(GlWorldRendererPictureTest, AMeshIsLitByTheLightsAngleToItsFaces) {
     }
 }
 
+TEST_F(GlWorldRendererPictureTest, APictureDrawnFarSmallerThanItsPixelsShowsTheirMean) {
+    // A 64x64 picture of red and blue one-pixel squares shown 8 pixels wide: only the smaller
+    // levels of its chain are sampled, a purple mean where every level is there (a chain
+    // missing a level leaves the texture incomplete, and it samples black).
+    TextureImage checker;
+    checker.width = checker.height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            checker.rgba.insert(checker.rgba.end(), {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255});
+        }
+    TextureImages::Register("GlWorldRendererTestChecker", checker);
+    GameObject* marker = GameObject::Create("Marker");
+    marker->GetTransform()->SetRotation(camera->GetTransform()->Rotation());
+    auto* sprite = marker->AddComponent<SpriteRenderer>();
+    sprite->SetSprite("GlWorldRendererTestChecker");
+    sprite->SetSize(Vector2(1.2f, 1.2f));
+    const std::array<uint8_t, 4> pixel = Centre();
+    EXPECT_NEAR(pixel[0], 128, 24) << "the red and the blue squares mix";
+    EXPECT_LT(pixel[1], 16);
+    EXPECT_NEAR(pixel[2], 128, 24);
+}
+
 TEST_F(GlWorldRendererPictureTest, DrawsInOneLookGoTogetherAndEachStillShowsWhereItIs) {
     // A car of two sub-meshes in one paint (one draw), twice; two markers of one picture (one
     // draw); and behind them a small block whose mesh changes every frame, uploaded between the
