@@ -18,12 +18,8 @@
 
 #include <unistd.h>
 
+#include "bench/PreparedBattle.h"
 #include "engine/core/Log.h"
-#include "framework/meta_system/Meta.h"
-#include "game/progression/MetaCar.h"
-#include "game/progression/MetaFight.h"
-#include "game/progression/MetaStage.h"
-#include "harness/HeadlessGame.h"
 #include "platform/desktop/FrameStats.h"
 
 namespace fs = std::filesystem;
@@ -61,26 +57,6 @@ Stats RunAndRead(const std::string& command) {
 }
 
 std::string Display(const std::string& size) { return "xvfb-run -a -s " + Quote("-screen 0 " + size + "x24") + " "; }
-
-// A save past the tutorials whose fight is under way: five cars against Outskirts 6's first
-// wave of five. Starting over it, the game resumes the fight in the arena.
-bool PrepareBattle(const fs::path& dir) {
-    HeadlessGame game(dir);
-    if (!game.Runner().Boot()) return false;
-    std::vector<MetaCar*> team;
-    for (const char* id : {"Car_Ironstride", "Car_Tanking", "Car_VoduZired", "Car_Bomblin", "Car_Reradaduvuv"}) {
-        auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(id));
-        if (!car) return false;
-        car->SetUnlocked(true);
-        team.push_back(car);
-    }
-    auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject("Stage_Outskirts6"));
-    if (!stage) return false;
-    MetaFight::Instance()->SetGameplayTutorialCompleted(true);
-    MetaFight::Instance()->Run(stage, team, true);
-    VL::MetaSystem::Meta::Instance()->ForceSave();
-    return true;
-}
 
 void Print(const char* what, const std::string& size, const Stats& s) {
     if (!s.valid || s.wall <= 0.0) {
