@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/MipLevels.h"
 #include "platform/desktop/Pictures.h"
+#include "platform/desktop/WorldBackdrop.h"
 
 namespace Desktop {
 namespace {
@@ -27,6 +29,11 @@ namespace {
 // and across a triangle whose corners agree the two give the same colour; a mesh with smooth
 // normals would show its light blended between the corners.
 constexpr const char* kVertex = R"(#version 330 core
+#ifdef FLAT_COLOUR
+#define COLOUR flat
+#else
+#define COLOUR smooth
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -41,7 +48,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec2 vUv;
-out vec4 vColor;
+COLOUR out vec4 vColor;
 void main() {
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
     vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
@@ -57,8 +64,13 @@ void main() {
 // Draws with a texture sample it; the rest (most of the world: its materials carry colours
 // only) skip the sampler, the dearest part of a pixel.
 constexpr const char* kTexturedFragment = R"(#version 330 core
+#ifdef FLAT_COLOUR
+#define COLOUR flat
+#else
+#define COLOUR smooth
+#endif
 in vec2 vUv;
-in vec4 vColor;
+COLOUR in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
@@ -67,13 +79,46 @@ void main() {
 )";
 
 constexpr const char* kPlainFragment = R"(#version 330 core
+#ifdef FLAT_COLOUR
+#define COLOUR flat
+#else
+#define COLOUR smooth
+#endif
 in vec2 vUv;
-in vec4 vColor;
+COLOUR in vec4 vColor;
 out vec4 outColor;
 void main() {
     outColor = vColor;
 }
 )";
+
+// The shader's source with FLAT_COLOUR defined: each triangle takes the colour worked out at
+// one of its corners, in place of blending the three per pixel.
+std::string WithFlatColour(const char* source) {
+    std::string text(source);
+    text.insert(text.find('\n') + 1, "#define FLAT_COLOUR\n");
+    return text;
+}
+
+// Whether every triangle's corners share one colour and one normal: then they are lit alike,
+// and the colour flat shading gives each pixel is the one blending the corners gives (to its
+// rounding), for none of the rasteriser's work per pixel of blending four channels.
+bool Faceted(const Engine::Mesh& mesh) {
+    const auto& normals = mesh.Normals();
+    const auto& colors = mesh.Colors();
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        const std::vector<int32_t>& triangles = mesh.GetTriangles(s);
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const auto a = static_cast<std::size_t>(triangles[t]);
+            for (std::size_t corner = 1; corner < 3; ++corner) {
+                const auto b = static_cast<std::size_t>(triangles[t + corner]);
+                if (!normals.empty() && std::memcmp(&normals[a], &normals[b], sizeof normals[a]) != 0) return false;
+                if (!colors.empty() && std::memcmp(&colors[a], &colors[b], sizeof colors[a]) != 0) return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Position, normal, uv, colour.
 constexpr int kFloatsPerVertex = 12;
@@ -172,7 +217,7 @@ GlWorldRenderer::~GlWorldRenderer() {
     };
     for (View& view : m_views) release(view);
     release(m_offscreen);
-    for (const Program* program : {&m_textured, &m_plain})
+    for (const Program* program : {&m_textured, &m_plain, &m_texturedFlat, &m_plainFlat})
         if (program->id) glDeleteProgram(program->id);
 }
 
@@ -182,8 +227,15 @@ std::string GlWorldRenderer::DeviceName() {
 }
 
 bool GlWorldRenderer::Initialise(std::string& error) {
-    for (auto [program, fragment] : {std::pair{&m_textured, kTexturedFragment}, std::pair{&m_plain, kPlainFragment}}) {
-        program->id = LinkGlProgram(kVertex, fragment, error);
+    const std::string flatVertex = WithFlatColour(kVertex), flatTextured = WithFlatColour(kTexturedFragment),
+                      flatPlain = WithFlatColour(kPlainFragment);
+    const std::pair<Program*, std::pair<const char*, const char*>> programs[] = {
+        {&m_textured, {kVertex, kTexturedFragment}},
+        {&m_plain, {kVertex, kPlainFragment}},
+        {&m_texturedFlat, {flatVertex.c_str(), flatTextured.c_str()}},
+        {&m_plainFlat, {flatVertex.c_str(), flatPlain.c_str()}}};
+    for (const auto& [program, sources] : programs) {
+        program->id = LinkGlProgram(sources.first, sources.second, error);
         if (!program->id) {
             error = "could not build the world shader: " + error;
             return false;
@@ -199,8 +251,10 @@ bool GlWorldRenderer::Initialise(std::string& error) {
         program->lightColor = at("uLightColor");
         program->ambient = at("uAmbient");
     }
-    glUseProgram(m_textured.id);
-    glUniform1i(glGetUniformLocation(m_textured.id, "uTexture"), 0);
+    for (const Program* program : {&m_textured, &m_texturedFlat}) {
+        glUseProgram(program->id);
+        glUniform1i(glGetUniformLocation(program->id, "uTexture"), 0);
+    }
     glUseProgram(0);
     const unsigned char white[4] = {255, 255, 255, 255};
     m_white = MakeTexture(1, 1, white, true);
@@ -258,6 +312,7 @@ const GlWorldRenderer::GpuMesh* GlWorldRenderer::Upload(const Engine::Mesh& mesh
         for (int32_t index : mesh.GetTriangles(s)) indices.push_back(static_cast<uint32_t>(index));
     }
     gpu.subMeshOffsets.push_back(static_cast<uint32_t>(indices.size()));
+    gpu.faceted = Faceted(mesh);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
@@ -378,19 +433,32 @@ void GlWorldRenderer::DrawView(View& view) {
     glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    switch (view.clear) {
-        case Engine::CameraClearFlags::Skybox:
-        case Engine::CameraClearFlags::SolidColor: {
-            const Engine::Color c = view.background;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Engine::WorldFrame& frame = view.frame;
+    // A view that clears to its colour and has a backdrop (the arena's ground) clears to the
+    // backdrop's colour instead, and draws the backdrop first into the depth buffer alone:
+    // the same picture, without shading the backdrop at every pixel.
+    std::size_t backdrop = frame.Draws().size();
+    std::array<uint8_t, 4> backdropColour{};
+    const bool clearsColour =
+        view.clear == Engine::CameraClearFlags::SolidColor || view.clear == Engine::CameraClearFlags::Skybox;
+    for (std::size_t i = 0; clearsColour && i < frame.Draws().size() && !frame.Draws()[i].transparent; ++i) {
+        if (const auto colour = WorldBackdrop(frame.Draws()[i], frame, view.width, view.height)) {
+            backdrop = i;
+            backdropColour = *colour;
             break;
         }
-        case Engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case Engine::CameraClearFlags::Nothing: break;
     }
-
-    const Engine::WorldFrame& frame = view.frame;
+    if (clearsColour) {
+        const Engine::Color c = view.background;
+        if (backdrop < frame.Draws().size())
+            glClearColor(backdropColour[0] / 255.0f, backdropColour[1] / 255.0f, backdropColour[2] / 255.0f,
+                         backdropColour[3] / 255.0f);
+        else
+            glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear == Engine::CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     if (frame.Draws().empty()) return;
     if (!view.vao) {
         MakeVertexArray(view.vao, view.vbo, view.ebo);
@@ -423,7 +491,7 @@ void GlWorldRenderer::DrawView(View& view) {
     const Engine::Matrix4x4 viewProjection = frame.Projection() * frame.View();
     const Engine::Vector3 toLight = -frame.LightDirection();
     const Engine::Color light = frame.LightColor(), ambient = frame.Ambient();
-    for (const Program* program : {&m_textured, &m_plain}) {
+    for (const Program* program : {&m_textured, &m_plain, &m_texturedFlat, &m_plainFlat}) {
         glUseProgram(program->id);
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, viewProjection.Data());
         glUniform3f(program->toLight, toLight.x, toLight.y, toLight.z);
@@ -445,7 +513,7 @@ void GlWorldRenderer::DrawView(View& view) {
         apply(wanted);
     };
     // Draws one range of indices in the look of `draw`.
-    const auto emit = [&](const Engine::WorldDraw& draw, unsigned vao, uint32_t first, uint32_t count) {
+    const auto emit = [&](const Engine::WorldDraw& draw, unsigned vao, uint32_t first, uint32_t count, bool flat) {
         // 0 opaque, 1 blended over, 2 added.
         set(blend, draw.transparent ? (draw.additive ? 2 : 1) : 0, [](int mode) {
             if (mode == 0) {
@@ -458,7 +526,8 @@ void GlWorldRenderer::DrawView(View& view) {
             }
         });
         const bool textured = !draw.texture.empty();
-        set(program, textured ? &m_textured : &m_plain, [](const Program* p) { glUseProgram(p->id); });
+        const Program* wanted = textured ? (flat ? &m_texturedFlat : &m_textured) : (flat ? &m_plainFlat : &m_plain);
+        set(program, wanted, [](const Program* p) { glUseProgram(p->id); });
         if (textured) set(texture, TextureFor(draw.texture), [](unsigned t) { glBindTexture(GL_TEXTURE_2D, t); });
         const Engine::Vector4 so = draw.textureScaleOffset;
         glUniform4f(program->scaleOffset, so.x, so.y, so.z, so.w);
@@ -491,32 +560,56 @@ void GlWorldRenderer::DrawView(View& view) {
     const Engine::WorldDraw* pending = nullptr;
     unsigned pendingArray = 0;
     uint32_t pendingFirst = 0, pendingCount = 0;
-    for (std::size_t i = 0; i < frame.Draws().size(); ++i) {
+    bool pendingFlat = false;
+    // Where draw i's indices are, and whether it is drawn in flat colour; false for nothing to draw.
+    const auto locate = [&](std::size_t i, unsigned& vao, uint32_t& first, uint32_t& count, bool& flat) {
         const Engine::WorldDraw& draw = frame.Draws()[i];
-        unsigned vao = view.vao;
-        uint32_t first = view.firstIndices[i], count = draw.indexCount;
-        if (draw.mesh) {
-            bool rebound = false;
-            const GpuMesh* gpu = Upload(*draw.mesh, rebound);
-            // An upload binds the mesh's vertex array; the next draw binds its own again.
-            if (rebound) vertexArray = 0;
-            const auto s = static_cast<std::size_t>(draw.subMesh);
-            if (s + 1 >= gpu->subMeshOffsets.size()) continue;
-            vao = gpu->vao;
-            first = gpu->subMeshOffsets[s];
-            count = gpu->subMeshOffsets[s + 1] - first;
+        vao = view.vao;
+        first = view.firstIndices[i];
+        count = draw.indexCount;
+        flat = false;
+        if (!draw.mesh) return true;
+        bool rebound = false;
+        const GpuMesh* gpu = Upload(*draw.mesh, rebound);
+        // An upload binds the mesh's vertex array; the next draw binds its own again.
+        if (rebound) vertexArray = 0;
+        const auto s = static_cast<std::size_t>(draw.subMesh);
+        if (s + 1 >= gpu->subMeshOffsets.size()) return false;
+        vao = gpu->vao;
+        flat = gpu->faceted;
+        first = gpu->subMeshOffsets[s];
+        count = gpu->subMeshOffsets[s + 1] - first;
+        return true;
+    };
+    if (backdrop < frame.Draws().size()) {
+        unsigned vao = 0;
+        uint32_t first = 0, count = 0;
+        bool flat = false;
+        if (locate(backdrop, vao, first, count, flat)) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            emit(frame.Draws()[backdrop], vao, first, count, flat);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
+    }
+    for (std::size_t i = 0; i < frame.Draws().size(); ++i) {
+        if (i == backdrop) continue;
+        const Engine::WorldDraw& draw = frame.Draws()[i];
+        unsigned vao = 0;
+        uint32_t first = 0, count = 0;
+        bool flat = false;
+        if (!locate(i, vao, first, count, flat)) continue;
         if (pending && pendingArray == vao && pendingFirst + pendingCount == first && LookAlike(*pending, draw)) {
             pendingCount += count;
             continue;
         }
-        if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount);
+        if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount, pendingFlat);
         pending = &draw;
         pendingArray = vao;
         pendingFirst = first;
         pendingCount = count;
+        pendingFlat = flat;
     }
-    if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount);
+    if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount, pendingFlat);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

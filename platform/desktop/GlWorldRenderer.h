@@ -22,7 +22,10 @@ namespace Desktop {
 // directional light over an ambient term; ribbons, billboards and sprites show their own
 // colours. Meshes are uploaded once and again only when they change; textures are PNG files
 // under <assets>/Resources/Textures/<name>.png, repeated for tiling; a missing one is drawn
-// as a checker and reported once.
+// as a checker and reported once. Faceted meshes (each triangle's corners of one colour and
+// normal) are drawn in flat colour, and a view's backdrop (see WorldBackdrop: the arena's
+// ground) is its clear colour and is drawn into the depth buffer alone, first: pictures the
+// same as shading them, for less of a software rasteriser's work per pixel.
 class GlWorldRenderer {
 public:
     GlWorldRenderer() = default;
@@ -60,6 +63,7 @@ private:
         unsigned vao = 0, vbo = 0, ebo = 0;
         uint64_t version = 0;
         std::vector<uint32_t> subMeshOffsets;  // first index of each sub-mesh, then the total
+        bool faceted = false;                  // see Faceted: drawn with flat colour
         uint64_t lastUsed = 0;
     };
 
@@ -96,7 +100,8 @@ private:
         int toLight = -1, lightColor = -1, ambient = -1;
     };
 
-    Program m_textured, m_plain;
+    // Colours blended across each triangle, and flat (for faceted meshes).
+    Program m_textured, m_plain, m_texturedFlat, m_plainFlat;
     unsigned m_white = 0;
     unsigned m_placeholder = 0;
     std::unordered_map<int64_t, GpuMesh> m_meshes;

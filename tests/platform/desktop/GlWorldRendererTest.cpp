@@ -21,9 +21,11 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureImages.h"
+#include "engine/render/WorldFrame.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/GlWorldRenderer.h"
+#include "platform/desktop/WorldBackdrop.h"
 #include "support/EngineTest.h"
 #include "tests/platform/desktop/OffscreenGlContext.h"
 
@@ -487,6 +489,90 @@ TEST_F(RegionDrawingTest, DrawingInsideARegionLeavesEverythingElseAsItWas) {
     EXPECT_EQ(inside, 80 * 45);
     EXPECT_EQ(unlike, 0) << "inside, the frame as drawn whole";
     EXPECT_EQ(outside, 0) << "outside, what was there";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole picture of the picture tests' target, bottom row first.
+std::vector<uint8_t> ReadPicture(int size) {
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+TEST_F(GlWorldRendererPictureTest, AGroundCoveringTheViewDrawnAsTheClearColourLeavesThePictureAsItWas) {
+    // One ground quad covering the view (a backdrop: cleared to its colour and drawn into the
+    // depth buffer alone), against the same ground in two halves (drawn in full). A box stands
+    // on it and a rock sinks into it, its lower part to stay hidden under the ground.
+    MeshBuilder halves;
+    halves.AddQuad(Vector3(-100.0f, -0.06f, 0.0f), Vector2(200.0f, 400.0f));
+    halves.AddQuad(Vector3(100.0f, -0.06f, 0.0f), Vector2(200.0f, 400.0f));
+    Mesh* whole = Flat(-0.06f, 400.0f, 400.0f);
+    GameObject* ground = Thing("Ground", whole, Color::White(), Material::kGeometryQueue);
+    GameObject* split = Thing("Ground in halves", halves.Build("Halves"), Color::White(), Material::kGeometryQueue);
+    MeshBuilder box;
+    box.AddBox(Vector3(0.0f, 0.6f, 0.0f), Vector3(1.0f, 1.2f, 2.0f));
+    Thing("Box", box.Build("Box"), Color(0.9f, 0.2f, 0.1f, 1.0f), Material::kGeometryQueue);
+    MeshBuilder rock;
+    rock.AddWedge(Vector3(1.5f, -0.2f, 1.0f), Vector3(1.6f, 1.0f, 1.3f), 0.45f);
+    Thing("Rock", rock.Build("Rock"), Color(0.48f, 0.46f, 0.43f, 1.0f), Material::kGeometryQueue);
+    GameObject* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->SetType(LightType::Directional);
+    uint32_t seed = 12345u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int asBackdrop = 0;
+    constexpr int kCases = 24;
+    for (int i = 0; i < kCases; ++i) {
+        const Color paint(next(), next(), next(), 1.0f);
+        SCOPED_TRACE(testing::Message() << "case " << i << ": paint " << paint.r << " " << paint.g << " " << paint.b);
+        for (GameObject* g : {ground, split})
+            g->GetComponent<MeshRenderer>()->SharedMaterial()->SetMainColor(paint);
+        light->SetColor(Color(next(), next(), next(), 1.0f));
+        light->SetIntensity(0.5f + next());
+        sun->GetTransform()->SetRotation(Quaternion::Euler(20.0f + 70.0f * next(), 360.0f * next(), 0.0f));
+        ground->SetActive(true);
+        split->SetActive(false);
+        Picture();
+        const std::vector<uint8_t> cleared = ReadPicture(kSize);
+        WorldFrame frame;
+        frame.Collect(*camera, *RenderWorld::Get());
+        for (const WorldDraw& draw : frame.Draws())
+            if (draw.mesh == whole && Desktop::WorldBackdrop(draw, frame, kSize, kSize)) ++asBackdrop;
+        ground->SetActive(false);
+        split->SetActive(true);
+        Picture();
+        const std::vector<uint8_t> drawn = ReadPicture(kSize);
+        int differing = 0;
+        for (std::size_t p = 0; p < drawn.size(); p += 4) differing += std::equal(&drawn[p], &drawn[p] + 4, &cleared[p]) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
+    // A channel within 0.02 of a half step is left to the driver: at most a few cases.
+    EXPECT_GE(asBackdrop, kCases * 3 / 4);
+}
+
+TEST_F(GlWorldRendererPictureTest, AMeshWhoseCornersDifferInColourShowsThemBlended) {
+    // A road red at its left corners and blue at its right: flat colour (for faceted meshes)
+    // would give each triangle one corner's colour.
+    Mesh* road = Flat(0.0f, 4.0f, 4.0f);
+    std::vector<Color> colours;
+    for (const Vector3& v : road->Vertices()) colours.push_back(v.x < 0.0f ? Color(1.0f, 0.0f, 0.0f, 1.0f) : Color(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_TRUE(road->SetColors(colours));
+    Material* unlit = Material::Create("Road");
+    GameObject* object = GameObject::Create("Road");
+    auto* meshRenderer = object->AddComponent<MeshRenderer>();
+    meshRenderer->SetMesh(road);
+    meshRenderer->SetSharedMaterial(unlit);
+    const std::array<uint8_t, 4> pixel = Centre();
+    // Unlit (the world has no light): the centre pixel is about half of each.
+    EXPECT_NEAR(pixel[0], 127.5f, 16.0f) << "half red";
+    EXPECT_NEAR(pixel[2], 127.5f, 16.0f) << "half blue";
 }
 
 }  // namespace
