@@ -106,9 +106,13 @@ std::string WithFlatColour(const char* source) {
 bool Faceted(const Engine::Mesh& mesh) {
     const auto& normals = mesh.Normals();
     const auto& colors = mesh.Colors();
+    const std::size_t count = mesh.Vertices().size();
+    if ((!normals.empty() && normals.size() != count) || (!colors.empty() && colors.size() != count)) return false;
+    const auto inRange = [count](int32_t index) { return index >= 0 && static_cast<std::size_t>(index) < count; };
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
         const std::vector<int32_t>& triangles = mesh.GetTriangles(s);
         for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            if (!inRange(triangles[t]) || !inRange(triangles[t + 1]) || !inRange(triangles[t + 2])) return false;
             const auto a = static_cast<std::size_t>(triangles[t]);
             for (std::size_t corner = 1; corner < 3; ++corner) {
                 const auto b = static_cast<std::size_t>(triangles[t + corner]);

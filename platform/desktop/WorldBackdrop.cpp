@@ -16,9 +16,12 @@ using Engine::Vector4;
 
 float Orient(Vector2 a, Vector2 b, Vector2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
+// Whether the corners share one value (none given counts as one for all); false for a list
+// that does not match the vertices.
 template <class T>
-bool SameBits(const std::vector<T>& values, const std::array<int32_t, 4>& corners) {
+bool SameBits(const std::vector<T>& values, std::size_t vertexCount, const std::array<int32_t, 4>& corners) {
     if (values.empty()) return true;
+    if (values.size() != vertexCount) return false;
     for (int k = 1; k < 4; ++k)
         if (std::memcmp(&values[static_cast<std::size_t>(corners[0])], &values[static_cast<std::size_t>(corners[k])], sizeof(T)) != 0)
             return false;
@@ -63,7 +66,8 @@ std::optional<std::array<uint8_t, 4>> WorldBackdrop(const Engine::WorldDraw& dra
         const auto inSecond = [&](int32_t v) { return v == triangles[3] || v == triangles[4] || v == triangles[5]; };
         if (inSecond(here) && inSecond(next)) corners[n++] = own;
     }
-    if (!SameBits(mesh.Normals(), corners) || !SameBits(mesh.Colors(), corners)) return std::nullopt;
+    if (!SameBits(mesh.Normals(), vertices.size(), corners) || !SameBits(mesh.Colors(), vertices.size(), corners))
+        return std::nullopt;
 
     // The quad in the world, in coordinates of its own plane.
     std::array<Vector3, 4> world{};
