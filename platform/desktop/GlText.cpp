@@ -27,7 +27,7 @@ GlText::~GlText() {
         Engine::RichTextLabel::SetLineMeasurer(nullptr);
         Engine::GlyphCoverage::SetChecker(nullptr);
     }
-    for (auto& [size, font] : m_fonts) TTF_CloseFont(font);
+    for (auto& [path, file] : m_files) TTF_CloseFont(file.font);
     if (m_ttfStarted) TTF_Quit();
 }
 
@@ -89,34 +89,33 @@ bool GlText::Initialise(std::string& error) {
     }
     // Layout measures labels with the font they are drawn in: the widest line and the lines' height.
     Engine::RichTextLabel::SetTextMeasurer([this](const Engine::RichTextLabel& label) {
-        TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
-        if (!font) return Engine::Vector2(0.0f, 0.0f);
-        std::string text = label.LaidOutText();
+        const FontFace face = FaceOf(label.MaterialName());
+        const int size = static_cast<int>(std::lround(label.FontSize()));
+        const Heights* heights = HeightsOf(face, size);
+        if (!heights) return Engine::Vector2(0.0f, 0.0f);
+        const std::string text = label.LaidOutText();
+        const std::string_view all(text);
         int widest = 0, lines = 0;
         std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            int w = 0, h = 0;
-            if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
-            widest = std::max(widest, w);
+        while (start <= all.size()) {
+            const std::size_t end = all.find('\n', start);
+            widest = std::max(widest, Width(face, size, all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
             ++lines;
-            if (end == std::string::npos) break;
+            if (end == std::string_view::npos) break;
             start = end + 1;
         }
-        return Engine::Vector2(static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(font)));
+        return Engine::Vector2(static_cast<float>(widest), static_cast<float>(lines * heights->lineSkip));
     });
     // Word wrap breaks lines by the width the font gives them.
     Engine::RichTextLabel::SetLineMeasurer([this](const Engine::RichTextLabel& label, std::string_view line) {
-        TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
-        int w = 0, h = 0;
-        if (font && !line.empty()) TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h);
-        return static_cast<float>(w);
+        return static_cast<float>(Width(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())), line));
     });
     // A character counts as drawn when the label's own face has it (line breaks always do).
+    // Which glyphs a face has does not hang on its size.
     Engine::GlyphCoverage::SetChecker([this](const Engine::RichTextLabel& label, std::string_view text) {
-        TTF_Font* font = Font(FaceOf(label.MaterialName()), static_cast<int>(std::lround(label.FontSize())));
-        if (!font) return false;
+        const OpenFont* opened = FaceFont(FaceOf(label.MaterialName()));
+        if (!opened) return false;
+        TTF_Font* font = opened->font;
         for (std::size_t at = 0; at < text.size();) {
             const uint32_t codePoint = NextCodePoint(text, at);
             if (codePoint != '\n' && !TTF_GlyphIsProvided32(font, codePoint)) return false;
@@ -127,27 +126,70 @@ bool GlText::Initialise(std::string& error) {
     return true;
 }
 
-TTF_Font* GlText::Font(FontFace face, int size) {
-    size = std::clamp(size, 4, 256);
-    const uint32_t key = FontKey(face, size);
-    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+GlText::OpenFont* GlText::FaceFont(FontFace face) {
+    if (auto it = m_faceFonts.find(static_cast<uint8_t>(face)); it != m_faceFonts.end()) return it->second;
     auto path = m_facePaths.find(static_cast<uint8_t>(face));
     if (path == m_facePaths.end()) path = m_facePaths.emplace(static_cast<uint8_t>(face), FindFont(face)).first;
-    TTF_Font* font = path->second.empty() ? nullptr : TTF_OpenFont(path->second.c_str(), size);
+    const auto open = [this](const std::string& file) -> OpenFont* {
+        if (file.empty()) return nullptr;
+        if (auto it = m_files.find(file); it != m_files.end()) return &it->second;
+        // Opened at the size most texts use; Font sets it to each size asked for.
+        constexpr int kFirstSize = 16;
+        TTF_Font* font = TTF_OpenFont(file.c_str(), kFirstSize);
+        return font ? &m_files.emplace(file, OpenFont{font, kFirstSize}).first->second : nullptr;
+    };
+    OpenFont* opened = open(path->second);
     // A face whose file cannot be opened falls back to the default font.
-    if (!font && path->second != m_fontPath) font = TTF_OpenFont(m_fontPath.c_str(), size);
-    if (font) m_fonts.emplace(key, font);
-    return font;
+    if (!opened && path->second != m_fontPath) opened = open(m_fontPath);
+    if (opened) m_faceFonts.emplace(static_cast<uint8_t>(face), opened);
+    return opened;
+}
+
+TTF_Font* GlText::Font(FontFace face, int size) {
+    size = std::clamp(size, 4, 256);
+    OpenFont* opened = FaceFont(face);
+    if (!opened) return nullptr;
+    if (opened->size != size) {
+        if (TTF_SetFontSize(opened->font, size) != 0) return nullptr;
+        opened->size = size;
+    }
+    return opened->font;
+}
+
+const GlText::Heights* GlText::HeightsOf(FontFace face, int size) {
+    size = std::clamp(size, 4, 256);
+    const uint32_t key = FontKey(face, size);
+    if (auto it = m_heights.find(key); it != m_heights.end()) return &it->second;
+    TTF_Font* font = Font(face, size);
+    if (!font) return nullptr;
+    return &m_heights.emplace(key, Heights{TTF_FontHeight(font), TTF_FontLineSkip(font)}).first->second;
 }
 
 int GlText::LineHeight(FontFace face, int size) {
-    TTF_Font* font = Font(face, size);
-    return font ? TTF_FontLineSkip(font) : 0;
+    const Heights* heights = HeightsOf(face, size);
+    return heights ? heights->lineSkip : 0;
 }
 
 int GlText::Height(FontFace face, int size) {
+    const Heights* heights = HeightsOf(face, size);
+    return heights ? heights->height : 0;
+}
+
+int GlText::Width(FontFace face, int size, std::string_view line) {
+    // Texts come and go (damage figures, timers): past this many the widths start again.
+    constexpr std::size_t kWidthLimit = 4096;
+    if (line.empty()) return 0;
+    size = std::clamp(size, 4, 256);
+    std::string key = std::to_string(FontKey(face, size)) + ' ';
+    key.append(line);
+    if (auto it = m_widths.find(key); it != m_widths.end()) return it->second;
     TTF_Font* font = Font(face, size);
-    return font ? TTF_FontHeight(font) : 0;
+    if (!font) return 0;
+    if (m_widths.size() >= kWidthLimit) m_widths.clear();
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, key.c_str() + key.size() - line.size(), &w, &h);
+    m_widths.emplace(std::move(key), w);
+    return w;
 }
 
 const ShapedText& GlText::Shape(FontFace face, int size, const std::string& text) {

@@ -7,6 +7,7 @@
 #include "engine/render/TextureImages.h"
 #include "engine/ui/Sprite.h"
 #include "game/models/CarPortraits.h"
+#include "game/models/ChestModel.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -56,6 +57,49 @@ TEST_F(CarPortraitsTest, EveryModelIsDrawnInItsPaintInsideAClearMargin) {
             out.write(reinterpret_cast<const char*>(image.rgba.data()), static_cast<std::streamsize>(image.rgba.size()));
         }
     }
+}
+
+// FNV-1a over a picture's bytes.
+uint64_t Digest(const Engine::TextureImage& image) {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : image.rgba) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// The pictures are drawn a band of rows at a time: every model, at the portraits' size and at
+// sizes whose rows do not fill the last band (one row, a single column, odd sizes), and the
+// chest shut and open, give exactly the bytes the whole picture drawn at once gave.
+TEST_F(CarPortraitsTest, PicturesDrawnInBandsKeepEveryByte) {
+    const struct {
+        CarModel model;
+        int width, height;
+        uint64_t digest;
+    } cases[] = {
+        {CarModel::Bomblin, 192, 144, 0x51a206e3cc45ad69ull},
+        {CarModel::Ironstride, 192, 144, 0xcc9f12ff55e0797cull},
+        {CarModel::Reradaduvuv, 192, 144, 0x33387b03be7a914eull},
+        {CarModel::VoduZired, 192, 144, 0x8629b93ff98d0c71ull},
+        {CarModel::Knightress, 192, 144, 0x5e2c114132b184e4ull},
+        {CarModel::Necrotos, 192, 144, 0x9107ed978f48afe0ull},
+        {CarModel::Verove, 192, 144, 0xa825db5002705794ull},
+        {CarModel::Tanking, 192, 144, 0x06681c6b8cfc9dbbull},
+        {CarModel::Ballista, 192, 144, 0xaa4d540fb62d0c96ull},
+        {CarModel::Catapult, 192, 144, 0x5367cfcb9f4ec357ull},
+        {CarModel::Ironstride, 1, 1, 0x49fd9058ca33061full},
+        {CarModel::Ironstride, 1, 37, 0xee08a186ae13f2afull},
+        {CarModel::Ironstride, 37, 1, 0xdd84e1e3990826b1ull},
+        {CarModel::Ironstride, 193, 145, 0xc7c6c3e4e14ce267ull},
+        {CarModel::Ironstride, 50, 17, 0x42c0c5cc18df5677ull},
+        {CarModel::Ironstride, 64, 200, 0x292634c5075e4e5full}
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(CarModelName(c.model)) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Engine::TextureImage image = CarPortraits::Draw(c.model, kPaint, c.width, c.height);
+        ASSERT_TRUE(image.Valid());
+        EXPECT_EQ(Digest(image), c.digest);
+    }
+    EXPECT_EQ(Digest(ChestModel::DrawPicture(false)), 0x99d1d91308796ddeull);
+    EXPECT_EQ(Digest(ChestModel::DrawPicture(true)), 0xd2ed5170ab2e84dcull);
 }
 
 TEST_F(CarPortraitsTest, EnsureRegistersOneSpriteAndTextureOfTheSameNamePerModel) {

@@ -84,4 +84,72 @@ TEST_F(GlTextTest, ATextOfAHundredThousandCharactersIsLaidOut) {
     EXPECT_NEAR(shaped.pens.back(), shaped.width, shaped.width / 100);
 }
 
+// A fresh font of the face at one size, as each size used to be opened.
+struct OwnFont {
+    OwnFont(FontFace face, int size) : font(TTF_OpenFont(GlText::FindFont(face).c_str(), size)) {}
+    ~OwnFont() {
+        if (font) TTF_CloseFont(font);
+    }
+    OwnFont(const OwnFont&) = delete;
+    OwnFont& operator=(const OwnFont&) = delete;
+    TTF_Font* font;
+};
+
+// A glyph drawn alone, its pixels as RGBA rows.
+std::vector<uint8_t> GlyphPixels(TTF_Font* font, uint32_t codePoint, int& width, int& height) {
+    std::vector<uint8_t> pixels;
+    SDL_Surface* drawn = TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rgba = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (drawn) SDL_FreeSurface(drawn);
+    width = height = 0;
+    if (!rgba) return pixels;
+    width = rgba->w;
+    height = rgba->h;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        pixels.insert(pixels.end(), row, row + rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
+// Every size of a face is one opened font, set to the size asked for: texts of several sizes,
+// asked for in turn and back again, are laid out, measured and drawn exactly as by a font
+// opened at that size alone, and each size's heights are that font's.
+TEST_F(GlTextTest, EverySizeOfAFaceIsOneFontLaidOutAsAFontOfThatSizeAlone) {
+    const std::string texts[] = {"AVAWAY Tomorrow, \xC3\xA9t\xC3\xA9", "To.Ty 0123456789", "Wave 3/5"};
+    for (FontFace face : {FontFace::Text, FontFace::Display}) {
+        TTF_Font* shared = fonts.Font(face, 16);
+        ASSERT_NE(shared, nullptr);
+        for (int size : {24, 16, 31, 24, 12, 16}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(face)) + " at " + std::to_string(size));
+            EXPECT_EQ(fonts.Font(face, size), shared);
+            OwnFont own(face, size);
+            ASSERT_NE(own.font, nullptr);
+            EXPECT_EQ(fonts.Height(face, size), TTF_FontHeight(own.font));
+            EXPECT_EQ(fonts.LineHeight(face, size), TTF_FontLineSkip(own.font));
+            for (const std::string& text : texts) {
+                EXPECT_EQ(fonts.Width(face, size, text), WidthOf(own.font, text));
+                const ShapedText& shaped = fonts.Shape(face, size, text);
+                EXPECT_EQ(shaped.width, WidthOf(own.font, text));
+                EXPECT_EQ(shaped.pens, PensFromPrefixes(own.font, text));
+            }
+            for (uint32_t codePoint : {uint32_t{'A'}, uint32_t{'g'}, uint32_t{0xE9}}) {
+                const Desktop::PackedGlyph* glyph = fonts.Glyph(face, size, codePoint);
+                ASSERT_NE(glyph, nullptr);
+                int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+                ASSERT_EQ(TTF_GlyphMetrics32(own.font, codePoint, &minX, &maxX, &minY, &maxY, &advance), 0);
+                EXPECT_EQ(glyph->advance, advance);
+                int ownWidth = 0, ownHeight = 0, sharedWidth = 0, sharedHeight = 0;
+                const std::vector<uint8_t> ownPixels = GlyphPixels(own.font, codePoint, ownWidth, ownHeight);
+                const std::vector<uint8_t> sharedPixels = GlyphPixels(fonts.Font(face, size), codePoint, sharedWidth, sharedHeight);
+                EXPECT_EQ(sharedWidth, ownWidth);
+                EXPECT_EQ(sharedHeight, ownHeight);
+                EXPECT_EQ(sharedPixels, ownPixels);
+            }
+        }
+    }
+    EXPECT_EQ(fonts.Width(FontFace::Text, 16, ""), 0);
+}
+
 }  // namespace
