@@ -137,16 +137,11 @@ GlUiRenderer::~GlUiRenderer() {
 }
 
 bool GlUiRenderer::Initialise(std::string& error) {
-    for (int i = 0; i < 4; ++i) {
-        Program& program = m_programs[i];
-        program.id = LinkGlProgram(InterfaceShader(kVertex, i).c_str(), InterfaceShader(kFragment, i).c_str(), error);
-        if (!program.id) {
-            error = "could not build the interface shader: " + error;
-            return false;
-        }
-        program.screen = glGetUniformLocation(program.id, "uScreen");
-        program.uvScale = glGetUniformLocation(program.id, "uUvScale");
-        program.texture = glGetUniformLocation(program.id, "uTexture");
+    // The flat program draws most screens whole; the others are built when a batch first needs
+    // them (each program the driver holds costs it memory).
+    if (!Link(0, error)) {
+        error = "could not build the interface shader: " + error;
+        return false;
     }
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
@@ -173,6 +168,17 @@ void GlUiRenderer::PackFixed() {
     m_white = m_atlas.Add(4, 4, white.data(), 16);
     const std::vector<uint8_t> checker = CheckerPicture();
     m_placeholder = m_atlas.Add(kCheckerSize, kCheckerSize, checker.data(), kCheckerSize * 4);
+}
+
+bool GlUiRenderer::Link(int index, std::string& error) {
+    Program& program = m_programs[index];
+    if (program.id) return true;
+    program.id = LinkGlProgram(InterfaceShader(kVertex, index).c_str(), InterfaceShader(kFragment, index).c_str(), error);
+    if (!program.id) return false;
+    program.screen = glGetUniformLocation(program.id, "uScreen");
+    program.uvScale = glGetUniformLocation(program.id, "uUvScale");
+    program.texture = glGetUniformLocation(program.id, "uTexture");
+    return true;
 }
 
 GlUiRenderer::Mapping GlUiRenderer::Solid() const {
@@ -631,12 +637,7 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const Program& program : m_programs) {
-        glUseProgram(program.id);
-        glUniform2f(program.screen, static_cast<float>(m_width), static_cast<float>(m_height));
-        glUniform1i(program.texture, 0);
-    }
-    const Program* current = &m_programs[3];
+    const Program* current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& batch : m_batches) {
         // A batch's clip and the region drawn again both bound what it touches; a scissor as
@@ -651,7 +652,21 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
             glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
         }
         const Program* program = &m_programs[m_reference ? 3 : batch.program];
-        if (program != current) glUseProgram(program->id);
+        if (!program->id) {
+            // Built from the flat program's source, it links as that one did; should it not, the
+            // batch is drawn flat rather than not at all, and that is said once.
+            std::string error;
+            if (!Link(static_cast<int>(program - m_programs), error)) {
+                if (!m_linkWarned) Engine::Log::Warning("could not build an interface shader; drawing flat: " + error);
+                m_linkWarned = true;
+                program = &m_programs[0];
+            }
+        }
+        if (program != current) {
+            glUseProgram(program->id);
+            glUniform2f(program->screen, static_cast<float>(m_width), static_cast<float>(m_height));
+            glUniform1i(program->texture, 0);
+        }
         current = program;
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glUniform2f(program->uvScale, batch.uvScale[0], batch.uvScale[1]);

@@ -97,6 +97,9 @@ private:
         int screen = -1, uvScale = -1, texture = -1;
     };
 
+    // Builds the program of that index (Batch::program) if it is not yet; false with the
+    // reason when it does not link.
+    bool Link(int index, std::string& error);
     void Rebuild(const std::vector<Engine::DrawCommand>& commands);
     // The mapping of a sprite's picture drawn `pixels` wide (the size an icon is made at).
     Mapping MappingFor(const std::string& name, const Engine::Vector4& uv, float pixels);
@@ -113,8 +116,9 @@ private:
     void PushClip(const Engine::DrawCommand& command);
     void PopClip();
 
-    // By Batch::program.
+    // By Batch::program; a program is built when first used.
     Program m_programs[4];
+    bool m_linkWarned = false;
     unsigned m_vao = 0, m_vbo = 0, m_ebo = 0;
     GlAtlas m_atlas;
     std::unique_ptr<GlText> m_text;
