@@ -61,9 +61,10 @@ int GlAtlas::OpenPage(int size, int rows, bool own) {
 
 void GlAtlas::Reach(Page& page, int rows) {
     if (rows <= page.rows) return;
-    // The rows the pictures reach, in whole steps of the rows it opened with: what a page holds
-    // beyond its pictures is less than a step.
-    const int grown = std::min(page.size, (rows + kFirstRows - 1) / kFirstRows * kFirstRows);
+    // A quarter more at least, so that a page filling up grows a few times only, in whole
+    // steps of the rows it opened with.
+    const int wanted = std::max(page.rows + page.rows / 4, rows);
+    const int grown = std::min(page.size, (wanted + kFirstRows - 1) / kFirstRows * kFirstRows);
     // The same texture takes the taller storage, so that the batches already built with it
     // still name it; the rows it held are read back and written again at the top.
     std::vector<uint8_t> kept(static_cast<std::size_t>(page.size) * page.rows * 4);

@@ -25,9 +25,9 @@ struct AtlasRegion {
 // bottom edge comes highest, leftmost among equals, so that glyphs and icons arriving between
 // tall pictures stack beside them instead of each opening a strip of their own. A page holds
 // only the rows its pictures reach so far: it opens
-// kFirstRows high and grows to the rows a picture reaches past them, in whole steps of
-// kFirstRows, its pixels kept, so a screen of a few pictures does not hold a whole page and a
-// page holds less than a step beyond its pictures. A shared page's coordinates are in its pixels, which growing keeps; Scale turns them
+// kFirstRows high and grows by a quarter at least, in whole steps of kFirstRows, as pictures
+// reach past its rows, its pixels kept, so a screen of a few pictures does not hold a whole
+// page. A shared page's coordinates are in its pixels, which growing keeps; Scale turns them
 // into texture coordinates (the reciprocal of the page's width and rows: a coordinate on a
 // texel's very edge may round to the texel beside it, which the border makes the same colour).
 // A picture larger than a page gets a square page of its own size, in texture coordinates

@@ -51,8 +51,8 @@ TEST_F(GlAtlasTest, ASharedPageGrowsItsRowsAsItsShelvesReachDownAndKeepsWhatItHe
         Desktop::AtlasRegion region;
     };
     // The first three side by side along the top, the wide one under them, the last two under
-    // it and beside it: the page reaches 64, then 128 and 192 rows (the 176 the fifth reaches,
-    // in steps of 64).
+    // it and beside it: the page reaches 64, then 128 and 192 rows (a quarter more than 128
+    // would be 160, short of the 176 the fifth reaches).
     std::vector<Packed> packed = {{30, 20, {255, 0, 0, 255}, {}},    {100, 60, {0, 255, 0, 255}, {}},
                                   {100, 60, {0, 0, 255, 128}, {}},   {200, 50, {255, 255, 0, 255}, {}},
                                   {120, 60, {0, 255, 255, 255}, {}}, {120, 60, {255, 0, 255, 64}, {}}};
@@ -94,25 +94,6 @@ TEST_F(GlAtlasTest, ASharedPageGrowsItsRowsAsItsShelvesReachDownAndKeepsWhatItHe
     atlas.Clear();
     EXPECT_EQ(atlas.PageCount(), 0);
     EXPECT_EQ(atlas.PixelsHeld(), 0.0);
-}
-
-// However many rows a page holds, it grows only to the step its pictures reach, and keeps
-// what it held.
-TEST_F(GlAtlasTest, ATallPageGrowsToTheStepItsPicturesReachKeepingItsPixels) {
-    Desktop::GlAtlas atlas(1024);
-    const std::vector<uint8_t> first = Picture(10, 498, {9, 8, 7, 255});
-    const Desktop::AtlasRegion kept = atlas.Add(10, 498, first.data(), 40);
-    EXPECT_EQ(atlas.PixelsHeld(), 1024.0 * 512);
-    const std::vector<uint8_t> second = Picture(10, 528, {1, 2, 3, 255});
-    EXPECT_EQ(atlas.Add(10, 528, second.data(), 40).s0, 13.0f) << "beside the first";
-    EXPECT_EQ(atlas.PixelsHeld(), 1024.0 * 576) << "the 530 rows reached, in steps of 64, and no more";
-    int width = 0, rows = 0;
-    const std::vector<uint8_t> page = ReadPage(atlas.Texture(0), width, rows);
-    ASSERT_EQ(rows, 576);
-    for (int y : {0, 1, 250, 498, 499}) {
-        const uint8_t* pixel = page.data() + (static_cast<std::size_t>(y) * width + static_cast<int>(kept.s0) + 5) * 4;
-        EXPECT_EQ(Colour({pixel[0], pixel[1], pixel[2], pixel[3]}), (Colour{9, 8, 7, 255})) << "row " << y;
-    }
 }
 
 // Glyphs arriving after a tall picture stack in rows beside it rather than each row of them
