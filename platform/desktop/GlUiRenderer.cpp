@@ -653,12 +653,12 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
         }
         const Program* program = &m_programs[m_reference ? 3 : batch.program];
         if (!program->id) {
-            // Built from the flat program's source, it links as that one did; should it not, the
-            // batch is drawn flat rather than not at all, and that is said once.
+            // Built from the flat program's source, it links as that one did; should one not,
+            // its batches are drawn flat rather than not at all, said once and not tried again.
             std::string error;
-            if (!Link(static_cast<int>(program - m_programs), error)) {
-                if (!m_linkWarned) Engine::Log::Warning("could not build an interface shader; drawing flat: " + error);
-                m_linkWarned = true;
+            if (m_linkFailed || !Link(static_cast<int>(program - m_programs), error)) {
+                if (!m_linkFailed) Engine::Log::Warning("could not build an interface shader; drawing flat: " + error);
+                m_linkFailed = true;
                 program = &m_programs[0];
             }
         }

@@ -118,7 +118,7 @@ private:
 
     // By Batch::program; a program is built when first used.
     Program m_programs[4];
-    bool m_linkWarned = false;
+    bool m_linkFailed = false;  // a program did not link: the others are not tried
     unsigned m_vao = 0, m_vbo = 0, m_ebo = 0;
     GlAtlas m_atlas;
     std::unique_ptr<GlText> m_text;
