@@ -18,14 +18,24 @@
 namespace Desktop {
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+// The interface is flat: every vertex has w 1, so interpolating without perspective gives the
+// very values the perspective-correct path gives (it divides by exactly 1) and spares the
+// software rasteriser that division per pixel; but where a triangle reaches past the window
+// and is cut at its edge, the new corners' values are worked out another way for each, so the
+// texture coordinates of such a triangle are interpolated as they always were, with
+// perspective, when they vary over it (a coordinate on a texel's edge could round to its
+// neighbour). A command of one colour gives it to all of its vertices, which the flat programs
+// take from one vertex instead of interpolating four channels per pixel, the same colour to the
+// bit; only a quad whose corners differ in colour needs a smooth one. UV and COLOUR name the
+// interpolations.
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 uniform vec2 uUvScale;
-out vec2 vUv;
-out vec4 vColor;
+UV out vec2 vUv;
+COLOUR out vec4 vColor;
 void main() {
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv * uUvScale;
@@ -33,13 +43,20 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
+constexpr const char* kFragment = R"(
+UV in vec2 vUv;
+COLOUR in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() { outColor = texture(uTexture, vUv) * vColor; }
 )";
+
+// The interface's shader with its interpolations: a program's index has 1 for a smooth colour
+// and 2 for texture coordinates interpolated with perspective (Batch::program).
+std::string InterfaceShader(const char* source, int program) {
+    return std::string("#version 330 core\n#define UV ") + (program & 2 ? "smooth" : "noperspective") + "\n#define COLOUR " +
+           (program & 1 ? "smooth" : "flat") + "\n" + source;
+}
 
 // Past this many atlas pages, the atlas is emptied before a list is built and filled again
 // with what that list shows, so pictures replaced again and again cannot grow it for ever.
@@ -115,18 +132,17 @@ GlUiRenderer::~GlUiRenderer() {
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ebo) glDeleteBuffers(1, &m_ebo);
-    if (m_program) glDeleteProgram(m_program);
+    for (const Program& program : m_programs)
+        if (program.id) glDeleteProgram(program.id);
 }
 
 bool GlUiRenderer::Initialise(std::string& error) {
-    m_program = LinkGlProgram(kVertex, kFragment, error);
-    if (!m_program) {
+    // The flat program draws most screens whole; the others are built when a batch first needs
+    // them (each program the driver holds costs it memory).
+    if (!Link(0, error)) {
         error = "could not build the interface shader: " + error;
         return false;
     }
-    m_screenLocation = glGetUniformLocation(m_program, "uScreen");
-    m_uvScaleLocation = glGetUniformLocation(m_program, "uUvScale");
-    m_textureLocation = glGetUniformLocation(m_program, "uTexture");
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ebo);
@@ -152,6 +168,17 @@ void GlUiRenderer::PackFixed() {
     m_white = m_atlas.Add(4, 4, white.data(), 16);
     const std::vector<uint8_t> checker = CheckerPicture();
     m_placeholder = m_atlas.Add(kCheckerSize, kCheckerSize, checker.data(), kCheckerSize * 4);
+}
+
+bool GlUiRenderer::Link(int index, std::string& error) {
+    Program& program = m_programs[index];
+    if (program.id) return true;
+    program.id = LinkGlProgram(InterfaceShader(kVertex, index).c_str(), InterfaceShader(kFragment, index).c_str(), error);
+    if (!program.id) return false;
+    program.screen = glGetUniformLocation(program.id, "uScreen");
+    program.uvScale = glGetUniformLocation(program.id, "uUvScale");
+    program.texture = glGetUniformLocation(program.id, "uTexture");
+    return true;
 }
 
 GlUiRenderer::Mapping GlUiRenderer::Solid() const {
@@ -325,6 +352,19 @@ void GlUiRenderer::Emit(unsigned texture, const Vertex* vertices, std::size_t ve
         clip[2] = c.w;
         clip[3] = c.h;
     }
+    // Vertices of one colour can be drawn flat, vertices that differ need a smooth colour, and
+    // texture coordinates that vary over triangles reaching past the window need perspective.
+    // Those are the interpolations every triangle had before the cheaper ones, so a batch takes
+    // them for all of its triangles when one needs them rather than being split, each split
+    // costing a draw.
+    const Vertex& first = vertices[0];
+    const auto sameColour = [&](const Vertex& v) { return v.r == first.r && v.g == first.g && v.b == first.b && v.a == first.a; };
+    const auto sameUv = [&](const Vertex& v) { return v.s == first.s && v.t == first.t; };
+    const auto outside = [&](const Vertex& v) {
+        return v.x < 0.0f || v.y < 0.0f || v.x > static_cast<float>(m_width) || v.y > static_cast<float>(m_height);
+    };
+    const bool gradient = !std::all_of(vertices, vertices + vertexCount, sameColour);
+    const bool cut = !std::all_of(vertices, vertices + vertexCount, sameUv) && std::any_of(vertices, vertices + vertexCount, outside);
     const bool joins = !m_batches.empty() && m_batches.back().texture == texture &&
                        std::equal(std::begin(clip), std::end(clip), std::begin(m_batches.back().clip));
     if (!joins) {
@@ -334,6 +374,7 @@ void GlUiRenderer::Emit(unsigned texture, const Vertex* vertices, std::size_t ve
         batch.firstIndex = static_cast<uint32_t>(m_indices.size());
         m_batches.push_back(batch);
     }
+    m_batches.back().program |= (gradient ? 1 : 0) | (cut ? 2 : 0);
     const auto base = static_cast<uint32_t>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i) m_indices.push_back(base + indices[i]);
@@ -596,9 +637,7 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_program);
-    glUniform2f(m_screenLocation, static_cast<float>(m_width), static_cast<float>(m_height));
-    glUniform1i(m_textureLocation, 0);
+    const Program* current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& batch : m_batches) {
         // A batch's clip and the region drawn again both bound what it touches; a scissor as
@@ -612,8 +651,25 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
         }
+        const Program* program = &m_programs[m_reference ? 3 : batch.program];
+        if (!program->id) {
+            // Built from the flat program's source, it links as that one did; should one not,
+            // its batches are drawn flat rather than not at all, said once and not tried again.
+            std::string error;
+            if (m_linkFailed || !Link(static_cast<int>(program - m_programs), error)) {
+                if (!m_linkFailed) Engine::Log::Warning("could not build an interface shader; drawing flat: " + error);
+                m_linkFailed = true;
+                program = &m_programs[0];
+            }
+        }
+        if (program != current) {
+            glUseProgram(program->id);
+            glUniform2f(program->screen, static_cast<float>(m_width), static_cast<float>(m_height));
+            glUniform1i(program->texture, 0);
+        }
+        current = program;
         glBindTexture(GL_TEXTURE_2D, batch.texture);
-        glUniform2f(m_uvScaleLocation, batch.uvScale[0], batch.uvScale[1]);
+        glUniform2f(program->uvScale, batch.uvScale[0], batch.uvScale[1]);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
         ++m_drawCalls;

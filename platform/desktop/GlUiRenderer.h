@@ -28,7 +28,8 @@ namespace Desktop {
 // edges) keeps a texture of its own. A missing picture or icon is drawn as a checker and
 // reported once.
 //
-// The vertices carry a colour each; a command of one colour gives it to all of its vertices.
+// The vertices carry a colour each; a command of one colour gives it to all of its vertices,
+// drawn flat, unless its batch holds a quad whose corners differ in colour (see the shaders).
 // The list's vertices are built again, and uploaded, only when the list changed.
 class GlUiRenderer {
 public:
@@ -49,6 +50,10 @@ public:
 
     // Draw calls made by the last Draw.
     int LastDrawCalls() const { return m_drawCalls; }
+    // Draws every batch with perspective-correct texture coordinates and smooth colours, as the
+    // interface was drawn before the cheaper interpolations: the reference they are checked
+    // against, to the pixel.
+    void UseReferenceInterpolation(bool on) { m_reference = on; }
 
 private:
     struct Vertex {
@@ -81,8 +86,20 @@ private:
         uint32_t indexCount = 0;
         // What the texture coordinates are multiplied by (GlAtlas::Scale).
         float uvScale[2] = {1.0f, 1.0f};
+        // How its vertices' values are interpolated, the index of its program: 1 for colours
+        // blended across each triangle (needed where they differ within one; else each is drawn
+        // in the one colour of its vertices), 2 for texture coordinates with perspective (needed
+        // where they vary over a triangle reaching past the window).
+        int program = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        int screen = -1, uvScale = -1, texture = -1;
     };
 
+    // Builds the program of that index (Batch::program) if it is not yet; false with the
+    // reason when it does not link.
+    bool Link(int index, std::string& error);
     void Rebuild(const std::vector<Engine::DrawCommand>& commands);
     // The mapping of a sprite's picture drawn `pixels` wide (the size an icon is made at).
     Mapping MappingFor(const std::string& name, const Engine::Vector4& uv, float pixels);
@@ -99,11 +116,10 @@ private:
     void PushClip(const Engine::DrawCommand& command);
     void PopClip();
 
-    unsigned m_program = 0;
+    // By Batch::program; a program is built when first used.
+    Program m_programs[4];
+    bool m_linkFailed = false;  // a program did not link: the others are not tried
     unsigned m_vao = 0, m_vbo = 0, m_ebo = 0;
-    int m_screenLocation = -1;
-    int m_uvScaleLocation = -1;
-    int m_textureLocation = -1;
     GlAtlas m_atlas;
     std::unique_ptr<GlText> m_text;
     AtlasRegion m_white;
@@ -129,6 +145,7 @@ private:
     };
     std::vector<ClipRect> m_clips;
     int m_drawCalls = 0;
+    bool m_reference = false;
 };
 
 }  // namespace Desktop
