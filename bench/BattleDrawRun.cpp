@@ -1,7 +1,7 @@
 // What drawing the 3D world of a 5 v 5 battle costs, without the window, the interface or the
 // frame pacing around it: the battle is played headless with seeded random sources (the same
 // frames on every run), and after each step the world renderer gathers and draws the frame
-// into an off-screen framebuffer of the window's formats (RGBA8, depth 24 and stencil 8) on
+// into an off-screen framebuffer of the window's formats (RGBA8 and a 24-bit depth buffer) on
 // the machine's OpenGL driver, and waits for it. Prints the processor time per drawn frame of
 // the whole process (the driver's rasteriser threads included) and of the drawing thread alone.
 //   BattleDrawRun [--size WxH] [--frames N] [--picture FILE.ppm]
@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/OffscreenTarget.h"
 #include "bench/PreparedBattle.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -78,33 +79,9 @@ int main(int argc, char** argv) {
     }
     if (width <= 0 || height <= 0 || frames <= 0) return 2;
 
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "BattleDrawRun: no video: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("BattleDrawRun", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "BattleDrawRun: no OpenGL context: %s\n", SDL_GetError());
-        return 1;
-    }
-    unsigned framebuffer = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::fprintf(stderr, "BattleDrawRun: the framebuffer is incomplete\n");
+    Bench::OffscreenTarget target;
+    if (std::string error; !target.Open("BattleDrawRun", width, height, error)) {
+        std::fprintf(stderr, "BattleDrawRun: %s\n", error.c_str());
         return 1;
     }
 
@@ -158,11 +135,5 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &framebuffer);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return status;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/OffscreenTarget.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureImages.h"
 #include "platform/desktop/GlUiRenderer.h"
@@ -71,34 +72,12 @@ DrawCommand Sprite(const char* name, float x, float y, float width, float height
 // --benchmark_filter=reference:N` counts only the 400 frames.
 void BM_DrawABattlesInterface(benchmark::State& state) {
     constexpr int kWidth = 1280, kHeight = 720;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("UiRasterBench", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        state.SkipWithError(SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Bench::OffscreenTarget target;
+    if (std::string error; !target.Open("UiRasterBench", kWidth, kHeight, error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
     {
-        unsigned colour = 0, depth = 0, framebuffer = 0;
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         Engine::TextureImages::Register("UiRasterBench/Frame", Picture(52, 52, 0));
         Engine::TextureImages::Register("UiRasterBench/Portrait", Picture(192, 144, 40));
         Engine::TextureImages::Register("UiRasterBench/Button", Picture(170, 170, 90));
@@ -155,14 +134,7 @@ void BM_DrawABattlesInterface(benchmark::State& state) {
         Engine::TextureImages::Unregister("UiRasterBench/Frame");
         Engine::TextureImages::Unregister("UiRasterBench/Portrait");
         Engine::TextureImages::Unregister("UiRasterBench/Button");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_DrawABattlesInterface)->ArgName("reference")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(400);
 

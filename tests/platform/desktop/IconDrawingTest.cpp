@@ -179,8 +179,9 @@ TEST_F(IconDrawingTest, AMissingIconIsDrawnAsAPlaceholderAndWarnedOfOnce) {
     for (const std::string& w : log.Warnings())
         if (w.find("no-such-icon") != std::string::npos || w.find("icon set") != std::string::npos) warnings.push_back(w);
     ASSERT_EQ(warnings.size(), 1u) << "one warning, whatever the sizes it is drawn at";
-    if (SetInstalled())
+    if (SetInstalled()) {
         EXPECT_EQ(warnings[0], "Icon 'game-icons:no-such-icon' is not in the icon set; drawing a placeholder");
+    }
 }
 
 // The second picture reaches past the rows the atlas page opened with, so the page grows while
