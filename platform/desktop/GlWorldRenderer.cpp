@@ -27,13 +27,9 @@ namespace {
 // pixel, where a software rasteriser pays for it at every pixel of every layer. The game's
 // meshes are faceted (MeshBuilder gives each face its own corners, one normal and one colour),
 // and across a triangle whose corners agree the two give the same colour; a mesh with smooth
-// normals would show its light blended between the corners.
+// normals would show its light blended between the corners. Each source leaves COLOUR, the
+// colour's interpolation, to WithColour below.
 constexpr const char* kVertex = R"(#version 330 core
-#ifdef FLAT_COLOUR
-#define COLOUR flat
-#else
-#define COLOUR smooth
-#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -64,11 +60,6 @@ void main() {
 // Draws with a texture sample it; the rest (most of the world: its materials carry colours
 // only) skip the sampler, the dearest part of a pixel.
 constexpr const char* kTexturedFragment = R"(#version 330 core
-#ifdef FLAT_COLOUR
-#define COLOUR flat
-#else
-#define COLOUR smooth
-#endif
 in vec2 vUv;
 COLOUR in vec4 vColor;
 uniform sampler2D uTexture;
@@ -79,11 +70,6 @@ void main() {
 )";
 
 constexpr const char* kPlainFragment = R"(#version 330 core
-#ifdef FLAT_COLOUR
-#define COLOUR flat
-#else
-#define COLOUR smooth
-#endif
 in vec2 vUv;
 COLOUR in vec4 vColor;
 out vec4 outColor;
@@ -92,11 +78,11 @@ void main() {
 }
 )";
 
-// The shader's source with FLAT_COLOUR defined: each triangle takes the colour worked out at
-// one of its corners, in place of blending the three per pixel.
-std::string WithFlatColour(const char* source) {
+// The shaders above with COLOUR defined: smooth blends the colours worked out at a triangle's
+// corners per pixel; flat takes one corner's, sparing the rasteriser that blend.
+std::string WithColour(const char* source, bool flat) {
     std::string text(source);
-    text.insert(text.find('\n') + 1, "#define FLAT_COLOUR\n");
+    text.insert(text.find('\n') + 1, flat ? "#define COLOUR flat\n" : "#define COLOUR smooth\n");
     return text;
 }
 
@@ -231,15 +217,16 @@ std::string GlWorldRenderer::DeviceName() {
 }
 
 bool GlWorldRenderer::Initialise(std::string& error) {
-    const std::string flatVertex = WithFlatColour(kVertex), flatTextured = WithFlatColour(kTexturedFragment),
-                      flatPlain = WithFlatColour(kPlainFragment);
-    const std::pair<Program*, std::pair<const char*, const char*>> programs[] = {
-        {&m_textured, {kVertex, kTexturedFragment}},
-        {&m_plain, {kVertex, kPlainFragment}},
-        {&m_texturedFlat, {flatVertex.c_str(), flatTextured.c_str()}},
-        {&m_plainFlat, {flatVertex.c_str(), flatPlain.c_str()}}};
-    for (const auto& [program, sources] : programs) {
-        program->id = LinkGlProgram(sources.first, sources.second, error);
+    const struct {
+        Program* program;
+        const char* fragment;
+        bool flat;
+    } programs[] = {{&m_textured, kTexturedFragment, false},
+                    {&m_plain, kPlainFragment, false},
+                    {&m_texturedFlat, kTexturedFragment, true},
+                    {&m_plainFlat, kPlainFragment, true}};
+    for (const auto& [program, fragment, flat] : programs) {
+        program->id = LinkGlProgram(WithColour(kVertex, flat).c_str(), WithColour(fragment, flat).c_str(), error);
         if (!program->id) {
             error = "could not build the world shader: " + error;
             return false;
