@@ -43,10 +43,14 @@ uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec4 uClipPlane;
 out vec2 vUv;
 COLOUR out vec4 vColor;
 void main() {
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    // What lies beyond the view's backdrop is clipped (see DrawView); the plane keeps
+    // everything in a view without one.
+    gl_ClipDistance[0] = dot(uClipPlane, vec4(aPosition, 1.0));
     vUv = aUv * uScaleOffset.xy + uScaleOffset.zw;
     vec4 c = uColor * aColor;
     if (uLit == 1) {
@@ -241,6 +245,7 @@ bool GlWorldRenderer::Initialise(std::string& error) {
         program->toLight = at("uToLight");
         program->lightColor = at("uLightColor");
         program->ambient = at("uAmbient");
+        program->clipPlane = at("uClipPlane");
     }
     for (const Program* program : {&m_textured, &m_texturedFlat}) {
         glUseProgram(program->id);
@@ -373,7 +378,12 @@ void GlWorldRenderer::Draw(std::optional<PixelRect> region) {
             glClearColor(24.0f / 255.0f, 26.0f / 255.0f, 32.0f / 255.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        for (std::size_t i = 0; i < m_viewCount; ++i) DrawView(m_views[i]);
+        // A view that keeps the depth buffer (clears nothing) tests against what the views
+        // before it drew.
+        std::size_t lastKeepingDepth = 0;
+        for (std::size_t i = 0; i < m_viewCount; ++i)
+            if (m_views[i].clear == Engine::CameraClearFlags::Nothing) lastKeepingDepth = i;
+        for (std::size_t i = 0; i < m_viewCount; ++i) DrawView(m_views[i], i < lastKeepingDepth);
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -393,7 +403,7 @@ void GlWorldRenderer::RenderOffscreen(const Engine::Camera& camera, int width, i
     // compares against as it was.
     if (CollectView(m_offscreen, camera, width, height)) {
         m_offscreen.uploaded = false;
-        DrawView(m_offscreen);
+        DrawView(m_offscreen, false);
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
@@ -416,7 +426,7 @@ bool GlWorldRenderer::CollectView(View& view, const Engine::Camera& camera, int 
     return true;
 }
 
-void GlWorldRenderer::DrawView(View& view) {
+void GlWorldRenderer::DrawView(View& view, bool depthRead) {
     // Only the part of the view in the region drawn again is touched.
     const PixelRect scissor = PixelRect{view.x, view.y, view.width, view.height}.Intersect(m_region);
     if (scissor.Empty()) return;
@@ -426,16 +436,20 @@ void GlWorldRenderer::DrawView(View& view) {
     glDepthMask(GL_TRUE);
     const Engine::WorldFrame& frame = view.frame;
     // A view that clears to its colour and has a backdrop (the arena's ground) clears to the
-    // backdrop's colour instead, and draws the backdrop first into the depth buffer alone:
-    // the same picture, without shading the backdrop at every pixel.
+    // backdrop's colour instead and leaves the backdrop out, clipping the rest at its plane:
+    // the same picture, without shading the backdrop or testing depth against it at every
+    // pixel. When a later view tests against this one's depth, the backdrop is drawn first
+    // into the depth buffer alone instead.
     std::size_t backdrop = frame.Draws().size();
     std::array<uint8_t, 4> backdropColour{};
+    Engine::Vector4 backdropPlane;
     const bool clearsColour =
         view.clear == Engine::CameraClearFlags::SolidColor || view.clear == Engine::CameraClearFlags::Skybox;
     for (std::size_t i = 0; clearsColour && i < frame.Draws().size() && !frame.Draws()[i].transparent; ++i) {
-        if (const auto colour = WorldBackdrop(frame.Draws()[i], frame, view.width, view.height)) {
+        if (const auto found = WorldBackdrop(frame.Draws()[i], frame, view.width, view.height)) {
             backdrop = i;
-            backdropColour = *colour;
+            backdropColour = found->colour;
+            backdropPlane = found->plane;
             break;
         }
     }
@@ -482,8 +496,18 @@ void GlWorldRenderer::DrawView(View& view) {
     const Engine::Matrix4x4 viewProjection = frame.Projection() * frame.View();
     const Engine::Vector3 toLight = -frame.LightDirection();
     const Engine::Color light = frame.LightColor(), ambient = frame.Ambient();
+    // What lies beyond the backdrop's plane is behind it: clipped there, with a margin of a
+    // millimetre so that what lies on the plane stays, as the depth test lets it. Some drivers
+    // clip at the distances a shader gives whether the clip distance is on or not, so a view
+    // not clipped sets a plane that keeps everything.
+    const bool clipped = backdrop < frame.Draws().size() && !depthRead;
+    if (clipped) {
+        backdropPlane.w += 1e-3f;
+        glEnable(GL_CLIP_DISTANCE0);
+    }
     for (const Program* program : {&m_textured, &m_plain, &m_texturedFlat, &m_plainFlat}) {
         glUseProgram(program->id);
+        if (!clipped) glUniform4f(program->clipPlane, 0.0f, 0.0f, 0.0f, 1.0f);
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, viewProjection.Data());
         glUniform3f(program->toLight, toLight.x, toLight.y, toLight.z);
         glUniform3f(program->lightColor, light.r, light.g, light.b);
@@ -526,6 +550,11 @@ void GlWorldRenderer::DrawView(View& view) {
         const bool lit = draw.lit && frame.HasLight();
         glUniform1i(program->lit, lit ? 1 : 0);
         glUniformMatrix4fv(program->model, 1, GL_FALSE, draw.model.Data());
+        if (clipped) {
+            // The plane in the mesh's own coordinates: dot(plane, model * p) = dot(model^T * plane, p).
+            const Engine::Vector4 plane = draw.model.Transpose() * backdropPlane;
+            glUniform4f(program->clipPlane, plane.x, plane.y, plane.z, plane.w);
+        }
         if (lit) {
             // Normals follow the inverse transpose, so scaled meshes stay lit right.
             const Engine::Matrix4x4 n = draw.model.Inverse().Transpose();
@@ -572,7 +601,7 @@ void GlWorldRenderer::DrawView(View& view) {
         count = gpu->subMeshOffsets[s + 1] - first;
         return true;
     };
-    if (backdrop < frame.Draws().size()) {
+    if (backdrop < frame.Draws().size() && !clipped) {
         unsigned vao = 0;
         uint32_t first = 0, count = 0;
         bool flat = false;
@@ -601,6 +630,7 @@ void GlWorldRenderer::DrawView(View& view) {
         pendingFlat = flat;
     }
     if (pending) emit(*pending, pendingArray, pendingFirst, pendingCount, pendingFlat);
+    glDisable(GL_CLIP_DISTANCE0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

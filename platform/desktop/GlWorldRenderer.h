@@ -24,8 +24,8 @@ namespace Desktop {
 // under <assets>/Resources/Textures/<name>.png, repeated for tiling; a missing one is drawn
 // as a checker and reported once. Faceted meshes (each triangle's corners of one colour and
 // normal) are drawn in flat colour, and a view's backdrop (see WorldBackdrop: the arena's
-// ground) is its clear colour and is drawn into the depth buffer alone, first: pictures the
-// same as shading them, for less of a software rasteriser's work per pixel.
+// ground) is its clear colour, the rest clipped at its plane: pictures the same as shading
+// them, for less of a software rasteriser's work per pixel.
 class GlWorldRenderer {
 public:
     GlWorldRenderer() = default;
@@ -85,7 +85,8 @@ private:
     // Fills the view with what the camera sees in a target of width x height pixels; false,
     // leaving it as it was, when there is no world or the camera's rectangle is off the target.
     bool CollectView(View& view, const Engine::Camera& camera, int width, int height);
-    void DrawView(View& view);
+    // depthRead: a later view tests against the depth this one leaves.
+    void DrawView(View& view, bool depthRead);
     // The mesh on the device, uploaded first when new or changed (rebound then set: that
     // leaves its vertex array bound).
     const GpuMesh* Upload(const Engine::Mesh& mesh, bool& rebound);
@@ -97,7 +98,7 @@ private:
     struct Program {
         unsigned id = 0;
         int model = -1, viewProjection = -1, normalMatrix = -1, scaleOffset = -1, color = -1, lit = -1;
-        int toLight = -1, lightColor = -1, ambient = -1;
+        int toLight = -1, lightColor = -1, ambient = -1, clipPlane = -1;
     };
 
     // Colours blended across each triangle, and flat (for faceted meshes).

@@ -38,8 +38,8 @@ bool Unproject(const Engine::Matrix4x4& worldFromClip, float x, float y, float z
 
 }  // namespace
 
-std::optional<std::array<uint8_t, 4>> WorldBackdrop(const Engine::WorldDraw& draw, const Engine::WorldFrame& frame,
-                                                    int viewWidth, int viewHeight) {
+std::optional<Backdrop> WorldBackdrop(const Engine::WorldDraw& draw, const Engine::WorldFrame& frame,
+                                     int viewWidth, int viewHeight) {
     if (!draw.mesh || draw.transparent || !draw.texture.empty() || viewWidth <= 0 || viewHeight <= 0) return std::nullopt;
     const Engine::Mesh& mesh = *draw.mesh;
     if (draw.subMesh < 0 || draw.subMesh >= mesh.SubMeshCount()) return std::nullopt;
@@ -97,6 +97,7 @@ std::optional<std::array<uint8_t, 4>> WorldBackdrop(const Engine::WorldDraw& dra
     const float mx = 1.0f + 4.0f / static_cast<float>(viewWidth), my = 1.0f + 4.0f / static_cast<float>(viewHeight);
     const Vector2 screen[4] = {{-mx, -my}, {mx, -my}, {mx, my}, {-mx, my}};  // anticlockwise on the screen
     std::array<Vector2, 4> seen{};
+    float eyeSide = 0.0f;
     for (int k = 0; k < 4; ++k) {
         Vector3 nearPoint, farPoint;
         if (!Unproject(worldFromClip, screen[k].x, screen[k].y, -1.0f, nearPoint) ||
@@ -108,6 +109,7 @@ std::optional<std::array<uint8_t, 4>> WorldBackdrop(const Engine::WorldDraw& dra
         const float t = Vector3::Dot(world[0] - nearPoint, normal) / across;
         if (!(t > 1e-4f && t < 1.0f - 1e-4f)) return std::nullopt;
         seen[k] = flat(nearPoint + ray * t);
+        eyeSide = Vector3::Dot(nearPoint - world[0], normal);
         for (int e = 0; e < 4; ++e)
             if (!(Orient(quad[e], quad[(e + 1) % 4], seen[k]) * winding > 0.0f)) return std::nullopt;
     }
@@ -131,7 +133,12 @@ std::optional<std::array<uint8_t, 4>> WorldBackdrop(const Engine::WorldDraw& dra
         c.g *= ambient.g + light.g * facing;
         c.b *= ambient.b + light.b * facing;
     }
-    std::array<uint8_t, 4> stored{};
+    Backdrop backdrop;
+    // The near plane lies wholly on the eye's side: the ray from each of its corners crosses
+    // the quad beyond it.
+    const Vector3 up = eyeSide > 0.0f ? normal : -normal;
+    backdrop.plane = Vector4(up.x, up.y, up.z, -Vector3::Dot(up, world[0]));
+    std::array<uint8_t, 4>& stored = backdrop.colour;
     for (int i = 0; i < 4; ++i) {
         const float scaled = std::clamp(c[i], 0.0f, 1.0f) * 255.0f;
         if (!std::isfinite(scaled)) return std::nullopt;
@@ -139,7 +146,7 @@ std::optional<std::array<uint8_t, 4>> WorldBackdrop(const Engine::WorldDraw& dra
         if (std::fabs(scaled - std::floor(scaled) - 0.5f) < 0.02f) return std::nullopt;
         stored[static_cast<std::size_t>(i)] = static_cast<uint8_t>(std::floor(scaled + 0.5f));
     }
-    return stored;
+    return backdrop;
 }
 
 }  // namespace Desktop

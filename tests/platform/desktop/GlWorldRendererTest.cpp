@@ -504,9 +504,10 @@ std::vector<uint8_t> ReadPicture(int size) {
 }
 
 TEST_F(GlWorldRendererPictureTest, AGroundCoveringTheViewDrawnAsTheClearColourLeavesThePictureAsItWas) {
-    // One ground quad covering the view (a backdrop: cleared to its colour and drawn into the
-    // depth buffer alone), against the same ground in two halves (drawn in full). A box stands
-    // on it and a rock sinks into it, its lower part to stay hidden under the ground.
+    // One ground quad covering the view (a backdrop: cleared to its colour, the rest clipped at
+    // its plane), against the same ground in two halves (drawn in full). A box stands on it, a
+    // rock sinks into it and a crate and a puff lie under it, all of them to stay hidden under
+    // the ground.
     MeshBuilder halves;
     halves.AddQuad(Vector3(-100.0f, -0.06f, 0.0f), Vector2(200.0f, 400.0f));
     halves.AddQuad(Vector3(100.0f, -0.06f, 0.0f), Vector2(200.0f, 400.0f));
@@ -519,6 +520,11 @@ TEST_F(GlWorldRendererPictureTest, AGroundCoveringTheViewDrawnAsTheClearColourLe
     MeshBuilder rock;
     rock.AddWedge(Vector3(1.5f, -0.2f, 1.0f), Vector3(1.6f, 1.0f, 1.3f), 0.45f);
     Thing("Rock", rock.Build("Rock"), Color(0.48f, 0.46f, 0.43f, 1.0f), Material::kGeometryQueue);
+    // Wholly under the ground: a buried crate, and a see-through puff just below it.
+    MeshBuilder buried;
+    buried.AddBox(Vector3(-1.5f, -0.8f, 1.0f), Vector3(1.0f, 1.0f, 1.0f));
+    Thing("Buried", buried.Build("Buried"), Color(0.1f, 0.9f, 0.3f, 1.0f), Material::kGeometryQueue);
+    Thing("Low puff", Flat(-0.1f, 2.0f, 2.0f), Color(1.0f, 1.0f, 0.0f, 0.5f), Material::kTransparentQueue);
     GameObject* sun = GameObject::Create("Sun");
     auto* light = sun->AddComponent<Light>();
     light->SetType(LightType::Directional);
@@ -555,6 +561,25 @@ TEST_F(GlWorldRendererPictureTest, AGroundCoveringTheViewDrawnAsTheClearColourLe
     }
     // A channel within 0.02 of a half step is left to the driver: at most a few cases.
     EXPECT_GE(asBackdrop, kCases * 3 / 4);
+}
+
+TEST_F(GlWorldRendererPictureTest, ACameraKeepingTheDepthBufferStillFindsTheGroundInIt) {
+    // The ground covers the first camera's view; a second camera drawing over it without
+    // clearing sees only a crate buried under the ground, which the ground's depth hides.
+    constexpr int32_t kBuriedLayer = 7;
+    Thing("Ground", Flat(-0.06f, 400.0f, 400.0f), Color(0.2f, 0.8f, 0.4f, 1.0f), Material::kGeometryQueue);
+    MeshBuilder crate;
+    crate.AddBox(Vector3(0.0f, -0.8f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    Thing("Buried", crate.Build("Buried"), Color(0.9f, 0.1f, 0.1f, 1.0f), Material::kGeometryQueue)->SetLayer(kBuriedLayer);
+    camera->SetCullingMask(~(1 << kBuriedLayer));
+    Camera* over = GameObject::Create("Over")->AddComponent<Camera>();
+    over->GetTransform()->SetPosition(camera->GetTransform()->Position());
+    over->GetTransform()->SetRotation(camera->GetTransform()->Rotation());
+    over->SetDepth(1.0f);
+    over->SetClearFlags(CameraClearFlags::Nothing);
+    over->SetCullingMask(1 << kBuriedLayer);
+    const std::array<uint8_t, 4> seen = Centre();
+    EXPECT_EQ(seen, (std::array<uint8_t, 4>{51, 204, 102, 255})) << "the ground, not the crate";
 }
 
 TEST_F(GlWorldRendererPictureTest, AMeshWhoseCornersDifferInColourShowsThemBlended) {

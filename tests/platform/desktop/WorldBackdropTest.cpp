@@ -42,7 +42,7 @@ protected:
         renderer->SetSharedMaterial(paint);
     }
     // The ground's draw as the camera sees it now, and whether it is the view's backdrop.
-    std::optional<std::array<uint8_t, 4>> Backdrop() {
+    std::optional<Desktop::Backdrop> Backdrop() {
         Step();
         frame.Collect(*camera, *RenderWorld::Get());
         for (const WorldDraw& draw : frame.Draws())
@@ -58,12 +58,39 @@ protected:
 
 TEST_F(WorldBackdropTest, AQuadCoveringTheViewIsItsBackdropInTheColourTheShaderGives) {
     // Unlit (no light in the world): the material's colour times the corners'.
-    const auto colour = Backdrop();
-    ASSERT_TRUE(colour);
-    EXPECT_EQ(*colour, (std::array<uint8_t, 4>{51, 31, 153, 255}));
+    const auto found = Backdrop();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->colour, (std::array<uint8_t, 4>{51, 31, 153, 255}));
     // Mirrored, the quad winds the other way and the renderer takes that as its front.
     ground->GetTransform()->SetLocalScale(Vector3(-1.0f, 1.0f, 1.0f));
     EXPECT_TRUE(Backdrop()) << "mirrored";
+}
+
+TEST_F(WorldBackdropTest, ItsPlaneMeasuresHeightAboveItOnTheEyesSide) {
+    // The plane is the quad's, its eye's side positive also where the quad's corners wind the
+    // other way round (mirrored).
+    const struct {
+        const char* what;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    } cases[] = {
+        {"as built", Vector3::Zero(), Quaternion::Identity(), Vector3::One()},
+        {"raised", Vector3(0.0f, 2.0f, 0.0f), Quaternion::Identity(), Vector3::One()},
+        {"raised and mirrored", Vector3(0.0f, 2.0f, 0.0f), Quaternion::Identity(), Vector3(-1.0f, 1.0f, 1.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ground->GetTransform()->SetPosition(c.position);
+        ground->GetTransform()->SetRotation(c.rotation);
+        ground->GetTransform()->SetLocalScale(c.scale);
+        const auto found = Backdrop();
+        ASSERT_TRUE(found);
+        const Vector4 plane = found->plane;
+        const auto above = [&](Vector3 p) { return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w; };
+        EXPECT_NEAR(above(camera->GetTransform()->Position()), 8.66f - c.position.y, 1e-4f) << "the eye";
+        EXPECT_NEAR(above(Vector3(30.0f, c.position.y - 0.5f, 20.0f)), -0.5f, 1e-4f) << "a point under it";
+    }
 }
 
 TEST_F(WorldBackdropTest, AQuadThatMayNotFillEveryPixelOrNeedsItsShadingIsNoBackdrop) {
