@@ -5,6 +5,15 @@
 #include <vector>
 
 namespace Desktop {
+
+std::string WithDefines(const char* source, std::initializer_list<std::pair<const char*, const char*>> defines) {
+    std::string lines;
+    for (const auto& [name, value] : defines) lines += std::string("#define ") + name + " " + value + "\n";
+    std::string text(source);
+    const std::size_t end = text.find('\n');
+    text.insert(end == std::string::npos ? text.size() : end + 1, lines);
+    return text;
+}
 namespace {
 
 // The compiler's or the linker's message about a shader or a program.

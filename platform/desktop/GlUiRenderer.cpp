@@ -28,7 +28,7 @@ namespace {
 // take from one vertex instead of interpolating four channels per pixel, the same colour to the
 // bit; only a quad whose corners differ in colour needs a smooth one. UV and COLOUR name the
 // interpolations.
-constexpr const char* kVertex = R"(
+constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -43,7 +43,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(
+constexpr const char* kFragment = R"(#version 330 core
 UV in vec2 vUv;
 COLOUR in vec4 vColor;
 uniform sampler2D uTexture;
@@ -54,8 +54,7 @@ void main() { outColor = texture(uTexture, vUv) * vColor; }
 // The interface's shader with its interpolations: a program's index has 1 for a smooth colour
 // and 2 for texture coordinates interpolated with perspective (Batch::program).
 std::string InterfaceShader(const char* source, int program) {
-    return std::string("#version 330 core\n#define UV ") + (program & 2 ? "smooth" : "noperspective") + "\n#define COLOUR " +
-           (program & 1 ? "smooth" : "flat") + "\n" + source;
+    return WithDefines(source, {{"UV", program & 2 ? "smooth" : "noperspective"}, {"COLOUR", program & 1 ? "smooth" : "flat"}});
 }
 
 // Past this many atlas pages, the atlas is emptied before a list is built and filled again
@@ -94,12 +93,10 @@ bool Repeats(const Engine::Vector4& uv) {
 }
 
 // The largest box of fully transparent pixels grown from the picture's middle one row or column
-// at a time: a frame's hollow, which a nine-slice need not draw (blending leaves the pixels
-// under it as they are).
-template <typename Box>
-Box ClearMiddle(const uint8_t* rgba, int width, int height) {
-    Box box;
-    if (width <= 0 || height <= 0) return box;
+// at a time, rows counted from the picture's top: a frame's hollow, which a nine-slice need not
+// draw (blending leaves the pixels under it as they are). Empty when the middle pixel shows.
+PixelRect ClearMiddle(const uint8_t* rgba, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
     const auto clear = [&](int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -108,7 +105,7 @@ Box ClearMiddle(const uint8_t* rgba, int width, int height) {
         return true;
     };
     int x0 = width / 2, y0 = height / 2, x1 = x0 + 1, y1 = y0 + 1;
-    if (!clear(x0, y0, x1, y1)) return box;
+    if (!clear(x0, y0, x1, y1)) return {};
     for (bool grew = true; grew;) {
         grew = false;
         if (x0 > 0 && clear(x0 - 1, y0, x0, y1)) --x0, grew = true;
@@ -116,11 +113,7 @@ Box ClearMiddle(const uint8_t* rgba, int width, int height) {
         if (y0 > 0 && clear(x0, y0 - 1, x1, y0)) --y0, grew = true;
         if (y1 < height && clear(x0, y1, x1, y1 + 1)) ++y1, grew = true;
     }
-    box.x0 = x0;
-    box.y0 = y0;
-    box.x1 = x1;
-    box.y1 = y1;
-    return box;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -208,7 +201,7 @@ GlUiRenderer::Picture& GlUiRenderer::PictureFor(const std::string& name, float p
         const Engine::TextureImage image = SvgIcons::Shared().Rasterise(name, iconSize);
         if (image.Valid()) {
             picture.region = m_atlas.Add(image.width, image.height, image.rgba.data(), image.width * 4);
-            if (picture.region.Valid()) picture.clear = ClearMiddle<PixelBox>(image.rgba.data(), image.width, image.height);
+            if (picture.region.Valid()) picture.clear = ClearMiddle(image.rgba.data(), image.width, image.height);
         }
         if (!picture.region.Valid()) picture.region = m_placeholder;
         return m_pictures.emplace(key, picture).first->second;
@@ -217,7 +210,7 @@ GlUiRenderer::Picture& GlUiRenderer::PictureFor(const std::string& name, float p
     int width = 0, height = 0;
     if (LoadPicture(name, rgba, width, height)) {
         picture.region = m_atlas.Add(width, height, rgba.data(), width * 4);
-        if (picture.region.Valid()) picture.clear = ClearMiddle<PixelBox>(rgba.data(), width, height);
+        if (picture.region.Valid()) picture.clear = ClearMiddle(rgba.data(), width, height);
     }
     if (!picture.region.Valid()) {
         Engine::Log::Warning("Texture '" + name + "' is missing; drawing a placeholder");
@@ -458,16 +451,16 @@ void GlUiRenderer::DrawNineSlice(const Engine::DrawCommand& command, const Mappi
     // and their neighbours, whatever the rounding): when all of them are transparent it leaves
     // the screen as it was and is not drawn.
     const auto middleClear = [&] {
-        const PixelBox& c = mapping.clear;
-        if (c.x1 <= c.x0) return false;
+        const PixelRect& c = mapping.clear;
+        if (c.Empty()) return false;
         const float ua = command.uv.x + (command.uv.z - command.uv.x) * us[1];
         const float ub = command.uv.x + (command.uv.z - command.uv.x) * us[2];
         const float va = command.uv.y + (command.uv.w - command.uv.y) * vs[1];
         const float vb = command.uv.y + (command.uv.w - command.uv.y) * vs[2];
         const float left = std::min(ua, ub) * static_cast<float>(tw), right = std::max(ua, ub) * static_cast<float>(tw);
         const float top = (1.0f - std::max(va, vb)) * static_cast<float>(th), bottom = (1.0f - std::min(va, vb)) * static_cast<float>(th);
-        return std::floor(left) - 1.0f >= static_cast<float>(c.x0) && std::ceil(right) + 1.0f <= static_cast<float>(c.x1) &&
-               std::floor(top) - 1.0f >= static_cast<float>(c.y0) && std::ceil(bottom) + 1.0f <= static_cast<float>(c.y1);
+        return std::floor(left) - 1.0f >= static_cast<float>(c.x) && std::ceil(right) + 1.0f <= static_cast<float>(c.x + c.width) &&
+               std::floor(top) - 1.0f >= static_cast<float>(c.y) && std::ceil(bottom) + 1.0f <= static_cast<float>(c.y + c.height);
     }();
     for (int iy = 0; iy < 3; ++iy) {
         for (int ix = 0; ix < 3; ++ix) {
@@ -491,8 +484,10 @@ void GlUiRenderer::DrawNineSlice(const Engine::DrawCommand& command, const Mappi
 void GlUiRenderer::DrawText(const Engine::DrawCommand& command) {
     const int size = std::clamp(static_cast<int>(std::lround(command.fontSize > 0.0f ? command.fontSize : 16.0f)), 4, 256);
     const FontFace face = GlText::FaceOf(command.material);
-    if (!m_text->Font(face, size)) return;
+    // 0 only when no font opens; the font itself is set to this size only where a glyph, a
+    // layout or a height is not kept yet.
     const int fontHeight = m_text->Height(face, size);
+    if (fontHeight == 0) return;
     const float alpha = std::clamp(command.color.a, 0.0f, 1.0f);
     // A line is a row of pieces laid left to right: glyphs of a colour, or inline sprites the
     // font's height square. Positions run right and down from the line's start, in pixels.
@@ -645,7 +640,7 @@ void GlUiRenderer::Draw(std::optional<PixelRect> region) {
         const PixelRect scissor =
             batch.clip[2] >= 0 ? PixelRect{batch.clip[0], batch.clip[1], batch.clip[2], batch.clip[3]}.Intersect(drawn) : drawn;
         if (scissor.Empty()) continue;
-        if (scissor.x == 0 && scissor.y == 0 && scissor.width == m_width && scissor.height == m_height) {
+        if (scissor == screen) {
             glDisable(GL_SCISSOR_TEST);
         } else {
             glEnable(GL_SCISSOR_TEST);

@@ -63,21 +63,16 @@ private:
     // A texture and the coordinates of the picture's corners in it (t down from its top row),
     // in the texture's units (an atlas page's, else texture coordinates): where a command's
     // (u, v) lands.
-    // A box of a picture's pixels (columns x0..x1, rows y0..y1 from its top row, ends
-    // excluded); empty when x1 <= x0.
-    struct PixelBox {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    };
     struct Mapping {
         unsigned texture = 0;
         float s0 = 0.0f, t0 = 0.0f, s1 = 1.0f, t1 = 1.0f;
         int width = 0, height = 0;
-        PixelBox clear;  // the fully transparent box around the picture's middle
+        PixelRect clear;  // the fully transparent box around the picture's middle, rows from its top
     };
     struct Picture {
         AtlasRegion region;
         unsigned repeating = 0;  // its own texture, made when it is first shown repeated
-        PixelBox clear;
+        PixelRect clear;
     };
     struct Batch {
         unsigned texture = 0;

@@ -84,10 +84,12 @@ void main() {
 
 // The shaders above with COLOUR defined: smooth blends the colours worked out at a triangle's
 // corners per pixel; flat takes one corner's, sparing the rasteriser that blend.
-std::string WithColour(const char* source, bool flat) {
-    std::string text(source);
-    text.insert(text.find('\n') + 1, flat ? "#define COLOUR flat\n" : "#define COLOUR smooth\n");
-    return text;
+std::string WithColour(const char* source, bool flat) { return WithDefines(source, {{"COLOUR", flat ? "flat" : "smooth"}}); }
+
+// Bit for bit, where the math types' own == allows a margin.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Whether every triangle's corners share one colour and one normal: then they are lit alike,
@@ -106,8 +108,8 @@ bool Faceted(const Engine::Mesh& mesh) {
             const auto a = static_cast<std::size_t>(triangles[t]);
             for (std::size_t corner = 1; corner < 3; ++corner) {
                 const auto b = static_cast<std::size_t>(triangles[t + corner]);
-                if (!normals.empty() && std::memcmp(&normals[a], &normals[b], sizeof normals[a]) != 0) return false;
-                if (!colors.empty() && std::memcmp(&colors[a], &colors[b], sizeof colors[a]) != 0) return false;
+                if (!normals.empty() && !Same(normals[a], normals[b])) return false;
+                if (!colors.empty() && !Same(colors[a], colors[b])) return false;
             }
         }
     }
@@ -177,12 +179,6 @@ unsigned MakeTopDownTexture(int width, int height, const unsigned char* rows, st
         std::copy_n(rows + static_cast<std::size_t>(y) * pitch, row,
                     flipped.data() + static_cast<std::size_t>(height - 1 - y) * row);
     return MakeTexture(width, height, flipped.data(), true);
-}
-
-// Bit for bit, where the math types' own == allows a margin.
-template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Whether the two draws set every uniform and switch alike, so the second may join the first.
@@ -453,9 +449,10 @@ void GlWorldRenderer::DrawView(View& view, bool depthRead) {
             break;
         }
     }
+    const bool hasBackdrop = backdrop < frame.Draws().size();
     if (clearsColour) {
         const Engine::Color c = view.background;
-        if (backdrop < frame.Draws().size())
+        if (hasBackdrop)
             glClearColor(backdropColour[0] / 255.0f, backdropColour[1] / 255.0f, backdropColour[2] / 255.0f,
                          backdropColour[3] / 255.0f);
         else
@@ -500,7 +497,7 @@ void GlWorldRenderer::DrawView(View& view, bool depthRead) {
     // millimetre so that what lies on the plane stays, as the depth test lets it. Some drivers
     // clip at the distances a shader gives whether the clip distance is on or not, so a view
     // not clipped sets a plane that keeps everything.
-    const bool clipped = backdrop < frame.Draws().size() && !depthRead;
+    const bool clipped = hasBackdrop && !depthRead;
     if (clipped) {
         backdropPlane.w += 1e-3f;
         glEnable(GL_CLIP_DISTANCE0);
@@ -601,7 +598,7 @@ void GlWorldRenderer::DrawView(View& view, bool depthRead) {
         count = gpu->subMeshOffsets[s + 1] - first;
         return true;
     };
-    if (backdrop < frame.Draws().size() && !clipped) {
+    if (hasBackdrop && !clipped) {
         unsigned vao = 0;
         uint32_t first = 0, count = 0;
         bool flat = false;
