@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Loops.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-// The game's scenes, then the diagnostic scenes the window tests photograph.
 // The game's scenes and the program's own check scenes.
 std::vector<Engine::SceneBuildEntry> Scenes() {
     std::vector<Engine::SceneBuildEntry> scenes = GameScenes::BuildList();
@@ -34,12 +34,9 @@ std::vector<Engine::SceneBuildEntry> Scenes() {
     return scenes;
 }
 
-bool KnownScene(const std::string& name) {
-    const std::vector<Engine::SceneBuildEntry> scenes = Scenes();
+bool KnownScene(const std::vector<Engine::SceneBuildEntry>& scenes, const std::string& name) {
     return std::any_of(scenes.begin(), scenes.end(), [&](const Engine::SceneBuildEntry& entry) { return entry.name == name; });
 }
-
-void RefuseScene(const std::string& name) { std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", name.c_str()); }
 
 // The game in its window, whose code the window's module holds.
 int RunWindow(Engine::Runtime& runtime, const App::Options& options) {
@@ -75,8 +72,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "armored-lanes: there is no screen named '%s' (--screen list names them)\n", options.screen.c_str());
         return 2;
     }
-    if (!options.scene.empty() && !KnownScene(options.scene)) {
-        RefuseScene(options.scene);
+    std::vector<Engine::SceneBuildEntry> scenes = Scenes();
+    if (!options.scene.empty() && !KnownScene(scenes, options.scene)) {
+        std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;
     }
     // Before any library installs handlers of its own: a termination request quits the game
@@ -97,13 +95,9 @@ int main(int argc, char** argv) {
     }
     Engine::Runtime runtime;
     App::PlatformServices services(runtime);
-    Engine::SceneManager::SetBuildList(Scenes());
-    const int first = GameScenes::FirstSceneIndex(options.scene);
-    if (first < 0) {
-        RefuseScene(options.scene);
-        return 2;
-    }
-    Engine::SceneManager::LoadSceneAsync(first);
+    Engine::SceneManager::SetBuildList(std::move(scenes));
+    // A known name (checked above) is in the list.
+    Engine::SceneManager::LoadSceneAsync(GameScenes::FirstSceneIndex(options.scene));
     if (!options.screen.empty()) ScreenPictures::OpenWhenReady(options.screen);
     int status = options.headless ? App::RunHeadless(runtime, options) : RunWindow(runtime, options);
     runtime.Quit();

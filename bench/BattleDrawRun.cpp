@@ -8,8 +8,6 @@
 // --picture writes the last frame drawn, to compare the pictures of two builds.
 #include <epoxy/gl.h>
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,7 +20,6 @@
 #include "bench/OffscreenTarget.h"
 #include "bench/PreparedBattle.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Screen.h"
 #include "platform/desktop/GlWorldRenderer.h"
 
@@ -87,6 +84,14 @@ int main(int argc, char** argv) {
 
     const fs::path dir = fs::temp_directory_path() / ("battle-draw-" + std::to_string(getpid()));
     fs::remove_all(dir);
+    // The save's folder goes with the run, however it ends.
+    struct RemovedAtExit {
+        fs::path path;
+        ~RemovedAtExit() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } removed{dir};
     if (!PrepareBattle(dir)) {
         std::fprintf(stderr, "BattleDrawRun: the battle's save could not be prepared\n");
         return 1;
@@ -133,7 +138,5 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return status;
 }

@@ -1,11 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
 #include <string>
-#include <vector>
 
 #include "bench/OffscreenTarget.h"
 #include "engine/render/DrawList.h"
