@@ -22,12 +22,6 @@ Vector3 RandomDirection() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-// Vector3::Normalized to the bit, inline: one a particle.
-inline Vector3 Unit(Vector3 v) {
-    const float magnitude = std::sqrt(v.SqrMagnitude());
-    return magnitude > Vector3::kEpsilon ? v / magnitude : Vector3::Zero();
-}
-
 }  // namespace
 
 void ParticleSystem::SetDuration(float seconds) { m_duration = std::max(kMinimumDuration, seconds); }
@@ -142,7 +136,7 @@ bool ParticleSystem::AddParticle(float age) {
             m_leanAngle = m_shapeAngle;
             m_lean = std::min(std::tan(m_shapeAngle * 0.0174532925f), 1000.0f);
         }
-        direction = Unit(Vector3(0.0f, 0.0f, 1.0f) + radial * m_lean);
+        direction = (Vector3(0.0f, 0.0f, 1.0f) + radial * m_lean).Normalized();
     }
     Particle p;
     p.velocity = direction * m_startSpeed;
