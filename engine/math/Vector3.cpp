@@ -15,14 +15,6 @@ float& Vector3::operator[](int index) {
 
 float Vector3::operator[](int index) const { return const_cast<Vector3&>(*this)[index]; }
 
-Vector3 Vector3::Normalized() const {
-    const float mag = Magnitude();
-    if (mag > kEpsilon) return *this / mag;
-    return Zero();
-}
-
-float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
     const Vector3 toVector = target - current;
     const float sqDist = toVector.SqrMagnitude();

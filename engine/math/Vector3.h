@@ -51,7 +51,12 @@ struct Vector3 {
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
     float Magnitude() const { return Mathf::Sqrt(SqrMagnitude()); }
     // Unit vector in the same direction; the zero vector when the length is at most kEpsilon.
-    Vector3 Normalized() const;
+    // Inline: the trails and particles take a few of these per point every frame.
+    Vector3 Normalized() const {
+        const float mag = Magnitude();
+        if (mag > kEpsilon) return *this / mag;
+        return Zero();
+    }
     void Normalize() { *this = Normalized(); }
     void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
 
@@ -59,7 +64,7 @@ struct Vector3 {
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static float Distance(Vector3 a, Vector3 b);
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static constexpr Vector3 Min(Vector3 a, Vector3 b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};

@@ -4,6 +4,18 @@
 #include <memory>
 
 namespace Engine {
+namespace {
+
+// Whether the indices make whole triangles, each index under vertexCount. One pass without an
+// early exit (a negative index turns into a huge unsigned one), so the check of a long strip's
+// indices runs vectorised.
+bool WholeTrianglesIn(std::span<const int32_t> triangles, std::size_t vertexCount) {
+    bool inRange = triangles.size() % 3 == 0;
+    for (int32_t index : triangles) inRange &= static_cast<std::size_t>(static_cast<std::uint32_t>(index)) < vertexCount;
+    return inRange;
+}
+
+}  // namespace
 
 Mesh* Mesh::Create(std::string name) {
     auto mesh = std::unique_ptr<Mesh>(new Mesh());
@@ -182,13 +194,8 @@ bool Mesh::Append(std::span<const Vector3> vertices, std::span<const Vector3> no
                   std::span<const Color> colors, std::span<const int32_t> triangles) {
     const std::size_t n = vertices.size();
     if ((m_rewriteNormals && normals.size() < n) || (m_rewriteUvs && uvs.size() < n) ||
-        (m_rewriteColors && colors.size() < n) || triangles.size() % 3 != 0)
+        (m_rewriteColors && colors.size() < n) || !WholeTrianglesIn(triangles, n))
         return false;
-    // One pass without an early exit (a negative index turns into a huge unsigned one), so the
-    // check of a long strip's indices runs vectorised.
-    bool inRange = true;
-    for (int32_t index : triangles) inRange &= static_cast<std::size_t>(static_cast<std::uint32_t>(index)) < n;
-    if (!inRange) return false;
     if (n == 0) return true;
     Encapsulate(vertices, m_vertices.empty());
     const auto base = static_cast<int32_t>(m_vertices.size());
@@ -239,10 +246,7 @@ bool Mesh::Grown(const Slots& slots) {
     const int32_t base = slots.base;
     const auto at = static_cast<std::size_t>(base);
     const std::span<int32_t> triangles = slots.triangles;
-    // As in Append: one pass without an early exit, so that it runs vectorised.
-    bool inRange = triangles.size() % 3 == 0;
-    for (int32_t index : triangles) inRange &= static_cast<std::size_t>(static_cast<std::uint32_t>(index)) < n;
-    if (!inRange) {
+    if (!WholeTrianglesIn(triangles, n)) {
         m_vertices.resize(at);
         if (m_rewriteNormals) m_normals.resize(at);
         if (m_rewriteUvs) m_uvs.resize(at);

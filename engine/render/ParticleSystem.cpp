@@ -22,13 +22,16 @@ Vector3 RandomDirection() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-// Vector3::Normalized to the bit, inline: one a particle.
-inline Vector3 Unit(Vector3 v) {
-    const float magnitude = std::sqrt(v.SqrMagnitude());
-    return magnitude > Vector3::kEpsilon ? v / magnitude : Vector3::Zero();
-}
-
 }  // namespace
+
+// Out of line, so that an angle given as a constant gets the run-time tangent as any other does
+// (one folded while compiling may differ in the last bit).
+float ParticleSystem::LeanOf(float degrees) { return std::min(std::tan(degrees * 0.0174532925f), 1000.0f); }
+
+void ParticleSystem::SetShapeAngle(float degrees) {
+    m_shapeAngle = degrees < 0.0f ? 0.0f : (degrees > 90.0f ? 90.0f : degrees);
+    m_lean = LeanOf(m_shapeAngle);
+}
 
 void ParticleSystem::SetDuration(float seconds) { m_duration = std::max(kMinimumDuration, seconds); }
 
@@ -138,11 +141,7 @@ bool ParticleSystem::AddParticle(float age) {
         const float r = std::sqrt(Random::Value());
         const Vector3 radial{std::cos(a) * r, std::sin(a) * r, 0.0f};
         start = radial * m_shapeRadius;
-        if (m_leanAngle != m_shapeAngle) {
-            m_leanAngle = m_shapeAngle;
-            m_lean = std::min(std::tan(m_shapeAngle * 0.0174532925f), 1000.0f);
-        }
-        direction = Unit(Vector3(0.0f, 0.0f, 1.0f) + radial * m_lean);
+        direction = (Vector3(0.0f, 0.0f, 1.0f) + radial * m_lean).Normalized();
     }
     Particle p;
     p.velocity = direction * m_startSpeed;

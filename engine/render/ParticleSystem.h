@@ -82,7 +82,7 @@ public:
     void SetShapeRadius(float radius) { m_shapeRadius = radius < 0.0f ? 0.0f : radius; }
     // Half the cone's opening in degrees (0..90).
     float ShapeAngle() const { return m_shapeAngle; }
-    void SetShapeAngle(float degrees) { m_shapeAngle = degrees < 0.0f ? 0.0f : (degrees > 90.0f ? 90.0f : degrees); }
+    void SetShapeAngle(float degrees);
 
     // Starts playing whenever the system is enabled on an active object.
     bool PlayOnAwake() const { return m_playOnAwake; }
@@ -148,6 +148,8 @@ private:
     bool AddParticle(float age);
     void Move(Particle& particle, float seconds) const;
     Vector3 GravityDirection() const;
+    // How far a particle leaves the cone's axis per unit along it for the angle given.
+    static float LeanOf(float degrees);
 
     float m_duration = 5.0f;
     bool m_loop = true;
@@ -167,9 +169,8 @@ private:
     ParticleSystemShapeType m_shapeType = ParticleSystemShapeType::Cone;
     float m_shapeRadius = 1.0f;
     float m_shapeAngle = 25.0f;
-    // The cone's lean, the tangent of m_leanAngle (capped), worked out once per angle.
-    float m_leanAngle = -1.0f;
-    float m_lean = 0.0f;
+    // The cone's lean, the tangent of m_shapeAngle (capped), worked out whenever the angle is set.
+    float m_lean = LeanOf(m_shapeAngle);
 
     State m_state = State::Stopped;
     bool m_emitting = false;

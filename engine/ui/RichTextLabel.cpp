@@ -258,4 +258,9 @@ float RichTextLabel::PreferredWidth() const {
 }
 float RichTextLabel::PreferredHeight() const { return Measure(*this).y; }
 
+Vector2 RichTextLabel::PreferredSize() const {
+    if (!m_wordWrap) return Measure(*this);
+    return {PreferredWidth(), PreferredHeight()};
+}
+
 }  // namespace Engine

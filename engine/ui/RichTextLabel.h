@@ -75,6 +75,8 @@ public:
     float MinHeight() const override { return 0.0f; }
     float PreferredHeight() const override;
     float FlexibleHeight() const override { return -1.0f; }
+    // PreferredWidth and PreferredHeight together; one measure of the text when it does not wrap.
+    Vector2 PreferredSize() const;
 
     // The size a label's whole text needs, in canvas units.
     using TextMeasurer = std::function<Vector2(const RichTextLabel&)>;

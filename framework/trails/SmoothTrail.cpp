@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "framework/trails/TrailMath.h"
+#include "engine/math/Vector3.h"
 
 namespace VL::Trails {
 
@@ -128,9 +128,9 @@ void SmoothTrail::UpdateTrail(TrailMesh& strip, float) {
         if (c == count - 1) break;
 
         const Vector3 from = p(c), to = p(c + 1);
-        const float d = Distance(from, to);
-        const Vector3 h1 = from + Unit(to - p(c == 0 ? 0 : c - 1)) * (d / 2.0f);
-        const Vector3 h2 = to + Unit(from - p(c + 1 == count - 1 ? c + 1 : c + 2)) * (d / 2.0f);
+        const float d = Vector3::Distance(from, to);
+        const Vector3 h1 = from + (to - p(c == 0 ? 0 : c - 1)).Normalized() * (d / 2.0f);
+        const Vector3 h2 = to + (from - p(c + 1 == count - 1 ? c + 1 : c + 2)).Normalized() * (d / 2.0f);
         if (i + between >= available) return;
         const TrailPoint a = at(i - 1);
         const TrailPoint b = at(i + between);
@@ -150,7 +150,7 @@ void SmoothTrail::UpdateTrail(TrailMesh& strip, float) {
     for (int j = from + 1; j <= to && j < available; ++j) {
         const TrailPoint& previous = at(j - 1);
         TrailPoint& point = at(j);
-        point.Distance = previous.Distance + Distance(previous.Position, point.Position);
+        point.Distance = previous.Distance + Vector3::Distance(previous.Position, point.Position);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "framework/trails/TrailMesh.h"
 
-#include "framework/trails/TrailMath.h"
 #include "framework/trails/TrailRenderer.h"
 
 namespace VL::Trails {
@@ -58,9 +57,9 @@ void TrailMesh::GenerateMesh(const TrailDesc& desc, Vector3 cameraForward, Engin
             if (desc.UseForwardOverride && desc.ForwardOverrideRelative) facing = point.Forward;
 
             const Vector3 direction =
-                i < count - 1 ? Unit(points[static_cast<std::size_t>(i) + 1].Position - point.Position)
-                              : Unit(point.Position - points[static_cast<std::size_t>(i) - 1].Position);
-            const Vector3 side = Unit(Vector3::Cross(direction, facing));
+                i < count - 1 ? (points[static_cast<std::size_t>(i) + 1].Position - point.Position).Normalized()
+                              : (point.Position - points[static_cast<std::size_t>(i) - 1].Position).Normalized();
+            const Vector3 side = Vector3::Cross(direction, facing).Normalized();
 
             const float life = point.TimeActive / desc.Lifetime;
             const float stretched = 1.0f - k / live;

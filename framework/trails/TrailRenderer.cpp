@@ -13,7 +13,6 @@ namespace VL::Trails {
 std::unique_ptr<std::vector<TrailRenderer::Batch>> TrailRenderer::s_TrailsToRender;
 bool TrailRenderer::s_WillRender = false;
 int64_t TrailRenderer::s_ListsFrame = -1;
-bool TrailRenderer::s_Unwritten = false;
 int32_t TrailRenderer::s_Layer = -1;
 int TrailRenderer::s_UseCount = 0;
 
@@ -52,7 +51,6 @@ void TrailRenderer::DropEarlierFrames() {
         batch.unwritten = false;
     }
     s_ListsFrame = frame;
-    s_Unwritten = false;
 }
 
 void TrailRenderer::BeginFrame() { s_WillRender = false; }
@@ -78,20 +76,20 @@ void TrailRenderer::RenderTrails() {
         batch.unwritten = drawn = true;
     }
     if (!drawn) return;
-    s_Unwritten = true;
     if (Engine::RenderWorld* world = Engine::RenderWorld::Find()) world->DeferMeshWrite(&TrailRenderer::WriteMeshes);
 }
 
 void TrailRenderer::WriteMeshes() {
-    if (!s_TrailsToRender || !s_Unwritten) return;
+    if (!s_TrailsToRender || std::none_of(s_TrailsToRender->begin(), s_TrailsToRender->end(),
+                                          [](const Batch& batch) { return batch.unwritten; }))
+        return;
     DropEarlierFrames();
-    if (!s_Unwritten) return;
-    s_Unwritten = false;
     for (Batch& batch : *s_TrailsToRender) {
-        Engine::Mesh* combined = batch.combined.Get();
-        if (!batch.unwritten || !combined) continue;
-        // Drawn, so written even when its strips went since: it then draws nothing.
+        if (!batch.unwritten) continue;
         batch.unwritten = false;
+        Engine::Mesh* combined = batch.combined.Get();
+        if (!combined) continue;
+        // Drawn, so written even when its strips went since: it then draws nothing.
         combined->Rewrite(true, true, true);
         for (const Submission& submitted : batch.strips)
             submitted.strip->GenerateMesh(*submitted.look, submitted.facing, *combined);
@@ -137,7 +135,6 @@ void TrailRenderer::ResetForTests() {
     s_TrailsToRender.reset();
     s_WillRender = false;
     s_ListsFrame = -1;
-    s_Unwritten = false;
     s_Layer = -1;
     s_UseCount = 0;
 }

@@ -92,9 +92,8 @@ private:
 
     static std::unique_ptr<std::vector<Batch>> s_TrailsToRender;
     static bool s_WillRender;
-    // The frame the lists were filled in, and whether they wait for WriteMeshes.
+    // The frame the lists were filled in.
     static int64_t s_ListsFrame;
-    static bool s_Unwritten;
     static int32_t s_Layer;
     static int s_UseCount;
 };

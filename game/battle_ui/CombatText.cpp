@@ -142,10 +142,7 @@ std::optional<Engine::Rect> CombatText::ShownRect() const {
     const Engine::RectTransform* label = LabelRect(m_text);
     if (!label || !m_layoutRect) return std::nullopt;
     const Engine::Vector3 scale = label->LocalScale();
-    // Asked for every text each frame: without wrapping one measure gives both preferred sizes.
-    const Engine::Vector2 preferred = m_text->WordWrap()
-                                          ? Engine::Vector2{m_text->PreferredWidth(), m_text->PreferredHeight()}
-                                          : Engine::RichTextLabel::Measure(*m_text);
+    const Engine::Vector2 preferred = m_text->PreferredSize();
     const float width = preferred.x * std::abs(scale.x);
     const float height = preferred.y * std::abs(scale.y);
     const Engine::Vector2 centre = m_layoutRect->AnchoredPosition() + label->AnchoredPosition();

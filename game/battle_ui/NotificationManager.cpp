@@ -67,8 +67,7 @@ Engine::Rect Moved(const Engine::Rect& r, Engine::Vector2 by) { return {r.x + by
 const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
     static std::vector<Engine::Vector2> tries;
     static float lastX = 0.0f, lastY = 0.0f;
-    static bool made = false;
-    if (made && std::bit_cast<uint32_t>(stepX) == std::bit_cast<uint32_t>(lastX) &&
+    if (!tries.empty() && std::bit_cast<uint32_t>(stepX) == std::bit_cast<uint32_t>(lastX) &&
         std::bit_cast<uint32_t>(stepY) == std::bit_cast<uint32_t>(lastY))
         return tries;
     tries.clear();
@@ -83,7 +82,6 @@ const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
     });
     lastX = stepX;
     lastY = stepY;
-    made = true;
     return tries;
 }
 

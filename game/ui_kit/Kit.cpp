@@ -279,9 +279,10 @@ void KitButtonLook::Refresh() {
     const bool pressed = usable && button->IsPressed();
     const Theme::ButtonKind shownKind = usable ? m_kind : Theme::ButtonKind::Disabled;
     // Asked every frame: the picture's name is made only when it is not the one shown.
-    if (KitPictures::IsButton(m_shown, shownKind, pressed)) return;
-    m_shown = KitPictures::Button(shownKind, pressed);
-    if (auto* image = GetGameObject()->GetComponent<Engine::Image>()) image->SetSprite(m_shown);
+    if (m_shown == std::pair{shownKind, pressed}) return;
+    m_shown = {shownKind, pressed};
+    if (auto* image = GetGameObject()->GetComponent<Engine::Image>())
+        image->SetSprite(KitPictures::Button(shownKind, pressed));
     if (pressed == m_sunk) return;
     // The face's parts sink by the press depth and rise back from wherever the layout put them.
     m_sunk = pressed;

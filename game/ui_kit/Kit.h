@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
@@ -90,7 +92,8 @@ public:
 
 private:
     Theme::ButtonKind m_kind = Theme::ButtonKind::Default;
-    std::string m_shown;
+    // The kind and press whose picture was last shown.
+    std::optional<std::pair<Theme::ButtonKind, bool>> m_shown;
     bool m_sunk = false;
 };
 

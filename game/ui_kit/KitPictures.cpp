@@ -196,26 +196,8 @@ void MakeArrow(const char* name, bool right) {
 
 }  // namespace
 
-namespace {
-constexpr std::string_view kButtonPrefix = "Kit/Button.";
-constexpr std::string_view kPressedSuffix = ".Pressed";
-}  // namespace
-
 std::string Button(Theme::ButtonKind kind, bool pressed) {
-    std::string name(kButtonPrefix);
-    name += Theme::ButtonKindName(kind);
-    if (pressed) name += kPressedSuffix;
-    return name;
-}
-
-bool IsButton(std::string_view name, Theme::ButtonKind kind, bool pressed) {
-    if (!name.starts_with(kButtonPrefix)) return false;
-    name.remove_prefix(kButtonPrefix.size());
-    if (pressed) {
-        if (!name.ends_with(kPressedSuffix)) return false;
-        name.remove_suffix(kPressedSuffix.size());
-    }
-    return name == Theme::ButtonKindName(kind);
+    return std::string("Kit/Button.") + Theme::ButtonKindName(kind) + (pressed ? ".Pressed" : "");
 }
 
 void EnsureAll() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "game/ui_kit/Theme.h"
 
@@ -37,8 +36,6 @@ inline constexpr float PictureDensity = 2.0f;
 
 // "Kit/Button.Desired", "Kit/Button.Desired.Pressed", ...
 std::string Button(Theme::ButtonKind kind, bool pressed);
-// Whether `name` is what Button gives for the kind and press, without making the name.
-bool IsButton(std::string_view name, Theme::ButtonKind kind, bool pressed);
 
 // Registers every picture of the kit, each painted when a renderer first asks for its pixels
 // (never in a headless run); later calls do nothing.

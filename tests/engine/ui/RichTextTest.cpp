@@ -171,6 +171,14 @@ TEST_F(WordWrapTest, FollowsTheRectsWidthAndMeasuresTheLinesItMakes) {
     EXPECT_EQ(RichTextLabel::Measure(*label), Vector2(90.0f, 12.0f));
 }
 
+TEST_F(WordWrapTest, PreferredSizeIsThePreferredWidthAndHeightWrappedOrNot) {
+    RichTextLabel* label = Wrapping(50.0f);
+    label->SetText("one two three four");
+    EXPECT_EQ(label->PreferredSize(), Vector2(90.0f, 24.0f)) << "the unbroken width, the wrapped lines' height";
+    label->SetWordWrap(false);
+    EXPECT_EQ(label->PreferredSize(), Vector2(90.0f, 12.0f)) << "one line";
+}
+
 TEST_F(WordWrapTest, BreaksByTheInstalledLineMeasure) {
     RichTextLabel* label = Wrapping(50.0f);
     // A face twice as wide: five characters to a line.
