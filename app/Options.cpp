@@ -9,14 +9,20 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         // An empty value is refused rather than taken for "not given": `--data-dir ""` must not
-        // quietly play into the default folder.
+        // quietly play into the default folder. Nor is the next flag taken for a missing value:
+        // `--data-dir --headless` must not make a folder named "--headless".
         auto value = [&](const char* flag) -> const char* {
             if (i + 1 >= argc) {
                 error = std::string(flag) + " needs a value";
                 return nullptr;
             }
-            if (argv[i + 1][0] == '\0') {
+            const char* next = argv[i + 1];
+            if (next[0] == '\0') {
                 error = std::string(flag) + " needs a value, not an empty one";
+                return nullptr;
+            }
+            if (std::strncmp(next, "--", 2) == 0) {
+                error = std::string(flag) + " needs a value, not '" + next + "' (a value cannot begin with --)";
                 return nullptr;
             }
             return argv[++i];

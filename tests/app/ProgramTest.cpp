@@ -46,6 +46,8 @@ struct Start {
     std::vector<std::string> unset;
     // Set for the run.
     std::vector<std::pair<std::string, std::string>> set;
+    // The folder the run starts in; empty: the test's own.
+    fs::path cwd;
 };
 
 // The game started with `args`, its error output going to a file.
@@ -64,6 +66,7 @@ public:
         ::setenv("XDG_DATA_HOME", (errors.parent_path() / "xdg-data").c_str(), 1);
         for (const std::string& name : start.unset) ::unsetenv(name.c_str());
         for (const auto& [name, value] : start.set) ::setenv(name.c_str(), value.c_str(), 1);
+        if (!start.cwd.empty() && ::chdir(start.cwd.c_str()) != 0) ::_exit(126);
         std::vector<char*> argv{const_cast<char*>(start.program)};
         if (start.headless) argv.push_back(const_cast<char*>("--headless"));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -118,20 +121,38 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeUsedStopsTheStartWithOneClearLine) {
         ASSERT_TRUE(game.Wait());
         ASSERT_TRUE(game.Exited());
         EXPECT_EQ(game.ExitCode(), 1);
-        EXPECT_EQ(Slurp(errors), "armored-lanes: cannot keep the game's data in the folder \"" + c.folder.string() +
-                                     "\": " + c.reason + "\n");
-    }
-}
-
-// An empty folder name is a mistake to be told of, not a request for the default folder.
-TEST_F(ProgramTest, AnEmptyFlagValueIsRefusedWithStatus2) {
-    for (const char* flag : {"--data-dir", "--assets", "--scene"}) {
-        SCOPED_TRACE(flag);
-        Game game({"--frames", "1", flag, ""}, errors);
+        EXPECT_EQ(Slurp(errors)// An empty value, or the next flag where a value belongs, is a mistake to be told of: not a
+// request for the default folder, nor the name of a folder to make ("--data-dir --headless").
+TEST_F(ProgramTest, AFlagsValueThatIsEmptyOrAnotherFlagIsRefusedWithStatus2) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--frames", "1", "--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+        {{"--frames", "1", "--assets", ""}, "--assets needs a value, not an empty one"},
+        {{"--frames", "1", "--scene", ""}, "--scene needs a value, not an empty one"},
+        {{"--data-dir", "--headless", "--frames", "5"}, "--data-dir needs a value, not '--headless' (a value cannot begin with --)"},
+        {{"--data-dir", "--help", "--frames", "1"}, "--data-dir needs a value, not '--help' (a value cannot begin with --)"},
+        {{"--assets", "--data-dir", "data"}, "--assets needs a value, not '--data-dir' (a value cannot begin with --)"},
+        {{"--screen", "--frames", "5"}, "--screen needs a value, not '--frames' (a value cannot begin with --)"},
+        {{"--frames", "--dev"}, "--frames needs a value, not '--dev' (a value cannot begin with --)"},
+    };
+    const fs::path work = dir.Path() / "work";
+    fs::create_directories(work);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Start start;
+        start.cwd = work;
+        Game game(c.args, errors, start);
         ASSERT_TRUE(game.Wait());
         ASSERT_TRUE(game.Exited());
         EXPECT_EQ(game.ExitCode(), 2);
-        EXPECT_EQ(Slurp(errors).rfind("armored-lanes: " + std::string(flag) + " needs a value, not an empty one\n", 0),
+        EXPECT_EQ(Slurp(errors).rfind("armored-lanes: " + c.line + "\nusage: ", 0), 0u) << Slurp(errors);
+        EXPECT_TRUE(fs::is_empty(work)) << "the refused start made " << fs::directory_iterator(work)->path();
+    }
+}
+
+p(errors).rfind("armored-lanes: " + std::string(flag) + " needs a value, not an empty one\n", 0),
                   0u)
             << Slurp(errors);
     }
