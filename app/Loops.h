@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "app/Options.h"
 #include "engine/core/Runtime.h"
 
@@ -9,8 +11,8 @@ inline constexpr float kTargetFrameRate = 60.0f;
 
 // Runs frames without a window until --frames is reached or the game asks to quit.
 int RunHeadless(Engine::Runtime& runtime, const Options& options);
-// Runs the game in its window; 1 with a one-line reason when no window can be opened. Defined
-// in the window's module (app/WindowModule.h), which the program opens for it.
-int RunWindowed(Engine::Runtime& runtime, const Options& options);
+// Runs the game in its window until --frames is reached or the game asks to quit. Nullopt,
+// with a one-line reason printed, when the window could not be opened: then no frame has run.
+std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options);
 
 }  // namespace App

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Screen.h"
+#include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/FrameStats.h"
 #include "platform/desktop/GlUiRenderer.h"
 #include "platform/desktop/GlTargetRenderer.h"
@@ -20,7 +21,9 @@
 
 namespace App {
 
-int RunWindowed(Engine::Runtime& runtime, const Options& options) {
+std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options) {
+    // Before SDL's video starts: the system's screensaver keeps working while the window is open.
+    Desktop::DesktopDevice::AllowSystemScreenSaver();
     std::string error;
     Desktop::WindowOptions windowOptions;
     windowOptions.vsync = options.screenshot.empty();
@@ -29,19 +32,19 @@ int RunWindowed(Engine::Runtime& runtime, const Options& options) {
     auto window = Desktop::SdlWindow::Open(windowOptions, error);
     if (!window) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
-        return 1;
+        return std::nullopt;
     }
     Desktop::GlWorldRenderer world;
     if (!world.Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
-        return 1;
+        return std::nullopt;
     }
     // Cameras render into off-screen targets (the background snapshot) through the world renderer.
     Desktop::GlTargetRenderer targets(world);
     Desktop::GlUiRenderer interface;
     if (!interface.Initialise(error)) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
-        return 1;
+        return std::nullopt;
     }
     if (auto* services = PlatformServices::Current()) services->WindowOpened(Desktop::GlWorldRenderer::DeviceName());
     if (auto backend = Desktop::SdlAudioBackend::Open(error))

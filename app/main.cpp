@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,9 +10,6 @@
 #include "app/PlatformServices.h"
 #include "app/SnapshotCheckScene.h"
 #include "app/WindowCheckScene.h"
-#if AL_HAS_DESKTOP
-#include "app/WindowModule.h"
-#endif
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignals.h"
 #include "engine/core/Runtime.h"
@@ -21,6 +19,9 @@
 #include "framework/utils/Development.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/ScreenPictures.h"
+#if AL_HAS_DESKTOP
+#include "platform/desktop/SdlWindow.h"
+#endif
 
 namespace {
 
@@ -38,15 +39,24 @@ bool KnownScene(const std::vector<Engine::SceneBuildEntry>& scenes, const std::s
     return std::any_of(scenes.begin(), scenes.end(), [&](const Engine::SceneBuildEntry& entry) { return entry.name == name; });
 }
 
-// The game in its window, whose code the window's module holds.
-int RunWindow(Engine::Runtime& runtime, const App::Options& options) {
+// Whether the game can look for its window: false, with the reason, when the build has none or
+// there is no display to open one on.
+bool CanOpenWindow(std::string& error) {
 #if AL_HAS_DESKTOP
-    return App::RunInWindowModule(runtime, options);
+    return Desktop::SdlWindow::CheckDisplay(error);
+#else
+    error = "this build has no window; run with --headless";
+    return false;
+#endif
+}
+
+std::optional<int> RunWindow(Engine::Runtime& runtime, const App::Options& options) {
+#if AL_HAS_DESKTOP
+    return App::RunWindowed(runtime, options);
 #else
     (void)runtime;
     (void)options;
-    std::fputs("armored-lanes: this build has no window; run with --headless\n", stderr);
-    return 1;
+    return std::nullopt;
 #endif
 }
 
@@ -63,7 +73,8 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    // A screen or scene name is checked before anything touches the disk.
+    // A screen or scene name, and the display a window needs, are checked before anything
+    // touches the disk.
     if (options.screen == "list") {
         for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) std::printf("%-20s %s\n", entry.name, entry.what);
         return 0;
@@ -76,6 +87,10 @@ int main(int argc, char** argv) {
     if (!options.scene.empty() && !KnownScene(scenes, options.scene)) {
         std::fprintf(stderr, "armored-lanes: there is no scene named '%s'\n", options.scene.c_str());
         return 2;
+    }
+    if (!options.headless && !CanOpenWindow(error)) {
+        std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
+        return 1;
     }
     // Before any library installs handlers of its own: a termination request quits the game
     // the orderly way, so that its progress and preferences are kept.
@@ -99,8 +114,11 @@ int main(int argc, char** argv) {
     // A known name (checked above) is in the list.
     Engine::SceneManager::LoadSceneAsync(GameScenes::FirstSceneIndex(options.scene));
     if (!options.screen.empty()) ScreenPictures::OpenWhenReady(options.screen);
-    int status = options.headless ? App::RunHeadless(runtime, options) : RunWindow(runtime, options);
+    const std::optional<int> status = options.headless ? App::RunHeadless(runtime, options) : RunWindow(runtime, options);
+    // A window that could not be opened ran nothing of the game, and the refused start keeps
+    // nothing either.
+    if (!status) return 1;
     runtime.Quit();
     Engine::Preferences::Save();
-    return status;
+    return *status;
 }

@@ -11,8 +11,8 @@ namespace Desktop {
 // the system language (the environment) afresh on every call; the graphics device's name is
 // the one the window set. The installer name is "" and the type Desktop.
 //
-// The screen-never-sleeps switch uses SDL's screensaver calls, which only the window's code
-// links (DesktopScreenSaver.cpp): a headless run keeps the switch and loads no SDL. SDL itself
+// The screen-never-sleeps switch uses SDL's screensaver calls (DesktopScreenSaver.cpp) only
+// once a window is to open: a headless run keeps the switch and calls no SDL. SDL itself
 // keeps the screen awake whenever a window is open unless told otherwise, so
 // AllowSystemScreenSaver must run before the window opens: then the system's sleep time-out
 // applies until the game switches it off. Main thread.

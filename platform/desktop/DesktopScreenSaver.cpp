@@ -1,4 +1,4 @@
-// The SDL half of DesktopDevice: the window's code links it, the headless program does not.
+// The SDL half of DesktopDevice, which only a run that opens the window calls.
 #include <SDL.h>
 
 #include "platform/desktop/DesktopDevice.h"

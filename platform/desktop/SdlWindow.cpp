@@ -39,13 +39,16 @@ Engine::KeyCode MapKey(SDL_Keycode key) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+bool SdlWindow::CheckDisplay(std::string& error) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
-        error = "no display to open a window on (set DISPLAY, or run with --headless)";
-        return nullptr;
-    }
+    if ((display && *display) || (wayland && *wayland)) return true;
+    error = "no display to open a window on (set DISPLAY, or run with --headless)";
+    return false;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+    if (!CheckDisplay(error)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("could not start the video system: ") + SDL_GetError();
         return nullptr;

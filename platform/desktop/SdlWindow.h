@@ -29,6 +29,9 @@ struct WindowOptions {
 // notifications.
 class SdlWindow {
 public:
+    // False, with a one-line reason, when the environment names no display to open a window on
+    // (DISPLAY, WAYLAND_DISPLAY). Touches nothing; Open checks the same first.
+    static bool CheckDisplay(std::string& error);
     // Opens the window; null with a one-line reason when there is no display or SDL fails.
     static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
     ~SdlWindow();

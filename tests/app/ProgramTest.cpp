@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -121,7 +122,12 @@ TEST_F(ProgramTest, ADataFolderThatCannotBeUsedStopsTheStartWithOneClearLine) {
         ASSERT_TRUE(game.Wait());
         ASSERT_TRUE(game.Exited());
         EXPECT_EQ(game.ExitCode(), 1);
-        EXPECT_EQ(Slurp(errors)// An empty value, or the next flag where a value belongs, is a mistake to be told of: not a
+        EXPECT_EQ(Slurp(errors), "armored-lanes: cannot keep the game's data in the folder \"" + c.folder.string() +
+                                     "\": " + c.reason + "\n");
+    }
+}
+
+// An empty value, or the next flag where a value belongs, is a mistake to be told of: not a
 // request for the default folder, nor the name of a folder to make ("--data-dir --headless").
 TEST_F(ProgramTest, AFlagsValueThatIsEmptyOrAnotherFlagIsRefusedWithStatus2) {
     const struct {
@@ -149,12 +155,6 @@ TEST_F(ProgramTest, AFlagsValueThatIsEmptyOrAnotherFlagIsRefusedWithStatus2) {
         EXPECT_EQ(game.ExitCode(), 2);
         EXPECT_EQ(Slurp(errors).rfind("armored-lanes: " + c.line + "\nusage: ", 0), 0u) << Slurp(errors);
         EXPECT_TRUE(fs::is_empty(work)) << "the refused start made " << fs::directory_iterator(work)->path();
-    }
-}
-
-p(errors).rfind("armored-lanes: " + std::string(flag) + " needs a value, not an empty one\n", 0),
-                  0u)
-            << Slurp(errors);
     }
 }
 
@@ -283,46 +283,50 @@ TEST_F(ProgramTest, DamagedGameDataEndsTheProgramWithAFailureStatus) {
         << Slurp(errors);
 }
 
-// The window's code and libraries live in a module beside the program, opened when a window is
-// asked for: all of it binds then (a missing one is named in one line, the program fails
-// cleanly), so a program that gets as far as looking for a display has its whole window.
-TEST_F(ProgramTest, AWindowedStartOpensTheWindowsModuleAndAMissingOneIsOneClearLine) {
-    const fs::path alone = dir.Path() / "alone";
-    fs::create_directories(alone);
-    fs::copy_file(AL_GAME_BINARY, alone / "armored-lanes");
-    const std::string missing = (alone / "armored-lanes-window.so").string();
-    std::string notLoaded = "armored-lanes: cannot open a window: its module ";
-    notLoaded += missing;
-    notLoaded += " could not be loaded (";
-    notLoaded += missing;
-    notLoaded += ": cannot open shared object file: No such file or directory)\n";
+// A start refused because no window can be opened leaves the disk as it was: no preferences,
+// save or install id in the data folder given or in the default one, whether the display is
+// missing (told before any folder is made) or the window system cannot be started (told when
+// the window opens).
+TEST_F(ProgramTest, AStartRefusedForWantOfADisplayWritesNothing) {
+    const fs::path data = dir.Path() / "data", defaultFolder = dir.Path() / "xdg-data";
     const struct {
         const char* what;
-        std::string program;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> display;
         std::string line;
     } cases[] = {
-        {"the built program, no display", AL_GAME_BINARY,
+        {"no display, the default data folder", {"--frames", "1"}, {},
          "armored-lanes: no display to open a window on (set DISPLAY, or run with --headless)\n"},
-        {"the program without its module", (alone / "armored-lanes").string(), notLoaded},
+        {"no display, a data folder given", {"--frames", "1", "--data-dir", data.string()}, {},
+         "armored-lanes: no display to open a window on (set DISPLAY, or run with --headless)\n"},
+        {"a window system that cannot start", {"--frames", "1"}, {{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "none"}},
+         "armored-lanes: could not start the video system: none not available\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Start start;
         start.headless = false;
-        start.program = c.program.c_str();
         start.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-        Game game({"--frames", "1", "--data-dir", (dir.Path() / "data").string()}, errors, start);
+        start.set = c.display;
+        Game game(c.args, errors, start);
         ASSERT_TRUE(game.Wait());
         ASSERT_TRUE(game.Exited()) << Slurp(errors);
         EXPECT_EQ(game.ExitCode(), 1);
-        EXPECT_EQ(Slurp(errors), c.line);
+        const std::string said = Slurp(errors);
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        for (const fs::path& folder : {data, defaultFolder}) {
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                EXPECT_FALSE(it->is_regular_file()) << it->path();
+        }
     }
 }
 
-// A headless start to the meta scene loads no library of the window (SDL2 and its kin, OpenGL)
-// nor the network library, which drag in a hundred more and most of a start's time; libcurl
+// A headless start to the meta scene loads neither a graphics driver (libepoxy opens one when
+// a window's context is first used) nor the network library, which drag in many more; libcurl
 // comes when a request is first posted.
-TEST_F(ProgramTest, AHeadlessStartToTheMetaSceneLoadsNoLibraryOfTheWindowOrTheNetwork) {
+TEST_F(ProgramTest, AHeadlessStartToTheMetaSceneLoadsNoGraphicsDriverAndNoNetworkLibrary) {
     Start start;
     start.set = {{"LD_DEBUG", "files"}};
     Game game({"--screen", "Meta", "--frames", "120", "--data-dir", (dir.Path() / "data").string()}, errors, start);
@@ -331,7 +335,7 @@ TEST_F(ProgramTest, AHeadlessStartToTheMetaSceneLoadsNoLibraryOfTheWindowOrTheNe
     const std::string loaded = Slurp(errors);
     ASSERT_NE(loaded.find("file=libstdc++"), std::string::npos) << "the loader's list of files is there";
     ASSERT_NE(loaded.find("loading screen hidden in scene 'Meta'"), std::string::npos) << "the meta scene showed";
-    for (const char* library : {"libSDL2", "libepoxy", "libGL", "libcurl", "armored-lanes-window"})
+    for (const char* library : {"libGL", "libEGL", "libcurl"})
         EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library;
 }
 
