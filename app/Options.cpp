@@ -35,6 +35,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.realTime = true;
         } else if (arg == "--dev") {
             options.dev = true;
+        } else if (arg == "--whole-frames") {
+            options.wholeFrames = true;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
@@ -108,6 +110,8 @@ std::string UsageText() {
            "  --screen NAME     open a screen or window once the meta scene shows (--screen list names them)\n"
            "  --screenshot FILE write frame N (of --frames N) to a PNG file and quit\n"
            "  --size WxH        open the window at that size in pixels (default 1280x720)\n"
+           "  --whole-frames    draw every frame whole and swap it (on a software renderer the window\n"
+           "                    otherwise keeps its frame and draws again only where the world moved)\n"
            "  --dev             a development run: the battle's debug panel and the header bar's\n"
            "                    cheats button (the cheat screen) show\n"
            "  --data-dir DIR    keep the save file and preferences in DIR\n"

@@ -21,6 +21,9 @@ struct Options {
     std::string screenshot;
     std::string dataDir;
     std::string assetsDir;
+    // Every frame drawn whole and swapped, even where the window could keep its frame and draw
+    // only what changed (a software rasteriser's default, SdlWindow::KeepsFrame).
+    bool wholeFrames = false;
     // The window's size in pixels (the screenshots of the larger screens).
     int width = 1280;
     int height = 720;

@@ -20,6 +20,15 @@
 #include "platform/desktop/SdlWindow.h"
 
 namespace App {
+namespace {
+
+// A screenshot run steps its frames unseen up to the last few, which it draws and shows as the
+// window always does, so that the frame photographed comes the way a player's does: where the
+// window keeps its frames, after a swap, a whole copy and a copy of what changed, itself drawn
+// over what changed.
+constexpr long kShownBeforeScreenshot = 4;
+
+}  // namespace
 
 std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options) {
     // Before SDL's video starts: the system's screensaver keeps working while the window is open.
@@ -29,6 +38,7 @@ std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options)
     windowOptions.vsync = options.screenshot.empty();
     windowOptions.width = options.width;
     windowOptions.height = options.height;
+    windowOptions.keepFrames = !options.wholeFrames;
     auto window = Desktop::SdlWindow::Open(windowOptions, error);
     if (!window) {
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
@@ -46,7 +56,11 @@ std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options)
         std::fprintf(stderr, "armored-lanes: %s\n", error.c_str());
         return std::nullopt;
     }
-    if (auto* services = PlatformServices::Current()) services->WindowOpened(Desktop::GlWorldRenderer::DeviceName());
+    const std::string renderer = Desktop::GlWorldRenderer::DeviceName();
+    Engine::Log::Info("Window: drawn with " + renderer +
+                      (window->CopiesRegions() ? ", keeping its frames: only what changed is drawn again and copied"
+                                               : ", every frame drawn whole and swapped"));
+    if (auto* services = PlatformServices::Current()) services->WindowOpened(renderer);
     if (auto backend = Desktop::SdlAudioBackend::Open(error))
         runtime.GetService<Engine::AudioSystem>().SetBackend(std::move(backend));
     else
@@ -80,9 +94,9 @@ std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options)
         const bool lastFrame = options.frames >= 0 && frame >= options.frames;
         const bool photograph = lastFrame && !options.screenshot.empty();
         const bool exposed = window->TakeExposed();
-        // A frame that would show what the window already shows is not drawn again; a
-        // screenshot run draws only the frame it photographs.
-        const bool shown = options.screenshot.empty() && (worldChanged || interfaceChanged || targetsRendered || exposed);
+        // A frame that would show what the window already shows is not drawn again.
+        const bool seen = options.screenshot.empty() || frame > options.frames - kShownBeforeScreenshot;
+        const bool shown = seen && (worldChanged || interfaceChanged || targetsRendered || exposed);
         if (shown || photograph) {
             // A frame in which only the world moved (the showroom's turntable turning under a
             // still interface) draws again only where the world changed, over the frame kept.
@@ -102,7 +116,7 @@ std::optional<int> RunWindowed(Engine::Runtime& runtime, const Options& options)
         }
         stats.Frame(shown || photograph);
         if (lastFrame) break;
-        // A screenshot run steps fixed frames and shows none before the last: it needs no pacing.
+        // A screenshot run steps fixed frames and shows only its last few: it needs no pacing.
         if (!options.screenshot.empty()) continue;
         const int rate = Engine::Time::TargetFrameRate();
         const double perSecond = rate > 0 ? static_cast<double>(rate) : static_cast<double>(kTargetFrameRate);

@@ -6,7 +6,9 @@
 //     logs that the meta scene's loading screen is hidden, over a copy of a save past the
 //     tutorials (prepared once by the run itself);
 //   - a fresh data folder's start to the meta scene with `--screen Meta` (the battle
-//     tutorial's scene loads first and gives way to it).
+//     tutorial's scene loads first and gives way to it);
+//   - with a display (DISPLAY set: run it under `xvfb-run -a`), `--frames 1` in the window over a
+//     fresh data folder: the window opened, its first frame drawn and presented, then the exit.
 // Runs to the meta scene are stopped there (SIGKILL: the folder is a throw-away copy). Beside
 // the times it prints the shared libraries the program loads before main (the loader's list)
 // and those mapped once the meta scene shows (which counts the ones opened on first use).
@@ -206,12 +208,14 @@ int main(int argc, char** argv) {
         if (!PrepareReturningPlayer(returning))
             std::fprintf(stderr, "ColdStartRun: the returning player's save could not be prepared\n");
     }
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"--help", {"--help"}, nullptr, {}},
         {"--headless --frames 1, fresh", {"--headless", "--frames", "1"}, nullptr, {}},
         {"to the meta scene, returning", {"--headless"}, kMetaShown, returning},
         {"to the meta scene, fresh", {"--headless", "--screen", "Meta"}, kMetaShown, {}},
     };
+    if (const char* display = std::getenv("DISPLAY"); display && *display)
+        cases.push_back({"window --frames 1, fresh", {"--frames", "1"}, nullptr, {}});
     if (games.empty()) games.push_back(AL_GAME_BINARY);
     std::printf("%d runs of each, interleaved\n", runs);
     std::vector<std::vector<std::vector<Run>>> results(games.size(), std::vector<std::vector<Run>>(cases.size()));

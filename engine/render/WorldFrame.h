@@ -23,7 +23,9 @@ struct WorldVertex {
 };
 
 // One thing to draw: a sub-mesh of a mesh placed by a matrix, or a range of the frame's own
-// geometry (mesh null), with what its material says.
+// geometry (mesh null), with what its material says. The desktop window compares frames by the
+// fields that reach the picture (Desktop::WorldDamage::Sign): a new field fails its build until
+// it is signed there or named as one that reaches none.
 struct WorldDraw {
     const Mesh* mesh = nullptr;
     int subMesh = 0;

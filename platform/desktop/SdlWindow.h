@@ -20,7 +20,8 @@ struct WindowOptions {
     bool vsync = true;
     // A hidden window still renders; screenshots of headless test runs use it.
     bool hidden = false;
-    // Where it can, the window keeps its frames (SdlWindow::KeepsFrame); off, every frame is swapped.
+    // Where it can, the window keeps its frames (SdlWindow::KeepsFrame); off (--whole-frames),
+    // every frame is drawn whole and swapped.
     bool keepFrames = true;
 };
 
@@ -61,6 +62,9 @@ public:
     // now, so that the next frame may draw only what changed over it. Only a window on a
     // software rasteriser keeps its frames (GlxRegionCopy); elsewhere every frame is drawn whole.
     bool KeepsFrame() const;
+    // Whether the window presents by copying regions where it can (WindowOptions::keepFrames on
+    // a software rasteriser), not by swapping alone.
+    bool CopiesRegions() const { return m_regionCopy.has_value(); }
     // The drawable size in pixels.
     int Width() const;
     int Height() const;

@@ -74,20 +74,30 @@ PixelRect Pixels(const float box[4], const PixelRect& view) {
 
 }  // namespace
 
+// A field added to WorldDraw, or one whose type grows, stops the build here until Sign signs it
+// or says why it reaches no picture: Sign binds the draw's fields one by one, by name, and the
+// size is the one of the fields so bound (on the 64-bit platforms the game is built for).
+static_assert(sizeof(Engine::WorldDraw) == 176, "WorldDraw changed: sign its new fields in WorldDamage::Sign");
+
 void WorldDamage::Sign(const Engine::WorldDraw& draw, std::vector<uint32_t>& out) {
+    const auto& [mesh, subMesh, model, firstIndex, indexCount, color, texture, textureScaleOffset, queue, transparent, additive,
+                 lit, distance, sourceId] = draw;
+    // The distance only orders the draws, whose order is compared apart; the object a draw came
+    // from is no part of what it draws.
+    (void)distance;
+    (void)sourceId;
     Words w{out};
-    w.Wide(draw.mesh ? static_cast<uint64_t>(draw.mesh->InstanceId()) : 0u);
-    w.Wide(draw.mesh ? draw.mesh->Version() : 0u);
-    w.Word(static_cast<uint32_t>(draw.subMesh));
-    w.Word(draw.firstIndex);
-    w.Word(draw.indexCount);
-    w.Word(static_cast<uint32_t>(draw.queue));
-    w.Word((draw.transparent ? 1u : 0u) | (draw.additive ? 2u : 0u) | (draw.lit ? 4u : 0u));
-    w.Matrix(draw.model);
-    w.Colour(draw.color);
-    w.Wide(std::hash<std::string>{}(draw.texture));
-    for (float v : {draw.textureScaleOffset.x, draw.textureScaleOffset.y, draw.textureScaleOffset.z, draw.textureScaleOffset.w})
-        w.Float(v);
+    w.Wide(mesh ? static_cast<uint64_t>(mesh->InstanceId()) : 0u);
+    w.Wide(mesh ? mesh->Version() : 0u);
+    w.Word(static_cast<uint32_t>(subMesh));
+    w.Word(firstIndex);
+    w.Word(indexCount);
+    w.Word(static_cast<uint32_t>(queue));
+    w.Word((transparent ? 1u : 0u) | (additive ? 2u : 0u) | (lit ? 4u : 0u));
+    w.Matrix(model);
+    w.Colour(color);
+    w.Wide(std::hash<std::string>{}(texture));
+    for (float v : {textureScaleOffset.x, textureScaleOffset.y, textureScaleOffset.z, textureScaleOffset.w}) w.Float(v);
 }
 
 bool WorldDamage::Collect(const std::vector<View>& views, int width, int height) {

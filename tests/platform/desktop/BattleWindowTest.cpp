@@ -65,18 +65,27 @@ TEST(BattleWindowTest, AScreenshotMidBattleShowsCarsOfBothTeamsAndTheirHealthBar
         MetaFight::Instance()->SetGameplayTutorialCompleted(true);
         VL::MetaSystem::Meta::Instance()->ForceSave();
     }
-    const std::string shot = (dir.Path() / "battle.png").string();
+    // The window's two ways of showing its frames (WindowTest's WindowPictureTest), each over a
+    // copy of the save.
     const std::string display = std::getenv("DISPLAY") ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
-    std::string output;
-    const int status = RunCommand(display + "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + Quote(AL_GAME_BINARY) +
-                               " --frames 900 --screenshot " + Quote(shot) + " --data-dir " + Quote(dir.Path().string()),
-                           output);
-    ASSERT_EQ(status, 0) << output;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.c_str()), SDL_FreeSurface);
-    ASSERT_TRUE(image) << IMG_GetError();
-    // The bars' colours of the shipped battle settings.
-    EXPECT_GT(CountColour(image.get(), 51, 217, 77, 12), 40) << "ally health bars";
-    EXPECT_GT(CountColour(image.get(), 230, 51, 38, 12), 40) << "enemy health bars";
+    for (const char* flags : {"", " --whole-frames"}) {
+        SCOPED_TRACE(flags);
+        const std::filesystem::path data = dir.Path() / (std::string("data") + flags);
+        std::filesystem::create_directories(data);
+        for (const auto& file : std::filesystem::directory_iterator(dir.Path()))
+            if (file.is_regular_file()) std::filesystem::copy_file(file.path(), data / file.path().filename());
+        const std::string shot = (data / "battle.png").string();
+        std::string output;
+        const int status = RunCommand(display + "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + Quote(AL_GAME_BINARY) +
+                                          " --frames 900 --screenshot " + Quote(shot) + " --data-dir " + Quote(data.string()) + flags,
+                                      output);
+        ASSERT_EQ(status, 0) << output;
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(image) << IMG_GetError();
+        // The bars' colours of the shipped battle settings.
+        EXPECT_GT(CountColour(image.get(), 51, 217, 77, 12), 40) << "ally health bars";
+        EXPECT_GT(CountColour(image.get(), 230, 51, 38, 12), 40) << "enemy health bars";
+    }
 }
 
 }  // namespace

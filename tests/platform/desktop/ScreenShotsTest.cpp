@@ -105,9 +105,10 @@ Difference Compare(const SDL_Surface& picture, const SDL_Surface& reference) {
 std::string SizeName(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // Photographs every entry of the picture list in the game's window at one size into `shots`
-// (<entry>-<size>.png), each over a new data folder, all under one virtual display when there
-// is no display; returns what the runs said went wrong, empty when none did.
-std::string TakePictures(int width, int height, const fs::path& shots, const fs::path& work) {
+// (<entry>-<size>.png), each over a new data folder (whose install id, which the player's card
+// shows, is always the same), all under one virtual display when there is no display, with the
+// game's `flags` added; returns what the runs said went wrong, empty when none did.
+std::string TakePictures(int width, int height, const fs::path& shots, const fs::path& work, const std::string& flags = "") {
     const std::string size = SizeName(width, height);
     // One small script a picture, three at a time (the machine's other work goes on).
     const fs::path scripts = work / ("scripts-" + size);
@@ -116,11 +117,13 @@ std::string TakePictures(int width, int height, const fs::path& shots, const fs:
     for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) {
         const fs::path data = work / ("data-" + size + "-" + std::string(entry.name));
         const fs::path shot = shots / (std::string(entry.name) + "-" + size + ".png");
+        fs::create_directories(data);
+        std::ofstream(data / "install_id") << "0123456789abcdef0123456789abcdef";
         std::ofstream(scripts / (std::string(entry.name) + ".sh"))
             << "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + Quote(AL_GAME_BINARY) + " --screen " +
                    Quote(entry.name) + (std::strcmp(entry.name, "Cheats") == 0 ? " --dev" : "") + " --size " + size +
                    " --frames " + std::to_string(kFrames) + " --screenshot " + Quote(shot.string()) + " --data-dir " +
-                   Quote(data.string()) + " >/dev/null 2>&1 || echo " + Quote(std::string(entry.name) + " failed") + "\n";
+                   Quote(data.string()) + flags + " >/dev/null 2>&1 || echo " + Quote(std::string(entry.name) + " failed") + "\n";
     }
     const std::string all = "cd " + Quote(scripts.string()) + " && ls | xargs -P 3 -n 1 sh";
     const fs::path run = work / ("shots-" + size + ".sh");
@@ -211,6 +214,40 @@ void PictureEveryScreen(int width, int height) {
 }
 
 TEST(ScreenShotsTest, EveryScreenAndWindowIsPicturedAt1280x720) { PictureEveryScreen(1280, 720); }
+
+// The window shows a frame in one of two ways: where it keeps its frames (on a software
+// rasteriser, as under the tests' virtual display) it draws again only what changed over the
+// frame kept and copies that to the window; else, and with --whole-frames, it draws every frame
+// whole and swaps. A screenshot run shows its last frames either way before it photographs one,
+// and both ways give the same picture, pixel for pixel.
+TEST(ScreenShotsTest, EveryScreenAndWindowDrawnInWholeFramesIsItsPictureAt1280x720) {
+    std::string faults;
+    const fs::path references = ReferencePictures(faults);
+    EXPECT_EQ(faults, "");
+    TestSupport::TempDir dir;
+    const fs::path shots = dir.Path() / "shots";
+    EXPECT_EQ(TakePictures(1280, 720, shots, dir.Path(), " --whole-frames"), "");
+    for (const ScreenPictures::Entry& entry : ScreenPictures::Entries()) {
+        if (IsMoving(entry.name)) continue;
+        const std::string file = std::string(entry.name) + "-1280x720.png";
+        Surface whole = Load(shots / file), kept = Load(references / file);
+        ASSERT_TRUE(whole && kept) << entry.name << ": " << IMG_GetError();
+        ASSERT_TRUE(whole->w == kept->w && whole->h == kept->h) << entry.name;
+        int differing = 0;
+        int left = whole->w, top = whole->h, right = -1, bottom = -1;
+        for (int y = 0; y < whole->h; ++y)
+            for (int x = 0; x < whole->w; ++x) {
+                const auto* a = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch + x * 4;
+                const auto* b = static_cast<const Uint8*>(kept->pixels) + y * kept->pitch + x * 4;
+                if (std::memcmp(a, b, 3) == 0) continue;
+                ++differing;
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+        EXPECT_EQ(differing, 0) << entry.name << " drawn in whole frames differs from its picture over kept frames in "
+                                << differing << " pixels, from (" << left << ", " << top << ") to (" << right << ", "
+                                << bottom << ")";
+    }
+}
 
 TEST(ScreenShotsTest, EveryScreenAndWindowAt1024x576IsItsPictureAt1280x720Scaled) { PictureEveryScreen(1024, 576); }
 

@@ -68,17 +68,36 @@ void ExpectColour(SDL_Surface* surface, int x, int yFromTop, Rgb expected, const
     EXPECT_NEAR(seen.b, expected.b, 3) << what;
 }
 
+constexpr const char* kVirtualDisplay = "xvfb-run -a -s '-screen 0 1280x720x24' ";
+
 // Runs the game on a scene for a few frames under a virtual display when there is none, and
 // loads the screenshot it wrote.
 std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Screenshot(const TestSupport::TempDir& dir, const std::string& scene,
                                                                 const std::string& extra = "") {
     const std::string shot = (dir.Path() / "shot.png").string();
-    const std::string display = std::getenv("DISPLAY") ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    const std::string display = std::getenv("DISPLAY") ? "" : kVirtualDisplay;
     RunResult run = RunCommand(display + Game("--scene " + scene + " --frames 5 --screenshot " + Quote(shot) +
                                               " --data-dir " + Quote(dir.Path().string()) + extra));
     EXPECT_EQ(run.status, 0) << run.output;
     return {IMG_Load(shot.c_str()), SDL_FreeSurface};
 }
+
+// The two ways the window shows its frames: over the frame it keeps, drawing only what changed,
+// where it can (a software rasteriser, as under the virtual display), and whole. The pictures
+// are the same either way.
+struct Way {
+    const char* name;
+    const char* flags;
+};
+const Way kWays[] = {{"KeptFrames", ""}, {"WholeFrames", " --whole-frames"}};
+
+class WindowPictureTest : public ::testing::TestWithParam<Way> {
+protected:
+    TestSupport::TempDir dir;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> Picture(const std::string& scene, const std::string& extra = "") {
+        return Screenshot(dir, scene, extra + GetParam().flags);
+    }
+};
 
 // Where a world point lands in the 1280x720 picture (x from the left, y from the top) for the
 // check scenes' camera at (0, 0, -distance) looking along +z with 60 degrees of view.
@@ -110,15 +129,8 @@ void WriteQuarters(const std::filesystem::path& assets, const std::string& name)
 
 }  // namespace
 
-TEST(WindowTest, ScreenshotOfTheCheckSceneShowsPanelButtonAndText) {
-    TestSupport::TempDir dir;
-    const std::string shot = (dir.Path() / "shot.png").string();
-    const std::string display = std::getenv("DISPLAY") ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
-    RunResult run = RunCommand(display + Game("--scene WindowCheck --frames 5 --screenshot " + Quote(shot) + " --data-dir " +
-                                       Quote(dir.Path().string())));
-    ASSERT_EQ(run.status, 0) << run.output;
-
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.c_str()), SDL_FreeSurface);
+TEST_P(WindowPictureTest, TheCheckSceneShowsPanelButtonAndText) {
+    auto image = Picture(App::kWindowCheckScene);
     ASSERT_TRUE(image) << IMG_GetError();
     ASSERT_EQ(image->w, 1280);
     ASSERT_EQ(image->h, 720);
@@ -148,17 +160,41 @@ TEST(WindowTest, WithoutADisplaySaysSoInOneLineAndFails) {
     EXPECT_EQ(run.output, "armored-lanes: no display to open a window on (set DISPLAY, or run with --headless)\n");
 }
 
+// On a software rasteriser (the virtual display's, whatever display the tests were given) the
+// window keeps its frames and copies what changed, so the picture tests run that way as well
+// as the whole frames' one.
+TEST(WindowTest, OnASoftwareRendererTheWindowKeepsItsFramesUnlessToldToDrawThemWhole) {
+    TestSupport::TempDir dir;
+    const struct {
+        const char* flags;
+        const char* says;
+    } cases[] = {
+        {"", ", keeping its frames: only what changed is drawn again and copied"},
+        {" --whole-frames", ", every frame drawn whole and swapped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        RunResult run = RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + kVirtualDisplay +
+                                   Game("--scene " + std::string(App::kWindowCheckScene) + " --frames 3 --data-dir " +
+                                        Quote(dir.Path().string()) + c.flags));
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::size_t line = run.output.find("[info] Window: drawn with ");
+        ASSERT_NE(line, std::string::npos) << run.output;
+        const std::string said = run.output.substr(line, run.output.find('\n', line) - line);
+        EXPECT_TRUE(said.ends_with(c.says)) << said;
+    }
+}
+
 TEST(WindowTest, HeadlessRunNeedsNoDisplay) {
     TestSupport::TempDir dir;
     RunResult run = RunCommand("env -u DISPLAY " + Game("--headless --frames 30 --data-dir " + Quote(dir.Path().string())));
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
-TEST(WindowTest, ScreenshotOfTheWorldCheckShowsNearerThingsInFront) {
-    TestSupport::TempDir dir;
+TEST_P(WindowPictureTest, TheWorldCheckShowsNearerThingsInFront) {
     using L = App::WorldCheckLayout;
     WriteQuarters(dir.Path() / "assets", L::kTexture);
-    auto image = Screenshot(dir, App::kWorldCheckScene, " --assets " + Quote((dir.Path() / "assets").string()));
+    auto image = Picture(App::kWorldCheckScene, " --assets " + Quote((dir.Path() / "assets").string()));
     ASSERT_TRUE(image) << IMG_GetError();
     ASSERT_EQ(image->w, 1280);
     ASSERT_EQ(image->h, 720);
@@ -205,9 +241,8 @@ TEST(WindowTest, ScreenshotOfTheWorldCheckShowsNearerThingsInFront) {
     }
 }
 
-TEST(WindowTest, ScreenshotOfTheInterfaceCheckShowsSlicesFillsMasksAndRichText) {
-    TestSupport::TempDir dir;
-    auto image = Screenshot(dir, App::kInterfaceCheckScene);
+TEST_P(WindowPictureTest, TheInterfaceCheckShowsSlicesFillsMasksAndRichText) {
+    auto image = Picture(App::kInterfaceCheckScene);
     ASSERT_TRUE(image) << IMG_GetError();
     ASSERT_EQ(image->w, 1280);
     ASSERT_EQ(image->h, 720);
@@ -251,10 +286,9 @@ TEST(WindowTest, ScreenshotOfTheInterfaceCheckShowsSlicesFillsMasksAndRichText) 
     EXPECT_GT(reds, 200) << "the inline picture's frame";
 }
 
-TEST(WindowTest, TheBackgroundSnapshotShowsTheSceneAsItWasWhenTaken) {
-    TestSupport::TempDir dir;
+TEST_P(WindowPictureTest, TheBackgroundSnapshotShowsTheSceneAsItWasWhenTaken) {
     using L = App::SnapshotCheckLayout;
-    auto image = Screenshot(dir, App::kSnapshotCheckScene);
+    auto image = Picture(App::kSnapshotCheckScene);
     ASSERT_TRUE(image) << IMG_GetError();
     ASSERT_EQ(image->w, 1280);
     ASSERT_EQ(image->h, 720);
@@ -283,3 +317,6 @@ TEST(WindowTest, TheBackgroundSnapshotShowsTheSceneAsItWasWhenTaken) {
     ExpectColour(image.get(), static_cast<int>(L::kSourceX + 10), 720 - static_cast<int>(L::kSourceY + 10), {255, 220, 0},
                  "the source image itself");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, WindowPictureTest, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<Way>& way) { return std::string(way.param.name); });
