@@ -5,12 +5,39 @@
 
 namespace Desktop {
 namespace {
-constexpr float kScale = 1.0f / 32768.0f;
+// Output frames a streamed voice mixes per look at its ring: its frames of them fit the ring
+// many times over at any pitch the game uses.
+constexpr int kStretchFrames = 256;
 
 float Clean(float v, float low, float high) { return std::isfinite(v) ? std::clamp(v, low, high) : low; }
 }  // namespace
 
-SoundMixer::SoundMixer(int outputFrequency) : m_outputFrequency(std::max(outputFrequency, 1)) {}
+std::shared_ptr<const PcmClip> PcmClip::Read(Engine::ISoundFile& file) {
+    const int64_t frames = file.Frames();
+    if (frames <= 0 || file.Channels() < 1) return nullptr;
+    std::vector<float> raw(static_cast<std::size_t>(frames) * file.Channels());
+    for (int64_t at = 0; at < frames;) {
+        const int64_t got = file.Read(at, frames - at, raw.data() + at * file.Channels());
+        if (got <= 0) return nullptr;
+        at += got;
+    }
+    auto clip = std::make_shared<PcmClip>();
+    clip->channels = MixedChannels(file.Channels());
+    clip->frequency = file.Frequency();
+    if (clip->channels == file.Channels()) {
+        clip->samples = std::move(raw);
+    } else {
+        clip->samples.resize(static_cast<std::size_t>(frames) * clip->channels);
+        Downmix(raw.data(), file.Channels(), frames, clip->samples.data());
+    }
+    return clip;
+}
+
+SoundMixer::SoundMixer(int outputFrequency, bool readingThread)
+    : m_outputFrequency(std::max(outputFrequency, 1)),
+      m_rampFrames(std::max(1, static_cast<int>(std::lround(kRampSeconds * static_cast<float>(m_outputFrequency))))),
+      m_release(std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(m_outputFrequency)))),
+      m_streamer(readingThread) {}
 
 SoundMixer::VoiceId SoundMixer::Play(std::shared_ptr<const PcmClip> clip, float volume, float pitch, bool loop,
                                      float startSeconds) {
@@ -19,21 +46,21 @@ SoundMixer::VoiceId SoundMixer::Play(std::shared_ptr<const PcmClip> clip, float 
     voice.channels = clip->channels;
     voice.frequency = clip->frequency;
     voice.frames = clip->Frames();
-    voice.window = clip->samples.data();
-    voice.windowFrames = voice.frames;
     voice.clip = std::move(clip);
     return Add(std::move(voice), volume, pitch, loop, startSeconds);
 }
 
-SoundMixer::VoiceId SoundMixer::Play(std::unique_ptr<WavReader> stream, float volume, float pitch, bool loop,
+SoundMixer::VoiceId SoundMixer::Play(std::unique_ptr<Engine::ISoundFile> stream, float volume, float pitch, bool loop,
                                      float startSeconds) {
-    if (!stream || stream->Frames() <= 0) return 0;
+    if (!stream || stream->Frames() <= 0 || stream->Frequency() <= 0) return 0;
+    const double start = std::clamp(static_cast<double>(Clean(startSeconds, 0.0f, 1e9f)) * stream->Frequency(), 0.0,
+                                    static_cast<double>(stream->Frames()));
     Voice voice;
-    voice.channels = stream->Channels();
     voice.frequency = stream->Frequency();
     voice.frames = stream->Frames();
-    voice.buffer.resize(static_cast<std::size_t>(kStreamFrames) * voice.channels);
-    voice.stream = std::move(stream);
+    voice.stream = std::make_shared<SoundStream>(std::move(stream), static_cast<int64_t>(start), loop);
+    voice.channels = voice.stream->Channels();
+    m_streamer.Add(voice.stream);
     return Add(std::move(voice), volume, pitch, loop, startSeconds);
 }
 
@@ -41,6 +68,7 @@ SoundMixer::VoiceId SoundMixer::Add(Voice voice, float volume, float pitch, bool
     voice.volume = voice.mixedVolume = Clean(volume, 0.0f, 1.0f);
     voice.pitch = Clean(pitch, 0.0f, 1e6f);
     voice.loop = loop;
+    voice.fade = m_rampFrames;
     voice.position = std::clamp(static_cast<double>(Clean(startSeconds, 0.0f, 1e9f)) * voice.frequency, 0.0,
                                 static_cast<double>(voice.frames));
     std::lock_guard lock(m_mutex);
@@ -61,13 +89,12 @@ const SoundMixer::Voice* SoundMixer::Find(VoiceId voice) const {
 }
 
 void SoundMixer::Stop(VoiceId voice) {
-    // The voice's stream closes outside the lock: the audio thread need not wait for it.
-    std::unique_ptr<WavReader> closing;
     std::lock_guard lock(m_mutex);
-    auto it = m_voices.find(voice);
-    if (it == m_voices.end()) return;
-    closing = std::move(it->second.stream);
-    m_voices.erase(it);
+    Voice* v = Find(voice);
+    if (!v) return;
+    v->stopped = true;
+    // A voice that makes no sound has nothing to fade.
+    if ((v->paused && v->fade == 0) || v->pitch <= 0.0f) v->ended = true;
 }
 
 void SoundMixer::SetPaused(VoiceId voice, bool paused) {
@@ -87,12 +114,15 @@ void SoundMixer::SetPitch(VoiceId voice, float pitch) {
 
 void SoundMixer::SetLoop(VoiceId voice, bool loop) {
     std::lock_guard lock(m_mutex);
-    if (Voice* v = Find(voice); v && !v->ended) v->loop = loop;
+    Voice* v = Find(voice);
+    if (!v || v->ended || v->stopped) return;
+    v->loop = loop;
+    if (v->stream) v->stream->SetLoop(loop);
 }
 
 void SoundMixer::Seek(VoiceId voice, float seconds) {
     std::lock_guard lock(m_mutex);
-    if (Voice* v = Find(voice); v && !v->ended)
+    if (Voice* v = Find(voice); v && !v->ended && !v->stopped)
         v->position = std::clamp(static_cast<double>(Clean(seconds, 0.0f, 1e9f)) * v->frequency, 0.0,
                                  static_cast<double>(v->frames));
 }
@@ -100,17 +130,18 @@ void SoundMixer::Seek(VoiceId voice, float seconds) {
 bool SoundMixer::IsPlaying(VoiceId voice) const {
     std::lock_guard lock(m_mutex);
     const Voice* v = Find(voice);
-    return v && !v->ended;
+    return v && !v->ended && !v->stopped;
 }
 
 float SoundMixer::Position(VoiceId voice) const {
     std::lock_guard lock(m_mutex);
     const Voice* v = Find(voice);
-    return v && !v->ended ? static_cast<float>(v->position / v->frequency) : 0.0f;
+    return v && !v->ended && !v->stopped ? static_cast<float>(v->position / v->frequency) : 0.0f;
 }
 
 void SoundMixer::Collect() {
-    std::vector<std::unique_ptr<WavReader>> closing;
+    // A stream's file closes outside the lock (or on the reading thread), never under Mix.
+    std::vector<std::shared_ptr<SoundStream>> closing;
     std::lock_guard lock(m_mutex);
     for (auto it = m_voices.begin(); it != m_voices.end();) {
         if (!it->second.ended) {
@@ -127,49 +158,112 @@ std::size_t SoundMixer::VoiceCount() const {
     return m_voices.size();
 }
 
-bool SoundMixer::Reach(Voice& voice, int64_t at) {
-    const int64_t last = std::min(at + 1, voice.frames - 1);
-    if (at >= voice.windowFirst && last < voice.windowFirst + voice.windowFrames) return true;
-    if (!voice.stream) return false;
-    const int64_t got = voice.stream->Read(at, kStreamFrames, voice.buffer.data());
-    voice.window = voice.buffer.data();
-    voice.windowFirst = at;
-    voice.windowFrames = got;
-    return got > 0 && last < at + got;
+int64_t SoundMixer::LateBlocks() const {
+    std::lock_guard lock(m_mutex);
+    return m_lateBlocks;
 }
 
-void SoundMixer::MixVoice(Voice& voice, float* out, int frames) {
-    const float from = voice.mixedVolume, to = voice.volume;
-    voice.mixedVolume = to;
-    if (voice.paused || voice.pitch <= 0.0f) return;
+void SoundMixer::ReadAhead() {
+    while (m_streamer.FillOnce()) {
+    }
+}
+
+template <class FrameAt>
+void SoundMixer::MixStretch(Voice& voice, float* out, int from, int to, int frames, float startVolume, FrameAt frameAt) {
     const double step = static_cast<double>(voice.pitch) * voice.frequency / m_outputFrequency;
     const double end = static_cast<double>(voice.frames);
-    const int channels = voice.channels;
-    const int right = channels > 1 ? 1 : 0;
-    for (int i = 0; i < frames; ++i) {
+    const int target = voice.paused || voice.stopped ? 0 : m_rampFrames;
+    const int right = voice.channels > 1 ? 1 : 0;
+    for (int i = from; i < to; ++i) {
         if (voice.position >= end) {
             if (!voice.loop) {
                 voice.ended = true;
                 return;
             }
             voice.position = std::fmod(voice.position, end);
+            ++voice.lap;
         }
-        const int64_t a = static_cast<int64_t>(voice.position);
-        if (!Reach(voice, a)) {
-            // A stream that fails ends its voice rather than repeat a stretch.
-            voice.ended = true;
-            return;
+        if (voice.fade != target) {
+            voice.fade += target > voice.fade ? 1 : -1;
+            if (voice.fade == 0) {
+                // Faded out: a stopped voice ends, a paused one holds its place.
+                voice.ended = voice.stopped;
+                return;
+            }
         }
-        const int64_t b = std::min(a + 1, voice.frames - 1);
-        const float t = static_cast<float>(voice.position - static_cast<double>(a));
-        const int16_t* pa = voice.window + (a - voice.windowFirst) * channels;
-        const int16_t* pb = voice.window + (b - voice.windowFirst) * channels;
-        const float gain = (from + (to - from) * (static_cast<float>(i + 1) / static_cast<float>(frames))) * kScale;
-        out[2 * i] += (pa[0] + (pb[0] - pa[0]) * t) * gain;
-        out[2 * i + 1] += (pa[right] + (pb[right] - pa[right]) * t) * gain;
+        if (out) {
+            const int64_t a = static_cast<int64_t>(voice.position);
+            const int64_t at = voice.lap * voice.frames + a;
+            // The frame after the last is the first again when the clip loops.
+            const int64_t next = a + 1 < voice.frames || voice.loop ? at + 1 : at;
+            const float* pa = frameAt(at);
+            const float* pb = frameAt(next);
+            const float t = static_cast<float>(voice.position - static_cast<double>(a));
+            const float volume = startVolume + (voice.volume - startVolume) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+            const float gain = volume * kHeadroom * static_cast<float>(voice.fade) / static_cast<float>(m_rampFrames);
+            out[2 * i] += (pa[0] + (pb[0] - pa[0]) * t) * gain;
+            out[2 * i + 1] += (pa[right] + (pb[right] - pa[right]) * t) * gain;
+        }
         voice.position += step;
     }
     if (voice.position >= end && !voice.loop) voice.ended = true;
+}
+
+void SoundMixer::MixVoice(Voice& voice, float* out, int frames) {
+    const float from = voice.mixedVolume;
+    voice.mixedVolume = voice.volume;
+    if (voice.paused && voice.fade == 0) return;
+    if (voice.pitch <= 0.0f) {
+        voice.ended = voice.stopped;
+        return;
+    }
+    if (voice.clip) {
+        const float* samples = voice.clip->samples.data();
+        MixStretch(voice, out, 0, frames, frames, from,
+                   [&](int64_t at) { return samples + (at % voice.frames) * voice.channels; });
+        return;
+    }
+    SoundStream& stream = *voice.stream;
+    bool late = false;
+    for (int at = 0; at < frames && !voice.ended && !(voice.paused && voice.fade == 0); at += kStretchFrames) {
+        const int n = std::min(kStretchFrames, frames - at);
+        const double step = static_cast<double>(voice.pitch) * voice.frequency / m_outputFrequency;
+        const int64_t lapStart = voice.lap * voice.frames;
+        const int64_t first = lapStart + static_cast<int64_t>(voice.position);
+        int64_t last = first + static_cast<int64_t>(std::ceil(n * step)) + 1;
+        if (!voice.loop) last = std::min(last, lapStart + voice.frames - 1);
+        switch (stream.Ask(first, std::max(first, last))) {
+            case SoundStream::Reach::Ready:
+                MixStretch(voice, out, at, at + n, frames, from, [&](int64_t frame) { return stream.Frame(frame); });
+                break;
+            case SoundStream::Reach::Behind:
+                // Silence, and on with the clip's time.
+                late = true;
+                MixStretch(voice, nullptr, at, at + n, frames, from, [](int64_t) -> const float* { return nullptr; });
+                break;
+            case SoundStream::Reach::Failed:
+                // A stream that fails ends its voice rather than repeat a stretch.
+                voice.ended = true;
+                break;
+        }
+        stream.Release(voice.lap * voice.frames + static_cast<int64_t>(voice.position));
+    }
+    m_lateBlocks += late;
+}
+
+void SoundMixer::Limit(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        float& left = out[2 * i];
+        float& right = out[2 * i + 1];
+        if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
+        // Peaks pull the gain down at once; it comes back over the release time.
+        m_envelope = std::max(std::max(std::abs(left), std::abs(right)), m_envelope * m_release);
+        if (m_envelope > kCeiling) {
+            const float gain = kCeiling / m_envelope;
+            left *= gain;
+            right *= gain;
+        }
+    }
 }
 
 void SoundMixer::Mix(float* out, int frames) {
@@ -178,7 +272,7 @@ void SoundMixer::Mix(float* out, int frames) {
     std::lock_guard lock(m_mutex);
     for (auto& [id, voice] : m_voices)
         if (!voice.ended) MixVoice(voice, out, frames);
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
 }
 
 }  // namespace Desktop

@@ -5,37 +5,45 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/WavReader.h"
+#include "engine/audio/SoundFile.h"
+#include "platform/desktop/SoundStream.h"
 
 namespace Desktop {
 
-// A clip's sound held whole: 16-bit samples, interleaved, at the clip's own rate. Shared by
-// every voice that plays it.
+// A clip's sound held whole: float samples of one or two channels (more are folded down when
+// read), interleaved, at the clip's own rate. Shared by every voice that plays it.
 struct PcmClip {
     int channels = 1;
     int frequency = 44100;
-    std::vector<int16_t> samples;
+    std::vector<float> samples;
 
     int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+    // The whole of an open file, folded down to stereo; null when the file fails.
+    static std::shared_ptr<const PcmClip> Read(Engine::ISoundFile& file);
 };
 
 // The voices of the desktop's sound and their mixing into the output, stereo float frames at
-// the output's rate. A voice plays a clip held whole or streams one through a WavReader of its
-// own, a few thousand frames at a time, so that two long clips (music cross-fading) play at
-// once while only their current stretch is in memory. Each voice is resampled on the fly to
-// its pitch (linear between neighbouring frames); a mono clip plays on both sides and a clip of
-// more channels plays its first two. Volume changes glide over one mixed block, so that a fade
-// does not click. The calls are made from the main thread and Mix from the audio thread; a
-// lock keeps them apart.
+// the output's rate. A voice plays a clip held whole or streams one from its file: a reading
+// thread keeps about a second of it ahead in the voice's ring (SoundStream), so that Mix, on
+// the audio thread, never touches a file; a stream whose reader is behind plays silence until
+// it catches up. Each voice is resampled on the fly to its pitch (linear between neighbouring
+// frames, across a loop's seam to its first frame); a mono clip plays on both sides. Volume
+// changes glide over one mixed block; a stop or a pause fades the voice out over kRampSeconds
+// and a resume fades it back in, so that none clicks. The mix keeps headroom (each voice at
+// kHeadroom) and a limiter holds its peaks under kCeiling, so that a loud moment is turned
+// down for a while instead of clipping. The calls are made from the main thread and Mix from
+// the audio thread; a lock keeps them apart, held by Mix only while it mixes what is at hand.
 class SoundMixer {
 public:
     using VoiceId = uint32_t;
 
-    explicit SoundMixer(int outputFrequency);
+    // Without the reading thread, streams fill only in ReadAhead (tests drive it).
+    explicit SoundMixer(int outputFrequency, bool readingThread = true);
 
     // 0 when the clip has no frames. startSeconds is clamped to the clip.
     VoiceId Play(std::shared_ptr<const PcmClip> clip, float volume, float pitch, bool loop, float startSeconds);
-    VoiceId Play(std::unique_ptr<WavReader> stream, float volume, float pitch, bool loop, float startSeconds);
+    VoiceId Play(std::unique_ptr<Engine::ISoundFile> stream, float volume, float pitch, bool loop, float startSeconds);
+    // The voice stops playing at once and fades out.
     void Stop(VoiceId voice);
     void SetPaused(VoiceId voice, bool paused);
     void SetVolume(VoiceId voice, float volume);
@@ -50,44 +58,58 @@ public:
     // Forgets the voices that ended, freeing what they held.
     void Collect();
     std::size_t VoiceCount() const;
+    // Blocks in which a streamed voice played silence because its reader was behind.
+    int64_t LateBlocks() const;
+    // Fills every stream's ring as far as it goes, on the calling thread; for a mixer without
+    // the reading thread.
+    void ReadAhead();
 
-    // Writes `frames` stereo frames (2 x frames floats, from -1 to 1) of every playing voice.
+    // Writes `frames` stereo frames (2 x frames floats) of every playing voice.
     void Mix(float* out, int frames);
 
-    // Frames of a streamed clip read at once.
-    static constexpr int64_t kStreamFrames = 4096;
+    static constexpr float kHeadroom = 0.7f;
+    static constexpr float kCeiling = 0.9f;
+    static constexpr float kRampSeconds = 0.005f;
+    // How fast the limiter lets go once a peak has passed.
+    static constexpr float kReleaseSeconds = 0.15f;
 
 private:
     struct Voice {
         std::shared_ptr<const PcmClip> clip;
-        std::unique_ptr<WavReader> stream;
+        std::shared_ptr<SoundStream> stream;
         int channels = 1;
         int frequency = 44100;
         int64_t frames = 0;
-        // The frames at hand: the whole clip, or the stretch of the stream read last.
-        const int16_t* window = nullptr;
-        int64_t windowFirst = 0, windowFrames = 0;
-        std::vector<int16_t> buffer;
         double position = 0.0;  // in the clip's frames
+        int64_t lap = 0;        // laps of a looping stream played, for its ring
         float volume = 1.0f;
         float mixedVolume = 1.0f;  // the volume the last block ended at
+        int fade = 0;              // the stop and pause ramp, 0 (silent) to m_rampFrames (full); set in Add
         float pitch = 1.0f;
         bool loop = false;
         bool paused = false;
+        bool stopped = false;  // no longer playing; fading out
         bool ended = false;
     };
     VoiceId Add(Voice voice, float volume, float pitch, bool loop, float startSeconds);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    // Makes the window hold frames `at` and `at + 1` (the last frame alone at the end); false
-    // when the stream cannot give them.
-    static bool Reach(Voice& voice, int64_t at);
     void MixVoice(Voice& voice, float* out, int frames);
+    // Mixes frames [from, to) of the block; `frameAt(a)` is the clip's frame a of the lap
+    // being played (a may be Frames() for the next lap's first frame).
+    template <class FrameAt>
+    void MixStretch(Voice& voice, float* out, int from, int to, int frames, float startVolume, FrameAt frameAt);
+    void Limit(float* out, int frames);
 
     int m_outputFrequency;
+    int m_rampFrames;
+    float m_release;
     mutable std::mutex m_mutex;
     VoiceId m_next = 1;
     std::unordered_map<VoiceId, Voice> m_voices;
+    float m_envelope = 0.0f;  // the limiter's
+    int64_t m_lateBlocks = 0;
+    SoundStreamer m_streamer;
 };
 
 }  // namespace Desktop
