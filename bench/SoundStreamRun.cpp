@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> done{false};
     Clock::duration longestSetter{};
-    long setterCalls = 0;
+    long setterCalls = 0, slowSetters = 0;
     std::thread setters([&] {
         auto next = Clock::now();
         for (long i = 0; !done.load(); ++i) {
@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
                 mixer.SetVolume(voice, 0.6f + 0.2f * static_cast<float>(i % 7) / 7.0f);
             else
                 mixer.SetPitch(voice, 0.9f + 0.1f * static_cast<float>(i % 5) / 5.0f);
-            longestSetter = std::max(longestSetter, Clock::now() - start);
+            const auto took = Clock::now() - start;
+            longestSetter = std::max(longestSetter, took);
+            slowSetters += took > std::chrono::microseconds(100);
             ++setterCalls;
             next += std::chrono::microseconds(500);
             std::this_thread::sleep_until(next);
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
 
     std::printf("blocks mixed: %d of %d frames (%d s)\n", blocks, kBlock, seconds);
     std::printf("Mix: longest %.3f ms, mean %.3f ms\n", Ms(longestMix), Ms(totalMix) / blocks);
-    std::printf("setters: %ld calls, longest %.3f ms\n", setterCalls, Ms(longestSetter));
+    std::printf("setters: %ld calls, longest %.3f ms, %ld over 0.1 ms\n", setterCalls, Ms(longestSetter), slowSetters);
     std::printf("blocks the stream was behind: %lld\n", static_cast<long long>(mixer.LateBlocks()));
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,11 @@ struct PcmClip {
 // changes glide over one mixed block; a stop or a pause fades the voice out over kRampSeconds
 // and a resume fades it back in, so that none clicks. The mix keeps headroom (each voice at
 // kHeadroom) and a limiter holds its peaks under kCeiling, so that a loud moment is turned
-// down for a while instead of clipping. The calls are made from the main thread and Mix from
-// the audio thread; a lock keeps them apart, held by Mix only while it mixes what is at hand.
+// down for a while instead of clipping.
+// Every call but Mix comes from one thread, the main thread; Mix from the audio thread. The
+// setters, Stop and the queries take no lock: they hand the voice its new state through atomics
+// that Mix picks up at its next block. Play and Collect, which add and remove voices, share a
+// lock with Mix, which holds it only while it mixes what is at hand.
 class SoundMixer {
 public:
     using VoiceId = uint32_t;
@@ -42,6 +46,7 @@ public:
 
     // 0 when the clip has no frames. startSeconds is clamped to the clip.
     VoiceId Play(std::shared_ptr<const PcmClip> clip, float volume, float pitch, bool loop, float startSeconds);
+    // Reads the stream's first stretch before it returns; the rest is read ahead as it plays.
     VoiceId Play(std::unique_ptr<Engine::ISoundFile> stream, float volume, float pitch, bool loop, float startSeconds);
     // The voice stops playing at once and fades out.
     void Stop(VoiceId voice);
@@ -75,30 +80,43 @@ public:
 
 private:
     struct Voice {
+        // Handed from the main thread to Mix.
+        std::atomic<float> volume{1.0f};
+        std::atomic<float> pitch{1.0f};
+        std::atomic<bool> loop{false};
+        std::atomic<bool> paused{false};
+        std::atomic<bool> stopped{false};  // no longer playing; fading out
+        std::atomic<double> seekTo{-1.0};  // the frame to jump to at the next block; below 0 none
+        // Handed from Mix to the main thread.
+        std::atomic<double> shownPosition{0.0};
+        std::atomic<bool> ended{false};
+        // Fixed at Play.
         std::shared_ptr<const PcmClip> clip;
         std::shared_ptr<SoundStream> stream;
         int channels = 1;
         int frequency = 44100;
         int64_t frames = 0;
-        double position = 0.0;  // in the clip's frames
-        int64_t lap = 0;        // laps of a looping stream played, for its ring
-        float volume = 1.0f;
+        // Mix's own.
+        double position = 0.0;     // in the clip's frames
+        int64_t lap = 0;           // laps of a looping clip played, for a stream's ring
         float mixedVolume = 1.0f;  // the volume the last block ended at
-        int fade = 0;              // the stop and pause ramp, 0 (silent) to m_rampFrames (full); set in Add
-        float pitch = 1.0f;
-        bool loop = false;
-        bool paused = false;
-        bool stopped = false;  // no longer playing; fading out
-        bool ended = false;
+        int fade = 0;              // the stop and pause ramp, 0 (silent) to m_rampFrames (full)
     };
-    VoiceId Add(Voice voice, float volume, float pitch, bool loop, float startSeconds);
+    // What Mix uses of a voice's handed state during one block.
+    struct Block {
+        float volume, pitch;
+        bool loop, silenced, stopped;
+    };
+    VoiceId Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, float startSeconds);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
     void MixVoice(Voice& voice, float* out, int frames);
-    // Mixes frames [from, to) of the block; `frameAt(a)` is the clip's frame a of the lap
-    // being played (a may be Frames() for the next lap's first frame).
+    void MixStream(Voice& voice, const Block& block, float* out, int frames, float startVolume);
+    // Frames [from, to) of the block (none written when out is null); frameAt(f) gives frame f
+    // counted along the voice's laps.
     template <class FrameAt>
-    void MixStretch(Voice& voice, float* out, int from, int to, int frames, float startVolume, FrameAt frameAt);
+    void MixStretch(Voice& voice, const Block& block, float* out, int from, int to, int frames, float startVolume,
+                    FrameAt frameAt);
     void Limit(float* out, int frames);
 
     int m_outputFrequency;
@@ -106,9 +124,9 @@ private:
     float m_release;
     mutable std::mutex m_mutex;
     VoiceId m_next = 1;
-    std::unordered_map<VoiceId, Voice> m_voices;
+    std::unordered_map<VoiceId, std::unique_ptr<Voice>> m_voices;
     float m_envelope = 0.0f;  // the limiter's
-    int64_t m_lateBlocks = 0;
+    std::atomic<int64_t> m_lateBlocks{0};
     SoundStreamer m_streamer;
 };
 

@@ -72,7 +72,7 @@ SoundStream::Reach SoundStream::Ask(int64_t first, int64_t last) {
         return m_failedGeneration.load(std::memory_order_acquire) == m_askGeneration ? Reach::Failed : Reach::Behind;
     }
     // Elsewhere: the reader starts again there.
-    ++m_askGeneration;
+    m_askGeneration = m_askGeneration % kGenerations + 1;
     m_askStart = first;
     m_askDrained = 0;
     m_drained.store(Pack(m_askGeneration, 0), std::memory_order_release);

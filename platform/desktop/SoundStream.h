@@ -65,6 +65,8 @@ private:
     static uint64_t GenerationOf(uint64_t packed) { return packed >> kCountBits; }
     static int64_t CountOf(uint64_t packed) { return static_cast<int64_t>(packed & ((uint64_t(1) << kCountBits) - 1)); }
     static constexpr int kCountBits = 40;
+    // Generations count round from 1 within the bits left above the count.
+    static constexpr uint64_t kGenerations = (uint64_t(1) << (64 - kCountBits)) - 1;
 
     std::unique_ptr<Engine::ISoundFile> m_file;
     int m_fileChannels;

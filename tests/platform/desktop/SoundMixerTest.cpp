@@ -125,22 +125,27 @@ TEST_F(SoundMixerTest, AStreamedClipSoundsExactlyAsTheSameClipHeldWholeAcrossIts
     EXPECT_EQ(streamed.LateBlocks(), 2);
 }
 
-// The reader runs behind (here: it is not run at all): the streamed voice is silent, the held
-// one sounds, Mix returns at once, and the stream's time goes on; once the reader catches up the
-// voice plays the place it has reached.
+// The reader runs behind (here: it is not run at all after the jump): the streamed voice is
+// silent, the held one sounds, Mix returns at once, and the stream's time goes on; once the
+// reader catches up the voice plays the place it has reached.
 TEST_F(SoundMixerTest, AStreamWhoseReaderIsBehindPlaysSilenceAndGoesOnWithItsTime) {
     const std::vector<int16_t> ramp = Ramp(16000);
     const auto path = Write("long.wav", Wav16(8000, ramp));
     SoundMixer mixer(8000, false), reference(8000, false);
     const auto stream = mixer.Play(Open(path), 1.0f, 1.0f, false, 0.0f);
-    mixer.Play(Held({0.5f}, 8000), 1.0f, 1.0f, true, 0.0f);
+    const auto held = reference.Play(Held(Floats(ramp), 8000), 1.0f, 1.0f, false, 0.0f);
+    for (SoundMixer* m : {&mixer, &reference}) m->Play(Held({0.5f}, 8000), 1.0f, 1.0f, true, 0.0f);
     std::vector<float> out(2 * 100);
+    mixer.Mix(out.data(), 100);
+    EXPECT_NE(out, std::vector<float>(200, 0.5f * kH)) << "Play read the stream's first stretch";
+    EXPECT_EQ(mixer.LateBlocks(), 0);
+    mixer.Seek(stream, 1.0f);
     mixer.Mix(out.data(), 100);
     EXPECT_EQ(out, std::vector<float>(200, 0.5f * kH)) << "only the held voice";
     EXPECT_EQ(mixer.LateBlocks(), 1);
-    EXPECT_FLOAT_EQ(mixer.Position(stream), 100.0f / 8000.0f);
-    reference.Play(Held(Floats(ramp), 8000), 1.0f, 1.0f, false, 0.0f);
-    reference.Play(Held({0.5f}, 8000), 1.0f, 1.0f, true, 0.0f);
+    EXPECT_FLOAT_EQ(mixer.Position(stream), 1.0f + 100.0f / 8000.0f);
+    Run(reference, 100);
+    reference.Seek(held, 1.0f);
     Run(reference, 100);
     EXPECT_EQ(Run(mixer, 3000), Run(reference, 3000));
     EXPECT_EQ(mixer.LateBlocks(), 1);
