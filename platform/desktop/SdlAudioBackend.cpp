@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/core/Log.h"
 
 namespace Desktop {
@@ -15,32 +15,6 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kBlockFrames = 1024;
 
-// A WAV file SDL decodes (the compressed codings), as 16-bit samples at its own rate.
-std::shared_ptr<const PcmClip> DecodeWithSdl(const std::string& path, std::string& error) {
-    SDL_AudioSpec coding;
-    Uint8* data = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &coding, &data, &bytes)) return error = SDL_GetError(), nullptr;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, coding.format, coding.channels, coding.freq, AUDIO_S16SYS, coding.channels, coding.freq) < 0) {
-        error = SDL_GetError();
-        SDL_FreeWAV(data);
-        return nullptr;
-    }
-    auto clip = std::make_shared<PcmClip>();
-    clip->channels = coding.channels;
-    clip->frequency = coding.freq;
-    std::vector<Uint8> work(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), data, bytes);
-    SDL_FreeWAV(data);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return error = SDL_GetError(), nullptr;
-    const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes;
-    clip->samples.resize(converted / sizeof(int16_t));
-    std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(int16_t));
-    return clip;
-}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
@@ -109,36 +83,24 @@ void SdlAudioBackend::Fill(void* self, unsigned char* stream, int bytes) {
     backend->m_mixer->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-std::shared_ptr<const PcmClip> SdlAudioBackend::Whole(const Engine::AudioClip& clip) {
-    const std::string path = clip.File().string();
-    if (auto it = m_clips.find(path); it != m_clips.end()) return it->second;
-    std::string error;
-    std::shared_ptr<PcmClip> pcm;
-    if (auto reader = WavReader::Open(clip.File(), error)) {
-        pcm = std::make_shared<PcmClip>();
-        pcm->channels = reader->Channels();
-        pcm->frequency = reader->Frequency();
-        pcm->samples = reader->ReadAll();
-        if (pcm->samples.empty()) pcm.reset(), error = "the file could not be read";
-    } else if (auto decoded = DecodeWithSdl(path, error)) {
-        pcm = std::const_pointer_cast<PcmClip>(decoded);
-    }
-    if (!pcm) Engine::Log::Warning("Sound '" + clip.Name() + "' could not be read: " + error);
-    m_clips.emplace(path, pcm);
-    return pcm;
-}
-
 Engine::VoiceId SdlAudioBackend::Play(std::shared_ptr<const Engine::AudioClip> clip, float volume, float pitch, bool loop,
                                       float startSeconds) {
     if (!clip) return Engine::NoVoice;
     if (!EnsureDevice()) return m_silent->Play(std::move(clip), volume, pitch, loop, startSeconds);
     if (clip->File().empty()) return Engine::NoVoice;
-    if (clip->Length() > kStreamSeconds) {
-        std::string error;
-        if (auto stream = WavReader::Open(clip->File(), error))
-            return m_mixer->Play(std::move(stream), volume, pitch, loop, startSeconds);
-    }
-    return m_mixer->Play(Whole(*clip), volume, pitch, loop, startSeconds);
+    const std::string path = clip->File().string();
+    if (auto known = m_clips.find(path); known != m_clips.end())
+        return m_mixer->Play(known->second, volume, pitch, loop, startSeconds);
+    std::string error;
+    std::unique_ptr<Engine::ISoundFile> file = Engine::SoundFiles::Open(clip->File(), error);
+    if (file && file->Frames() > static_cast<int64_t>(kStreamSeconds * static_cast<float>(file->Frequency())))
+        return m_mixer->Play(std::move(file), volume, pitch, loop, startSeconds);
+    std::shared_ptr<const PcmClip> whole = file ? PcmClip::Read(*file) : nullptr;
+    if (file && !whole) error = "the file could not be read";
+    // A sound that cannot be read is silent from then on, with one warning.
+    if (!whole) Engine::Log::Warning("Sound '" + clip->Name() + "' could not be read: " + error);
+    m_clips.emplace(path, whole);
+    return m_mixer->Play(std::move(whole), volume, pitch, loop, startSeconds);
 }
 
 void SdlAudioBackend::Stop(Engine::VoiceId voice) {

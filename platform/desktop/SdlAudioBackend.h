@@ -12,11 +12,11 @@ namespace Desktop {
 // Sound through SDL2's audio device, mixed by the game's own SoundMixer. Nothing of the audio
 // is started until the first sound plays: then SDL's audio opens and the device starts. When
 // it cannot, that is logged once and the backend goes on as the silent NullAudioBackend does,
-// keeping every voice's time. Clips of up to kStreamSeconds are read once, whole, and shared
-// by their voices; a longer clip (the music) streams from its file, each voice reading its own
-// stretch as it plays. Clips are WAV files; their data is decoded by the game when it is plain
-// PCM or float, and by SDL (ADPCM, A-law and the like) when it is compressed, which is then read
-// whole. Pitch changes take effect on the voice as it plays.
+// keeping every voice's time. Sound files are read through Engine::SoundFiles (libsndfile on
+// the desktop): clips of up to kStreamSeconds are read once, whole, and shared by their voices;
+// a longer clip (the music) streams from its file, read ahead off the audio thread. A file that
+// cannot be read plays as silence, with one warning naming it. Pitch changes take effect on the
+// voice as it plays.
 class SdlAudioBackend : public Engine::IAudioBackend {
 public:
     // Null with a reason when SDL has no audio driver to try (SDL_AUDIODRIVER naming none it
@@ -47,8 +47,6 @@ private:
     SdlAudioBackend() = default;
     // Opens the device at the first call; false (and silent from then on) when it cannot.
     bool EnsureDevice();
-    // The clip's sound, read once; null (warned once) when it cannot be read.
-    std::shared_ptr<const PcmClip> Whole(const Engine::AudioClip& clip);
     static void Fill(void* self, unsigned char* stream, int bytes);
 
     unsigned m_device = 0;
@@ -56,6 +54,7 @@ private:
     std::unique_ptr<SoundMixer> m_mixer;
     // The silent stand-in once the device could not be opened.
     std::unique_ptr<Engine::NullAudioBackend> m_silent;
+    // The clips read whole, by file; null for a file that could not be read.
     std::unordered_map<std::string, std::shared_ptr<const PcmClip>> m_clips;
 };
 

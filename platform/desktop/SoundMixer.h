@@ -1,41 +1,54 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/WavReader.h"
+#include "engine/audio/SoundFile.h"
+#include "platform/desktop/SoundStream.h"
 
 namespace Desktop {
 
-// A clip's sound held whole: 16-bit samples, interleaved, at the clip's own rate. Shared by
-// every voice that plays it.
+// A clip's sound held whole: float samples of one or two channels (more are folded down when
+// read), interleaved, at the clip's own rate. Shared by every voice that plays it.
 struct PcmClip {
     int channels = 1;
     int frequency = 44100;
-    std::vector<int16_t> samples;
+    std::vector<float> samples;
 
     int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+    // The whole of an open file, folded down to stereo; null when the file fails.
+    static std::shared_ptr<const PcmClip> Read(Engine::ISoundFile& file);
 };
 
 // The voices of the desktop's sound and their mixing into the output, stereo float frames at
-// the output's rate. A voice plays a clip held whole or streams one through a WavReader of its
-// own, a few thousand frames at a time, so that two long clips (music cross-fading) play at
-// once while only their current stretch is in memory. Each voice is resampled on the fly to
-// its pitch (linear between neighbouring frames); a mono clip plays on both sides and a clip of
-// more channels plays its first two. Volume changes glide over one mixed block, so that a fade
-// does not click. The calls are made from the main thread and Mix from the audio thread; a
-// lock keeps them apart.
+// the output's rate. A voice plays a clip held whole or streams one from its file: a reading
+// thread keeps about a second of it ahead in the voice's ring (SoundStream), so that Mix, on
+// the audio thread, never touches a file; a stream whose reader is behind plays silence until
+// it catches up. Each voice is resampled on the fly to its pitch (linear between neighbouring
+// frames, across a loop's seam to its first frame); a mono clip plays on both sides. Volume
+// changes glide over one mixed block; a stop or a pause fades the voice out over kRampSeconds
+// and a resume fades it back in, so that none clicks. The mix keeps headroom (each voice at
+// kHeadroom) and a limiter holds its peaks under kCeiling, so that a loud moment is turned
+// down for a while instead of clipping.
+// Every call but Mix comes from one thread, the main thread; Mix from the audio thread. The
+// setters, Stop and the queries take no lock: they hand the voice its new state through atomics
+// that Mix picks up at its next block. Play and Collect, which add and remove voices, share a
+// lock with Mix, which holds it only while it mixes what is at hand.
 class SoundMixer {
 public:
     using VoiceId = uint32_t;
 
-    explicit SoundMixer(int outputFrequency);
+    // Without the reading thread, streams fill only in ReadAhead (tests drive it).
+    explicit SoundMixer(int outputFrequency, bool readingThread = true);
 
     // 0 when the clip has no frames. startSeconds is clamped to the clip.
     VoiceId Play(std::shared_ptr<const PcmClip> clip, float volume, float pitch, bool loop, float startSeconds);
-    VoiceId Play(std::unique_ptr<WavReader> stream, float volume, float pitch, bool loop, float startSeconds);
+    // Reads the stream's first stretch before it returns; the rest is read ahead as it plays.
+    VoiceId Play(std::unique_ptr<Engine::ISoundFile> stream, float volume, float pitch, bool loop, float startSeconds);
+    // The voice stops playing at once and fades out.
     void Stop(VoiceId voice);
     void SetPaused(VoiceId voice, bool paused);
     void SetVolume(VoiceId voice, float volume);
@@ -50,44 +63,71 @@ public:
     // Forgets the voices that ended, freeing what they held.
     void Collect();
     std::size_t VoiceCount() const;
+    // Blocks in which a streamed voice played silence because its reader was behind.
+    int64_t LateBlocks() const;
+    // Fills every stream's ring as far as it goes, on the calling thread; for a mixer without
+    // the reading thread.
+    void ReadAhead();
 
-    // Writes `frames` stereo frames (2 x frames floats, from -1 to 1) of every playing voice.
+    // Writes `frames` stereo frames (2 x frames floats) of every playing voice.
     void Mix(float* out, int frames);
 
-    // Frames of a streamed clip read at once.
-    static constexpr int64_t kStreamFrames = 4096;
+    static constexpr float kHeadroom = 0.7f;
+    static constexpr float kCeiling = 0.9f;
+    static constexpr float kRampSeconds = 0.005f;
+    // How fast the limiter lets go once a peak has passed.
+    static constexpr float kReleaseSeconds = 0.15f;
 
 private:
     struct Voice {
+        // Handed from the main thread to Mix.
+        std::atomic<float> volume{1.0f};
+        std::atomic<float> pitch{1.0f};
+        std::atomic<bool> loop{false};
+        std::atomic<bool> paused{false};
+        std::atomic<bool> stopped{false};  // no longer playing; fading out
+        std::atomic<double> seekTo{-1.0};  // the frame to jump to at the next block; below 0 none
+        // Handed from Mix to the main thread.
+        std::atomic<double> shownPosition{0.0};
+        std::atomic<bool> ended{false};
+        // Fixed at Play.
         std::shared_ptr<const PcmClip> clip;
-        std::unique_ptr<WavReader> stream;
+        std::shared_ptr<SoundStream> stream;
         int channels = 1;
         int frequency = 44100;
         int64_t frames = 0;
-        // The frames at hand: the whole clip, or the stretch of the stream read last.
-        const int16_t* window = nullptr;
-        int64_t windowFirst = 0, windowFrames = 0;
-        std::vector<int16_t> buffer;
-        double position = 0.0;  // in the clip's frames
-        float volume = 1.0f;
+        // Mix's own.
+        double position = 0.0;     // in the clip's frames
+        int64_t lap = 0;           // laps of a looping clip played, for a stream's ring
         float mixedVolume = 1.0f;  // the volume the last block ended at
-        float pitch = 1.0f;
-        bool loop = false;
-        bool paused = false;
-        bool ended = false;
+        int fade = 0;              // the stop and pause ramp, 0 (silent) to m_rampFrames (full)
     };
-    VoiceId Add(Voice voice, float volume, float pitch, bool loop, float startSeconds);
+    // What Mix uses of a voice's handed state during one block.
+    struct Block {
+        float volume, pitch;
+        bool loop, silenced, stopped;
+    };
+    VoiceId Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, float startSeconds);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    // Makes the window hold frames `at` and `at + 1` (the last frame alone at the end); false
-    // when the stream cannot give them.
-    static bool Reach(Voice& voice, int64_t at);
     void MixVoice(Voice& voice, float* out, int frames);
+    void MixStream(Voice& voice, const Block& block, float* out, int frames, float startVolume);
+    // Frames [from, to) of the block (none written when out is null); frameAt(f) gives frame f
+    // counted along the voice's laps.
+    template <class FrameAt>
+    void MixStretch(Voice& voice, const Block& block, float* out, int from, int to, int frames, float startVolume,
+                    FrameAt frameAt);
+    void Limit(float* out, int frames);
 
     int m_outputFrequency;
+    int m_rampFrames;
+    float m_release;
     mutable std::mutex m_mutex;
     VoiceId m_next = 1;
-    std::unordered_map<VoiceId, Voice> m_voices;
+    std::unordered_map<VoiceId, std::unique_ptr<Voice>> m_voices;
+    float m_envelope = 0.0f;  // the limiter's
+    std::atomic<int64_t> m_lateBlocks{0};
+    SoundStreamer m_streamer;
 };
 
 }  // namespace Desktop

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/io/DataFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -13,70 +12,60 @@ using namespace Engine;
 
 namespace {
 
-void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void Put16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
+// A sound file of a given shape, as the installed reader would open it.
+class FakeSoundFile : public ISoundFile {
+public:
+    FakeSoundFile(int channels, int frequency, int64_t frames) : m_channels(channels), m_frequency(frequency), m_frames(frames) {}
+    int Channels() const override { return m_channels; }
+    int Frequency() const override { return m_frequency; }
+    int64_t Frames() const override { return m_frames; }
+    int64_t Read(int64_t, int64_t, float*) override { return 0; }
 
-// A 16-bit PCM WAV with an extra chunk before "data"; dataBytes may claim more than is written.
-std::string Wav(uint16_t channels, uint32_t rate, uint32_t dataBytes, uint32_t written) {
-    std::string body = "WAVE";
-    body += "fmt ";
-    Put32(body, 16);
-    Put16(body, 1);
-    Put16(body, channels);
-    Put32(body, rate);
-    Put32(body, rate * channels * 2);
-    Put16(body, static_cast<uint16_t>(channels * 2));
-    Put16(body, 16);
-    body += "LIST";
-    Put32(body, 3);
-    body += "abc";
-    body.push_back('\0');  // pad byte of the odd-sized chunk
-    body += "data";
-    Put32(body, dataBytes);
-    body.append(written, '\0');
-    std::string out = "RIFF";
-    Put32(out, static_cast<uint32_t>(body.size()));
-    return out + body;
+private:
+    int m_channels, m_frequency;
+    int64_t m_frames;
+};
+
+// The reader the fixture installs: "channels rate frames" in the file opens as that shape,
+// anything else is refused with the file's text as the reason.
+std::unique_ptr<ISoundFile> OpenFake(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    int channels = 0, frequency = 0;
+    int64_t frames = 0;
+    if (in >> channels >> frequency >> frames) return std::make_unique<FakeSoundFile>(channels, frequency, frames);
+    std::ifstream again(file);
+    std::getline(again, error);
+    return nullptr;
 }
 
 class AudioClipTest : public ::testing::Test {
 protected:
-    AudioClipTest() {
+    AudioClipTest() : previous(SoundFiles::SetOpener(&OpenFake)) {
         DataFolder::SetAssetsPath(dir.Path());
         std::filesystem::create_directories(dir.Path() / "Resources" / "Audio");
     }
-    ~AudioClipTest() override { DataFolder::SetAssetsPath({}); }
+    ~AudioClipTest() override {
+        DataFolder::SetAssetsPath({});
+        SoundFiles::SetOpener(previous);
+    }
     void Write(const std::string& file, const std::string& bytes) {
         std::ofstream(dir.Path() / "Resources" / "Audio" / file, std::ios::binary) << bytes;
     }
+    SoundFiles::Opener previous;
     TestSupport::LogCapture log;
     TestSupport::TempDir dir;
 };
 
-TEST_F(AudioClipTest, WavHeaderGivesTheClipsMetadata) {
-    Write("Shot.wav", Wav(2, 22050, 88200, 88200));
+TEST_F(AudioClipTest, ASoundFileGivesTheClipsShapeFromTheInstalledReader) {
+    Write("Shot.wav", "2 22050 33075");
     auto clip = AudioClip::Load("Audio/Shot");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Name(), "Shot");
     EXPECT_EQ(clip->Channels(), 2);
     EXPECT_EQ(clip->Frequency(), 22050);
-    EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
-    EXPECT_EQ(clip->Samples(), 22050);
-    EXPECT_FALSE(clip->File().empty());
-}
-
-TEST_F(AudioClipTest, TruncatedWavCountsOnlyTheSoundPresent) {
-    std::istringstream in(Wav(1, 8000, 16000, 8000));
-    std::string error;
-    auto info = AudioClip::ReadWavHeader(in, error);
-    ASSERT_TRUE(info) << error;
-    EXPECT_EQ(info->dataBytes, 8000u);
-    EXPECT_FLOAT_EQ(info->length, 0.5f);
+    EXPECT_FLOAT_EQ(clip->Length(), 1.5f);
+    EXPECT_EQ(clip->Samples(), 33075);
+    EXPECT_EQ(clip->File(), dir.Path() / "Resources" / "Audio" / "Shot.wav");
 }
 
 TEST_F(AudioClipTest, JsonStandInGivesTheClip) {
@@ -110,24 +99,24 @@ TEST_P(DamagedClipTest, IsALoggedErrorAndNull) {
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{GetParam().error}));
 }
 
-std::string NoChannels() {
-    std::string w = Wav(1, 8000, 100, 100);
-    w[22] = 0;  // channel count
-    return w;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedClipTest,
     ::testing::Values(
-        DamagedClip{"NotRiff", "Bad.wav", "hello world, not a wave", "Audio clip \"Audio/Bad.wav\" is damaged: not a RIFF/WAVE file"},
-        DamagedClip{"NoData", "Bad.wav", Wav(1, 8000, 100, 100).substr(0, 48),
-                    "Audio clip \"Audio/Bad.wav\" is damaged: there is no \"data\" chunk"},
-        DamagedClip{"ZeroChannels", "Bad.wav", NoChannels(),
-                    "Audio clip \"Audio/Bad.wav\" is damaged: the \"fmt \" chunk describes no playable sound"},
+        DamagedClip{"Refused", "Bad.wav", "not a sound file", "Audio clip \"Audio/Bad.wav\" is damaged: not a sound file"},
+        DamagedClip{"NoChannels", "Bad.wav", "0 8000 100", "Audio clip \"Audio/Bad.wav\" is damaged: it describes no playable sound"},
+        DamagedClip{"TooManyChannels", "Bad.wav", "33 8000 100",
+                    "Audio clip \"Audio/Bad.wav\" is damaged: it describes no playable sound"},
         DamagedClip{"NegativeLength", "Bad.json", R"({"length": -1})",
                     "Audio clip \"Audio/Bad.json\" is damaged: \"length\" is out of range"},
         DamagedClip{"FrequencyZero", "Bad.json", R"({"length": 1, "frequency": 0})",
                     "Audio clip \"Audio/Bad.json\" is damaged: \"frequency\" must be a whole number from 1 to 768000"}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(AudioClipTest, WithoutAReaderASoundFileIsDamaged) {
+    Write("Shot.wav", "1 8000 800");
+    SoundFiles::SetOpener(nullptr);
+    EXPECT_EQ(AudioClip::Load("Audio/Shot"), nullptr);
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Audio clip \"Audio/Shot.wav\" is damaged: no sound-file reader is installed"}));
+}
 
 }  // namespace
