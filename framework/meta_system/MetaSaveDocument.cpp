@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "framework/meta_system/MetaShortText.h"
@@ -153,9 +154,9 @@ int32_t Clamped(const IMetaTarget& target, const std::string& field, int64_t val
     if (value >= range.min && value <= range.max) return static_cast<int32_t>(value);
     const int32_t bound = value < range.min ? range.min : range.max;
     const std::string held = saved.empty() ? std::to_string(value) : std::string(saved);
-    Engine::Log::Warning("Meta: the saved field '" + field + "' of '" + target.metaID() + "' holds " + held +
-                         ", outside " + std::to_string(range.min) + " to " + std::to_string(range.max) +
-                         "; it is read as " + std::to_string(bound));
+    MetaSaveDocument::WarnSavedField(target, field,
+                                     "holds " + held + ", outside " + std::to_string(range.min) + " to " +
+                                         std::to_string(range.max) + "; it is read as " + std::to_string(bound));
     return bound;
 }
 
@@ -280,8 +281,17 @@ bool MetaSaveDocument::ReadEntries(MetaXmlReader& xml, Entries& entries) {
     return false;
 }
 
+void MetaSaveDocument::WarnSavedField(const IMetaTarget& target, std::string_view field, const std::string& what) {
+    Engine::Log::Warning("Meta: the saved field '" + std::string(field) + "' of '" + target.metaID() + "' " + what);
+}
+
 MetaValue MetaSaveDocument::ToValue(const Entries& entries, const MetaType& type, const IMetaObjectFinder& objects) {
-    if (entries.isNull) return {};
+    if (entries.isNull) {
+        // The file writes a null only for a value that may be empty: one where a number, a flag
+        // or a date belongs is damage, as a text that is no number is.
+        if (type.IsValueKind() && !type.nullable) throw MetaError("null is not a value of type " + type.FullName());
+        return {};
+    }
     if (!entries.fault.empty()) throw MetaError(entries.fault);
     const auto convert = [&objects](const std::optional<std::string_view>& item, const MetaType& as) {
         return MetaSaveText::LoadString(item, as, objects);
@@ -336,7 +346,7 @@ void MetaSaveDocument::LoadField(MetaXmlReader& xml, IMetaTarget& target, const 
         if (field.mark && field.mark->RuleOf()) {
             std::string why;
             if (std::optional<MetaValue> kept = field.mark->RuleOf()(target, value, why)) {
-                Engine::Log::Warning("Meta: the saved field '" + field.name + "' of '" + target.metaID() + "' " + why);
+                WarnSavedField(target, field.name, why);
                 value = std::move(*kept);
             }
         }
@@ -345,8 +355,9 @@ void MetaSaveDocument::LoadField(MetaXmlReader& xml, IMetaTarget& target, const 
         // This field keeps its value; the others are read. The caller hears of it.
         if (!unreadable) return;
         const std::optional<std::string_view> text = SingleText(entries);
-        unreadable->push_back("the field '" + field.name + "' of '" + target.metaID() + "'" +
-                              (text ? " holds '" + Shown(*text) + "'" : std::string()) + " (" + Shown(e.what(), 160) + ")");
+        const std::string held = text ? " holds '" + Shown(*text) + "'" : entries.isNull ? " holds null" : "";
+        unreadable->push_back("the field '" + field.name + "' of '" + target.metaID() + "'" + held + " (" +
+                              Shown(e.what(), 160) + ")");
     }
 }
 
@@ -363,6 +374,15 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
     // The objects stand in load order: the one after the object before is tried first.
     std::size_t objectCursor = 0;
     Entries entries;
+    // The elements read so far, and the fields of the current one by their index in the record,
+    // for the warning of a repeat.
+    std::unordered_set<const IMetaTarget*> elementsRead;
+    std::vector<bool> fieldsRead;
+    std::string firstRepeat;
+    std::size_t repeats = 0;
+    const auto repeated = [&](std::string what) {
+        if (repeats++ == 0) firstRepeat = std::move(what);
+    };
     bool documentOk = true;
     while (documentOk) {
         // The tags as the file writes them, each read at once; what else comes goes to Read.
@@ -401,6 +421,10 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
             if (!record) {
                 target = nullptr;
                 documentOk = xml.Skip();
+            } else {
+                if (!elementsRead.insert(target).second)
+                    repeated("the " + std::string(xml.Name()) + " '" + std::string(*id) + "'");
+                fieldsRead.assign(record->DataFields().size(), false);
             }
             nextField = 0;
             continue;
@@ -424,9 +448,17 @@ bool MetaSaveDocument::Load(MetaXmlReader& xml, const IMetaObjectFinder& objects
                 documentOk = xml.Skip();
                 continue;
             }
+            if (const std::size_t index = nextField - 1; fieldsRead[index])
+                repeated("the field '" + data->Field->name + "' of '" + target->metaID() + "'");
+            else
+                fieldsRead[index] = true;
             LoadField(xml, *target, *data, objects, entries, documentOk, unreadable);
         }
     }
+    if (repeats > 0)
+        Engine::Log::Warning("Meta: the save file holds " + firstRepeat + " more than once" +
+                             (repeats > 1 ? " (and " + std::to_string(repeats - 1) + " more repeats)" : std::string()) +
+                             "; each later copy is read over the one before");
     const bool ok = documentOk && !xml.HasError() && xml.AtEnd();
     if (!ok && error) *error = xml.HasError() ? xml.Error() : std::string("The document ends early");
     return ok;

@@ -47,7 +47,10 @@ struct MetaSaveNames {
 // fields read are assigned directly (no setter, no hook, no listener, no save mark). A whole
 // number outside its field's range (MetaDataAttribute::Range), or beyond 32 bits, is read as
 // the nearer bound, and a value against its field's rule (MetaDataAttribute::Rule) as the rule
-// says, each with a warning naming the field.
+// says, each with a warning naming the field. A null where a number, a flag, an enumeration, a
+// date or a span belongs cannot be read, as a text that is no number cannot. An object,
+// component or field the file holds more than once is read from its last copy, with one
+// warning for the document naming the first one repeated.
 class MetaSaveDocument : public MetaSaveNames {
 public:
     // Finds a meta component by its metaID, or null.
@@ -84,6 +87,11 @@ public:
     // The value the entries give for the declared `type` (Load(reader, type)); MetaError when
     // they give none.
     static MetaValue ToValue(const Entries& entries, const MetaType& type, const IMetaObjectFinder& objects);
+
+    // "Meta: the saved field '<field>' of '<target>' <what>": the warning of a saved value not
+    // read as the file gives it, from the reader's ranges and rules and from the checks a class
+    // makes once the whole file is read.
+    static void WarnSavedField(const IMetaTarget& target, std::string_view field, const std::string& what);
 
 private:
     static void LoadField(MetaXmlReader& xml, IMetaTarget& target, const MetaReflection::DataField& field,

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaSaveDocument.h"
 #include "game/progression/AssetFields.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaBalance.h"
@@ -260,9 +261,31 @@ void MetaCar::MetaStart() {
     DeriveLevelValues();
     DeriveStarValues();
     DeriveTierValues();
+    ReadSavedItems();
     UpdateMight();
     for (const Engine::Handle<MetaAbility>& ability : abillities)
         if (MetaAbility* a = ability.Get()) DependsOn(*a);
+}
+
+void MetaCar::ReadSavedItems() {
+    // Without the tables there is no rule to read the slots by.
+    if (!Balance()) return;
+    std::vector<std::string> refused;
+    for (std::size_t i = 0; i < _installedItems.size(); ++i) {
+        const MetaPartItem* part = _installedItems[i].Get();
+        if (!part || (requiredItems && i < SlotCount && (*requiredItems)[i].Get() == part)) continue;
+        refused.push_back(part->metaID() + " in slot " + std::to_string(i + 1));
+        _installedItems[i] = {};
+    }
+    if (refused.empty()) return;
+    std::string listed;
+    for (const std::string& entry : refused) listed += (listed.empty() ? "" : ", ") + entry;
+    VL::MetaSystem::MetaSaveDocument::WarnSavedField(
+        *this, "_installedItems",
+        "holds " + std::to_string(refused.size()) + (refused.size() == 1 ? " part" : " parts") + " that tier " +
+            std::to_string(_tier) + " does not fit there (" + listed + "); " +
+            (refused.size() == 1 ? "that slot is" : "those slots are") + " read empty");
+    if (Meta::Instantiated()) Meta::EarlyInstance()->RequestSave();
 }
 
 void MetaCar::OnPropertyChanged(const std::string& propertyName, const MetaValue&, const MetaValue& after) {

@@ -242,6 +242,9 @@ private:
     void DeriveLevelValues();
     void DeriveStarValues();
     void DeriveTierValues();
+    // A saved part slot holds the part the tier's row names for it, or nothing: any other part
+    // read there leaves the slot empty, with a warning. Without the tables the slots stay.
+    void ReadSavedItems();
     void UpdateMight();
     void InsertSelected();
     void RemoveSelected();

@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "framework/meta_system/Meta.h"
+#include "framework/meta_system/MetaReflection.h"
+#include "framework/meta_system/MetaSaveDocument.h"
 #include "framework/utils/Rand.h"
 #include "game/progression/FightHooks.h"
 #include "game/progression/MetaCar.h"
@@ -52,10 +54,18 @@ bool ValidSeed(int32_t seed) { return seed > 0 && seed != Rand::LehmerRng::m; }
 
 SceneLoader* Loader() { return SceneLoader::Initialized() ? SceneLoader::Instance() : nullptr; }
 
-// One car, one place: a car the saved team names again leaves that later place empty, so that
-// the places of the others stay as they were.
+// A team as the line-up sends it: at most as many places as it has slots, and one car in one
+// place only. A car the saved team names again leaves that later place empty, so that the
+// places of the others stay as they were.
 std::optional<MetaValue> TeamRule(const VL::MetaSystem::IMetaTarget&, const MetaValue& saved, std::string& why) {
     std::vector<MetaValue> places = saved.Items();
+    std::vector<std::string> reasons;
+    constexpr auto teamSize = static_cast<std::size_t>(MetaCar::MaxSelectedCars);
+    if (places.size() > teamSize) {
+        reasons.push_back("holds " + std::to_string(places.size()) + " places, more than a team's " +
+                          std::to_string(teamSize) + "; the first " + std::to_string(teamSize) + " are read");
+        places.resize(teamSize);
+    }
     std::vector<const VL::MetaSystem::MetaObject*> seen;
     std::size_t repeated = 0;
     for (MetaValue& place : places) {
@@ -68,10 +78,41 @@ std::optional<MetaValue> TeamRule(const VL::MetaSystem::IMetaTarget&, const Meta
         place = MetaValue();
         ++repeated;
     }
-    if (repeated == 0 || !saved.SequenceType()) return std::nullopt;
-    why = "names " + std::to_string(repeated) + (repeated == 1 ? " car" : " cars") +
-          " again; each is read in its first place only";
+    if (repeated > 0)
+        reasons.push_back("names " + std::to_string(repeated) + (repeated == 1 ? " car" : " cars") +
+                          " again; each is read in its first place only");
+    if (reasons.empty() || !saved.SequenceType()) return std::nullopt;
+    why = reasons.front() + (reasons.size() > 1 ? "; it " + reasons.back() : std::string());
     return MetaValue::Sequence(*saved.SequenceType(), std::move(places));
+}
+
+// The saved whole number a reward's pair raises: the persisted field behind the property of
+// the pair's name ("count" and "_count"), when the property can be set and the field has a
+// range; null for any other pair, which no reward of the game holds.
+const MetaReflection::DataField* RewardedField(const MetaObject& object, std::string_view name) {
+    const MetaReflection::Type* record = MetaReflection::TryFindType(object);
+    const MetaProperty* property = record ? record->Class().FindProperty(name) : nullptr;
+    if (!property || !property->set) return nullptr;
+    for (const MetaReflection::DataField& data : record->DataFields()) {
+        const MetaField& field = *data.Field;
+        if (field.name == "_" + property->name && field.type->kind == MetaKind::Int32 && field.mark &&
+            field.mark->RangeOf())
+            return &data;
+    }
+    return nullptr;
+}
+
+// "'Resource_Gold' count -5": one pair of a reward, for a warning.
+std::string RewardText(const MetaObject* object, const std::string& name, const MetaValue& value) {
+    return "'" + (object ? object->metaID() : std::string("nothing")) + "' " + name + " " + value.ToText();
+}
+
+// The names in a warning: the first few, then how many more.
+std::string Listed(const std::vector<std::string>& items, std::size_t most = 3) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < most; ++i) text += (i == 0 ? "" : ", ") + items[i];
+    if (items.size() > most) text += " and " + std::to_string(items.size() - most) + " more";
+    return text;
 }
 
 }  // namespace
@@ -389,7 +430,85 @@ void MetaFight::EndUnresumableFight() {
     if (stage) stage->NotifyFinished(false, false, nullptr);
 }
 
+void MetaFight::ReadSavedTeam() {
+    std::vector<std::string> locked;
+    for (Engine::Handle<MetaCar>& place : m_Team) {
+        const MetaCar* car = place.Get();
+        if (!car || car->unlocked()) continue;
+        locked.push_back(car->metaID());
+        place = {};
+    }
+    if (locked.empty()) return;
+    MetaSaveDocument::WarnSavedField(*this, "m_Team",
+                                     "names " + std::to_string(locked.size()) +
+                                         (locked.size() == 1 ? " car" : " cars") + " the player does not own (" +
+                                         Listed(locked) + "); " + (locked.size() == 1 ? "its place is" : "their places are") +
+                                         " read empty");
+    RequestSave();
+}
+
+void MetaFight::ReadSavedChests() {
+    const MetaStage* stage = Stage();
+    const std::size_t given = stage ? static_cast<std::size_t>(stage->ChestCount()) : 0;
+    for (auto [field, size] : {std::pair<const char*, std::size_t>{"m_ChestOpens", m_ChestOpens.size()},
+                               std::pair<const char*, std::size_t>{"m_ChestShuffle", m_ChestShuffle.size()}}) {
+        if (size <= given) continue;
+        MetaSaveDocument::WarnSavedField(*this, field,
+                                         "holds " + std::to_string(size) + " chests, more than the " +
+                                             std::to_string(given) + " a win " +
+                                             (stage ? "on '" + stage->metaID() + "'" : std::string("without a stage")) +
+                                             " gives; the first " + std::to_string(given) + " are read");
+    }
+    if (m_ChestOpens.size() <= given && m_ChestShuffle.size() <= given) return;
+    m_ChestOpens.resize(std::min(m_ChestOpens.size(), given));
+    m_ChestShuffle.resize(std::min(m_ChestShuffle.size(), given));
+    RequestSave();
+}
+
+void MetaFight::ReadSavedRewards() {
+    // The value each rewarded field reaches once the pairs before are granted, so that two
+    // rewards of one field cannot pass its bound together.
+    std::vector<std::pair<std::pair<const MetaObject*, const MetaField*>, int64_t>> reached;
+    std::vector<std::string> changed;
+    MetaList<MetaLink> read;
+    for (const MetaLink& link : m_Rewards) {
+        MetaObject* object = link.GetMetaObject();
+        std::optional<MetaLink> kept;
+        for (const auto& [name, value] : link) {
+            const MetaReflection::DataField* data = object ? RewardedField(*object, name) : nullptr;
+            const int32_t* amount = value.Int32();
+            if (!data || !amount) {
+                changed.push_back(RewardText(object, name, value) + " is no reward of the game and is dropped");
+                continue;
+            }
+            const MetaField& field = *data->Field;
+            const std::pair<const MetaObject*, const MetaField*> key{object, &field};
+            auto at = std::find_if(reached.begin(), reached.end(), [&](const auto& entry) { return entry.first == key; });
+            if (at == reached.end()) {
+                const int32_t* current = field.get(*object).Int32();
+                at = reached.insert(reached.end(), {key, current ? *current : 0});
+            }
+            const MetaIntRange range = field.mark->RangeOf()(*object);
+            const int32_t given = *amount < 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(range.max - at->second, 0, *amount));
+            if (given != *amount)
+                changed.push_back(RewardText(object, name, value) + " is read as " + std::to_string(given));
+            at->second += given;
+            if (!kept) kept.emplace(object);
+            kept->Add(name, MetaValue(given));
+        }
+        if (kept) read.push_back(std::move(*kept));
+    }
+    if (changed.empty()) return;
+    MetaSaveDocument::WarnSavedField(*this, "m_Rewards",
+                                     "holds rewards beyond what the values they raise may hold: " + Listed(changed));
+    m_Rewards = std::move(read);
+    RequestSave();
+}
+
 void MetaFight::MetaStart() {
+    ReadSavedTeam();
+    ReadSavedChests();
+    ReadSavedRewards();
     EndUnresumableFight();
     if (m_ChestOpens.empty()) return;
     const std::size_t count = m_ChestOpens.size();

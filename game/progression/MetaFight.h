@@ -130,11 +130,20 @@ public:
     bool IsLoading() override;
 
 protected:
-    // After the save is read: a saved running fight that cannot be resumed (no stage, no car)
-    // is ended as aborted; a saved record with chests gets a valid seed and order.
+    // After the save is read: the team, chests and rewards are read under their rules; a saved
+    // running fight that cannot be resumed (no stage, no car) is ended as aborted; a saved record
+    // with chests gets a valid seed and order.
     void MetaStart();
 
 private:
+    // The checks of the saved record that need the rest of the file read, each with a warning
+    // naming its field: a car the player does not own leaves its place empty; chests beyond
+    // those a win on the stage gives are dropped; a reward is read under the rules of the value
+    // it raises (an amount not below 0, a sum within the field's range, a level within the
+    // level cap), and a pair that raises no such value is dropped.
+    void ReadSavedTeam();
+    void ReadSavedChests();
+    void ReadSavedRewards();
     // A running fight without a stage or without any car would start an arena that never
     // ends: it is ended as aborted, with a warning.
     void EndUnresumableFight();

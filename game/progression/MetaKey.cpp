@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/meta_system/MetaSaveDocument.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/MetaPlayer.h"
 #include "game/progression/MetaTimeManager.h"
@@ -36,6 +37,17 @@ void MetaKey::MetaAwake() {
 }
 
 void MetaKey::MetaStart() {
+    // A saved key time after the trusted now would hold the next key back for as long as the
+    // clock takes to reach it: the interval starts now instead.
+    if (_lastKeyTime && MetaTimeManager::Initialized()) {
+        const DateTime now = MetaTimeManager::Instance()->utcNow();
+        if (_lastKeyTime->ticks > now.ticks) {
+            MetaSaveDocument::WarnSavedField(*this, "_lastKeyTime",
+                                             "holds " + _lastKeyTime->ToText() + ", later than the trusted clock's " +
+                                                 now.ToText() + "; it is read as that");
+            _lastKeyTime = now;
+        }
+    }
     const MetaPlayer* player = MetaPlayer::local();
     if (!player || !MetaBalance::Initialized()) return;
     if (const auto* row = MetaBalance::Instance()->GetPlayerLevelUpData(player->level())) _limit = row->maxKeyLimit;

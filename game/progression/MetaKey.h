@@ -42,8 +42,9 @@ protected:
     void OnPropertyChanged(const std::string& propertyName, const VL::MetaSystem::MetaValue& before,
                            const VL::MetaSystem::MetaValue& after) override;
     void MetaAwake();
-    // The limit of the player's current level replaces the saved one; without a player or a
-    // level row the saved limit stays.
+    // A saved lastKeyTime later than the trusted clock is read as its now, with a warning. The
+    // limit of the player's current level replaces the saved one; without a player or a level
+    // row the saved limit stays.
     void MetaStart();
     void MetaUpdate();
 };

@@ -100,6 +100,8 @@ public:
     // expToPick and goldToPick (the remainders to chest 0). Every random number comes from Rand,
     // in slot order, so the same seed and data give the same contents.
     std::vector<Links> PickChestContents() const;
+    // How many chests a win gives: one per chest slot.
+    int32_t ChestCount() const { return static_cast<int32_t>(slotLoots.size()); }
     Links BuildPossibleRewards() const;
     // The distinct enemy cars of all waves, each with its largest level, stars and tier, by
     // might, highest first (ties in order of first appearance).

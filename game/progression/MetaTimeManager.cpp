@@ -203,7 +203,10 @@ void MetaTimeManager::Update() {
     if (_installTime) m_realTimeSinceInstall = TimeSpan{m_utcNow.ticks - _installTime->ticks};
     if (m_startedThisRun) {
         const auto running = static_cast<int64_t>(std::llround(Engine::Time::UnscaledTimeAsDouble() * TimeSpan::TicksPerSecond));
-        _gameTimeSinceInstall = TimeSpan{_gameTimeSinceStart.ticks + running};
+        // A total read at its bound stays there: past it the next start would clamp it again.
+        _gameTimeSinceInstall = TimeSpan{running > MaxSavedSpan - _gameTimeSinceStart.ticks
+                                             ? MaxSavedSpan
+                                             : _gameTimeSinceStart.ticks + running};
     }
 }
 
@@ -221,9 +224,12 @@ void MetaTimeManager::OnApplicationPause(bool paused) {
 }
 
 void MetaTimeManager::MetaStart() {
+    // The saved adjustment is read by now: the trusted clock of the start messages includes it.
+    UpdateClocks();
     if (!_installTime) {
-        offsetInstallTime = true;
-        _installTime = DeviceUtcNow();
+        // An offset measured before the start applies at once; else the first one applies later.
+        offsetInstallTime = !m_syncDone;
+        _installTime = DateTime{DeviceUtcNow().ticks + (m_syncDone ? m_serverOffset.ticks : 0)};
     }
     m_realTimeSinceInstall = TimeSpan{m_utcNow.ticks - _installTime->ticks};
     _gameTimeSinceStart = _gameTimeSinceInstall;

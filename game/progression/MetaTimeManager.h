@@ -14,8 +14,10 @@
 // The progression's trusted clock, a meta component on the hub's object: the device's time
 // corrected by the offset measured against public network time servers (one SNTP request and
 // reply over UDP), plus a saved adjustment, so that progress timers do not follow changes of
-// the device clock. It also keeps the install time, the real time since then and the running
-// time of the game over all launches.
+// the device clock. It also keeps the install time (taken at the first start from the device's
+// time and the server offset, which a start before the first answer adds when it comes), the
+// real time since then and the running time of the game over all launches, which stops at
+// MaxSavedSpan.
 //
 // The servers are asked in turn, one exchange at a time, until one answers; a failure waits one
 // second of scaled time before the next, until every server has failed once in a row: from then

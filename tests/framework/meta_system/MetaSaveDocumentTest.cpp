@@ -191,6 +191,22 @@ TEST_F(MetaSaveDocumentTest, ReadingToleratesWhatTheFileCannotAgreeWith) {
         {"a value element of another name fails the field",
          [&](const std::string& d) { return replace(d, state, "<number>1</number>"); },
          [&] { EXPECT_EQ(fight->m_State, FightState::Empty); EXPECT_TRUE(fight->m_CanExit); }},
+        {"a null where a number, a flag or an enumeration belongs fails",
+         [&](const std::string& d) {
+             return replace(replace(replace(d, carLevelA + "\n    </field>", "<null id=\"_carLevel\" />"),
+                                    "<field id=\"_unlocked\">\n      <value>True</value>\n    </field>",
+                                    "<null id=\"_unlocked\" />"),
+                            "<field id=\"m_State\">\n      " + state + "\n    </field>", "<null id=\"m_State\" />");
+         },
+         [&] {
+             EXPECT_EQ(carA->_carLevel, 1);
+             EXPECT_FALSE(carA->_unlocked);
+             EXPECT_EQ(fight->m_State, FightState::Empty);
+             EXPECT_EQ(carA->_starLevel, 3);
+         }},
+        {"a null where a value may be empty is read as empty",
+         [&](const std::string& d) { return replace(d, "<field id=\"_lastKeyTime\">\n      <value>01/31/2024 13:05:09</value>\n    </field>", "<null id=\"_lastKeyTime\" />"); },
+         [&] { EXPECT_FALSE(key->_lastKeyTime); EXPECT_EQ(key->_limit, 5); }},
         {"a field without a value fails",
          [&](const std::string& d) { return replace(d, carLevelA + "\n    </field>", "<field id=\"_carLevel\" />"); },
          [&] { EXPECT_EQ(carA->_carLevel, 1); }},

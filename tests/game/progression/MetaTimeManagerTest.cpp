@@ -410,15 +410,19 @@ TEST_F(MetaTimeManagerTest, TheFirstAnswerAfterTheStartShiftsTheNewInstallTimeOn
     EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
 }
 
-TEST_F(MetaTimeManagerTest, AnAnswerBeforeTheStartLeavesTheInstallTimeToTheNextAnswer) {
-    AllAnswer(kHour);  // answered within the first frames, before the start message
+TEST_F(MetaTimeManagerTest, AnAnswerBeforeTheStartSetsTheNewInstallTimeOnTheServersClock) {
+    AllAnswer(10 * 24 * kHour);  // answered within the first frames, before the start message
     LoadHub();
     ASSERT_TRUE(clock->syncDone());
     ASSERT_TRUE(clock->installTime());
-    EXPECT_EQ(*clock->installTime(), now);
+    EXPECT_EQ(*clock->installTime(), Plus(now, 10 * 24 * kHour));
+    EXPECT_EQ(clock->realTimeSinceInstall(), TimeSpan{});
+    // The next answer moves it no more.
+    AllAnswer(11 * 24 * kHour);
     runtime.SetPaused(false);
     StepFrames(3);
-    EXPECT_EQ(*clock->installTime(), Plus(now, kHour));
+    EXPECT_EQ(clock->serverOffset(), TimeSpan{11 * 24 * kHour});
+    EXPECT_EQ(*clock->installTime(), Plus(now, 10 * 24 * kHour));
 }
 
 TEST_F(MetaTimeManagerTest, WithoutAnAnswerTheInstallTimeStaysOnTheDeviceClock) {

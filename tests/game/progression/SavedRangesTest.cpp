@@ -7,6 +7,7 @@
 #include "engine/io/AtomicFile.h"
 #include "framework/meta_system/MetaSaveFile.h"
 #include "framework/utils/Development.h"
+#include "game/battle/MatchManager.h"
 #include "game/progression/MetaAbility.h"
 #include "CampaignTestSupport.h"
 
@@ -303,9 +304,15 @@ TEST_F(SavedRulesTest, ASavedPlayTimeIsReadWithinTheCalendar) {
         StepFrames(2);
         EXPECT_GE(clock->gameTimeSinceInstall().ticks, c.read);
         EXPECT_LE(clock->gameTimeSinceInstall().ticks - c.read, 60 * TimeSpan::TicksPerSecond) << "only this run's time on top";
+        EXPECT_LE(clock->gameTimeSinceInstall().ticks, MetaTimeManager::MaxSavedSpan) << "the running time stops at the bound";
         ASSERT_EQ(log.Warnings().size(), 1u);
         EXPECT_EQ(log.Warnings()[0].rfind(Warning("_gameTimeSinceInstall", "MetaTimeManager", std::string("holds ") + c.saved), 0), 0u)
             << log.Warnings()[0];
+        // What this run writes is within the bound: the next start reads it without a word.
+        log.Clear();
+        Relaunch();
+        StepFrames(2);
+        EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
         Engine::Object::DestroyImmediate(hub->GetGameObject());
         MetaResource::ClearWellKnown();
     }
@@ -327,34 +334,282 @@ TEST_F(SavedRulesTest, ASavedListOfGrantedPurchasesKeepsItsNewestHundred) {
                                                                "newest 100 are read")});
 }
 
-TEST_F(SavedRulesTest, ACarTheSavedTeamNamesAgainLeavesThatPlaceEmpty) {
+// The fight record and the cars as a save of the given fields writes them: each car of `owned`
+// unlocked, the others as the new game has them (locked).
+class SavedFightTest : public SavedRulesTest {
+protected:
+    void SetUp() override {
+        SavedRulesTest::SetUp();
+        for (int i = 1; i <= 7; ++i)
+            WriteMeta("Car_Extra" + std::to_string(i), "MetaCar", {{"firstStarLevel", 1}});
+    }
+
+    static std::string Field(const std::string& name, const std::vector<std::string>& values) {
+        std::string text = "<field id=\"" + name + "\">";
+        for (const std::string& value : values) text += value.empty() ? "<null />" : "<value>" + value + "</value>";
+        return text + "</field>";
+    }
+    static std::string Element(const std::string& element, const std::string& id, const std::string& fields) {
+        return "<" + element + " id=\"" + id + "\">" + fields + "</" + element + ">";
+    }
+    static std::string Owned(const std::vector<std::string>& cars) {
+        std::string text;
+        for (const std::string& car : cars) text += Element("object", car, Field("_unlocked", {"True"}));
+        return text;
+    }
+    static void WriteDocument(const std::string& body) {
+        ASSERT_TRUE(VL::MetaSystem::MetaSaveFile::Write(Meta::SaveFilePath(), "<meta>" + body + "</meta>"));
+    }
+    std::vector<std::string> Team() const {
+        std::vector<std::string> team;
+        for (const Engine::Handle<MetaCar>& car : fight->Team()) team.push_back(car ? car->metaID() : "");
+        return team;
+    }
+    void Unload() {
+        Engine::Object::DestroyImmediate(hub->GetGameObject());
+        MetaResource::ClearWellKnown();
+    }
+};
+
+// A saved team is one the line-up could have sent: at most five places, each car in one place
+// only, owned cars only. The places of the others stay as they were.
+static_assert(MetaCar::MaxSelectedCars == MatchManager::MaxAllies, "a saved team holds what the arena fields");
+TEST_F(SavedFightTest, ASavedTeamHoldsAtMostATeamOfOwnedCarsEachInOnePlace) {
+    const std::vector<std::string> ten = {"Car_Alpha",  "Car_Beta",   "Car_Test",   "Car_Extra1", "Car_Extra2",
+                                          "Car_Extra3", "Car_Extra4", "Car_Extra5", "Car_Extra6", "Car_Extra7"};
+    struct Case {
+        std::vector<std::string> saved;
+        std::vector<std::string> read;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {ten, {"Car_Alpha", "", "Car_Test", "", "Car_Extra2"},
+         {Warning("m_Team", "MetaFight", "holds 10 places, more than a team's 5; the first 5 are read"),
+          Warning("m_Team", "MetaFight", "names 2 cars the player does not own (Car_Beta, Car_Extra1); their places are read empty")}},
+        {std::vector<std::string>(20, "Car_Alpha"), {"Car_Alpha", "", "", "", ""},
+         {Warning("m_Team", "MetaFight", "holds 20 places, more than a team's 5; the first 5 are read; it names 4 cars "
+                                         "again; each is read in its first place only")}},
+        {{"Car_Alpha", "", "Car_Test", "Car_Alpha"}, {"Car_Alpha", "", "Car_Test", ""},
+         {Warning("m_Team", "MetaFight", "names 1 car again; each is read in its first place only")}},
+        {{"Car_Alpha", "", "Car_Test"}, {"Car_Alpha", "", "Car_Test"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.size());
+        log.Clear();
+        WriteDocument(Element("component", "MetaFight", Field("m_Team", c.saved)) +
+                      Owned({"Car_Alpha", "Car_Test", "Car_Extra2", "Car_Extra4"}));
+        LoadCampaign();
+        EXPECT_EQ(Team(), c.read);
+        EXPECT_EQ(log.Warnings(), c.warnings);
+        // What the next save holds is read without a word.
+        log.Clear();
+        Relaunch();
+        EXPECT_EQ(Team(), c.read);
+        EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+        Unload();
+    }
+}
+
+TEST_F(SavedFightTest, ARunningFightOfLockedCarsOnlyIsEndedAsAborted) {
+    WriteDocument(Element("component", "MetaFight",
+                          Field("m_Stage", {"Stage_Forest1"}) + Field("m_Team", {"Car_Beta", "Car_Extra1"}) +
+                              Field("m_State", {"Running"})));
+    LoadCampaign();
+    EXPECT_EQ(fight->CurrentState(), MetaFight::State::Empty);
+    EXPECT_TRUE(fight->MakeArenaContext().selectedTeam.empty());
+    ASSERT_EQ(log.Warnings().size(), 2u);
+    EXPECT_EQ(log.Warnings()[1], "MetaFight: the saved running fight on 'Stage_Forest1' has no car in its team; it is "
+                                 "ended as aborted");
+}
+
+// A saved part slot holds the part the car's tier names for it, or nothing (Car_Test's tier 1
+// names Part_Bolt for slot 1 and Part_Engine for slot 3), however many parts the save holds.
+TEST_F(SavedFightTest, ASavedCarsSlotsHoldOnlyWhatTheSlotRulesAllow) {
     struct Case {
         std::vector<std::string> saved;
         std::vector<std::string> read;
         const char* warning;
     };
     const Case cases[] = {
-        {std::vector<std::string>(20, "Car_Alpha"), [] {
-             std::vector<std::string> read(20);
-             read[0] = "Car_Alpha";
-             return read;
-         }(), "names 19 cars again; each is read in its first place only"},
-        {{"Car_Alpha", "", "Car_Beta", "Car_Alpha"}, {"Car_Alpha", "", "Car_Beta", ""},
-         "names 1 car again; each is read in its first place only"},
-        {{"Car_Alpha", "", "Car_Beta"}, {"Car_Alpha", "", "Car_Beta"}, nullptr},
+        {std::vector<std::string>(6, "Part_Engine"), {"", "", "Part_Engine", "", "", ""},
+         "holds 5 parts that tier 1 does not fit there (Part_Engine in slot 1, Part_Engine in slot 2, Part_Engine "
+         "in slot 4, Part_Engine in slot 5, Part_Engine in slot 6); those slots are read empty"},
+        {{"Part_Engine", "", "Part_Bolt"}, {"", "", "", "", "", ""},
+         "holds 2 parts that tier 1 does not fit there (Part_Engine in slot 1, Part_Bolt in slot 3); those slots are "
+         "read empty"},
+        {{"Part_Bolt", "", "Part_Engine"}, {"Part_Bolt", "", "Part_Engine", "", "", ""}, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.saved.size());
+        SCOPED_TRACE(c.saved.front());
         log.Clear();
-        WriteField("component", "MetaFight", "m_Team", c.saved);
+        WriteDocument(Element("object", "Car_Test", Field("_installedItems", c.saved)) +
+                      Element("object", "Part_Engine", Field("_count", {"100"})));
         LoadCampaign();
-        std::vector<std::string> team;
-        for (const Engine::Handle<MetaCar>& car : fight->Team()) team.push_back(car ? car->metaID() : "");
-        EXPECT_EQ(team, c.read);
-        EXPECT_EQ(log.Warnings(), c.warning ? std::vector<std::string>{Warning("m_Team", "MetaFight", c.warning)}
+        MetaCar* car = Car("Car_Test");
+        ASSERT_NE(car, nullptr);
+        std::vector<std::string> slots;
+        for (const Engine::Handle<MetaPartItem>& part : car->installedItems()) slots.push_back(part ? part->metaID() : "");
+        EXPECT_EQ(slots, c.read);
+        EXPECT_EQ(log.Warnings(), c.warning ? std::vector<std::string>{Warning("_installedItems", "Car_Test", c.warning)}
                                             : std::vector<std::string>{});
-        Engine::Object::DestroyImmediate(hub->GetGameObject());
-        MetaResource::ClearWellKnown();
+        EXPECT_FALSE(car->TierUpPossible());
+        Unload();
+    }
+}
+
+// The chests of a won fight are those a win on its stage gives (three on Stage_Forest1), none
+// without a stage.
+TEST_F(SavedFightTest, TheSavedChestsAreAtMostThoseAWinOnTheStageGives) {
+    const std::vector<std::string> many(100000, "False");
+    std::vector<std::string> order;
+    for (int i = 0; i < 100000; ++i) order.push_back(std::to_string(i));
+    WriteDocument(Element("component", "MetaFight",
+                          Field("m_Stage", {"Stage_Forest1"}) + Field("m_State", {"Win"}) + Field("m_ChestSeed", {"77"}) +
+                              Field("m_ChestOpens", many) + Field("m_ChestShuffle", order)));
+    LoadCampaign();
+    EXPECT_EQ(fight->ChestCount(), 3);
+    EXPECT_EQ(fight->ChestShuffle(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(log.Warnings(),
+              (std::vector<std::string>{
+                  Warning("m_ChestOpens", "MetaFight", "holds 100000 chests, more than the 3 a win on 'Stage_Forest1' gives; the first 3 are read"),
+                  Warning("m_ChestShuffle", "MetaFight", "holds 100000 chests, more than the 3 a win on 'Stage_Forest1' gives; the first 3 are read")}));
+    EXPECT_NE(fight->GetChestContent(2), nullptr);
+    Unload();
+
+    log.Clear();
+    WriteDocument(Element("component", "MetaFight", Field("m_State", {"Win"}) + Field("m_ChestOpens", {"False", "True"})));
+    LoadCampaign();
+    EXPECT_EQ(fight->ChestCount(), 0);
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{Warning(
+                                  "m_ChestOpens", "MetaFight", "holds 2 chests, more than the 0 a win without a stage gives; the first 0 are read")});
+}
+
+// Saved rewards are read under the rules of the values they raise: no amount below 0, no sum
+// past the field's bound (a car's level stops at the cap of 5), no pair that raises nothing a
+// reward of the game raises. What is shown and written after the grant is within range.
+TEST_F(SavedFightTest, SavedRewardsAreReadUnderTheRulesOfTheValuesTheyRaise) {
+    const auto link = [](const std::string& object, const std::string& pairs) {
+        return "{\"object\":\"" + object + "\",\"pairs\":[" + pairs + "]}";
+    };
+    WriteDocument(Element("component", "MetaFight",
+                          Field("m_Stage", {"Stage_Forest1"}) + Field("m_State", {"Win"}) +
+                              Field("m_Rewards", {link("Resource_Gold", "[\"count\",-99999]"),
+                                                  link("Car_Alpha", "[\"carLevel\",1000]"),
+                                                  link("Car_Alpha", "[\"experience\",5],[\"carLevel\",2]"),
+                                                  link("Resource_Exp", "[\"count\",20],[\"spent\",3],[\"Label\",\"x\"]")})) +
+                  Owned({"Car_Alpha"}) + Element("object", "Car_Alpha", Field("_carLevel", {"2"})));
+    LoadCampaign();
+    EXPECT_EQ(Describe(fight->Rewards()), (std::vector<std::string>{"Resource_Gold count=0", "Car_Alpha carLevel=3",
+                                                                    "Car_Alpha experience=5 carLevel=0",
+                                                                    "Resource_Exp count=20"}));
+    EXPECT_EQ(log.Warnings(),
+              std::vector<std::string>{Warning(
+                  "m_Rewards", "MetaFight",
+                  "holds rewards beyond what the values they raise may hold: 'Resource_Gold' count -99999 is read as 0, "
+                  "'Car_Alpha' carLevel 1000 is read as 3, 'Car_Alpha' carLevel 2 is read as 0 and 2 more")});
+
+    fight->ApplyRewards();
+    EXPECT_EQ(Resource("Resource_Gold")->count(), 100);
+    EXPECT_EQ(Car("Car_Alpha")->carLevel(), 5);
+    EXPECT_EQ(Resource("Resource_Exp")->count(), 20);
+    log.Clear();
+    Relaunch();
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+    EXPECT_EQ(Resource("Resource_Gold")->count(), 100);
+    EXPECT_EQ(Car("Car_Alpha")->carLevel(), 5);
+}
+
+TEST_F(SavedFightTest, RewardsAFightCouldHaveWonAreReadAsTheyAre) {
+    LoadCampaign();
+    Car("Car_Alpha")->SetUnlocked(true);
+    fight->Run(Stage("Stage_Forest1"), {Car("Car_Alpha")}, true);
+    fight->Finish(true, 1, 0);
+    const std::vector<std::string> won = Describe(fight->Rewards());
+    ASSERT_EQ(won.size(), 3u);
+    log.Clear();
+    Relaunch();
+    EXPECT_EQ(Describe(fight->Rewards()), won);
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+}
+
+// A key time later than the trusted clock would hold the next key back until the clock reaches
+// it: it is read as the trusted now, and the keys regenerate from there.
+TEST_F(SavedFightTest, AKeyTimeLaterThanTheTrustedClockIsReadAsNow) {
+    for (const char* saved : {"12/31/9999 23:59:59", "03/01/2027 12:00:00"}) {
+        SCOPED_TRACE(saved);
+        log.Clear();
+        WriteDocument(Element("object", "Resource_Keys", Field("_lastKeyTime", {saved}) + Field("_count", {"0"})));
+        LoadCampaign();
+        MetaKey* keys = MetaResource::keys();
+        ASSERT_NE(keys, nullptr);
+        ASSERT_TRUE(keys->lastKeyTime());
+        EXPECT_EQ(*keys->lastKeyTime(), now);
+        EXPECT_EQ(log.Warnings(), std::vector<std::string>{Warning("_lastKeyTime", "Resource_Keys",
+                                                                   std::string("holds ") + saved +
+                                                                       ", later than the trusted clock's 03/01/2026 "
+                                                                       "12:00:00; it is read as that")});
+        now = DateTime{now.ticks + 10 * 60 * TimeSpan::TicksPerSecond};
+        StepFrames(2);
+        EXPECT_EQ(keys->count(), 1);
+        now = At(12, 0);
+        Unload();
+    }
+    // A key time the clock has passed is read as it is.
+    log.Clear();
+    WriteDocument(Element("object", "Resource_Keys", Field("_lastKeyTime", {"03/01/2026 11:55:00"}) + Field("_count", {"0"})));
+    LoadCampaign();
+    EXPECT_EQ(*MetaResource::keys()->lastKeyTime(), At(11, 55));
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{});
+}
+
+// A null is written only for a value that may be empty; where a number or a flag belongs it is
+// damage like a text that is no number: the new game's value, one warning, the file kept.
+TEST_F(SavedFightTest, ANullWhereANumberBelongsKeepsTheFileAsDamaged) {
+    WriteDocument(Element("object", "Resource_Gold", "<null id=\"_count\" />" + Field("_spent", {"12"})) +
+                  Element("object", "Resource_Keys", "<null id=\"_lastKeyTime\" />"));
+    LoadCampaign();
+    const std::string path = Meta::SaveFilePath().string();
+    EXPECT_EQ(Resource("Resource_Gold")->count(), 100) << "the new game's gold";
+    EXPECT_EQ(Resource("Resource_Gold")->spent(), 12);
+    EXPECT_EQ(log.Warnings(), std::vector<std::string>{
+                                  "Meta: The save file " + path + " is damaged: the field '_count' of 'Resource_Gold' "
+                                  "holds null (null is not a value of type System.Int32), which cannot be read and "
+                                  "keeps the new game's value; what could be read is used, and the file is kept as " +
+                                  path + ".bad"});
+    EXPECT_TRUE(Engine::FileExists(path + ".bad"));
+}
+
+// An object or a field the file holds twice is read from its last copy, with one warning for the
+// file naming the first repeat.
+TEST_F(SavedFightTest, RepeatedObjectsAndFieldsAreReadFromTheLastCopyWithOneWarning) {
+    struct Case {
+        std::string body;
+        int32_t gold;
+        std::string warning;
+    };
+    const std::string gold = "'Resource_Gold'";
+    const Case cases[] = {
+        {Element("object", "Resource_Gold", Field("_count", {"5"})) + Element("object", "Resource_Gold", Field("_count", {"7"})),
+         7, "holds the object " + gold + " more than once"},
+        {Element("object", "Resource_Gold", Field("_count", {"5"}) + Field("_spent", {"1"}) + Field("_count", {"9"})), 9,
+         "holds the field '_count' of " + gold + " more than once"},
+        {Element("component", "MetaFight", Field("m_Raid", {"True"}) + Field("m_Raid", {"False"})) +
+             Element("object", "Resource_Gold", Field("_count", {"5"})) + Element("object", "Resource_Gold", Field("_count", {"6"})) +
+             Element("component", "MetaFight", Field("m_CanExit", {"True"})),
+         6, "holds the field 'm_Raid' of 'MetaFight' more than once (and 2 more repeats)"},
+        {Element("object", "Resource_Gold", Field("_count", {"5"})) + Element("object", "Resource_Gems", Field("_count", {"5"})), 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        log.Clear();
+        WriteDocument(c.body);
+        LoadCampaign();
+        EXPECT_EQ(Resource("Resource_Gold")->count(), c.gold);
+        EXPECT_EQ(log.Warnings(), c.warning.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"Meta: the save file " + c.warning +
+                                                                               "; each later copy is read over the one before"});
+        EXPECT_FALSE(Engine::FileExists(Meta::SaveFilePath().string() + ".bad"));
+        Unload();
     }
 }
 
