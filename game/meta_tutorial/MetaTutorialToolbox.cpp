@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/meta_tutorial/MetaTutorial.h"
+#include "game/meta_tutorial/MetaTutorialDialogue.h"
 #include "game/meta_ui/DragInputBlocker.h"
 
 namespace {
@@ -158,6 +159,8 @@ bool MetaTutorial::ReleaseOverlayedTransform() {
 void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSide, Engine::Button* buttonToClick) {
     Engine::Image* arrow = m_highlightArrow.Get();
     if (!element || !arrow) return;
+    // The speech box's tail points where the arrow does.
+    if (MetaTutorialDialogue* box = m_dialogueManager.Get()) box->PointTailAt(element);
     const auto corners = element->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
     const auto mid = [](Engine::Vector3 a, Engine::Vector3 b) { return (a + b) * 0.5f; };
     Engine::Vector3 at;
@@ -194,6 +197,7 @@ void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSid
 }
 
 void MetaTutorial::HideArrow() {
+    if (MetaTutorialDialogue* box = m_dialogueManager.Get()) box->ReleaseTail();
     Engine::Image* arrow = m_highlightArrow.Get();
     if (!arrow || !arrow->GetGameObject()->ActiveSelf()) return;
     Engine::Transform* transform = arrow->GetTransform();
