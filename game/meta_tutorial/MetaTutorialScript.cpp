@@ -58,9 +58,11 @@ MetaTutorialStepAction* Act(Engine::Transform* parent, const std::string& name, 
 // The box's horizontal offset from its edge, as a fraction of the canvas width: clear of the
 // window's edge.
 constexpr float kEdgeOffset = 0.03f;
-// From the right edge, the box's tail (a quarter of the box right of its centre) stands over
-// the middle of the screen: over the hub's Battle button.
-constexpr float kTailOverCentre = 0.34f;
+// The hub's lines stand over the team's cards, the box's foot just over the buttons below them,
+// so that the tail reaches down to a button without crossing a card; the map's line likewise
+// over the locked stages' row, just under the first stage's card.
+constexpr float kOverHubCards = 0.2f;
+constexpr float kOverLockedStages = 0.2f;
 // The stage page: the box's foot just over the team button, in the right column.
 constexpr float kOverPageButton = -0.186f;
 // The team page: from the left edge, the tail over the roster's first car.
@@ -167,15 +169,14 @@ void BuildFirstStage(Engine::Transform* parent) {
     Act(parent, "Loading", Kind::WAIT_FOR_LOADING_SCREEN);
     WaitForScreen(parent, "Hub", Role::Hub);
     Dim(parent, "Welcome", true);
-    // The box's tail stands over the Battle button; the arrow beside the button, clear of the
-    // team tiles' names above it.
-    SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome", Position::CENTER_RIGHT, kTailOverCentre);
-    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::CENTER_RIGHT, false, kTailOverCentre);
+    // Over the team's cards; the arrow beside the Battle button, the tail down onto it.
+    SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome", Position::BOTTOM_CENTER, 0.0f, kOverHubCards);
+    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::BOTTOM_CENTER, false, 0.0f, kOverHubCards);
     Tap(parent, "Map Button", MetaTutorialScript::HubMapButton, Side::LEFT);
     Act(parent, "Map Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Map", Role::MetaMap);
-    // In the left column the box's tail points up at the first stage's card.
-    Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_LEFT, false);
+    // Over the locked stages, the tail up at the first stage's card.
+    Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_LEFT, false, kEdgeOffset, kOverLockedStages);
     TapView(parent, "Stage Card", MetaTutorialScript::MapStagesContainer, Find<MetaStage>(MetaTutorialScript::FirstStage));
     Act(parent, "Stage Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Stage", Role::Stage);
@@ -224,14 +225,14 @@ void BuildVehicle(Engine::Transform* parent) {
     WaitForScreen(parent, "Hub", Role::Hub);
     Act(parent, "Windows", Kind::WAIT_FOR_ALL_WINDOWS_TO_CLOSE);
     Dim(parent, "Part");
-    // In the left column the box's tail stands over the hub's Collection button.
-    SayAndWait(parent, "Part", mechanic, "MetaTutorial.Part", Position::CENTER_LEFT);
+    // Over the team's cards, above the hub's Collection button.
+    SayAndWait(parent, "Part", mechanic, "MetaTutorial.Part", Position::BOTTOM_LEFT, kEdgeOffset, kOverHubCards);
     auto* grant = Add<MetaTutorialStepRewardAction>(parent, "Grant Part");
     grant->m_reward = part;
     grant->m_count = 1;
     // The reward window is closed: from here the header bar's buttons must not lead away.
     OverHeader(parent, "Vehicle");
-    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::CENTER_LEFT, false);
+    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::BOTTOM_LEFT, false, kEdgeOffset, kOverHubCards);
     Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton, Side::RIGHT);
     Act(parent, "Vehicle Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Collection", Role::Collection);
