@@ -65,18 +65,19 @@ constexpr float kOverHubCards = 0.2f;
 constexpr float kOverLockedStages = 0.2f;
 // The stage page: the box's foot just over the team button, in the right column.
 constexpr float kOverPageButton = -0.186f;
-// The team page: from the left edge, the tail over the roster's first car.
-constexpr float kTailOverFirstCar = 0.2f;
+// The team page: from the left edge, the box over the roster's first car.
+constexpr float kOverFirstCar = 0.2f;
 // The rewards screen: the box's top just under the chests' row.
 constexpr float kUnderChests = 0.005f;
-// The vehicle screen: from the right edge, the tail under the first part slot, the box's top
-// under the slots.
-constexpr float kTailUnderFirstSlot = 0.134f;
+// The vehicle screen: from the right edge, the box under the first part slot, its top under
+// the slots.
+constexpr float kUnderFirstSlot = 0.134f;
 constexpr float kUnderPartSlots = 0.16f;
 
-// Each line's box stands clear of what its step asks to tap and of the texts the step needs,
-// its tail pointing into that element: `across` moves the box in from its side edge and `up`
-// (fractions of the canvas) from its row's place, when given.
+// Each line's box stands clear of what its step asks to tap and of the texts the step needs, near
+// enough for its tail (which points wherever the arrow does) to reach that element: `across`
+// moves the box in from its side edge and `up` (fractions of the canvas) from its row's place,
+// when given.
 void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<const DialogueNPC> speaker, const char* key,
          Position position = Position::CENTER_RIGHT, bool closeable = true, float across = kEdgeOffset,
          std::optional<float> up = std::nullopt) {
@@ -187,7 +188,7 @@ void BuildFirstStage(Engine::Transform* parent) {
     Act(parent, "Team Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Select Team", Role::SelectTeam);
     // Over the stage's name, the tail down at the first car of the roster.
-    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_LEFT, false, kTailOverFirstCar);
+    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_LEFT, false, kOverFirstCar);
     // From below: above the roster stand its title and the slots' names.
     for (MetaCar* car : TeamTaps())
         TapView(parent, "Roster " + car->metaID(), MetaTutorialScript::TeamRosterContainer, car, Side::DOWN);
@@ -240,7 +241,7 @@ void BuildVehicle(Engine::Transform* parent) {
     TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car, Side::RIGHT);
     WaitForScreen(parent, "Vehicle", Role::Vehicle);
     // Under the part slots and clear of the level panel above them, the tail up at the slot.
-    Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::BOTTOM_RIGHT, false, kTailUnderFirstSlot, kUnderPartSlots);
+    Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::BOTTOM_RIGHT, false, kUnderFirstSlot, kUnderPartSlots);
     // From below: above the slots stands the panel's title.
     TapView(parent, "Part Slot", MetaTutorialScript::VehiclePartsContainer, part, Side::DOWN);
     Act(parent, "Slot Hint Hide", Kind::HIDE_DIALOGUE)->m_instant = true;
