@@ -203,8 +203,9 @@ void MetaTutorialDialogue::SetPosition(Position position, Engine::Vector2 offset
     AimTail();
 }
 
-void MetaTutorialDialogue::PointTailAt(Engine::RectTransform* target) {
+void MetaTutorialDialogue::PointTailAt(Engine::RectTransform* target, const std::optional<Engine::Rect>& arrowReach) {
     m_tailTarget = target;
+    m_arrowReach = arrowReach;
     m_tailHeld = target != nullptr;
     AimTail();
 }
@@ -255,8 +256,16 @@ void MetaTutorialDialogue::AimTail() {
     if (Engine::RectTransform* holder = m_backgroundContainer.Get()) drawn = SpeechBubble::RectIn(*holder, *box);
     drawn = Engine::Rect::MinMaxRect(drawn.XMin() - kFrameWidth, drawn.YMin() - kFrameWidth, drawn.XMax() + kFrameWidth,
                                      drawn.YMax() + kFrameWidth);
+    std::optional<Engine::Rect> keepClear;
+    if (m_arrowReach) {
+        const auto corner = [box](float x, float y) { return box->InverseTransformPoint({x, y, 0.0f}); };
+        const Engine::Vector3 low = corner(m_arrowReach->XMin(), m_arrowReach->YMin());
+        const Engine::Vector3 high = corner(m_arrowReach->XMax(), m_arrowReach->YMax());
+        keepClear = Engine::Rect::MinMaxRect(std::fmin(low.x, high.x), std::fmin(low.y, high.y), std::fmax(low.x, high.x),
+                                             std::fmax(low.y, high.y));
+    }
     const SpeechBubble::TailAim aim =
-        SpeechBubble::AimTail(drawn, SpeechBubble::RectIn(*target, *box), kTailCornerMargin, TailGap, kTailMinLength);
+        SpeechBubble::AimTail(drawn, SpeechBubble::RectIn(*target, *box), kTailCornerMargin, TailGap, kTailMinLength, keepClear);
     SpeechBubble::PlaceTail(tail, aim, kTailWidth);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Button.h"
@@ -99,7 +100,9 @@ public:
     // The runner calls it with every arrow it shows. A box with nothing to point at shows no
     // tail. Once the arrow goes (ReleaseTail), the tail keeps its target while the box stays
     // open, and lets it go when the box closes.
-    void PointTailAt(Engine::RectTransform* target);
+    // `arrowReach`, in world space, is where the arrow pointing at the same target moves: a tail
+    // coming in from that side ends short of it.
+    void PointTailAt(Engine::RectTransform* target, const std::optional<Engine::Rect>& arrowReach = std::nullopt);
     void ReleaseTail();
     Engine::RectTransform* TailTarget() const;
     // Units the tail ends short of its target's edge.
@@ -131,6 +134,7 @@ private:
     int32_t m_lineLength = 0;
     Engine::Handle<Engine::RectTransform> m_tailTarget;
     bool m_tailHeld = false;
+    std::optional<Engine::Rect> m_arrowReach;
     // The tail as authored, kept while it points at a target and put back after.
     struct TailPose {
         Engine::Vector2 anchorMin, anchorMax, pivot, size, position;

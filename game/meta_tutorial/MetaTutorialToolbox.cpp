@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr float kArrowShowTime = 0.25f;
 constexpr float kArrowBobTime = 0.75f;
-constexpr float kArrowBob = 30.0f;
+constexpr float kArrowBob = MetaTutorial::ArrowBob;
 
 }  // namespace
 
@@ -159,8 +160,6 @@ bool MetaTutorial::ReleaseOverlayedTransform() {
 void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSide, Engine::Button* buttonToClick) {
     Engine::Image* arrow = m_highlightArrow.Get();
     if (!element || !arrow) return;
-    // The speech box's tail points where the arrow does.
-    if (MetaTutorialDialogue* box = m_dialogueManager.Get()) box->PointTailAt(element);
     const auto corners = element->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
     const auto mid = [](Engine::Vector3 a, Engine::Vector3 b) { return (a + b) * 0.5f; };
     Engine::Vector3 at;
@@ -179,6 +178,24 @@ void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSid
     arrow->GetGameObject()->SetActive(true);
     transform->SetPosition(at);
     transform->SetLocalEulerAngles({0.0f, 0.0f, angle});
+    // The speech box's tail points where the arrow does, clear of where the arrow stands and bobs.
+    if (MetaTutorialDialogue* box = m_dialogueManager.Get()) {
+        std::optional<Engine::Rect> reach;
+        if (rect) {
+            transform->SetLocalScale({1.0f, 1.0f, 1.0f});
+            const auto drawn = rect->GetWorldCorners();
+            const float width = std::hypot(drawn[2].x - drawn[1].x, drawn[2].y - drawn[1].y);
+            const float unit = rect->SizeDelta().x > 0.0f ? width / rect->SizeDelta().x : 1.0f;
+            reach = Engine::Rect::MinMaxRect(drawn[0].x, drawn[0].y, drawn[0].x, drawn[0].y);
+            for (const Engine::Vector3& corner : drawn)
+                for (const Engine::Vector2 shift : {Engine::Vector2{0.0f, 0.0f}, bob * unit}) {
+                    const float x = corner.x + shift.x, y = corner.y + shift.y;
+                    reach = Engine::Rect::MinMaxRect(std::fmin(reach->XMin(), x), std::fmin(reach->YMin(), y),
+                                                     std::fmax(reach->XMax(), x), std::fmax(reach->YMax(), y));
+                }
+        }
+        box->PointTailAt(element, reach);
+    }
     transform->SetLocalScale({0.0f, 0.0f, 0.0f});
     const Engine::Handle<Engine::RectTransform> bobbing(rect);
     Engine::TransformTweens::Scale(transform, 1.0f, kArrowShowTime).SetUpdate(true).OnComplete([bobbing, bob] {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/AnimationCurve.h"
@@ -51,7 +53,9 @@ public:
     // a bubble at a target, both rects in the tail parent's space: its base on the bubble's edge
     // that faces the target (at least `margin` in from the corners), turned towards the middle
     // half of the target, and long enough to end `gap` short of the target's edge (at least
-    // `minLength`). Not shown when the target's middle lies inside the bubble.
+    // `minLength`), and ending `gap` short of `keepClear` (the reach of an arrow pointing at the
+    // same target) where it would run into it. Not shown when the target's middle lies inside
+    // the bubble.
     struct TailAim {
         bool shown = false;
         Engine::Vector2 base{};
@@ -59,7 +63,8 @@ public:
         float angle = 0.0f;
         float length = 0.0f;
     };
-    static TailAim AimTail(const Engine::Rect& bubble, const Engine::Rect& target, float margin, float gap, float minLength);
+    static TailAim AimTail(const Engine::Rect& bubble, const Engine::Rect& target, float margin, float gap, float minLength,
+                           const std::optional<Engine::Rect>& keepClear = std::nullopt);
     // Puts the tail, a child of the bubble's parent space, where the aim says, `width` wide;
     // switches it off when the aim is not shown.
     static void PlaceTail(Engine::RectTransform* tail, const TailAim& aim, float width);

@@ -281,7 +281,7 @@ protected:
     }
     // At every step whose arrow asks for a tap while the speech box shows a line: the box stays
     // clear of the element to tap, and its tail and the arrow point at that element: each one's
-    // line meets it, and the tail ends just short of it.
+    // line meets it, and the tail ends just short of it (or of the arrow, in line with it).
     void CheckSpeechBox(Engine::Vector2 at) {
         MetaTutorialDialogue* dialogue = Runner()->DialogueManager();
         Engine::RectTransform* boxRect = dialogue ? dialogue->m_mainTransform.Get() : nullptr;
@@ -305,8 +305,8 @@ protected:
         ++speechBoxChecks;
         if (box.Crosses(t)) speechBoxFaults.push_back(step + ": box " + box.Text() + " crosses " + what);
         const Engine::Rect aim = Pointing::WorldRect(target);
-        const Pointing::Pointer arrow =
-            Pointing::PointerOf(Runner()->m_highlightArrow->GetGameObject()->GetComponent<Engine::RectTransform>());
+        const auto* arrowRect = Runner()->m_highlightArrow->GetGameObject()->GetComponent<Engine::RectTransform>();
+        const Pointing::Pointer arrow = Pointing::PointerOf(arrowRect);
         if (!Pointing::PointsInto(arrow, aim)) speechBoxFaults.push_back(step + ": the arrow misses " + what);
         Engine::Image* tailImage = dialogue->m_dialogueArrow.Get();
         if (!tailImage || !tailImage->GetGameObject()->ActiveInHierarchy()) {
@@ -319,7 +319,9 @@ protected:
         const float unit = tail->SizeDelta().y > 0.0f ? length / tail->SizeDelta().y : 1.0f;
         const std::string tip = std::to_string(static_cast<int>(p.tip.x)) + "," + std::to_string(static_cast<int>(p.tip.y));
         if (!Pointing::PointsInto(p, aim)) speechBoxFaults.push_back(step + ": the tail tip " + tip + " points past " + what);
-        if (Pointing::DistanceTo(p.tip, aim) > (MetaTutorialDialogue::TailGap + 2.0f) * unit)
+        // It ends just short of the element, or of the arrow's reach where it comes in from the arrow's side.
+        const float arrowReach = Pointing::DistanceTo(p.tip, Pointing::WorldRect(arrowRect)) - MetaTutorial::ArrowBob * unit;
+        if (std::min(Pointing::DistanceTo(p.tip, aim), arrowReach) > (MetaTutorialDialogue::TailGap + 2.0f) * unit)
             speechBoxFaults.push_back(step + ": the tail tip " + tip + " stops short of " + what);
     }
     static std::string StepName() {
