@@ -131,8 +131,10 @@ public:
     bool ReleaseOverlayedTransform();
     bool IsOverlayed(const Engine::RectTransform* element) const;
     // Points the bobbing arrow at one side of the element; with the stand-in flag a tap on the
-    // arrow clicks `buttonToClick`.
+    // arrow clicks `buttonToClick`. The speech box's tail points at the same element.
     void ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSide, Engine::Button* buttonToClick);
+    // How far the arrow bobs away from the element, in the tutorial canvas's units.
+    static constexpr float ArrowBob = 30.0f;
     void HideArrow();
 
     void OnDestroy() override;

@@ -58,8 +58,9 @@ void BuildSpeechBox(Engine::Transform* canvasRoot, MetaTutorialDialogue* dialogu
     frame->SetSizeDelta({8.0f, 8.0f});
     Fill(frame, TutorialLook::DialogueFrame);
     frame->GetTransform()->SetSiblingIndex(0);
-    // The tail hangs below the box; its pivot lies on the box's middle line, so that the box's
-    // mirroring in the bottom row puts it above the box, pointing up at what lies above.
+    // The tail as authored hangs below the box; its pivot lies on the box's middle line, so that
+    // the box's mirroring in the bottom row puts it above the box. It shows only while it points
+    // at what the arrow points at, turned and stretched towards it by the box.
     constexpr float kTailHeight = 30.0f;
     Engine::RectTransform* tail = Placed("Tail", box, {0.5f, 0.5f}, {0.5f, (kBoxHeight * 0.5f + kTailHeight) / kTailHeight},
                                          {44.0f, kTailHeight}, {kBoxWidth * 0.25f, 0.0f});

@@ -14,8 +14,16 @@
 #include "game/meta_tutorial/MetaTutorialErrors.h"
 #include "game/shell/NamedObject.h"
 #include "game/tutorial/Dialogue.h"
+#include "game/tutorial/SpeechBubble.h"
 
 namespace {
+
+// The tail's base stays this far in from the box's corners; its width and least length.
+constexpr float kTailCornerMargin = 60.0f;
+constexpr float kTailWidth = 44.0f;
+constexpr float kTailMinLength = 24.0f;
+// The frame drawn round the backgrounds, outside them.
+constexpr float kFrameWidth = 4.0f;
 
 // The longest chain of sequences an advance can complete: opening, typing, closing.
 constexpr int kMaxChainedSequences = 4;
@@ -192,6 +200,73 @@ void MetaTutorialDialogue::SetPosition(Position position, Engine::Vector2 offset
             box->GetTransform()->SetPosition(at);
         }
     }
+    AimTail();
+}
+
+void MetaTutorialDialogue::PointTailAt(Engine::RectTransform* target, const std::optional<Engine::Rect>& arrowReach) {
+    m_tailTarget = target;
+    m_arrowReach = arrowReach;
+    m_tailHeld = target != nullptr;
+    AimTail();
+}
+
+Engine::RectTransform* MetaTutorialDialogue::TailTarget() const { return m_tailTarget.Get(); }
+
+void MetaTutorialDialogue::ReleaseTail() {
+    m_tailHeld = false;
+    if (m_currentState == DialogueState::CLOSED) ForgetTailTarget();
+}
+
+void MetaTutorialDialogue::ForgetTailTarget() {
+    m_tailTarget = nullptr;
+    AimTail();
+}
+
+void MetaTutorialDialogue::LateUpdate() {
+    if (m_tailTarget) AimTail();
+}
+
+void MetaTutorialDialogue::AimTail() {
+    Engine::Image* tailImage = m_dialogueArrow.Get();
+    auto* tail = tailImage ? tailImage->GetGameObject()->GetComponent<Engine::RectTransform>() : nullptr;
+    Engine::RectTransform* box = m_mainTransform.Get();
+    if (!tail || !box) return;
+    Engine::RectTransform* target = m_tailTarget.Get();
+    if (!target || !target->GetGameObject()->ActiveInHierarchy()) {
+        if (m_authoredTail) {
+            const TailPose& pose = *m_authoredTail;
+            tail->SetAnchors(pose.anchorMin, pose.anchorMax);
+            tail->SetPivot(pose.pivot);
+            tail->SetSizeDelta(pose.size);
+            tail->SetAnchoredPosition(pose.position);
+            tail->SetLocalScale(pose.scale);
+            tail->SetLocalRotation(Engine::Quaternion::Identity());
+            m_authoredTail.reset();
+        }
+        tail->GetGameObject()->SetActive(false);
+        return;
+    }
+    // While the box grows from nothing its own space has no size to aim in.
+    if (std::fabs(box->LocalScale().x) < 1e-3f || std::fabs(box->LocalScale().y) < 1e-3f) return;
+    if (!m_authoredTail)
+        m_authoredTail = TailPose{tail->AnchorMin(), tail->AnchorMax(), tail->Pivot(), tail->SizeDelta(), tail->AnchoredPosition(),
+                                  tail->LocalScale()};
+    // The tail stands on the edge of the frame the player sees round the backgrounds.
+    Engine::Rect drawn = box->GetRect();
+    if (Engine::RectTransform* holder = m_backgroundContainer.Get()) drawn = SpeechBubble::RectIn(*holder, *box);
+    drawn = Engine::Rect::MinMaxRect(drawn.XMin() - kFrameWidth, drawn.YMin() - kFrameWidth, drawn.XMax() + kFrameWidth,
+                                     drawn.YMax() + kFrameWidth);
+    std::optional<Engine::Rect> keepClear;
+    if (m_arrowReach) {
+        const auto corner = [box](float x, float y) { return box->InverseTransformPoint({x, y, 0.0f}); };
+        const Engine::Vector3 low = corner(m_arrowReach->XMin(), m_arrowReach->YMin());
+        const Engine::Vector3 high = corner(m_arrowReach->XMax(), m_arrowReach->YMax());
+        keepClear = Engine::Rect::MinMaxRect(std::fmin(low.x, high.x), std::fmin(low.y, high.y), std::fmax(low.x, high.x),
+                                             std::fmax(low.y, high.y));
+    }
+    const SpeechBubble::TailAim aim =
+        SpeechBubble::AimTail(drawn, SpeechBubble::RectIn(*target, *box), kTailCornerMargin, TailGap, kTailMinLength, keepClear);
+    SpeechBubble::PlaceTail(tail, aim, kTailWidth);
 }
 
 void MetaTutorialDialogue::StartOpening() {
@@ -243,6 +318,7 @@ void MetaTutorialDialogue::StartClosing() {
         MetaTutorialDialogue* dialogue = self.Get();
         if (!dialogue) return;
         dialogue->m_currentState = DialogueState::CLOSED;
+        if (!dialogue->m_tailHeld) dialogue->ForgetTailTarget();
         if (Engine::RectTransform* rect = dialogue->m_mainTransform.Get()) {
             rect->GetTransform()->SetLocalScale({1.0f, 1.0f, 1.0f});
             rect->GetGameObject()->SetActive(false);

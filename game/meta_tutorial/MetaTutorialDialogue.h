@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Button.h"
@@ -93,6 +95,21 @@ public:
     // Anchors the box (see the placement table in the source).
     void SetPosition(Position position, Engine::Vector2 offset);
 
+    // The tail points at what the tutorial's arrow points at: from the box's edge that faces
+    // `target`, ending just short of it, at every size of the screen and wherever the box stands.
+    // The runner calls it with every arrow it shows. A box with nothing to point at shows no
+    // tail. Once the arrow goes (ReleaseTail), the tail keeps its target while the box stays
+    // open, and lets it go when the box closes.
+    // `arrowReach`, in world space, is where the arrow pointing at the same target moves: a tail
+    // coming in from that side ends short of it.
+    void PointTailAt(Engine::RectTransform* target, const std::optional<Engine::Rect>& arrowReach = std::nullopt);
+    void ReleaseTail();
+    Engine::RectTransform* TailTarget() const;
+    // Units the tail ends short of its target's edge.
+    static constexpr float TailGap = 6.0f;
+
+    void LateUpdate() override;
+
 protected:
     Engine::Routine OnInitialize() override;
 
@@ -106,10 +123,22 @@ private:
     // An advance without the OnNextAdvance hand-over.
     void AdvanceDialogueBody();
     bool SequenceRunning() const;
+    // Lays the tail out towards its target, or hides it (in its authored place) without one.
+    void AimTail();
+    void ForgetTailTarget();
 
     DialogueState m_currentState = DialogueState::CLOSED;
     Engine::Handle<Engine::RectTransform> m_parentCanvasLayoutRect;
     Engine::Sequence m_currentSequence;
     bool m_closeable = true;
     int32_t m_lineLength = 0;
+    Engine::Handle<Engine::RectTransform> m_tailTarget;
+    bool m_tailHeld = false;
+    std::optional<Engine::Rect> m_arrowReach;
+    // The tail as authored, kept while it points at a target and put back after.
+    struct TailPose {
+        Engine::Vector2 anchorMin, anchorMax, pivot, size, position;
+        Engine::Vector3 scale;
+    };
+    std::optional<TailPose> m_authoredTail;
 };

@@ -58,23 +58,26 @@ MetaTutorialStepAction* Act(Engine::Transform* parent, const std::string& name, 
 // The box's horizontal offset from its edge, as a fraction of the canvas width: clear of the
 // window's edge.
 constexpr float kEdgeOffset = 0.03f;
-// From the right edge, the box's tail (a quarter of the box right of its centre) stands over
-// the middle of the screen: over the hub's Battle button.
-constexpr float kTailOverCentre = 0.34f;
+// The hub's lines stand over the team's cards, the box's foot just over the buttons below them,
+// so that the tail reaches down to a button without crossing a card; the map's line likewise
+// over the locked stages' row, just under the first stage's card.
+constexpr float kOverHubCards = 0.2f;
+constexpr float kOverLockedStages = 0.2f;
 // The stage page: the box's foot just over the team button, in the right column.
 constexpr float kOverPageButton = -0.186f;
-// The team page: from the left edge, the tail over the roster's first car.
-constexpr float kTailOverFirstCar = 0.2f;
+// The team page: from the left edge, the box over the roster's first car.
+constexpr float kOverFirstCar = 0.2f;
 // The rewards screen: the box's top just under the chests' row.
 constexpr float kUnderChests = 0.005f;
-// The vehicle screen: from the right edge, the tail under the first part slot, the box's top
-// under the slots.
-constexpr float kTailUnderFirstSlot = 0.134f;
+// The vehicle screen: from the right edge, the box under the first part slot, its top under
+// the slots.
+constexpr float kUnderFirstSlot = 0.134f;
 constexpr float kUnderPartSlots = 0.16f;
 
-// Each line's box stands clear of what its step asks to tap and of the texts the step needs,
-// its tail pointing into that element: `across` moves the box in from its side edge and `up`
-// (fractions of the canvas) from its row's place, when given.
+// Each line's box stands clear of what its step asks to tap and of the texts the step needs, near
+// enough for its tail (which points wherever the arrow does) to reach that element: `across`
+// moves the box in from its side edge and `up` (fractions of the canvas) from its row's place,
+// when given.
 void Say(Engine::Transform* parent, const std::string& name, std::shared_ptr<const DialogueNPC> speaker, const char* key,
          Position position = Position::CENTER_RIGHT, bool closeable = true, float across = kEdgeOffset,
          std::optional<float> up = std::nullopt) {
@@ -167,15 +170,14 @@ void BuildFirstStage(Engine::Transform* parent) {
     Act(parent, "Loading", Kind::WAIT_FOR_LOADING_SCREEN);
     WaitForScreen(parent, "Hub", Role::Hub);
     Dim(parent, "Welcome", true);
-    // The box's tail stands over the Battle button; the arrow beside the button, clear of the
-    // team tiles' names above it.
-    SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome", Position::CENTER_RIGHT, kTailOverCentre);
-    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::CENTER_RIGHT, false, kTailOverCentre);
+    // Over the team's cards; the arrow beside the Battle button, the tail down onto it.
+    SayAndWait(parent, "Welcome", commander, "MetaTutorial.Welcome", Position::BOTTOM_CENTER, 0.0f, kOverHubCards);
+    Say(parent, "Map Hint", commander, "MetaTutorial.MapHint", Position::BOTTOM_CENTER, false, 0.0f, kOverHubCards);
     Tap(parent, "Map Button", MetaTutorialScript::HubMapButton, Side::LEFT);
     Act(parent, "Map Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Map", Role::MetaMap);
-    // In the left column the box's tail points up at the first stage's card.
-    Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_LEFT, false);
+    // Over the locked stages, the tail up at the first stage's card.
+    Say(parent, "Stage Hint", commander, "MetaTutorial.StageHint", Position::BOTTOM_LEFT, false, kEdgeOffset, kOverLockedStages);
     TapView(parent, "Stage Card", MetaTutorialScript::MapStagesContainer, Find<MetaStage>(MetaTutorialScript::FirstStage));
     Act(parent, "Stage Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Stage", Role::Stage);
@@ -186,7 +188,7 @@ void BuildFirstStage(Engine::Transform* parent) {
     Act(parent, "Team Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Select Team", Role::SelectTeam);
     // Over the stage's name, the tail down at the first car of the roster.
-    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_LEFT, false, kTailOverFirstCar);
+    Say(parent, "Pick Hint", commander, "MetaTutorial.PickHint", Position::TOP_LEFT, false, kOverFirstCar);
     // From below: above the roster stand its title and the slots' names.
     for (MetaCar* car : TeamTaps())
         TapView(parent, "Roster " + car->metaID(), MetaTutorialScript::TeamRosterContainer, car, Side::DOWN);
@@ -224,14 +226,14 @@ void BuildVehicle(Engine::Transform* parent) {
     WaitForScreen(parent, "Hub", Role::Hub);
     Act(parent, "Windows", Kind::WAIT_FOR_ALL_WINDOWS_TO_CLOSE);
     Dim(parent, "Part");
-    // In the left column the box's tail stands over the hub's Collection button.
-    SayAndWait(parent, "Part", mechanic, "MetaTutorial.Part", Position::CENTER_LEFT);
+    // Over the team's cards, above the hub's Collection button.
+    SayAndWait(parent, "Part", mechanic, "MetaTutorial.Part", Position::BOTTOM_LEFT, kEdgeOffset, kOverHubCards);
     auto* grant = Add<MetaTutorialStepRewardAction>(parent, "Grant Part");
     grant->m_reward = part;
     grant->m_count = 1;
     // The reward window is closed: from here the header bar's buttons must not lead away.
     OverHeader(parent, "Vehicle");
-    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::CENTER_LEFT, false);
+    Say(parent, "Vehicle Hint", mechanic, "MetaTutorial.VehicleHint", Position::BOTTOM_LEFT, false, kEdgeOffset, kOverHubCards);
     Tap(parent, "Vehicle Button", MetaTutorialScript::HubVehicleButton, Side::RIGHT);
     Act(parent, "Vehicle Hint Hide", Kind::HIDE_DIALOGUE);
     WaitForScreen(parent, "Collection", Role::Collection);
@@ -239,7 +241,7 @@ void BuildVehicle(Engine::Transform* parent) {
     TapView(parent, "Car Card", MetaTutorialScript::CollectionCarsContainer, car, Side::RIGHT);
     WaitForScreen(parent, "Vehicle", Role::Vehicle);
     // Under the part slots and clear of the level panel above them, the tail up at the slot.
-    Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::BOTTOM_RIGHT, false, kTailUnderFirstSlot, kUnderPartSlots);
+    Say(parent, "Slot Hint", mechanic, "MetaTutorial.SlotHint", Position::BOTTOM_RIGHT, false, kUnderFirstSlot, kUnderPartSlots);
     // From below: above the slots stands the panel's title.
     TapView(parent, "Part Slot", MetaTutorialScript::VehiclePartsContainer, part, Side::DOWN);
     Act(parent, "Slot Hint Hide", Kind::HIDE_DIALOGUE)->m_instant = true;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -10,13 +11,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/meta_tutorial/MetaTutorial.h"
+#include "game/meta_tutorial/MetaTutorialDialogue.h"
 #include "game/meta_ui/DragInputBlocker.h"
 
 namespace {
 
 constexpr float kArrowShowTime = 0.25f;
 constexpr float kArrowBobTime = 0.75f;
-constexpr float kArrowBob = 30.0f;
+constexpr float kArrowBob = MetaTutorial::ArrowBob;
 
 }  // namespace
 
@@ -176,6 +178,24 @@ void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSid
     arrow->GetGameObject()->SetActive(true);
     transform->SetPosition(at);
     transform->SetLocalEulerAngles({0.0f, 0.0f, angle});
+    // The speech box's tail points where the arrow does, clear of where the arrow stands and bobs.
+    if (MetaTutorialDialogue* box = m_dialogueManager.Get()) {
+        std::optional<Engine::Rect> reach;
+        if (rect) {
+            transform->SetLocalScale({1.0f, 1.0f, 1.0f});
+            const auto drawn = rect->GetWorldCorners();
+            const float width = std::hypot(drawn[2].x - drawn[1].x, drawn[2].y - drawn[1].y);
+            const float unit = rect->SizeDelta().x > 0.0f ? width / rect->SizeDelta().x : 1.0f;
+            reach = Engine::Rect::MinMaxRect(drawn[0].x, drawn[0].y, drawn[0].x, drawn[0].y);
+            for (const Engine::Vector3& corner : drawn)
+                for (const Engine::Vector2 shift : {Engine::Vector2{0.0f, 0.0f}, bob * unit}) {
+                    const float x = corner.x + shift.x, y = corner.y + shift.y;
+                    reach = Engine::Rect::MinMaxRect(std::fmin(reach->XMin(), x), std::fmin(reach->YMin(), y),
+                                                     std::fmax(reach->XMax(), x), std::fmax(reach->YMax(), y));
+                }
+        }
+        box->PointTailAt(element, reach);
+    }
     transform->SetLocalScale({0.0f, 0.0f, 0.0f});
     const Engine::Handle<Engine::RectTransform> bobbing(rect);
     Engine::TransformTweens::Scale(transform, 1.0f, kArrowShowTime).SetUpdate(true).OnComplete([bobbing, bob] {
@@ -194,6 +214,7 @@ void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSid
 }
 
 void MetaTutorial::HideArrow() {
+    if (MetaTutorialDialogue* box = m_dialogueManager.Get()) box->ReleaseTail();
     Engine::Image* arrow = m_highlightArrow.Get();
     if (!arrow || !arrow->GetGameObject()->ActiveSelf()) return;
     Engine::Transform* transform = arrow->GetTransform();

@@ -1,6 +1,8 @@
 #include "game/tutorial/SpeechBubble.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
@@ -29,6 +31,85 @@ Car* SpeechBubble::Following() const { return m_car.Get(); }
 
 float SpeechBubble::TailAngle(Engine::Vector2 direction) {
     return std::atan2(direction.y, direction.x) * 57.29578f;
+}
+
+namespace {
+
+// How far along the ray from `from` in direction `dir` it enters the rect; none when it misses.
+std::optional<float> Entry(Engine::Vector2 from, Engine::Vector2 dir, const Engine::Rect& rect) {
+    float enter = 0.0f, leave = std::numeric_limits<float>::max();
+    const auto slab = [&enter, &leave](float start, float step, float low, float high) {
+        if (std::fabs(step) < 1e-6f) {
+            if (start < low || start > high) leave = -1.0f;
+            return;
+        }
+        const float a = (low - start) / step, b = (high - start) / step;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    };
+    slab(from.x, dir.x, rect.XMin(), rect.XMax());
+    slab(from.y, dir.y, rect.YMin(), rect.YMax());
+    if (enter > leave) return std::nullopt;
+    return enter;
+}
+
+}  // namespace
+
+SpeechBubble::TailAim SpeechBubble::AimTail(const Engine::Rect& bubble, const Engine::Rect& target, float margin, float gap,
+                                            float minLength, const std::optional<Engine::Rect>& keepClear) {
+    TailAim aim;
+    const Engine::Vector2 centre{target.x + target.width * 0.5f, target.y + target.height * 0.5f};
+    const auto along = [margin](float value, float low, float high) {
+        return low + margin <= high - margin ? std::clamp(value, low + margin, high - margin) : (low + high) * 0.5f;
+    };
+    if (centre.y > bubble.YMax()) aim.base = {along(centre.x, bubble.XMin(), bubble.XMax()), bubble.YMax()};
+    else if (centre.y < bubble.YMin()) aim.base = {along(centre.x, bubble.XMin(), bubble.XMax()), bubble.YMin()};
+    else if (centre.x > bubble.XMax()) aim.base = {bubble.XMax(), along(centre.y, bubble.YMin(), bubble.YMax())};
+    else if (centre.x < bubble.XMin()) aim.base = {bubble.XMin(), along(centre.y, bubble.YMin(), bubble.YMax())};
+    else return aim;
+    // Towards the nearest point of the target's middle half: as straight as the target allows,
+    // and well inside it.
+    const Engine::Vector2 to{std::clamp(aim.base.x, target.x + target.width * 0.25f, target.XMax() - target.width * 0.25f),
+                             std::clamp(aim.base.y, target.y + target.height * 0.25f, target.YMax() - target.height * 0.25f)};
+    const Engine::Vector2 d{to.x - aim.base.x, to.y - aim.base.y};
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+    if (distance <= 0.0f) return aim;
+    const Engine::Vector2 dir{d.x / distance, d.y / distance};
+    // The ray aims inside the target, so it enters it.
+    float reach = Entry(aim.base, dir, target).value_or(distance);
+    if (keepClear)
+        if (const std::optional<float> arrow = Entry(aim.base, dir, *keepClear)) reach = std::min(reach, *arrow);
+    aim.shown = true;
+    aim.angle = std::atan2(dir.x, -dir.y) * 57.29578f;
+    aim.length = std::max(minLength, reach - gap);
+    return aim;
+}
+
+void SpeechBubble::PlaceTail(Engine::RectTransform* tail, const TailAim& aim, float width) {
+    if (!tail) return;
+    tail->GetGameObject()->SetActive(aim.shown);
+    if (!aim.shown) return;
+    // Anchored at the parent's pivot, the anchored position is the local position.
+    Engine::Vector2 pivot{0.5f, 0.5f};
+    if (const auto* parent = dynamic_cast<const Engine::RectTransform*>(tail->Parent())) pivot = parent->Pivot();
+    tail->SetAnchors(pivot, pivot);
+    tail->SetPivot({0.5f, 1.0f});
+    tail->SetSizeDelta({width, aim.length});
+    tail->SetLocalScale({1.0f, 1.0f, 1.0f});
+    tail->SetLocalRotation(Engine::Quaternion::Euler(0.0f, 0.0f, aim.angle));
+    tail->SetAnchoredPosition(aim.base);
+}
+
+Engine::Rect SpeechBubble::RectIn(const Engine::RectTransform& rect, const Engine::Transform& space) {
+    const auto corners = rect.GetWorldCorners();
+    Engine::Vector3 low = space.InverseTransformPoint(corners[0]);
+    Engine::Vector3 high = low;
+    for (const Engine::Vector3& corner : corners) {
+        const Engine::Vector3 p = space.InverseTransformPoint(corner);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), 0.0f};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), 0.0f};
+    }
+    return Engine::Rect::MinMaxRect(low.x, low.y, high.x, high.y);
 }
 
 void SpeechBubble::Show(Car* car, float showDuration) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/TweenHandle.h"
@@ -10,6 +13,9 @@
 #include "engine/ui/RichTextLabel.h"
 
 class Car;
+namespace Engine {
+class RectTransform;
+}
 
 // A speech bubble that follows a battle car on screen, kept inside its parent's rectangle, with
 // a tail stretched and turned towards the car. Show grows it (over m_duration of real time, on
@@ -42,6 +48,28 @@ public:
     // The tail's turn, in degrees about z, for a direction from the tail towards the car: the
     // signed angle from (1, 0), so that the tail points at cars above and below alike.
     static float TailAngle(Engine::Vector2 direction);
+
+    // Where a tail drawn pointing down (its base the top edge of its rect) stands to point from
+    // a bubble at a target, both rects in the tail parent's space: its base on the bubble's edge
+    // that faces the target (at least `margin` in from the corners), turned towards the middle
+    // half of the target, and long enough to end `gap` short of the target's edge (at least
+    // `minLength`), and ending `gap` short of `keepClear` (the reach of an arrow pointing at the
+    // same target) where it would run into it. Not shown when the target's middle lies inside
+    // the bubble.
+    struct TailAim {
+        bool shown = false;
+        Engine::Vector2 base{};
+        // Degrees about z from pointing straight down.
+        float angle = 0.0f;
+        float length = 0.0f;
+    };
+    static TailAim AimTail(const Engine::Rect& bubble, const Engine::Rect& target, float margin, float gap, float minLength,
+                           const std::optional<Engine::Rect>& keepClear = std::nullopt);
+    // Puts the tail, a child of the bubble's parent space, where the aim says, `width` wide;
+    // switches it off when the aim is not shown.
+    static void PlaceTail(Engine::RectTransform* tail, const TailAim& aim, float width);
+    // The rect's corners in the space of `space`, as a rect.
+    static Engine::Rect RectIn(const Engine::RectTransform& rect, const Engine::Transform& space);
 
     void LateUpdate() override;
     void OnDestroy() override;

@@ -39,6 +39,19 @@ inline constexpr float BubbleWidth = 440.0f;
 inline constexpr float BubbleHeight = 150.0f;
 inline constexpr float BubbleNameFontSize = 28.0f;
 inline constexpr float BubbleTextFontSize = 24.0f;
+// The bubble's padding round its texts, which it is sized to (no wider than BubbleWidth).
+inline constexpr float BubblePadX = 18.0f;
+inline constexpr float BubblePadTop = 12.0f;
+inline constexpr float BubblePadBottom = 14.0f;
+inline constexpr float BubbleLineGap = 2.0f;
+// Over the picture to tap: the arrow's middle this high above its top edge, bouncing this
+// much higher; the tail ends this far above the arrow's highest reach; the panel's foot stands
+// this high above the picture.
+inline constexpr float BubbleArrowSize = 48.0f;
+inline constexpr float BubbleArrowRise = 28.0f;
+inline constexpr float BubbleArrowBounce = 30.0f;
+inline constexpr float BubbleTailGap = 4.0f;
+inline constexpr float BubblePanelLift = 112.0f;
 
 // Sorting orders of the tutorial's own canvases: the dim below the lifted portrait (90), the
 // bubble above it, the story and end fade above the windows.

@@ -1,5 +1,6 @@
 #include "game/tutorial/TutorialStepHighlightSkill.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@
 #include "game/progression/TextKeys.h"
 #include "game/tutorial/TutorialBattle.h"
 #include "game/tutorial/TutorialErrors.h"
+#include "game/tutorial/TutorialLook.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ struct BubbleParts {
     Engine::RichTextLabel* name = nullptr;
     Engine::RichTextLabel* text = nullptr;
     Engine::RectTransform* bubble = nullptr;
+    Engine::RectTransform* panel = nullptr;
+    Engine::RectTransform* tail = nullptr;
     Engine::RectTransform* arrow = nullptr;
     Engine::RectTransform* arrowContainer = nullptr;
 };
@@ -69,7 +73,11 @@ BubbleParts Parts(Engine::GameObject* object) {
     if (!labels.empty()) parts.name = labels[0];
     if (labels.size() > 1) parts.text = labels[1];
     const auto images = object->GetComponentsInChildren<Engine::Image>(true);
-    if (!images.empty()) parts.bubble = dynamic_cast<Engine::RectTransform*>(images[0]->GetTransform()->Parent());
+    if (!images.empty()) {
+        parts.panel = RectOf(images[0]);
+        parts.bubble = dynamic_cast<Engine::RectTransform*>(images[0]->GetTransform()->Parent());
+    }
+    if (images.size() > 1) parts.tail = RectOf(images[1]);
     if (images.size() > 2) {
         parts.arrow = RectOf(images[2]);
         if (parts.arrow) parts.arrowContainer = dynamic_cast<Engine::RectTransform*>(parts.arrow->Parent());
@@ -203,7 +211,7 @@ void TutorialStepHighlightSkill::AnimateBubble(Engine::RectTransform* bubble, En
                                                Engine::RectTransform* arrow, bool shake, const std::string& shakeId) {
     if (arrow) {
         Engine::Tween::KillTarget(Engine::Handle<Engine::RectTransform>(arrow), true);
-        Engine::UiTweens::AnchorPosY(arrow, 30.0f, 0.75f)
+        Engine::UiTweens::AnchorPosY(arrow, TutorialLook::BubbleArrowBounce, 0.75f)
             .SetRelative()
             .SetUpdate(true)
             .SetEase(Engine::Ease::Linear)
@@ -240,6 +248,63 @@ void TutorialStepHighlightSkill::AnimateBubble(Engine::RectTransform* bubble, En
         });
 }
 
+void TutorialStepHighlightSkill::FitBubble(Engine::RectTransform* panel, Engine::RichTextLabel* name, Engine::RichTextLabel* text) {
+    if (!panel) return;
+    const float widest = TutorialLook::BubbleWidth - 2.0f * TutorialLook::BubblePadX;
+    const auto fit = [widest](Engine::RichTextLabel* label) {
+        if (!label) return Engine::Vector2{0.0f, 0.0f};
+        auto* rect = RectOf(label);
+        // The height is measured at the width the label keeps: the widest when it must wrap.
+        rect->SetSizeDelta({widest, rect->SizeDelta().y});
+        const float width = std::min(label->PreferredWidth(), widest);
+        rect->SetSizeDelta({width, rect->SizeDelta().y});
+        const Engine::Vector2 size{width, label->PreferredHeight()};
+        rect->SetSizeDelta(size);
+        return size;
+    };
+    const Engine::Vector2 nameSize = fit(name);
+    const Engine::Vector2 textSize = fit(text);
+    const float inner = std::max(nameSize.x, textSize.x);
+    const float gap = nameSize.y > 0.0f && textSize.y > 0.0f ? TutorialLook::BubbleLineGap : 0.0f;
+    panel->SetSizeDelta({inner + 2.0f * TutorialLook::BubblePadX,
+                         TutorialLook::BubblePadTop + nameSize.y + gap + textSize.y + TutorialLook::BubblePadBottom});
+    // Both texts start at the panel's left padding, the name under its top, the text on its foot.
+    if (name) {
+        auto* rect = RectOf(name);
+        rect->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+        rect->SetPivot({0.0f, 1.0f});
+        rect->SetSizeDelta({inner, nameSize.y});
+        rect->SetAnchoredPosition({TutorialLook::BubblePadX, -TutorialLook::BubblePadTop});
+    }
+    if (text) {
+        auto* rect = RectOf(text);
+        rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        rect->SetPivot({0.0f, 0.0f});
+        rect->SetSizeDelta({inner, textSize.y});
+        rect->SetAnchoredPosition({TutorialLook::BubblePadX, TutorialLook::BubblePadBottom});
+    }
+}
+
+std::optional<Engine::Rect> TutorialStepHighlightSkill::ShownBubbleRect() {
+    Engine::GameObject* object = TutorialBattle::Named(s_tapAbilityCanvasNamedObject);
+    if (!object) return std::nullopt;
+    const BubbleParts parts = Parts(object);
+    if (!parts.canvas || !parts.canvas->Enabled() || !parts.panel || !parts.panel->GetGameObject()->ActiveInHierarchy())
+        return std::nullopt;
+    std::optional<Engine::Rect> drawn;
+    for (const Engine::RectTransform* rect : {parts.panel, parts.tail}) {
+        if (!rect) continue;
+        for (const Engine::Vector3& corner : rect->GetWorldCorners()) {
+            if (!drawn) drawn = Engine::Rect::MinMaxRect(corner.x, corner.y, corner.x, corner.y);
+            drawn = Engine::Rect::MinMaxRect(std::min(drawn->XMin(), corner.x), std::min(drawn->YMin(), corner.y),
+                                             std::max(drawn->XMax(), corner.x), std::max(drawn->YMax(), corner.y));
+        }
+    }
+    // Scaled to nothing (grown in or shrunk away) it covers nothing.
+    if (!drawn || drawn->width <= 0.0f || drawn->height <= 0.0f) return std::nullopt;
+    return drawn;
+}
+
 void TutorialStepHighlightSkill::ShowAbilityBubble(CarHUDPortrait* highlight) {
     Engine::GameObject* object = TapCanvas();
     Engine::GameObject* cameraObject = TutorialBattle::Named(UICameraNamedObject);
@@ -255,11 +320,15 @@ void TutorialStepHighlightSkill::ShowAbilityBubble(CarHUDPortrait* highlight) {
         parts.name->SetColor(m_speakerNameColor);
     }
     if (parts.text) parts.text->SetText(m_speakerText.Text());
+    FitBubble(parts.panel, parts.name, parts.text);
     if (parts.windowBase) parts.windowBase->SetLocalScale({1.0f, 1.0f, 1.0f});
 
     if (highlight && RectOf(highlight)) {
-        if (parts.bubble) parts.bubble->SetPosition(TopCentre(highlight->HeroPortrait()));
-        if (parts.arrowContainer) parts.arrowContainer->SetPosition(TopCentre(highlight->CarPortrait()));
+        // The bubble and the arrow both stand over the car picture, the one thing to tap: the
+        // bubble's tail and the arrow point at it together.
+        const Engine::Vector3 target = TopCentre(highlight->CarPortrait());
+        if (parts.bubble) parts.bubble->SetPosition(target);
+        if (parts.arrowContainer) parts.arrowContainer->SetPosition(target);
         AnimateBubble(parts.bubble, parts.arrowContainer, parts.arrow, true, ShakeTweenId);
     }
 

@@ -1,11 +1,13 @@
 #pragma once
-#include <utility>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/tween/TweenHandle.h"
 #include "framework/locale_system/LocaleString.h"
 #include "framework/utils/SavedTransform.h"
@@ -17,6 +19,7 @@ class Canvas;
 class GraphicRaycaster;
 class Image;
 class RectTransform;
+class RichTextLabel;
 }  // namespace Engine
 
 // Teaches the special: waits until one ally's special can be cast, freezes the battle
@@ -55,6 +58,13 @@ public:
     void RestorePortraits(bool clearDictAfterRestore);
 
     void Start() override;
+
+    // Sizes the bubble's panel to its name and text (no wider than the look's bubble width,
+    // wrapping the text beyond it), with the look's padding round them.
+    static void FitBubble(Engine::RectTransform* panel, Engine::RichTextLabel* name, Engine::RichTextLabel* text);
+    // Where the special-ready bubble (its panel and tail) is drawn now, in screen pixels; none
+    // while the bubble canvas is off or the bubble has no size (before it grows, after it shrinks).
+    static std::optional<Engine::Rect> ShownBubbleRect();
 
     // The bubble's arrow bounce, scale-ins and shake, shared with the tap-skill window: the
     // arrow moves up and back forever; both containers grow in; once the arrow's container has,

@@ -56,13 +56,15 @@ void Register(Engine::GameObject* object, const char* globalName) {
 }  // namespace
 
 TutorialTemplates::Bubble TutorialTemplates::BuildBubble(Engine::Transform* parent) {
-    // The panel's bottom over the driver picture's top, above the arrow's reach.
-    constexpr float kPanelLift = 64.0f;
+    using TutorialLook::BubbleArrowRise;
+    using TutorialLook::BubbleArrowSize;
     Bubble bubble;
-    // Placed with its bottom centre on the driver picture; the panel floats above the arrow.
+    // Both containers stand on the top centre of the picture to tap: the arrow just above it,
+    // bouncing up and back, and the panel over the arrow's reach, its tail hanging straight down
+    // towards the same picture and ending above the arrow, so that the two point as one.
     bubble.container = Placed("BubbleContainer", parent, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     Engine::RectTransform* panel = Placed("Bubble", bubble.container, {0.5f, 0.5f}, {0.5f, 0.0f},
-                                          {TutorialLook::BubbleWidth, TutorialLook::BubbleHeight}, {0.0f, kPanelLift});
+                                          {TutorialLook::BubbleWidth, TutorialLook::BubbleHeight}, {0.0f, TutorialLook::BubblePanelLift});
     Fill(panel, TutorialLook::BubblePanel);
     Engine::RectTransform* name = Placed("Name", panel, {0.5f, 1.0f}, {0.5f, 1.0f}, {TutorialLook::BubbleWidth - 40.0f, 40.0f},
                                          {0.0f, -12.0f});
@@ -70,16 +72,15 @@ TutorialTemplates::Bubble TutorialTemplates::BuildBubble(Engine::Transform* pare
     Engine::RectTransform* text = Placed("Text", panel, {0.5f, 0.0f}, {0.5f, 0.0f},
                                          {TutorialLook::BubbleWidth - 40.0f, TutorialLook::BubbleHeight - 64.0f}, {0.0f, 12.0f});
     bubble.text = Text(text, TutorialLook::BubbleTextFontSize, TutorialLook::BubbleText, Engine::TextAlignment::TopLeft);
-    // The tail hangs from the panel's bottom straight down onto the driver picture (the
-    // container's own point), clear of the arrow over the car picture beside it.
-    constexpr float kTailTipOverlap = 4.0f;
-    const float tailHeight = kPanelLift + kTailTipOverlap;
-    Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 0.5f}, {30.0f, tailHeight},
-                                         {0.0f, kPanelLift - tailHeight * 0.5f});
+    const float tailTip = BubbleArrowRise + BubbleArrowSize * 0.5f + TutorialLook::BubbleArrowBounce + TutorialLook::BubbleTailGap;
+    Engine::RectTransform* tail = Placed("Tail", bubble.container, {0.5f, 0.5f}, {0.5f, 1.0f},
+                                         {30.0f, TutorialLook::BubblePanelLift - tailTip + 2.0f},
+                                         {0.0f, TutorialLook::BubblePanelLift + 2.0f});
     Triangle(tail, TutorialLook::BubblePanel, true);
 
     bubble.arrowContainer = Placed("ArrowContainer", parent, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    Engine::RectTransform* arrow = Placed("Arrow", bubble.arrowContainer, {0.5f, 0.5f}, {0.5f, 0.5f}, {48.0f, 48.0f}, {0.0f, 28.0f});
+    Engine::RectTransform* arrow = Placed("Arrow", bubble.arrowContainer, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                          {BubbleArrowSize, BubbleArrowSize}, {0.0f, BubbleArrowRise});
     bubble.arrow = Triangle(arrow, TutorialLook::TapArrow, true);
     return bubble;
 }

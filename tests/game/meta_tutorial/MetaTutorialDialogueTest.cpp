@@ -11,6 +11,7 @@
 #include "game/meta_tutorial/MetaTutorialErrors.h"
 #include "game/tutorial/Dialogue.h"
 #include "tests/game/meta_tutorial/MetaTutorialTestSupport.h"
+#include "tests/game/tutorial/Pointing.h"
 
 namespace MetaTutorialTests {
 namespace {
@@ -219,6 +220,57 @@ TEST_F(MetaTutorialDialogueTest, TheCentreColumnCentresTheBoxOnTheCanvas) {
     const auto corners = Box()->GetWorldCorners();
     const auto canvas = box->m_dialogueCanvas->GetGameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners();
     EXPECT_NEAR((corners[0].x + corners[2].x) * 0.5f, (canvas[0].x + canvas[2].x) * 0.5f, 30.0f);
+}
+
+// A target above, below, left or right of the box: the tail leaves the facing edge, points into
+// it and ends just short of it. A target the box covers gets no tail; nor does a box without a
+// target. Once the arrow goes, the tail stays on its target until the box closes.
+TEST_F(MetaTutorialDialogueTest, TheTailPointsAtItsTargetFromTheFacingEdgeAndGoesWithTheBox) {
+    Line line = Say("Line.10", mechanic);
+    line.position = Position::CENTER;
+    box->ShowDialogue(&line, true);
+    TimeTo(State::OPEN);
+    auto* tail = box->m_dialogueArrow->GetGameObject()->GetComponent<Engine::RectTransform>();
+    EXPECT_FALSE(tail->GetGameObject()->ActiveSelf()) << "nothing to point at";
+
+    const Engine::Rect drawn = Pointing::WorldRect(Box());
+    const Engine::Vector2 middle{drawn.x + drawn.width * 0.5f, drawn.y + drawn.height * 0.5f};
+    Engine::RectTransform* target = Engine::RectTransform::Create("Target", box->m_dialogueCanvas->GetTransform());
+    target->SetSizeDelta({100.0f, 60.0f});
+    struct Case {
+        const char* where;
+        Engine::Vector2 at;
+        bool shown;
+    };
+    for (const Case& c : {Case{"above", {middle.x + 200.0f, drawn.YMax() + 150.0f}, true},
+                          Case{"below", {middle.x - 300.0f, drawn.YMin() - 120.0f}, true},
+                          Case{"left", {drawn.XMin() - 200.0f, middle.y}, true},
+                          Case{"right", {drawn.XMax() + 200.0f, middle.y + 20.0f}, true},
+                          Case{"under the box", middle, false}}) {
+        target->SetPosition({c.at.x, c.at.y, 0.0f});
+        box->PointTailAt(target);
+        Step();
+        ASSERT_EQ(tail->GetGameObject()->ActiveSelf(), c.shown) << c.where;
+        if (!c.shown) continue;
+        const Pointing::Pointer p = Pointing::PointerOf(tail);
+        const Engine::Rect aim = Pointing::WorldRect(target);
+        EXPECT_TRUE(Pointing::PointsInto(p, aim)) << c.where;
+        EXPECT_LE(Pointing::DistanceTo(p.tip, aim), MetaTutorialDialogue::TailGap + 1.0f) << c.where;
+        EXPECT_GT(Pointing::DistanceTo(p.tip, aim), 0.0f) << c.where << ": it ends short of the target";
+        EXPECT_LE(Pointing::DistanceTo(p.back, drawn), 12.0f) << c.where << ": it leaves the box's edge";
+    }
+
+    target->SetPosition({middle.x, drawn.YMax() + 150.0f, 0.0f});
+    box->PointTailAt(target);
+    box->ReleaseTail();
+    Step();
+    EXPECT_TRUE(tail->GetGameObject()->ActiveSelf()) << "the arrow went, the box still shows";
+    box->AdvanceDialogue();
+    TimeTo(State::CLOSED);
+    EXPECT_EQ(box->TailTarget(), nullptr);
+    box->ShowDialogue(&line, true);
+    TimeTo(State::OPEN);
+    EXPECT_FALSE(tail->GetGameObject()->ActiveSelf()) << "the next line points at nothing";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +38,7 @@
 #include "harness/TestPlayer.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "tests/game/tutorial/Pointing.h"
 
 namespace MetaTutorialTests {
 namespace {
@@ -277,8 +280,8 @@ protected:
         return nullptr;
     }
     // At every step whose arrow asks for a tap while the speech box shows a line: the box stays
-    // clear of the element to tap, and its tail points into it (its tip over the element's width,
-    // the element lying the way the tail points).
+    // clear of the element to tap, and its tail and the arrow point at that element: each one's
+    // line meets it, and the tail ends just short of it (or of the arrow, in line with it).
     void CheckSpeechBox(Engine::Vector2 at) {
         MetaTutorialDialogue* dialogue = Runner()->DialogueManager();
         Engine::RectTransform* boxRect = dialogue ? dialogue->m_mainTransform.Get() : nullptr;
@@ -287,42 +290,39 @@ protected:
             return;
         const Engine::RectTransform* target = TargetAt(at);
         const std::string line = dialogue->m_dialogueText ? dialogue->m_dialogueText->Text() : std::string();
-        tapsOfLine = line == lastLine ? tapsOfLine + 1 : 1;
-        lastLine = line;
         const std::string step = StepName() + " '" + line + "'";
         if (!target) {
             speechBoxFaults.push_back(step + ": nothing to tap under the arrow");
             return;
         }
         const Box t = BoxOf(target);
+        const std::string what = target->GetGameObject()->Name() + " " + t.Text();
         Box box = BoxOf(boxRect);
         if (Engine::RectTransform* back = dialogue->m_backgroundContainer.Get()) {
             const Box b = BoxOf(back);
             box = {std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX), std::max(box.maxY, b.maxY)};
         }
         ++speechBoxChecks;
-        if (box.Crosses(t)) speechBoxFaults.push_back(step + ": box " + box.Text() + " crosses " + target->GetGameObject()->Name() + " " + t.Text());
-        Engine::Image* tail = dialogue->m_dialogueArrow.Get();
-        if (!tail || !tail->GetGameObject()->ActiveInHierarchy()) {
+        if (box.Crosses(t)) speechBoxFaults.push_back(step + ": box " + box.Text() + " crosses " + what);
+        const Engine::Rect aim = Pointing::WorldRect(target);
+        const auto* arrowRect = Runner()->m_highlightArrow->GetGameObject()->GetComponent<Engine::RectTransform>();
+        const Pointing::Pointer arrow = Pointing::PointerOf(arrowRect);
+        if (!Pointing::PointsInto(arrow, aim)) speechBoxFaults.push_back(step + ": the arrow misses " + what);
+        Engine::Image* tailImage = dialogue->m_dialogueArrow.Get();
+        if (!tailImage || !tailImage->GetGameObject()->ActiveInHierarchy()) {
             speechBoxFaults.push_back(step + ": no tail");
             return;
         }
-        const Box tb = BoxOf(tail->GetGameObject()->GetComponent<Engine::RectTransform>());
-        const float boxMidY = (box.minY + box.maxY) * 0.5f;
-        const float tailMidY = (tb.minY + tb.maxY) * 0.5f;
-        // The tail stands outside the box and points away from it.
-        const bool pointsUp = tailMidY > boxMidY;
-        const float tipX = (tb.minX + tb.maxX) * 0.5f, tipY = pointsUp ? tb.maxY : tb.minY;
-        // A line over several taps (each car into the team) points into the row they stand in.
-        const Engine::Transform* row = target->GetTransform()->Parent();
-        const auto* rowRect = row ? row->GetGameObject()->GetComponent<Engine::RectTransform>() : nullptr;
-        const Box r = rowRect && tapsOfLine > 1 ? BoxOf(rowRect) : t;
-        const bool overWidth = (tipX >= t.minX && tipX <= t.maxX) || (tipX >= r.minX && tipX <= r.maxX);
-        const bool thatWay = pointsUp ? t.maxY >= tipY - 1.0f : t.minY <= tipY + 1.0f;
-        if (!overWidth || !thatWay)
-            speechBoxFaults.push_back(step + ": tail tip " + std::to_string(static_cast<int>(tipX)) + "," +
-                                      std::to_string(static_cast<int>(tipY)) + (pointsUp ? " up" : " down") + " misses " +
-                                      target->GetGameObject()->Name() + " " + t.Text());
+        const auto* tail = tailImage->GetGameObject()->GetComponent<Engine::RectTransform>();
+        const Pointing::Pointer p = Pointing::PointerOf(tail);
+        const float length = std::hypot(p.tip.x - p.back.x, p.tip.y - p.back.y);
+        const float unit = tail->SizeDelta().y > 0.0f ? length / tail->SizeDelta().y : 1.0f;
+        const std::string tip = std::to_string(static_cast<int>(p.tip.x)) + "," + std::to_string(static_cast<int>(p.tip.y));
+        if (!Pointing::PointsInto(p, aim)) speechBoxFaults.push_back(step + ": the tail tip " + tip + " points past " + what);
+        // It ends just short of the element, or of the arrow's reach where it comes in from the arrow's side.
+        const float arrowReach = Pointing::DistanceTo(p.tip, Pointing::WorldRect(arrowRect)) - MetaTutorial::ArrowBob * unit;
+        if (std::min(Pointing::DistanceTo(p.tip, aim), arrowReach) > (MetaTutorialDialogue::TailGap + 2.0f) * unit)
+            speechBoxFaults.push_back(step + ": the tail tip " + tip + " stops short of " + what);
     }
     static std::string StepName() {
         std::string names;
@@ -331,8 +331,7 @@ protected:
         return names;
     }
 
-    int speechBoxChecks = 0, tapsOfLine = 0;
-    std::string lastLine;
+    int speechBoxChecks = 0;
     std::vector<std::string> speechBoxFaults;
     std::vector<std::string> covered;
     // The scenes the game went through, with the frame each was entered on.
@@ -443,6 +442,39 @@ TEST_F(MetaTutorialPlayTest, AFreshSavePlaysTheFirstScreensByTappingWhatTheArrow
     EXPECT_TRUE(speechBoxFaults.empty()) << ::testing::PrintToString(speechBoxFaults);
     EXPECT_TRUE(quiet.Errors().empty()) << ::testing::PrintToString(quiet.Errors());
 }
+
+
+// The whole meta tutorial from a fresh save, on a window of each size: at every step that shows
+// a line while the arrow asks for a tap, the line's box stays clear of the element to tap and its
+// tail and the arrow point at that one element.
+class MetaTutorialPointingTest : public MetaTutorialPlayTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void TearDown() override {
+        MetaTutorialPlayTest::TearDown();
+        Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
+    }
+};
+
+TEST_P(MetaTutorialPointingTest, EveryLinesTailAndTheArrowPointAtTheElementToTap) {
+    Engine::Screen::SetSize(GetParam().first, GetParam().second);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheVehicleSequence());
+    ASSERT_NO_FATAL_FAILURE(ContinueToTheHub());
+    ASSERT_TRUE(PlayUntil([] { return Runner()->IsFadeActive(); }, 20.0f)) << Trace();
+    ASSERT_NO_FATAL_FAILURE(PlayToTheInstall());
+    ASSERT_TRUE(TapShown({InstallButton()}));
+    ASSERT_TRUE(PlayUntil([] { return Runner()->Finished(); }, 60.0f)) << Trace();
+    // The first screens' Battle, stage card, team button, each car and Fight; the first chest;
+    // the hub's Collection and the part's slot (the collection's car card has no line).
+    EXPECT_EQ(speechBoxChecks, 7 + StartingCars());
+    EXPECT_TRUE(speechBoxFaults.empty()) << ::testing::PrintToString(speechBoxFaults);
+    EXPECT_TRUE(covered.empty()) << ::testing::PrintToString(covered);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, MetaTutorialPointingTest,
+                         ::testing::Values(std::pair{1024, 576}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{3840, 2160}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 
 // A fight asked for while the vehicle's sequence waits for the hub (after the chests, Play again,

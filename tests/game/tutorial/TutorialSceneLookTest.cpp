@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Sprite.h"
 #include "game/battle/CameraManager.h"
 #include "game/battle/ChunkManager.h"
@@ -18,6 +22,7 @@
 #include "game/tutorial/TutorialStepHighlightSkill.h"
 #include "game/ui_kit/KitPictures.h"
 #include "tests/game/scenes/RoadCoverage.h"
+#include "tests/game/tutorial/Pointing.h"
 #include "tests/game/tutorial/TutorialPlayer.h"
 #include "tests/game/tutorial/TutorialTestSupport.h"
 
@@ -72,9 +77,24 @@ const Engine::RectTransform* Descendant(const Engine::Transform* node, const std
     return nullptr;
 }
 
-// The "special ready" bubble of the game's tutorial reads on its light panel (4.5:1 at least for
-// the name and the text), and its tail ends on the driver picture of the portrait it names.
-TEST_F(TutorialSceneLookTest, TheSpecialReadyBubbleReadsAndPointsAtThePortraitItNames) {
+using Pointing::PointerOf;
+using Pointing::PointsInto;
+using Pointing::WorldRect;
+
+// The game's tutorial on a window of each size, up to its "special ready" bubble.
+class TutorialBubbleTest : public TutorialSceneLookTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void TearDown() override {
+        Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
+        TutorialSceneLookTest::TearDown();
+    }
+};
+
+// The bubble reads on its light panel (4.5:1 at least for the name and the text), is no bigger
+// than its texts and their padding, and its tail and the bouncing arrow point at the one picture
+// to tap, the tail ending above the arrow's reach. Its screen rect is the panel's and the tail's.
+TEST_P(TutorialBubbleTest, TheSpecialReadyBubbleHugsItsTextAndItsTailAndArrowPointAtThePortraitItNames) {
+    Engine::Screen::SetSize(GetParam().first, GetParam().second);
     StartTutorial(nullptr);
     ASSERT_EQ(ActiveScene(), GameScenes::TutorialScene);
     TutorialPlayer player([this] { Step(); });
@@ -85,13 +105,15 @@ TEST_F(TutorialSceneLookTest, TheSpecialReadyBubbleReadsAndPointsAtThePortraitIt
     }
     ASSERT_NE(lifted, nullptr) << "the tutorial lifted a portrait";
     // The bubble grows in; let it settle.
-    for (int i = 0; i < 30; ++i) Step();
+    for (int i = 0; i < 60; ++i) Step();
     const Engine::GameObject* canvas = NamedObject::Find(TutorialStepHighlightSkill::s_tapAbilityCanvasNamedObject);
     ASSERT_NE(canvas, nullptr);
+    const Engine::RectTransform* panel = Descendant(canvas->GetTransform(), "Bubble");
     const Engine::RectTransform* name = Descendant(canvas->GetTransform(), "Name");
     const Engine::RectTransform* text = Descendant(canvas->GetTransform(), "Text");
     const Engine::RectTransform* tail = Descendant(canvas->GetTransform(), "Tail");
-    ASSERT_TRUE(name && text && tail);
+    const Engine::RectTransform* arrow = Descendant(canvas->GetTransform(), "Arrow");
+    ASSERT_TRUE(panel && name && text && tail && arrow);
     const auto* nameLabel = name->GetGameObject()->GetComponent<Engine::RichTextLabel>();
     const auto* textLabel = text->GetGameObject()->GetComponent<Engine::RichTextLabel>();
     ASSERT_TRUE(nameLabel && textLabel);
@@ -99,15 +121,38 @@ TEST_F(TutorialSceneLookTest, TheSpecialReadyBubbleReadsAndPointsAtThePortraitIt
     EXPECT_GE(Contrast(nameLabel->GetColor(), TutorialLook::BubblePanel), 4.5f);
     EXPECT_GE(Contrast(textLabel->GetColor(), TutorialLook::BubblePanel), 4.5f);
 
-    const auto tip = tail->GetWorldCorners();
-    const auto hero = dynamic_cast<const Engine::RectTransform*>(lifted->HeroPortrait()->GetTransform())->GetWorldCorners();
-    // The tail points down: its tip is the middle of its lower edge.
-    const float tipX = (tip[0].x + tip[3].x) * 0.5f, tipY = std::min(tip[0].y, tip[3].y);
-    EXPECT_GE(tipX, std::min(hero[0].x, hero[2].x));
-    EXPECT_LE(tipX, std::max(hero[0].x, hero[2].x));
-    EXPECT_GE(tipY, std::min(hero[0].y, hero[2].y));
-    EXPECT_LE(tipY, std::max(hero[0].y, hero[2].y));
+    // The panel's size, in its own units, is its texts' and the padding round them.
+    const Engine::Vector2 nameSize = nameLabel->PreferredSize(), textSize = textLabel->PreferredSize();
+    const Engine::Vector2 box = panel->SizeDelta();
+    EXPECT_LE(box.x, std::max(nameSize.x, textSize.x) + 2.0f * TutorialLook::BubblePadX + 1.0f);
+    EXPECT_LE(box.y, nameSize.y + textSize.y + TutorialLook::BubblePadTop + TutorialLook::BubblePadBottom +
+                         TutorialLook::BubbleLineGap + 1.0f);
+    const Engine::Rect textRect = WorldRect(text), panelRect = WorldRect(panel);
+    EXPECT_GE(textRect.YMin(), panelRect.YMin()) << "the text stays inside the panel";
+    EXPECT_GE(textRect.XMin(), panelRect.XMin());
+    EXPECT_LE(textRect.XMax(), panelRect.XMax() + 0.5f);
+
+    const Engine::Rect picture = WorldRect(dynamic_cast<const Engine::RectTransform*>(lifted->CarPortrait()->GetTransform()));
+    const Pointing::Pointer tailPointer = PointerOf(tail), arrowPointer = PointerOf(arrow);
+    EXPECT_TRUE(PointsInto(tailPointer, picture)) << "the tail points at the car picture";
+    EXPECT_TRUE(PointsInto(arrowPointer, picture)) << "the arrow points at the car picture";
+    const float unit = WorldRect(arrow).height / TutorialLook::BubbleArrowSize;
+    EXPECT_GT(tailPointer.tip.y, arrowPointer.back.y) << "the tail ends above the arrow";
+    EXPECT_LE(tailPointer.tip.y, arrowPointer.back.y + (TutorialLook::BubbleArrowBounce + 2.0f * TutorialLook::BubbleTailGap) * unit)
+        << "the tail reaches down to the arrow's reach";
+
+    const std::optional<Engine::Rect> shown = TutorialStepHighlightSkill::ShownBubbleRect();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NEAR(shown->XMin(), panelRect.XMin(), 1.0f);
+    EXPECT_NEAR(shown->YMax(), panelRect.YMax(), 1.0f);
+    EXPECT_NEAR(shown->YMin(), tailPointer.tip.y, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TutorialBubbleTest,
+                         ::testing::Values(std::pair{1024, 576}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{3840, 2160}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace TutorialTests
