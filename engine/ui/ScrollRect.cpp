@@ -160,16 +160,19 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnScroll(PointerEventData& eventData) {
     if (!IsActiveAndEnabled() || !m_content) return;
-    Vector2 delta = eventData.scrollDelta;
-    delta.y *= -1.0f;
+    // How far on through the list, per axis: a wheel turned down (a negative y) or to the right
+    // (a positive x) moves on. A list that scrolls one way only takes either turn of the wheel.
+    Vector2 forward(eventData.scrollDelta.x, -eventData.scrollDelta.y);
     if (m_vertical && !m_horizontal) {
-        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = delta.x;
-        delta.x = 0.0f;
+        if (std::fabs(forward.x) > std::fabs(forward.y)) forward.y = forward.x;
+        forward.x = 0.0f;
     }
     if (m_horizontal && !m_vertical) {
-        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
-        delta.y = 0.0f;
+        if (std::fabs(forward.y) > std::fabs(forward.x)) forward.x = forward.y;
+        forward.y = 0.0f;
     }
+    // On through a row is the content to the left; on down a column, the content up.
+    const Vector2 delta(-forward.x, forward.y);
     m_scrolling = true;
     Vector2 position = m_content->AnchoredPosition() + delta * m_scrollSensitivity;
     if (m_movementType == MovementType::Clamped) {

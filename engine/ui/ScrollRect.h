@@ -6,7 +6,8 @@
 
 namespace Engine {
 
-// A view onto a content rect larger than its viewport, moved by dragging and by the wheel.
+// A view onto a content rect larger than its viewport, moved by dragging and by the wheel: a
+// wheel turned down or to the right moves on through the content, in a row as in a column.
 // The normalised position per axis runs from 0 (content's left or bottom edge at the
 // viewport's) to 1 (right or top edge at the viewport's); an axis whose content is not
 // larger than the viewport reads 0 or 1 and cannot move. Movement past the ends is free

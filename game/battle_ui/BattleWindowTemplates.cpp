@@ -33,7 +33,7 @@ const Engine::Color HintColor(0.75f, 0.78f, 0.85f, 1.0f);
 VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     Engine::GameObject* object = WindowObject("GameplayWinWindow");
     // The interface kit's panel and cards, as the meta game's windows have them.
-    Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {760.0f, 680.0f}, {0.0f, 0.0f});
+    Engine::RectTransform* base = Kit::Panel("Base", object->GetTransform(), {CardRowWidth + 60.0f, 680.0f}, {0.0f, 0.0f});
     Engine::Transform* panel = base;
     Engine::RichTextLabel* title = Kit::Label("Title", panel, {600.0f, 90.0f}, {0.0f, 280.0f}, Kit::TextStyle::Title, VictoryKey);
 
@@ -52,13 +52,13 @@ VL::WindowSystem::Window* BattleWindowTemplates::BuildWinWindow() {
     Engine::Image* expBlock = Kit::Card("ExpReward", panel, {300.0f, 90.0f}, {-165.0f, 30.0f});
     Label("Caption", expBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, ExperienceKey);
     window->m_ExpRewardElement = expBlock->GetGameObject();
-    window->m_ExpRewardText = Label("Amount", expBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
+    window->m_ExpRewardText = Label("Amount", expBlock->GetTransform(), {280.0f, 46.0f}, {0.0f, -15.0f}, 38.0f, "");
     Engine::Image* goldBlock = Kit::Card("GoldReward", panel, {300.0f, 90.0f}, {165.0f, 30.0f});
     Label("Caption", goldBlock->GetTransform(), {280.0f, 30.0f}, {0.0f, 22.0f}, 24.0f, GoldKey);
     window->m_GoldRewardElement = goldBlock->GetGameObject();
-    window->m_GoldRewardText = Label("Amount", goldBlock->GetTransform(), {280.0f, 44.0f}, {0.0f, -14.0f}, 38.0f, "");
+    window->m_GoldRewardText = Label("Amount", goldBlock->GetTransform(), {280.0f, 46.0f}, {0.0f, -15.0f}, 38.0f, "");
     // The cards' row; the card view and the slide panel come with the meta game's views.
-    window->m_CardContainer = Rect("Cards", panel, {700.0f, 220.0f}, {0.0f, -185.0f})
+    window->m_CardContainer = Rect("Cards", panel, {CardRowWidth, 220.0f}, {0.0f, -185.0f})
                                   ->AddComponent<VL::MetaSystem::MetaContainer>();
     // The window has no buttons: a tap anywhere goes on.
     Label(TapHintName, panel, {600.0f, 40.0f}, {0.0f, -308.0f}, 26.0f, TapToContinueKey)->SetColor(HintColor);

@@ -19,6 +19,9 @@ public:
     static constexpr const char* SettingsKey = "BattleUi.Settings";
     static constexpr const char* QuitKey = "BattleUi.Quit";
 
+    // The width of the win window's row of car cards, which holds a full team's cards side by side.
+    static constexpr float CardRowWidth = 820.0f;
+
     // The win window: panel, title, three stars, the experience and gold blocks and a card row.
     static VL::WindowSystem::Window* BuildWinWindow();
     // The loss window: panel, title, info text and the play-again and upgrade buttons.

@@ -140,6 +140,8 @@ void CanvasScreenRewards::RefreshPriceUI() {
     const int32_t priceCount = MetaFight::ChestOpenResourceCount;
     const int32_t closed = fight ? fight->ChestCountClosed() : 0;
     Helpers::SetActiveSceneObject(m_OpenAllButton, closed > 0);
+    // The price of one chest means nothing once none is left closed.
+    Helpers::SetActive(m_CostElement, closed > 0);
     if (keys) Helpers::SetImage(m_OpenPriceIcon, MetaResourceBasicView::IconOf(*keys));
     if (m_OpenPriceFormat.Empty() || !keys)
         Helpers::SetText(m_OpenPriceText, VL::Utils::NumberFormat::Count(priceCount));

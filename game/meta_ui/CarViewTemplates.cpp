@@ -4,10 +4,13 @@
 #include <cstddef>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "engine/ui/ScrollRect.h"
 #include "framework/locale_system/LocaleString.h"
 #include "framework/meta_system/MetaContainer.h"
 #include "framework/meta_system/MetaContext.h"
@@ -62,6 +65,26 @@ MetaContainer* List(const char* name, Engine::Transform* parent, Engine::Vector2
     return object->AddComponent<MetaContainer>();
 }
 
+MetaContainer* ScrollingColumn(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                               float rowHeight) {
+    Engine::RectTransform* view = Kit::Rect(name, parent, size, position);
+    view->GetGameObject()->AddComponent<Engine::Image>()->SetColor(Engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    view->GetGameObject()->AddComponent<Engine::Mask>()->SetShowMaskGraphic(false);
+    // The column hangs from the view's top, as tall as its rows.
+    MetaContainer* column = List("Content", view, {0.0f, 0.0f}, {0.0f, 0.0f}, false);
+    Engine::RectTransform* content = Engine::RectTransform::Of(column->GetGameObject());
+    content->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    content->SetPivot({0.5f, 1.0f});
+    content->GetGameObject()->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+        Engine::ContentSizeFitter::FitMode::PreferredSize);
+    auto* scroll = view->GetGameObject()->AddComponent<Engine::ScrollRect>();
+    scroll->SetContent(content);
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
+    scroll->SetScrollSensitivity(rowHeight + Theme::Space().small);
+    return column;
+}
+
 std::vector<H<Engine::GameObject>> RarityFrames(Engine::Transform* parent, Engine::Vector2 size) {
     std::vector<H<Engine::GameObject>> frames;
     for (int rarity = 0; rarity < MetaConsts::RarityCount; ++rarity)
@@ -101,10 +124,13 @@ std::vector<H<Engine::GameObject>> Stars(Engine::Transform* parent, Engine::Vect
 }
 
 // The lock badge and the grey-out of a locked car's card.
+// From a card's top right corner to its lock badge's centre, each way.
+constexpr float LockBadgeInset = 26.0f;
+
 void LockLook(Engine::GameObject* object, Engine::Vector2 size, std::vector<H<Engine::GameObject>>& lockedGroup,
               std::vector<H<Engine::Graphic>>& lockEffect) {
     for (Engine::Graphic* graphic : object->GetComponentsInChildren<Engine::Graphic>(true)) lockEffect.emplace_back(graphic);
-    Engine::Image* badge = Kit::LockBadge(object->GetTransform(), {size.x * 0.5f - 26.0f, size.y * 0.5f - 26.0f});
+    Engine::Image* badge = Kit::LockBadge(object->GetTransform(), {size.x * 0.5f - LockBadgeInset, size.y * 0.5f - LockBadgeInset});
     lockedGroup.emplace_back(badge->GetGameObject());
 }
 
@@ -118,7 +144,8 @@ MetaCarCardView* CarCard(Engine::GameObject* object, Engine::Vector2 size) {
     auto* card = object->AddComponent<MetaCarCardView>();
     card->m_Tiers = RarityFrames(body, size);
     const float top = size.y * 0.5f;
-    card->m_NameText = H<Engine::RichTextLabel>(Text("Name", body, {size.x - 20.0f, 44.0f}, {0.0f, top - 34.0f}, TextStyle::Heading));
+    card->m_NameText =
+        H<Engine::RichTextLabel>(Kit::FitToRect(Text("Name", body, {size.x - 20.0f, 44.0f}, {0.0f, top - 34.0f}, TextStyle::Heading)));
     card->m_TagsText = H<Engine::RichTextLabel>(Text("Tags", body, {size.x - 20.0f, 28.0f}, {0.0f, top - 66.0f}, TextStyle::Small));
     card->m_Stars = Stars(body, {0.0f, top - 96.0f}, Theme::Sizes().starSize);
     // The level and the might, each over its caption.
@@ -213,6 +240,11 @@ Engine::GameObject* CarCardEntry(Engine::Vector2 size, bool picture) {
         card->m_IconImage = H<Engine::Image>(image);
     }
     LockLook(object, size, card->m_LockedGroup, card->m_LockEffect);
+    // The name, centred over the card, stops short of the lock badge in its top right corner.
+    if (Engine::RectTransform* name = card->m_NameText ? Engine::RectTransform::Of(card->m_NameText->GetGameObject()) : nullptr) {
+        const float clear = LockBadgeInset + Theme::Sizes().badgeSize * 0.5f + Theme::Space().tight;
+        name->SetSizeDelta({size.x - 2.0f * clear, name->SizeDelta().y});
+    }
     return object;
 }
 
@@ -280,7 +312,7 @@ MetaCarCardView* CardStrip(Engine::GameObject* object, Engine::Vector2 size) {
     auto* card = object->AddComponent<MetaCarCardView>();
     card->m_Tiers = RarityFrames(body, size);
     const float top = size.y * 0.5f, inner = size.x - 20.0f;
-    card->m_NameText = H<Engine::RichTextLabel>(Text("Name", body, {inner, 40.0f}, {0.0f, top - 28.0f}, TextStyle::Heading));
+    card->m_NameText = H<Engine::RichTextLabel>(Kit::FitToRect(Text("Name", body, {inner, 40.0f}, {0.0f, top - 28.0f}, TextStyle::Heading)));
     card->m_TagsText = H<Engine::RichTextLabel>(Text("Tags", body, {inner, 26.0f}, {0.0f, top - 58.0f}, TextStyle::Small));
     card->m_Stars = Stars(body, {0.0f, top - 86.0f}, Theme::Sizes().starSize);
     const float half = inner * 0.5f;

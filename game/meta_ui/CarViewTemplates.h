@@ -77,6 +77,11 @@ Engine::GameObject* EntryTemplate(const char* name, Engine::Vector2 size);
 // A list that lays its entries out in a row or a column.
 VL::MetaSystem::MetaContainer* List(const char* name, Engine::Transform* parent, Engine::Vector2 size,
                                     Engine::Vector2 position, bool row);
+// A column of entries of `rowHeight` inside a view of `size` that clips them: a column longer
+// than the view scrolls, by dragging or the wheel (a notch a row). Returns the list on the
+// column's content.
+VL::MetaSystem::MetaContainer* ScrollingColumn(const char* name, Engine::Transform* parent, Engine::Vector2 size,
+                                               Engine::Vector2 position, float rowHeight);
 // One frame per rarity over the same place; the views show the one of the rarity.
 std::vector<Engine::Handle<Engine::GameObject>> RarityFrames(Engine::Transform* parent, Engine::Vector2 size);
 // A bar whose fill image a view drives (a filled image over the kit's track).

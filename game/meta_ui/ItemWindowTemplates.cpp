@@ -47,6 +47,7 @@ using VL::MetaSystem::MetaContext;
 using CarViewTemplates::EntryTemplate;
 using CarViewTemplates::List;
 using CarViewTemplates::RarityFrames;
+using CarViewTemplates::ScrollingColumn;
 using CarViewTemplates::ViewObject;
 template <class T>
 using H = Engine::Handle<T>;
@@ -146,8 +147,9 @@ MetaItemView* IngredientTemplate() {
 
 // A stage in the lists of where an item or car drops: its name, chapter and difficulty and the
 // stars earned, greyed and without its button while locked; a tap goes to the stage.
+constexpr Engine::Vector2 StageRowSize{420.0f, 76.0f};
 MetaStageView* StageRowTemplate() {
-    const Engine::Vector2 size{420.0f, 76.0f};
+    const Engine::Vector2 size = StageRowSize;
     Engine::GameObject* object = EntryTemplate("StageRow", size);
     Engine::Transform* body = object->GetTransform();
     Engine::Image* background = Kit::Card("Background", body, size, {0.0f, 0.0f});
@@ -200,7 +202,8 @@ void BuildObtainPanel(Engine::Transform* panel) {
     Engine::GameObject* findable = Kit::Rect("Findable", body, {420.0f, 320.0f}, {0.0f, -50.0f})->GetGameObject();
     obtain->m_FindableGroup = {H<Engine::GameObject>(findable)};
     Text("FoundIn", findable->GetTransform(), {420.0f, 36.0f}, {0.0f, 140.0f}, TextStyle::Body, FoundInKey);
-    obtain->m_FindContainer = H<MetaContainer>(List("Stages", findable->GetTransform(), {420.0f, 270.0f}, {0.0f, -20.0f}, false));
+    obtain->m_FindContainer =
+        H<MetaContainer>(ScrollingColumn("Stages", findable->GetTransform(), {StageRowSize.x, 270.0f}, {0.0f, -20.0f}, StageRowSize.y));
     obtain->m_FindTemplate = H<MetaStageView>(StageRowTemplate());
 }
 
@@ -305,7 +308,9 @@ VL::WindowSystem::Window* BuildCarTokenWindow() {
     Engine::GameObject* finds = ViewObject("Find", side, {460.0f, 500.0f}, {0.0f, 0.0f});
     Text("Title", finds->GetTransform(), {420.0f, 44.0f}, {0.0f, 210.0f}, TextStyle::Heading, WhereToFindKey);
     auto* find = finds->AddComponent<MetaCarFindView>();
-    find->m_FindContainer = H<MetaContainer>(List("Stages", finds->GetTransform(), {420.0f, 380.0f}, {0.0f, -20.0f}, false));
+    // However many stages drop the tokens, the list stays in the panel: a longer one scrolls.
+    find->m_FindContainer =
+        H<MetaContainer>(ScrollingColumn("Stages", finds->GetTransform(), {StageRowSize.x, 380.0f}, {0.0f, -20.0f}, StageRowSize.y));
     find->m_FindTemplate = H<MetaStageView>(StageRowTemplate());
     side->GetGameObject()->SetActive(false);
 

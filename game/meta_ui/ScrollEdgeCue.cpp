@@ -43,10 +43,11 @@ void EnsurePictures() {
 Engine::GameObject* Cue(const char* name, Engine::RectTransform* view, float width, bool right) {
     Engine::RectTransform* rect = Engine::RectTransform::Create(name, view);
     rect->SetAnchors({right ? 1.0f : 0.0f, 0.0f}, {right ? 1.0f : 0.0f, 1.0f});
-    rect->SetPivot({right ? 1.0f : 0.0f, 0.5f});
+    // Pivoted at its middle, so that the left cue, the right one turned round, turns in its place
+    // inside the view.
+    rect->SetPivot({0.5f, 0.5f});
     rect->SetSizeDelta({width, 0.0f});
-    rect->SetAnchoredPosition({0.0f, 0.0f});
-    // The left cue is the right one turned round.
+    rect->SetAnchoredPosition({right ? -width * 0.5f : width * 0.5f, 0.0f});
     if (!right) rect->SetLocalScale({-1.0f, 1.0f, 1.0f});
     auto* fade = rect->GetGameObject()->AddComponent<Engine::Image>();
     fade->SetSprite(ScrollEdgeCue::FadePicture);

@@ -18,11 +18,22 @@
 
 using Kit::TextStyle;
 
+namespace {
+
+constexpr Engine::Vector2 CardSize{150.0f, 200.0f};
+constexpr float CardSpacing = 12.0f;
+// A team has five places; the row holds the cards of all of them.
+constexpr int FullTeam = 5;
+static_assert(FullTeam * CardSize.x + (FullTeam - 1) * CardSpacing <= BattleWindowTemplates::CardRowWidth,
+              "a full team's cards fit the win window's row");
+
+}  // namespace
+
 MetaCarAnimatedExpView* WinWindowCards::BuildCardTemplate() {
     Engine::GameObject* object = Engine::GameObject::CreateTemplate("WinCard");
     auto* rect = object->AddComponent<Engine::RectTransform>();
-    rect->SetSizeDelta({150.0f, 200.0f});
-    Engine::Image* card = Kit::Card("Body", rect, {150.0f, 200.0f}, {0.0f, 0.0f});
+    rect->SetSizeDelta(CardSize);
+    Engine::Image* card = Kit::Card("Body", rect, CardSize, {0.0f, 0.0f});
     Engine::Transform* body = card->GetTransform();
     object->AddComponent<VL::MetaSystem::MetaContext>();
     // The portrait comes from the plain win card's view, which shares the context.
@@ -59,7 +70,7 @@ VL::WindowSystem::Window* WinWindowCards::BuildWinWindow() {
     if (VL::MetaSystem::MetaContainer* container = window->m_CardContainer.Get()) {
         container->scaleToFit = true;
         auto* layout = container->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>();
-        layout->SetSpacing(12.0f);
+        layout->SetSpacing(CardSpacing);
         layout->SetChildAlignment(Engine::TextAnchor::MiddleCenter);
         layout->SetChildControlHeight(false);
         layout->SetChildControlWidth(false);

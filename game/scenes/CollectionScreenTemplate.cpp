@@ -35,8 +35,8 @@ MetaCarView* CardTemplate() {
     auto* tap = object->AddComponent<MetaInteractiveView>();
     tap->m_InteractButton = Kit::AddButton(object);
     auto* card = object->GetComponent<MetaCarCardView>();
-    // The longest names clear the lock badge, and three tags fit the card's width, a little
-    // smaller than the kit's texts.
+    // The name and three tags a little smaller than the kit's texts (a long name shrinks further
+    // to clear the lock badge).
     if (Engine::RichTextLabel* name = card->m_NameText.Get()) name->SetFontSize(name->FontSize() * 0.85f);
     if (Engine::RichTextLabel* tags = card->m_TagsText.Get()) tags->SetFontSize(tags->FontSize() * 0.75f);
     // A locked car's card shows how far its tokens go towards unlocking it (tokens over the

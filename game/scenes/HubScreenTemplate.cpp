@@ -54,7 +54,7 @@ CanvasScreen* HubScreenTemplate::Build() {
         auto* tile = card->GetGameObject()->AddComponent<MetaCarTileView>();
         tile->m_IconImage = Kit::Icon("Portrait", card->GetTransform(), "", 0.0f, {0.0f, top - 6.0f - 36.0f});
         Engine::RectTransform::Of(tile->m_IconImage->GetGameObject())->SetSizeDelta({96.0f, 72.0f});
-        tile->m_NameText = Kit::Label("Name", card->GetTransform(), {tileSize.x - 16.0f, 32.0f}, {0.0f, -top + 50.0f}, TextStyle::Body);
+        tile->m_NameText = Kit::FitLabel("Name", card->GetTransform(), {tileSize.x - 16.0f, 32.0f}, {0.0f, -top + 50.0f}, TextStyle::Body);
         tile->m_NameText->SetFontSize(Kit::FontSizeOf(TextStyle::Small) + 2.0f);
         tile->m_LevelText =
             Kit::Label("Level", card->GetTransform(), {tileSize.x - 16.0f, 24.0f}, {0.0f, -top + 20.0f}, TextStyle::Small);

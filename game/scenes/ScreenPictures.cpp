@@ -137,6 +137,31 @@ W* OpenCarWindow() {
     return VL::WindowSystem::WindowManager::Instance()->OpenWindow<W>(Engine::Handle<MetaCar>(car), {}, {}, false);
 }
 
+// The token window of the car the most stages drop, its list of those stages out.
+void OpenLongestFind() {
+    if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
+    MetaCar* most = nullptr;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (!most || car->StagesToFind().size() > most->StagesToFind().size()) most = car;
+    if (!most) return;
+    auto* window = VL::WindowSystem::WindowManager::Instance()->OpenWindow<CarTokenWindow>(Engine::Handle<MetaCar>(most), {}, {}, false);
+    if (window) window->SetExpanded(true);
+}
+
+// A three-star win of a full team, the first five cars, with what the first stage gives them.
+void OpenTeamWin() {
+    if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
+    std::vector<Engine::Handle<MetaCar>> team;
+    for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+        if (team.size() < 5) team.emplace_back(car);
+    const std::vector<MetaStage*> stages = VL::MetaSystem::Meta::Instance()->FindObjects<MetaStage>();
+    if (stages.empty()) return;
+    GameplayWinWindow::Context context;
+    context.Stars = 3;
+    context.Rewards = stages.front()->CalculateRewards(team);
+    VL::WindowSystem::WindowManager::Instance()->OpenWindow<GameplayWinWindow>(std::any(context), {}, {}, false);
+}
+
 // The part window of the first unlocked car's first slot, its obtain panel out when `expanded`.
 void OpenPartWindow(bool expanded) {
     MetaCar* car = FirstUnlockedCar();
@@ -235,6 +260,7 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
         {"UiKit", "every part of the interface kit on one sheet", &ShowKitSheet},
         {"MetaTutorial", "the meta tutorial's fade, arrow and speech box over the meta scene", &MetaTutorialPicture::Show},
         {"GameplayWinWindow", "the battle's win window without its context", &OpenWindow<GameplayWinWindow>},
+        {"GameplayWinWindowTeam", "the win window of three stars with a full team's five cards", &OpenTeamWin},
         {"GameplayLoseWindow", "the battle's loss window without its context", &OpenWindow<GameplayLoseWindow>},
         {"PauseGameplayWindow", "the battle's pause window", &OpenWindow<PauseGameplayWindow>},
         {"PlayerLevelUpWindow", "the level-up window from level 4 to 6", &OpenPlayerLevelUp},
@@ -245,6 +271,7 @@ const std::vector<ScreenPictures::Entry>& ScreenPictures::Entries() {
          [] {
              if (CarTokenWindow* window = OpenCarWindow<CarTokenWindow>()) window->SetExpanded(true);
          }},
+        {"CarTokenWindowFindMost", "the tokens of the car the most stages drop, with those stages", &OpenLongestFind},
         {"PartItemWindow", "the part of the first unlocked car's first slot", [] { OpenPartWindow(false); }},
         {"PartItemWindowObtain", "the same part with the way to obtain it", [] { OpenPartWindow(true); }},
         {"PartItemWindowBeyondLevel", "the part that needs the highest car level, greyed for the first car", &OpenPartWindowBeyondLevel},

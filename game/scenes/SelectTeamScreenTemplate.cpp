@@ -50,9 +50,9 @@ Engine::Image* Portrait(Engine::Transform* card, float y, Engine::Vector2 size =
     return image;
 }
 
-// Small texts of a card: the name over the level.
+// Small texts of a card: the name, shrunk to the card's width when it is long, over the level.
 void NameAndLevel(Engine::Transform* card, float width, float nameY, Engine::RichTextLabel*& name, Engine::RichTextLabel*& level) {
-    name = Kit::Label("Name", card, {width, 26.0f}, {0.0f, nameY}, TextStyle::Small);
+    name = Kit::FitLabel("Name", card, {width, 26.0f}, {0.0f, nameY}, TextStyle::Small);
     name->SetColor(Theme::Colors().text);
     level = Kit::Label("Level", card, {width, 24.0f}, {0.0f, nameY - 25.0f}, TextStyle::Small);
     level->SetFontSize(Kit::FontSizeOf(TextStyle::Small) - 3.0f);
@@ -73,7 +73,8 @@ MetaCarRosterView* RosterEntryTemplate() {
     view->m_InteractButton = button;
     auto* texts = object->AddComponent<MetaCarTileView>();
     Engine::RichTextLabel *name = nullptr, *level = nullptr;
-    NameAndLevel(rect, EntrySize.x - 8.0f, -12.0f, name, level);
+    // Inside the chosen frame's border, which lies over the card's edge.
+    NameAndLevel(rect, EntrySize.x - 24.0f, -12.0f, name, level);
     texts->m_NameText = name;
     texts->m_LevelText = level;
     Engine::RectTransform* chosen = Kit::Rect("Chosen", rect, EntrySize, {0.0f, 0.0f});
@@ -96,7 +97,7 @@ MetaCarSlotView* Slot(Engine::Transform* parent, int index, MetaCarSlot* slot) {
     Engine::Transform* cardRect = card->GetTransform();
     Engine::Image* portrait = Portrait(cardRect, 24.0f);
     Engine::RichTextLabel *label = nullptr, *level = nullptr;
-    NameAndLevel(cardRect, SlotSize.x - 12.0f, -SlotSize.y * 0.5f + 42.0f, label, level);
+    NameAndLevel(cardRect, SlotSize.x - 20.0f, -SlotSize.y * 0.5f + 42.0f, label, level);
     if (slot) label->SetText(MetaViewTexts::Display(slot->displayName));
     Engine::GameObject* object = card->GetGameObject();
     auto* context = object->AddComponent<MetaContext>();

@@ -141,9 +141,9 @@ MetaCarView* CarRewardTemplate() {
     const RewardTileParts tile = RewardTile("CarReward", TextStyle::Small);
     auto* view = tile.object->AddComponent<MetaCarBasicView>();
     view->m_IconImage = H<Engine::Image>(tile.picture);
-    // The longest car name fits the tile's width.
+    // A long car name shrinks to the tile's width.
     tile.line->SetFontSize(CarNameSize);
-    view->m_NameText = H<Engine::RichTextLabel>(tile.line);
+    view->m_NameText = H<Engine::RichTextLabel>(Kit::FitToRect(tile.line));
     return view;
 }
 

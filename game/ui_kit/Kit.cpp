@@ -1,6 +1,7 @@
 #include "game/ui_kit/Kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "framework/locale_system/LocaleText.h"
 #include "game/shell/UiBlocks.h"
+#include "game/ui_kit/KitFitText.h"
 #include "game/ui_kit/KitPictures.h"
 
 namespace Kit {
@@ -88,6 +90,16 @@ Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine
     label->SetAlignment(Engine::TextAlignment::Center);
     label->SetRaycastTarget(false);
     if (!key.empty()) object->AddComponent<VL::LocaleSystem::LocaleText>()->SetKey(key);
+    return label;
+}
+
+Engine::RichTextLabel* FitLabel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                                TextStyle style, const std::string& key) {
+    return FitToRect(Label(name, parent, size, position, style, key));
+}
+
+Engine::RichTextLabel* FitToRect(Engine::RichTextLabel* label) {
+    if (label && !label->GetGameObject()->GetComponent<KitFitText>()) label->GetGameObject()->AddComponent<KitFitText>();
     return label;
 }
 
@@ -177,14 +189,19 @@ Engine::Button* PricedButton(const char* name, Engine::Transform* parent, Engine
     Engine::Vector2 platePosition{0.0f, face};
     TextStyle style = TextStyle::Button;
     if (!key.empty()) {
-        // The caption takes the face's upper half, the plate its lower one.
-        const float half = (size.y - KitPictures::ButtonPressDepth) * 0.5f;
-        if (auto* text = Engine::RectTransform::Of(button->GetTransform()->Find("Text")->GetGameObject())) {
+        // The caption takes the upper half of the room the plain button's label fills, the plate
+        // its lower one. The caption's size leaves air above and below its line (a line is about
+        // 1.2 of its size), so its letters keep clear of the button's top edge.
+        const float half = (size.y - KitPictures::ButtonPressDepth - inset) * 0.5f;
+        Engine::GameObject* caption = button->GetTransform()->Find("Text")->GetGameObject();
+        if (auto* text = Engine::RectTransform::Of(caption)) {
             text->SetAnchoredPosition({0.0f, face + half * 0.5f});
             text->SetSizeDelta({text->SizeDelta().x, half});
         }
-        plateSize.y = half - inset * 0.5f;
-        platePosition = {0.0f, face - half * 0.5f + inset * 0.25f};
+        if (auto* label = caption->GetComponent<Engine::RichTextLabel>())
+            FitToRect(label)->SetFontSize(std::min(FontSizeOf(TextStyle::Button), std::floor(half / 1.3f)));
+        plateSize.y = half;
+        platePosition = {0.0f, face - half * 0.5f};
         style = TextStyle::Small;
     }
     Engine::Image* plate = Card(PricePlateName, button->GetTransform(), plateSize, platePosition);

@@ -32,6 +32,12 @@ Engine::Color ColorOf(TextStyle style);
 Engine::RectTransform* Rect(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position);
 Engine::RichTextLabel* Label(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                              TextStyle style, const std::string& key = {});
+// A label whose text shrinks, never grows, to fit its rect (KitFitText): for a name or a count
+// in a card of a fixed size, where the longest text must still read whole.
+Engine::RichTextLabel* FitLabel(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
+                                TextStyle style, const std::string& key = {});
+// The same for a label made otherwise; its font size now (or any set later) is its full size.
+Engine::RichTextLabel* FitToRect(Engine::RichTextLabel* label);
 // A full-screen sheet in the theme's fade colour that takes the taps behind a window.
 Engine::Image* Fade(Engine::Transform* parent);
 // A rounded panel with a border and a soft shadow; the returned rect is the panel's body, to

@@ -122,14 +122,14 @@ std::vector<DrawnLine> LinesOf(const Engine::DrawCommand& command, const Engine:
     return drawn;
 }
 
-std::vector<DrawnLabel> DrawnLabels(Engine::Runtime& runtime) {
-    std::unordered_map<int64_t, const Engine::RichTextLabel*> labels;
-    for (const Engine::RichTextLabel* label : runtime.FindObjectsOfType<Engine::RichTextLabel>())
-        if (label->IsActiveAndEnabled()) labels.emplace(label->GetGameObject()->InstanceId(), label);
-    std::vector<DrawnLabel> drawn;
+// Calls f(command, clip) for every overlay or world command of the last drawn frame that draws
+// (pictures and texts), with the clip in force over it: the visible part of the clips around it,
+// in the overlay also the screen (what is slid off it shows nothing); none in the world without
+// a clip.
+template <class F>
+void ForEachDrawn(Engine::Runtime& runtime, F&& f) {
     // The clips in force, each the visible part of the ones around it (empty: nothing shows).
     std::vector<Engine::Rect> clips;
-    // The overlay shows what is on the screen; what is slid off it shows nothing.
     const Engine::Rect screen(0.0f, 0.0f, static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height()));
     for (const Engine::DrawCommand& command : runtime.GetService<Engine::DrawListService>().List().Commands()) {
         if (command.kind == Engine::DrawKind::PushClip) {
@@ -141,25 +141,35 @@ std::vector<DrawnLabel> DrawnLabels(Engine::Runtime& runtime) {
             if (!clips.empty()) clips.pop_back();
             continue;
         }
-        if (command.kind != Engine::DrawKind::Text) continue;
+        std::optional<Engine::Rect> clip;
+        if (!clips.empty()) clip = clips.back();
+        if (command.pass == Engine::DrawPass::Overlay) clip = clip ? Intersect(*clip, screen).value_or(Engine::Rect{}) : screen;
+        f(command, clip);
+    }
+}
+
+std::vector<DrawnLabel> DrawnLabels(Engine::Runtime& runtime) {
+    std::unordered_map<int64_t, const Engine::RichTextLabel*> labels;
+    for (const Engine::RichTextLabel* label : runtime.FindObjectsOfType<Engine::RichTextLabel>())
+        if (label->IsActiveAndEnabled()) labels.emplace(label->GetGameObject()->InstanceId(), label);
+    std::vector<DrawnLabel> drawn;
+    ForEachDrawn(runtime, [&](const Engine::DrawCommand& command, const std::optional<Engine::Rect>& clip) {
+        if (command.kind != Engine::DrawKind::Text) return;
         const auto found = labels.find(command.sourceId);
-        if (found == labels.end()) continue;
+        if (found == labels.end()) return;
         const Engine::RichTextLabel& label = *found->second;
         const Engine::RectTransform* rect = Engine::RectTransform::Of(label.GetGameObject());
         const Engine::Rect bounds = command.Bounds();
-        if (!rect || rect->GetRect().height <= 0.0f || bounds.height <= 0.0f) continue;
+        if (!rect || rect->GetRect().height <= 0.0f || bounds.height <= 0.0f) return;
         DrawnLabel entry;
         entry.label = &label;
         entry.group = DrawingGroupOf(label.GetGameObject());
         entry.unit = bounds.height / rect->GetRect().height;
         entry.fontPixels = command.fontSize;
         entry.overlay = command.pass == Engine::DrawPass::Overlay;
-        std::optional<Engine::Rect> clip;
-        if (!clips.empty()) clip = clips.back();
-        if (command.pass == Engine::DrawPass::Overlay) clip = clip ? Intersect(*clip, screen).value_or(Engine::Rect{}) : screen;
         entry.lines = LinesOf(command, label, entry.unit, clip);
         if (!entry.lines.empty()) drawn.push_back(std::move(entry));
-    }
+    });
     return drawn;
 }
 
@@ -236,9 +246,8 @@ std::optional<Frame> FrameAround(const Engine::GameObject* labelObject, Engine::
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string FrameEscape::Describe() const {
+// "3 px on the left, 2 px on the top": the sides crossed, by how far.
+std::string SidesCrossed(float left, float bottom, float right, float top) {
     std::string sides;
     const auto side = [&](float by, const char* name) {
         if (by <= 0.0f) return;
@@ -248,7 +257,13 @@ std::string FrameEscape::Describe() const {
     side(right, "right");
     side(top, "top");
     side(bottom, "bottom");
-    return fmt::format("{} '{}' leaves {} by {}", path, text, framePath, sides);
+    return sides;
+}
+
+}  // namespace
+
+std::string FrameEscape::Describe() const {
+    return fmt::format("{} '{}' leaves {} by {}", path, text, framePath, SidesCrossed(left, bottom, right, top));
 }
 
 std::vector<FrameEscape> FindFrameEscapes(Engine::Runtime& runtime, float margin) {
@@ -275,6 +290,65 @@ std::vector<FrameEscape> FindFrameEscapes(Engine::Runtime& runtime, float margin
             break;
         }
     }
+    return found;
+}
+
+namespace {
+
+// The kit panel an object stands in: going up from it, the first object with a child "Frame"
+// that carries the kit's panel picture. None outside every panel, and for that frame itself.
+const Engine::GameObject* PanelAround(const Engine::GameObject* object) {
+    for (const Engine::Transform* up = object->GetTransform()->Parent(); up; up = up->Parent()) {
+        for (std::size_t i = 0; i < up->ChildCount(); ++i) {
+            const Engine::GameObject* child = up->GetChild(i)->GetGameObject();
+            const Engine::Image* image = child->GetComponent<Engine::Image>();
+            if (child->Name() != "Frame" || !image || !image->GetSprite() || image->GetSprite()->name != KitPictures::Panel) continue;
+            return child == object ? nullptr : up->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string PanelEscape::Describe() const {
+    return fmt::format("{} leaves the panel {} by {}", path, panelPath, SidesCrossed(left, bottom, right, top));
+}
+
+std::vector<PanelEscape> FindPanelEscapes(Engine::Runtime& runtime) {
+    std::vector<PanelEscape> found;
+    const auto check = [&found](const Engine::GameObject* object, const Engine::Rect& drawn) {
+        const Engine::GameObject* panel = object ? PanelAround(object) : nullptr;
+        const Engine::RectTransform* rect = panel ? Engine::RectTransform::Of(panel) : nullptr;
+        if (!rect || rect->GetRect().width <= 0.0f) return;
+        const Engine::Rect box = WorldBounds(*rect);
+        const float tolerance = kOverlapTolerance * box.width / rect->GetRect().width;
+        PanelEscape escape;
+        escape.left = box.XMin() - drawn.XMin();
+        escape.right = drawn.XMax() - box.XMax();
+        escape.bottom = box.YMin() - drawn.YMin();
+        escape.top = drawn.YMax() - box.YMax();
+        if (std::max({escape.left, escape.right, escape.bottom, escape.top}) <= tolerance) return;
+        escape.path = PathOf(object);
+        escape.panelPath = PathOf(panel);
+        // One report per object: the first of its lines or pictures that leaves.
+        if (found.empty() || found.back().path != escape.path) found.push_back(std::move(escape));
+    };
+    std::unordered_map<int64_t, const Engine::GameObject*> pictures;
+    for (const Engine::Image* image : runtime.FindObjectsOfType<Engine::Image>())
+        if (image->IsActiveAndEnabled()) pictures.emplace(image->GetGameObject()->InstanceId(), image->GetGameObject());
+    ForEachDrawn(runtime, [&](const Engine::DrawCommand& command, const std::optional<Engine::Rect>& clip) {
+        if (command.pass != Engine::DrawPass::Overlay || command.color.a <= kInvisibleAlpha) return;
+        if (command.kind != Engine::DrawKind::Sprite && command.kind != Engine::DrawKind::Rect) return;
+        const auto object = pictures.find(command.sourceId);
+        if (object == pictures.end()) return;
+        std::optional<Engine::Rect> drawn = command.Bounds();
+        if (clip) drawn = Intersect(*drawn, *clip);
+        if (drawn) check(object->second, *drawn);
+    });
+    for (const DrawnLabel& label : DrawnLabels(runtime))
+        if (label.overlay)
+            for (const DrawnLine& line : label.lines) check(label.label->GetGameObject(), line.box);
     return found;
 }
 

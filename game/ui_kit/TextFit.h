@@ -64,6 +64,21 @@ struct FrameEscape {
 // its height above and below) up and down.
 std::vector<FrameEscape> FindFrameEscapes(Engine::Runtime& runtime, float margin);
 
+struct PanelEscape {
+    std::string path;       // the object drawn
+    std::string panelPath;  // the kit panel it stands in
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;  // how far past the panel's rect, in pixels
+
+    // "Canvas/Window/Base/Cards/WinCard/Body leaves the panel Canvas/Window/Base by 19 px on the left".
+    std::string Describe() const;
+};
+
+// Every picture and line of text of the last drawn frame that stands in a kit panel (the body
+// Kit::Panel returns, the nearest above it) but is drawn past the panel's rect by more than a
+// canvas unit: a window's content runs out of its window. Overlay only; what a mask or scroll
+// view clips away takes no part, nor do fully transparent pictures or the panel's own frame.
+std::vector<PanelEscape> FindPanelEscapes(Engine::Runtime& runtime);
+
 struct SmallText {
     std::string path;
     std::string text;

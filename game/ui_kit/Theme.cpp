@@ -45,7 +45,7 @@ constexpr Palette kPalette{
 
 constexpr Radii kRadii{.small = 6.0f, .medium = 12.0f, .large = 20.0f};
 constexpr Spacing kSpacing{.tight = 6.0f, .small = 12.0f, .medium = 20.0f, .large = 32.0f, .huge = 56.0f};
-constexpr FontSizes kFonts{.title = 56.0f, .heading = 38.0f, .number = 34.0f, .body = 28.0f, .button = 32.0f, .small = 22.0f};
+constexpr FontSizes kFonts{.title = 56.0f, .heading = 38.0f, .number = 34.0f, .body = 28.0f, .button = 32.0f, .small = 22.0f, .least = 14.0f};
 constexpr Metrics kMetrics{.buttonHeight = 84.0f,
                            .buttonMinWidth = 220.0f,
                            .tabHeight = 64.0f,

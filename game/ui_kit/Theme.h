@@ -74,6 +74,10 @@ struct FontSizes {
     float body;     // ordinary text (text face)
     float button;   // a button's label (display face)
     float small;    // captions and small print (text face)
+    // The least a label fitted to its rect shrinks to: 11 pixels in the smallest window the
+    // interface is laid out for (1024 x 576, eight tenths of its units), the smallest text a
+    // player is given to read.
+    float least;
 };
 
 // Sizes of the kit's standard parts in canvas units.

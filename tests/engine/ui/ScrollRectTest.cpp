@@ -127,4 +127,36 @@ TEST_F(ScrollRectTest, AWheelNotchScrollsByARow) {
     EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 800.0f);
 }
 
+// A wheel turned down, or to the right, moves on through the content whichever way the list
+// scrolls: a row's content to the left, a column's up; turned back, the other way. A list that
+// scrolls one way only takes either turn of the wheel.
+TEST_F(ScrollRectTest, AWheelTurnedDownOrToTheRightMovesOnInARowAsInAColumn) {
+    struct Case {
+        const char* what;
+        bool horizontal, vertical;
+        Vector2 turn;
+        Vector2 move;  // the content's move in notches
+    };
+    const Case cases[] = {
+        {"a row, the wheel down", true, false, {0, -1}, {-1, 0}},
+        {"a row, the wheel up", true, false, {0, 1}, {1, 0}},
+        {"a row, the wheel to the right", true, false, {1, 0}, {-1, 0}},
+        {"a column, the wheel down", false, true, {0, -1}, {0, 1}},
+        {"a column, the wheel to the right", false, true, {1, 0}, {0, 1}},
+        {"both ways, the wheel down and to the right", true, true, {1, -1}, {-1, 1}},
+    };
+    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+    scroll->SetScrollSensitivity(10.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->SetHorizontal(c.horizontal);
+        scroll->SetVertical(c.vertical);
+        content->SetAnchoredPosition(Vector2(-200, 150));
+        Pointer::Scroll(Vector2(150, 150), c.turn);
+        Step();
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().x, -200.0f + c.move.x * 10.0f);
+        EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 150.0f + c.move.y * 10.0f);
+    }
+}
+
 }  // namespace

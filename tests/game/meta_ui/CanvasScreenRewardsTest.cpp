@@ -221,6 +221,21 @@ TEST_F(CanvasScreenRewardsTest, OpenAllStartsTheChestsAtZeroPointTwoAndPointSix)
     EXPECT_EQ(ChestState(2), ChestModel::OpeningState);
 }
 
+// The price of one chest shows while a chest is left to open, and goes with the last one.
+TEST_F(CanvasScreenRewardsTest, TheChestPriceShowsWhileAChestIsLeftClosed) {
+    WinAndShow();
+    Settle();
+    SetKeys(5);
+    const auto costShown = [this] { return screen->m_CostElement->ActiveSelf(); };
+    EXPECT_TRUE(costShown());
+    for (int i = 0; i < 3; ++i) {
+        screen->OnSlotClick(i);
+        StepSeconds(1.5f);
+        EXPECT_EQ(costShown(), i < 2) << "with " << 2 - i << " closed";
+        EXPECT_EQ(screen->m_OpenAllButton->GetGameObject()->ActiveSelf(), i < 2);
+    }
+}
+
 TEST_F(CanvasScreenRewardsTest, ThePriceLabelsFollowTheKeysOnlyWhileTheScreenShows) {
     WinAndShow();
     Settle();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Mask.h"
@@ -58,6 +62,38 @@ TEST_F(ScrollEdgeCueTest, ARowThatFitsItsViewShowsNoCue) {
     for (float width : {300.0f, 400.0f, 401.0f}) {
         Build(width);
         EXPECT_EQ(Shown(), std::make_pair(false, false)) << width;
+    }
+}
+
+// The x extent of an object's rect in world units, a cue turned round or not.
+std::pair<float, float> Across(const Engine::GameObject* object) {
+    const auto corners = Engine::RectTransform::Of(object)->GetWorldCorners();
+    return std::minmax(corners[0].x, corners[2].x);
+}
+
+// Each cue, fade and arrow, lies inside the view at its own end, its arrow at the view's edge.
+TEST_F(ScrollEdgeCueTest, EachCueShowsInsideTheViewAtItsOwnEnd) {
+    Build(1000.0f);
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    StepFrames(2);
+    ASSERT_EQ(Shown(), std::make_pair(true, true));
+    const auto [viewLo, viewHi] = Across(scroll->GetGameObject());
+    const struct {
+        const char* what;
+        Engine::GameObject* cue;
+        float end;
+    } cases[] = {{"the left cue", cue->m_Before.Get(), viewLo}, {"the right cue", cue->m_After.Get(), viewHi}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [lo, hi] = Across(c.cue);
+        EXPECT_GE(lo, viewLo - 0.01f);
+        EXPECT_LE(hi, viewHi + 0.01f);
+        EXPECT_NEAR(hi - lo, 60.0f, 0.01f);
+        EXPECT_NEAR(std::min(std::fabs(lo - c.end), std::fabs(hi - c.end)), 0.0f, 0.01f) << "at its end of the view";
+        const auto [arrowLo, arrowHi] = Across(c.cue->GetTransform()->Find("Arrow")->GetGameObject());
+        EXPECT_LT(std::fabs((arrowLo + arrowHi) * 0.5f - c.end), std::fabs((lo + hi) * 0.5f - c.end)) << "the arrow is nearer the edge";
+        EXPECT_GE(arrowLo, viewLo - 0.01f);
+        EXPECT_LE(arrowHi, viewHi + 0.01f);
     }
 }
 

@@ -239,6 +239,16 @@ protected:
     }
     std::vector<std::string> Shown() const { return Listed(*list); }
     void GiveSnapPoints() { ShopFixture::GiveSnapPoints(*snapper); }
+    // The list built and laid out with a row wider than its view, so that it scrolls.
+    Engine::ScrollRect* BuildWideRow() {
+        Build();
+        Step();
+        Engine::ScrollRect* scroll = snapper->ScrollRect();
+        Engine::RectTransform* content = scroll->Content();
+        content->SetSizeDelta({1600.0f, content->SizeDelta().y});
+        StepFrames(2);
+        return scroll;
+    }
 
     ScrollRectSnap* snapper = nullptr;
     MetaProductCategoryCollection* list = nullptr;
@@ -298,12 +308,7 @@ TEST_F(ProductListTest, ADeferredSnapHappensOnceAtTheNextRecalculation) {
 
 // A tab opens its list at its start, wherever the list of the tab before was scrolled to.
 TEST_F(ProductListTest, EachTabOpensAtTheStartOfItsList) {
-    Build();
-    Step();
-    Engine::ScrollRect* scroll = snapper->ScrollRect();
-    Engine::RectTransform* content = scroll->Content();
-    content->SetSizeDelta({1600.0f, content->SizeDelta().y});
-    StepFrames(2);
+    Engine::ScrollRect* scroll = BuildWideRow();
     for (MetaProductCategory tab : {MetaProductCategory::Gems, MetaProductCategory::Supplies}) {
         scroll->SetHorizontalNormalizedPosition(1.0f);
         StepFrames(2);
@@ -313,6 +318,21 @@ TEST_F(ProductListTest, EachTabOpensAtTheStartOfItsList) {
         EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0.0f) << static_cast<int>(tab);
         EXPECT_FLOAT_EQ(scroll->Velocity().x, 0.0f);
     }
+}
+
+// A tab chosen while the list glides to a card stops the glide: the new tab stays at its start.
+TEST_F(ProductListTest, AChangeOfCategoryEndsASnapInProgress) {
+    Engine::ScrollRect* scroll = BuildWideRow();
+    GiveSnapPoints();
+    list->SnapToProduct(Object<MetaProduct>("Shop_CBoostTie"), true);
+    Step();
+    ASSERT_TRUE(snapper->InHorizontalSnap());
+    ASSERT_GT(scroll->HorizontalNormalizedPosition(), 0.0f) << "the glide is under way";
+    EXPECT_TRUE(list->SetFilter(MetaProductCategory::Gems));
+    EXPECT_FALSE(snapper->InHorizontalSnap());
+    StepFrames(10);
+    EXPECT_FALSE(snapper->InHorizontalSnap());
+    EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0.0f);
 }
 
 TEST_F(ProductListTest, SnapToAProductWithoutACardDoesNothing) {

@@ -170,6 +170,11 @@ TEST_F(KitTest, APricedButtonCarriesItsPriceOnAPlateThatSinksWithTheFace) {
         Engine::Transform* caption = button->GetTransform()->Find("Text");
         if (!c.key.empty()) {
             EXPECT_GE(bottom(caption), top(plate)) << c.what << ": the caption stands over the plate";
+            // Under the picture's top edge (6 units deep), its line whole in its rect.
+            EXPECT_LE(top(caption), top(button->GetTransform()) - 6.0f) << c.what << ": the caption keeps off the top edge";
+            auto* label = caption->GetGameObject()->GetComponent<Engine::RichTextLabel>();
+            label->SetText("Open all");
+            EXPECT_LE(Engine::RichTextLabel::Measure(*label).y, rect(caption)->GetRect().height) << c.what;
         }
 
         const Engine::Vector2 captionAt = rect(caption)->AnchoredPosition(), plateAt = rect(plate)->AnchoredPosition();
@@ -183,6 +188,53 @@ TEST_F(KitTest, APricedButtonCarriesItsPriceOnAPlateThatSinksWithTheFace) {
         look->Refresh();
         EXPECT_FLOAT_EQ(rect(caption)->AnchoredPosition().y, captionAt.y) << c.what;
         EXPECT_FLOAT_EQ(rect(plate)->AnchoredPosition().y, plateAt.y) << c.what;
+    }
+}
+
+// A fitted label keeps its style's size while its text fits and shrinks a longer text to the
+// largest whole size that fits, never below the least; a size set from outside is its new full
+// size, and a copy fits its own text. (Measured headless: a character is half the size wide.)
+TEST_F(KitTest, AFitLabelShrinksALongTextToItsRectDownToTheLeast) {
+    Engine::RectTransform* root = Root();
+    Engine::RichTextLabel* label = Kit::FitLabel("Name", root, {100.0f, 30.0f}, {0.0f, 0.0f}, Kit::TextStyle::Small);
+    const float small = Theme::Fonts().small;
+    ASSERT_EQ(small, 22.0f);
+    struct Case {
+        const char* text;
+        float size;
+    };
+    const Case cases[] = {{"Short", small},
+                          {"Reradaduvuv", 18.0f},  // 11 characters of 9 units
+                          {"A name far too long for any card", Theme::Fonts().least},
+                          {"", small},
+                          {"Short", small}};
+    for (const Case& c : cases) {
+        label->SetText(c.text);
+        Step();
+        EXPECT_FLOAT_EQ(label->FontSize(), c.size) << c.text;
+    }
+
+    label->SetFontSize(20.0f);
+    label->SetText("Reradaduvuv");
+    Step();
+    EXPECT_FLOAT_EQ(label->FontSize(), 18.0f) << "fitted from the size set";
+    label->SetText("Short");
+    Step();
+    EXPECT_FLOAT_EQ(label->FontSize(), 20.0f) << "the size set is the full size";
+    Engine::RectTransform::Of(label->GetGameObject())->SetSizeDelta({200.0f, 30.0f});
+    label->SetText("Reradaduvuv");
+    Step();
+    EXPECT_FLOAT_EQ(label->FontSize(), 20.0f) << "a wider rect holds it whole";
+
+    Engine::GameObject* card = Engine::GameObject::CreateTemplate("Card");
+    card->AddComponent<Engine::RectTransform>()->SetSizeDelta({100.0f, 30.0f});
+    Kit::FitLabel("Name", card->GetTransform(), {100.0f, 30.0f}, {0.0f, 0.0f}, Kit::TextStyle::Small);
+    for (const Case& c : {Case{"Short", small}, Case{"Reradaduvuv", 18.0f}}) {
+        Engine::GameObject* copy = Engine::GameObject::Instantiate(card, root);
+        auto* name = copy->GetComponentInChildren<Engine::RichTextLabel>();
+        name->SetText(c.text);
+        Step();
+        EXPECT_FLOAT_EQ(name->FontSize(), c.size) << "a copy with " << c.text;
     }
 }
 

@@ -10,10 +10,13 @@
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Development.h"
 #include "framework/window_system/WindowManager.h"
+#include "game/battle_ui/GameplayWinWindow.h"
 #include "game/meta_ui/AbilityWindow.h"
+#include "game/meta_ui/CanvasScreenManager.h"
 #include "game/progression/MetaAbility.h"
 #include "game/progression/MetaBalance.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaStage.h"
 #include "game/scenes/ScreenPictures.h"
 #include "game/ui_kit/TextFit.h"
 #include "harness/HeadlessGame.h"
@@ -46,9 +49,11 @@ constexpr float kFrameMargin = 2.0f;
 constexpr float kSmallestText = 11.0f;
 
 // Every text that runs out of its rect, into another text or out of the frame it stands in, or
-// that is drawn too small to read, one a line; empty when all read.
+// that is drawn too small to read, and everything drawn out of the window it stands in, one a
+// line; empty when all read.
 std::string TextFaults(Engine::Runtime& runtime) {
     std::string report;
+    for (const TextFit::PanelEscape& escape : TextFit::FindPanelEscapes(runtime)) report += "\n  " + escape.Describe();
     for (const TextFit::Overflow& overflow : TextFit::FindOverflows(runtime)) report += "\n  " + overflow.Describe();
     for (const TextFit::Overlap& overlap : TextFit::FindOverlaps(runtime)) report += "\n  " + overlap.Describe();
     for (const TextFit::FrameEscape& escape : TextFit::FindFrameEscapes(runtime, kFrameMargin))
@@ -134,6 +139,56 @@ protected:
         }
     }
 
+    // Every car's name in every card that shows one, each car in turn in a full team: the hub's
+    // team, the team page's slots and roster, the win window's cards, and the collection with
+    // the cars unlocked and locked (under its lock badge).
+    void ExpectEveryCarsNameFits(int width, int height) {
+        TestSupport::TempDir data;
+        TestSupport::LogCapture quiet;
+        HeadlessGame game(data.Path());
+        if (!OpenPicture(game, "Meta", width, height)) return;
+        VL::MetaSystem::Meta* meta = VL::MetaSystem::Meta::Instance();
+        const std::vector<MetaCar*> cars = meta->FindObjects<MetaCar>();
+        const std::vector<MetaCarSlot*> slots = meta->FindObjects<MetaCarSlot>();
+        const std::vector<MetaStage*> stages = meta->FindObjects<MetaStage>();
+        ASSERT_EQ(slots.size(), 5u);
+        ASSERT_FALSE(stages.empty());
+        auto* screens = CanvasScreenManager::Instance();
+        auto* windows = VL::WindowSystem::WindowManager::Instance();
+        using Role = CanvasScreenManager::ScreenRole;
+        const auto expectFits = [&](const std::string& where) {
+            game.Runtime().StepFrames(10, kFrame);
+            const std::string report = TextFaults(game.Runtime());
+            EXPECT_TRUE(report.empty()) << where << " at " << width << "x" << height << ":" << report;
+        };
+        for (MetaCar* car : cars) car->SetUnlocked(true);
+        for (std::size_t first = 0; first < cars.size(); first += slots.size()) {
+            std::vector<Engine::Handle<MetaCar>> team;
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                MetaCar* car = cars[(first + i) % cars.size()];
+                slots[i]->SetSelectedCar(Engine::Handle<MetaCar>(car));
+                team.emplace_back(car);
+            }
+            const std::string which = "the team from " + cars[first]->metaID();
+            screens->SwitchScreen(Role::Hub, {}, false);
+            expectFits("the hub with " + which);
+            screens->SwitchScreen(Role::SelectTeam, std::any(Engine::Handle<MetaStage>(stages.front())), false);
+            expectFits("the team page with " + which);
+            GameplayWinWindow::Context context;
+            context.Stars = 3;
+            context.Rewards = stages.front()->CalculateRewards(team);
+            auto* window = windows->OpenWindow<GameplayWinWindow>(std::any(context), {}, {}, false);
+            ASSERT_NE(window, nullptr);
+            ASSERT_EQ(window->m_CardContainer->contents().size(), 5u);
+            expectFits("the win window of " + which);
+            windows->CloseWindow(window, {}, false);
+        }
+        screens->SwitchScreen(Role::Collection, {}, false);
+        expectFits("the collection, every car unlocked");
+        for (MetaCar* car : cars) car->SetUnlocked(false);
+        expectFits("the collection, every car locked");
+    }
+
     Desktop::GlAtlas atlas;
     Desktop::GlText fonts{atlas};
 };
@@ -153,5 +208,13 @@ TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1280x720) { ExpectEveryA
 TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt1920x1080) { ExpectEveryAbilityFits(1920, 1080); }
 
 TEST_F(ScreenTextFitTest, EveryAbilityReadsInItsWindowAt3840x2160) { ExpectEveryAbilityFits(3840, 2160); }
+
+TEST_F(ScreenTextFitTest, EveryCarsNameReadsInEveryCardAt1024x576) { ExpectEveryCarsNameFits(1024, 576); }
+
+TEST_F(ScreenTextFitTest, EveryCarsNameReadsInEveryCardAt1280x720) { ExpectEveryCarsNameFits(1280, 720); }
+
+TEST_F(ScreenTextFitTest, EveryCarsNameReadsInEveryCardAt1920x1080) { ExpectEveryCarsNameFits(1920, 1080); }
+
+TEST_F(ScreenTextFitTest, EveryCarsNameReadsInEveryCardAt3840x2160) { ExpectEveryCarsNameFits(3840, 2160); }
 
 }  // namespace
