@@ -122,7 +122,7 @@ const DataCase kRefused[] = {
      {"Stage_Outskirts1: slotChances[1]: must be 0 to 1, is 1.5"}},
     {"StageWithoutWaves", "Meta/Campaign/Stages/Stage_Quarry3", [](nlohmann::json& j) { j["fields"]["waves"] = nlohmann::json::array(); },
      {"Stage_Quarry3: waves: holds no wave; a fight ends only with its last wave"}},
-    {"StageOfNullWaves", "Meta/Campaign/Stages/Stage_Quarry3", [](nlohmann::json& j) { j["fields"]["waves"] = {nullptr}; },
+    {"StageOfNullWaves", "Meta/Campaign/Stages/Stage_Quarry3", [](nlohmann::json& j) { j["fields"]["waves"] = nlohmann::json::array({nullptr}); },
      {"Stage_Quarry3: waves: holds no wave; a fight ends only with its last wave"}},
     {"StageWithoutRoad", "Meta/Campaign/Stages/Stage_Quarry3", [](nlohmann::json& j) { j["fields"]["chunks"] = nlohmann::json::array(); },
      {"Stage_Quarry3: chunks: holds no chunk; the arena would have no road"}},
@@ -147,7 +147,8 @@ const DataCase kRefused[] = {
     {"EnglishTextsDeleted", "Locales/en", [](nlohmann::json& j) { j = nullptr; },
      {"The English locale table \"Locales/en\" is missing; the game does not start"}},
     {"EnglishTextsNotJson", "Locales/en", nullptr,
-     {"Resources: damaged JSON in \"Locales/en.json\": ?",
+     {"Resources: damaged JSON in \"Locales/en.json\": [json.exception.parse_error.101] parse error at line 1, column 14: "
+      "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal",
       "The English locale table \"Locales/en\" cannot be read; the game does not start"},
      {}, "{\"entries\": ["},
     {"EnglishTextsNotATable", "Locales/en", [](nlohmann::json& j) { j = nlohmann::json::array(); },
@@ -156,10 +157,11 @@ const DataCase kRefused[] = {
      {"The product catalog \"PurchaseSystem/ProductCatalog\" cannot be used: product 0 needs a \"price\" written as a decimal "
       "text such as \"0.99\"; the game does not start"}},
     {"CarModelDamaged", "Game/Cars/Tanking", [](nlohmann::json& j) { j["parameters"] = 5; },
-     {"Animator controller \"Game/Cars/Tanking\": ?",
+     {"Animator controller \"Game/Cars/Tanking\": parameters: \"parameters\" must be an array",
       "The car model asset \"Game/Cars/Tanking\" cannot be used: it is no animator controller; the game does not start"}},
     {"CarModelNotJson", "Game/Cars/Necrotos", nullptr,
-     {"Resources: damaged JSON in \"Game/Cars/Necrotos.json\": ?",
+     {"Resources: damaged JSON in \"Game/Cars/Necrotos.json\": [json.exception.parse_error.101] parse error at line 1, column "
+      "10: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal",
       "The car model asset \"Game/Cars/Necrotos\" cannot be read; the game does not start"},
      {}, "{\"name\": "},
 };
