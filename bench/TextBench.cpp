@@ -3,6 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "game/meta_views/MetaPlayerView.h"
+#include "game/progression/MetaPlayer.h"
 #include "platform/desktop/GlAtlas.h"
 #include "platform/desktop/GlText.h"
 
@@ -34,5 +40,37 @@ void BM_ShapeANewLine(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ShapeANewLine)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Fits a player name of range(0) characters (every seventh a two-byte letter) into a badge's name
+// label, measured with the window's fonts: shrunk to the smallest size, then cut with an
+// ellipsis. The cut is searched by halving, so the time grows as n log n.
+void BM_FitALongPlayerName(benchmark::State& state) {
+    Desktop::GlAtlas atlas;
+    Desktop::GlText fonts(atlas);
+    std::string error;
+    if (!fonts.Initialise(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Engine::Runtime runtime;
+    Engine::RectTransform* rect = Engine::RectTransform::Create("Name");
+    rect->SetSizeDelta({220.0f, 40.0f});
+    auto* label = rect->GetGameObject()->AddComponent<Engine::RichTextLabel>();
+    label->SetFontSize(28.0f);
+    MetaPlayer player;
+    std::string name;
+    for (int64_t i = 0; i < state.range(0); ++i) name += i % 7 == 0 ? "\u00e9" : std::string(1, static_cast<char>('a' + i % 26));
+    player.SetPlayerName(name);
+    for (auto _ : state) {
+        PlayerNameLine line;
+        line.Show(label, player);
+        benchmark::DoNotOptimize(label->Text().size());
+        state.PauseTiming();
+        label->SetFontSize(28.0f);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FitALongPlayerName)->Arg(20)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/Resources.h"
@@ -140,6 +141,10 @@ std::optional<GameSettingsData> GameSettingsData::FromJson(const nlohmann::json&
         Read(f, "teamIndicatorEnemyColor", d.teamIndicatorEnemyColor);
         Read(f, "damageColor", d.damageColor);
         Read(f, "healColor", d.healColor);
+        // The cars drive to their places at this speed: at none, or backwards, no wave would
+        // ever be placed.
+        if (!(d.globalMovementVelocity > 0.0f))
+            throw FieldError(fmt::format("field globalMovementVelocity must be above 0, is {}", d.globalMovementVelocity));
     } catch (const FieldError& e) {
         error = e.what();
         return std::nullopt;

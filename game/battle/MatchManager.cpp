@@ -116,7 +116,7 @@ void MatchManager::OnCarCreated(Car* car) {
     // that never woke is not listed, so that no list can keep it past its end.
     if (!car || !car->IsAwake()) return;
     (car->IsAlly() ? m_allyCars : m_enemyCars).push_back(car);
-    RebuildAllCars();
+    if (!m_spawningBatch) RebuildAllCars();
 }
 
 void MatchManager::OnCarDestroyed(Car* car) {

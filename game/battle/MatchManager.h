@@ -225,6 +225,9 @@ private:
     // Takes the car out of its side's list and rebuilds AllCars; false when no list held it.
     bool Forget(Car* car);
     void RebuildAllCars();
+    // While one lives, created cars join their side's list only, and AllCars is rebuilt once
+    // when it ends: a wave's spawn sorts the cars once, not once per car.
+    class SpawnBatch;
     // Starts the next wave's routine, stopping one that still runs: one wave comes at a time.
     void StartWave();
     void StopWave();
@@ -237,6 +240,7 @@ private:
     std::vector<Car*> m_allyCars;
     std::vector<Car*> m_enemyCars;
     std::vector<Car*> m_allCars;
+    bool m_spawningBatch = false;
     bool m_matchStarted = false;
     bool m_matchEnded = false;
     bool m_allyWon = false;

@@ -47,6 +47,23 @@ int MoveLaneOffset() {
 
 }  // namespace
 
+class MatchManager::SpawnBatch {
+public:
+    explicit SpawnBatch(MatchManager& director) : m_director(director), m_outer(director.m_spawningBatch) {
+        director.m_spawningBatch = true;
+    }
+    ~SpawnBatch() {
+        m_director.m_spawningBatch = m_outer;
+        if (!m_outer) m_director.RebuildAllCars();
+    }
+    SpawnBatch(const SpawnBatch&) = delete;
+    SpawnBatch& operator=(const SpawnBatch&) = delete;
+
+private:
+    MatchManager& m_director;
+    bool m_outer;
+};
+
 void MatchManager::ApplyDataFromMeta() {
     if (!SceneLoader::Initialized()) return;
     SceneLoader* loader = SceneLoader::Instance();
@@ -133,9 +150,12 @@ Engine::Routine MatchManager::WaveRoutine() {
     LaneManager* lanes = LaneManager::Initialized() ? LaneManager::Instance() : nullptr;
 
     if (waveIndex == 0) {
-        for (const auto& record : m_allyCarsToSpawn) {
-            if (!record || !record->template_) continue;
-            if (SpawnCar(*record, true)) ++m_alliesSpawned;
+        {
+            const SpawnBatch batch(*this);
+            for (const auto& record : m_allyCarsToSpawn) {
+                if (!record || !record->template_) continue;
+                if (SpawnCar(*record, true)) ++m_alliesSpawned;
+            }
         }
         if (lanes && !m_allyCars.empty()) {
             std::vector<Car*> team = m_allyCars;
@@ -194,7 +214,11 @@ Engine::Routine MatchManager::WaveRoutine() {
     co_await ShowNextWaveMessage({}, false);
 
     if (EventDispatcher::Initialized()) EventDispatcher::Instance()->EmitOnPreWaveSpawn();
-    const int spawned = wave ? wave->SpawnWave() : 0;
+    int spawned = 0;
+    if (wave) {
+        const SpawnBatch batch(*this);
+        spawned = wave->SpawnWave();
+    }
     // From here an empty enemy side means the wave is gone.
     m_waveComing = false;
     if (spawned == 0) {

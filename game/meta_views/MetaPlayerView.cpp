@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Vector3.h"
@@ -98,14 +99,23 @@ void PlayerNameLine::Show(Engine::RichTextLabel* label, const MetaPlayer& player
     float wide = label->PreferredWidth();
     if (room <= 0.0f || wide <= room) return;
     label->SetFontSize(std::max(fontSize * kSmallestShare, fontSize * room / wide));
-    // Whole characters come off the end (never half of one's UTF-8 bytes) until the rest and
-    // the ellipsis fit.
-    while (!name.empty() && label->PreferredWidth() > room) {
-        std::size_t end = name.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-        name.erase(end);
-        label->SetText(name + "\u2026");
+    if (label->PreferredWidth() <= room) return;
+    // The longest run of whole characters (never half of one's UTF-8 bytes) that fits with the
+    // ellipsis, found by halving the cut: a few measures of the text, however long the name.
+    const auto cut = [&](std::size_t length) { return name.substr(0, length) + "\u2026"; };
+    const auto fits = [&](std::size_t length) {
+        label->SetText(cut(length));
+        return label->PreferredWidth() <= room;
+    };
+    std::vector<std::size_t> ends{0};
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) ends.push_back(i);
+    std::size_t low = 0, high = ends.size();
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        (fits(ends[middle]) ? low : high) = middle;
     }
+    label->SetText(cut(ends[low]));
 }
 
 void MetaPlayerView::OnChanged() {

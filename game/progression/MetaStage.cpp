@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "framework/meta_system/Meta.h"
 #include "framework/utils/Rand.h"
 #include "game/progression/AssetFields.h"
@@ -27,6 +30,60 @@ using VL::Utils::Rand;
 namespace {
 
 MetaLink CountLink(MetaObject* object, int32_t count) { return MetaLink(object, MetaResource::countProperty, MetaValue(count)); }
+
+// A chapter's stages of one difficulty are numbered 1 to its last without a gap, and the easier
+// difficulties hold every number a harder one does; one text per chapter and difficulty that
+// misses a number. A difficulty without stages is not checked.
+std::vector<std::string> NumberingProblems(const std::vector<MetaStage*>& stages) {
+    std::vector<std::string> problems;
+    std::vector<const MetaLocation*> chapters;
+    for (const MetaStage* stage : stages)
+        if (const MetaLocation* chapter = stage->chapter.Get(); chapter && std::find(chapters.begin(), chapters.end(), chapter) == chapters.end())
+            chapters.push_back(chapter);
+    for (const MetaLocation* chapter : chapters) {
+        std::map<StageDifficulty, std::set<int32_t>> numbers;
+        for (const MetaStage* stage : stages)
+            if (stage->chapter.Get() == chapter) numbers[stage->difficulty].insert(stage->stageNumber);
+        // A difficulty numbers its stages from 1 without a gap, and a harder stage is a harder
+        // version of the easier one of its number: a number missing is a stage file lost.
+        int64_t top = 0;
+        for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
+            top = std::max<int64_t>(top, *it->second.rbegin());
+            std::string missing;
+            const auto gap = [&](int64_t first, int64_t last) {
+                missing += (missing.empty() ? "" : ", ") +
+                           (first == last ? std::to_string(first) : fmt::format("{} to {}", first, last));
+            };
+            int64_t expected = 1;
+            for (const int32_t number : it->second) {
+                if (number < expected) continue;
+                if (number > expected) gap(expected, number - 1);
+                expected = static_cast<int64_t>(number) + 1;
+            }
+            if (expected <= top) gap(expected, top);
+            if (!missing.empty())
+                problems.push_back(fmt::format("{}: stages: no {} stage {}; every number up to {} needs one", chapter->metaID(),
+                                               StageDifficultyName(it->first), missing, top));
+        }
+    }
+    return problems;
+}
+
+// What the start warns of but plays: chest rewards beyond the end of the chances.
+std::vector<std::string> DataWarnings(const std::vector<MetaStage*>& stages) {
+    std::vector<std::string> warnings;
+    for (const MetaStage* stage : stages) {
+        // A chest's special reward without a chance comes with chance 0: never.
+        const std::size_t chances = stage->slotChances.size();
+        for (std::size_t i = chances; i < stage->slotRewards.size(); ++i)
+            if (stage->slotRewards[i]) {
+                warnings.push_back(fmt::format("{}: slotChances: {} entries for {} rewards; the rewards beyond them never come",
+                                               stage->metaID(), chances, stage->slotRewards.size()));
+                break;
+            }
+    }
+    return warnings;
+}
 
 }  // namespace
 
@@ -77,6 +134,8 @@ std::vector<std::string> MetaStage::CheckData(const std::vector<MetaStage*>& sta
         // stages after it could never be opened.
         if (std::none_of(stage->waves.begin(), stage->waves.end(), [](const auto& wave) { return bool(wave); }))
             problems.push_back(stage->metaID() + ": waves: holds no wave; a fight ends only with its last wave");
+        if (std::none_of(stage->chunks.begin(), stage->chunks.end(), [](const auto& chunk) { return bool(chunk); }))
+            problems.push_back(stage->metaID() + ": chunks: holds no chunk; the arena would have no road");
         for (std::size_t i = 0; i < stage->slotChances.size(); ++i)
             if (const float chance = stage->slotChances[i]; !(chance >= 0.0f && chance <= 1.0f))
                 problems.push_back(fmt::format("{}: slotChances[{}]: must be 0 to 1, is {}", stage->metaID(), i, chance));
@@ -103,6 +162,8 @@ std::vector<std::string> MetaStage::CheckData(const std::vector<MetaStage*>& sta
             problems.push_back(stage->metaID() + ": slotLoots: must hold 0 or " + std::to_string(RewardChestSlots) +
                                " chests, holds " + std::to_string(chests));
     }
+    const std::vector<std::string> numbering = NumberingProblems(stages);
+    problems.insert(problems.end(), numbering.begin(), numbering.end());
     return problems;
 }
 
@@ -116,6 +177,7 @@ void MetaStage::MetaStaticAwake() {
         RefuseToStart(problems);
         return;
     }
+    for (const std::string& warning : DataWarnings(all)) Engine::Log::Warning(warning);
     const std::vector<MetaLocation*> chapters = hub->FindObjects<MetaLocation>();
     for (StageDifficulty difficulty : AllStageDifficulties) {
         std::vector<MetaStage*> chain;

@@ -1,6 +1,8 @@
 #include "game/progression/MetaWave.h"
 
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -10,10 +12,14 @@
 #include "framework/meta_system/Meta.h"
 #include "game/progression/AssetFields.h"
 #include "game/progression/MetaCar.h"
+#include "game/progression/MetaStage.h"
 
 using namespace VL::MetaSystem;
 
 namespace {
+
+// The lane grid places at most this many cars on one side of the road.
+constexpr std::size_t kCarsPerSide = 6;
 
 template <class T>
 T EntryOr(const std::vector<T>& values, int32_t i, T fallback) {
@@ -22,9 +28,10 @@ T EntryOr(const std::vector<T>& values, int32_t i, T fallback) {
 
 // Refuses the start on waves whose enemies no player could own: below level, star or tier 1,
 // above six stars. Below that an enemy's stats fall under its car's first level (the level part
-// turns negative) and its might is no measure of the fight.
-void RefuseDamagedWaves() {
-    if (!Meta::Instantiated()) return;
+// turns negative) and its might is no measure of the fight. A wave of more cars than one side of
+// the lane grid holds could never be placed, and its fight would never end; a multiplier not
+// above 0 would be read as 1 in silence.
+std::vector<std::string> WaveProblems(const std::vector<MetaWave*>& waves) {
     std::vector<std::string> problems;
     const auto check = [&](const MetaWave& wave, const char* field, const std::vector<int32_t>& values, int32_t least,
                            int32_t most) {
@@ -37,12 +44,56 @@ void RefuseDamagedWaves() {
             problems.push_back(fmt::format("{}: {}[{}]: must be {}, is {}", wave.metaID(), field, i, range, value));
         }
     };
-    for (const MetaWave* wave : Meta::EarlyInstance()->FindObjects<MetaWave>()) {
+    for (const MetaWave* wave : waves) {
+        if (wave->enemies.size() > kCarsPerSide)
+            problems.push_back(fmt::format("{}: enemies: {} enemies, one side of the lane grid holds at most {}",
+                                           wave->metaID(), wave->enemies.size(), kCarsPerSide));
         check(*wave, "enemyLevels", wave->enemyLevels, 1, std::numeric_limits<int32_t>::max());
         check(*wave, "enemyStars", wave->enemyStars, 1, MetaCar::MaxStars);
         check(*wave, "enemyTiers", wave->enemyTiers, 1, std::numeric_limits<int32_t>::max());
+        const std::pair<const char*, float> multipliers[] = {{"damageMultiplier", wave->damageMultiplier},
+                                                            {"armResMultiplier", wave->armResMultiplier},
+                                                            {"healthMultiplier", wave->healthMultiplier}};
+        for (const auto& [field, value] : multipliers)
+            if (!(value > 0.0f)) problems.push_back(fmt::format("{}: {}: must be above 0, is {}", wave->metaID(), field, value));
     }
-    if (!problems.empty()) RefuseToStart(problems);
+    return problems;
+}
+
+// A per-enemy array that the data gives but that ends before the enemies do: the enemies
+// beyond its end fight at the default, which the data allow, but which is more likely an entry
+// lost than meant. One warning per array, naming the stages that send the wave.
+std::vector<std::string> ShortWaveWarnings(const std::vector<MetaWave*>& waves, const std::vector<MetaStage*>& stages) {
+    std::vector<std::string> warnings;
+    for (const MetaWave* wave : waves) {
+        std::string senders;
+        for (const MetaStage* stage : stages)
+            if (std::any_of(stage->waves.begin(), stage->waves.end(), [&](const auto& w) { return w.Get() == wave; }))
+                senders += (senders.empty() ? "" : ", ") + stage->metaID();
+        const std::string asset = senders.empty() ? wave->metaID() + ": " : senders + ": " + wave->metaID() + ".";
+        const std::size_t enemies = wave->enemies.size();
+        const std::tuple<const char*, std::size_t, const char*> arrays[] = {
+            {"enemyLevels", wave->enemyLevels.size(), "level 1"},
+            {"enemyStars", wave->enemyStars.size(), "star level 1"},
+            {"enemyTiers", wave->enemyTiers.size(), "tier 1"},
+            {"enemyEnergies", wave->enemyEnergies.size(), "energy 0"}};
+        for (const auto& [field, size, fallback] : arrays)
+            if (size > 0 && size < enemies)
+                warnings.push_back(fmt::format("{}{}: {} entries for {} enemies; the enemies beyond them fight at {}", asset,
+                                               field, size, enemies, fallback));
+    }
+    return warnings;
+}
+
+void CheckWaves() {
+    if (!Meta::Instantiated()) return;
+    Meta* hub = Meta::EarlyInstance();
+    const std::vector<MetaWave*> waves = hub->FindObjects<MetaWave>();
+    if (const std::vector<std::string> problems = WaveProblems(waves); !problems.empty()) {
+        RefuseToStart(problems);
+        return;
+    }
+    for (const std::string& warning : ShortWaveWarnings(waves, hub->FindObjects<MetaStage>())) Engine::Log::Warning(warning);
 }
 
 }  // namespace
@@ -62,7 +113,7 @@ void MetaWave::Describe(MetaClassBuilder<MetaWave>& c) {
         .PublicField("enemyStars", &MetaWave::enemyStars)
         .PublicField("enemyTiers", &MetaWave::enemyTiers)
         .PublicField("enemyEnergies", &MetaWave::enemyEnergies)
-        .StaticMessage(MetaMessage::StaticAwake, &RefuseDamagedWaves);
+        .StaticMessage(MetaMessage::StaticAwake, &CheckWaves);
 }
 
 int32_t MetaWave::GetEnemyLevel(int32_t i) const { return EntryOr(enemyLevels, i, 1); }

@@ -1,10 +1,19 @@
 #include "game/scenes/SyncScene.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include <fmt/format.h>
+
 #include "framework/meta_system/Meta.h"
 #include "framework/meta_system/MetaReflection.h"
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Resources.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/Canvas.h"
@@ -21,7 +30,9 @@
 #include "framework/analytics/FirebaseProvider.h"
 #include "framework/analytics/GameAnalyticsProvider.h"
 #include "framework/analytics/VelmoraProvider.h"
+#include "framework/locale_system/LocaleData.h"
 #include "framework/locale_system/LocaleSystem.h"
+#include "framework/purchase_system/LocalStore.h"
 #include "framework/purchase_system/PurchaseManager.h"
 #include "framework/utils/InputManager.h"
 #include "framework/utils/ProjectPrefs.h"
@@ -131,13 +142,70 @@ void BuildAnalytics() {
     object->AddComponent<VL::Analytics::AnalyticsManager>();
 }
 
-// The battle settings are static data like the meta assets: damaged or missing, they refuse the
-// start, as no battle can be played without them. False when the start is refused.
-bool CheckBattleSettings() {
+std::string Refusal(const char* asset, std::string_view path, const std::string& problem) {
+    return fmt::format("{} \"{}\" {}; the game does not start", asset, path, problem);
+}
+
+// Reads a shipped JSON asset and hands it to `use`, which gives the reason it cannot be used or
+// none; what is wrong, or none when the asset can be used.
+template <class Use>
+std::optional<std::string> AssetProblem(std::string_view path, Use use) {
+    nlohmann::json json;
+    switch (Engine::Resources::TryLoadJson(path, json)) {
+        case Engine::ResourceStatus::Loaded: {
+            const std::optional<std::string> reason = use(json);
+            if (!reason) return std::nullopt;
+            return "cannot be used: " + *reason;
+        }
+        case Engine::ResourceStatus::Missing: return "is missing";
+        default: return "cannot be read";
+    }
+}
+
+// Each car model's animator controller, read as the car kits read it when they build the cars.
+void CheckCarModels(std::vector<std::string>& problems) {
+    std::vector<std::string> assets;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Resources::Root() / SyncScene::CarModelFolder, error))
+        if (entry.path().extension() == ".json")
+            assets.push_back(std::string(SyncScene::CarModelFolder) + "/" + entry.path().stem().generic_string());
+    std::sort(assets.begin(), assets.end());
+    for (const std::string& asset : assets) {
+        // The controller's reader logs what it finds wrong.
+        const auto problem = AssetProblem(asset, [&asset](const nlohmann::json& json) -> std::optional<std::string> {
+            if (Engine::AnimatorController::FromJson(json, asset)) return std::nullopt;
+            return "it is no animator controller";
+        });
+        if (problem) problems.push_back(Refusal("The car model asset", asset, *problem));
+    }
+}
+
+// The static data read outside the hub (the battle settings, the English texts, the store's
+// catalog, the car models) are checked like the meta assets: damaged or missing, they refuse the
+// start, one line each (after the loader's own line on what it could not read). False when the
+// start is refused.
+bool CheckShippedAssets() {
+    std::vector<std::string> problems;
     std::string problem;
-    if (GameSettingsData::LoadShipped(problem)) return true;
-    RefuseToStart({std::string("The battle settings asset \"") + GameSettingsData::DEFAULT_SETTINGS_PATH + "\" " + problem +
-                   "; the game does not start"});
+    if (!GameSettingsData::LoadShipped(problem))
+        problems.push_back(Refusal("The battle settings asset", GameSettingsData::DEFAULT_SETTINGS_PATH, problem));
+    const auto english = AssetProblem(SyncScene::EnglishLocaleTable, [](const nlohmann::json& json) -> std::optional<std::string> {
+        std::string error;
+        std::vector<std::string> warnings;
+        if (VL::LocaleSystem::LocaleData::FromJson(json, error, warnings)) return std::nullopt;
+        return error;
+    });
+    if (english) problems.push_back(Refusal("The English locale table", SyncScene::EnglishLocaleTable, *english));
+    using VL::PurchaseSystem::LocalStore;
+    const auto catalog = AssetProblem(LocalStore::CatalogAsset, [](const nlohmann::json& json) -> std::optional<std::string> {
+        std::string error;
+        if (LocalStore::ParseCatalog(json, error)) return std::nullopt;
+        return error;
+    });
+    if (catalog) problems.push_back(Refusal("The product catalog", LocalStore::CatalogAsset, *catalog));
+    CheckCarModels(problems);
+    if (problems.empty()) return true;
+    RefuseToStart(problems);
     return false;
 }
 
@@ -156,7 +224,7 @@ VL::WindowSystem::WindowManager* SyncScene::BuildWindowManager(const std::vector
 
 void SyncScene::Build(Engine::Scene&) {
     // Refused, nothing is built: the save is neither read nor written again.
-    if (!CheckBattleSettings()) return;
+    if (!CheckShippedAssets()) return;
     BuildLoader();
     BuildWindowManager(WindowTemplates::Build());
     // The fight record opens the battle's result windows through these.

@@ -22,6 +22,11 @@ public:
     // Played when a click on the window backdrop closes the top window.
     static constexpr const char* FadeClickSample = "Audio/Samples/FadeClick";
 
+    // The texts the game is written in: without this locale table it does not start.
+    static constexpr const char* EnglishLocaleTable = "Locales/en";
+    // The animator controllers of the car models.
+    static constexpr const char* CarModelFolder = "Game/Cars";
+
     static constexpr const char* WindowManagerObjectName = "WindowManager";
     // The fight record's setting: start-up does not skip the battle tutorial, so a fresh
     // installation (and a restart before the tutorial was completed) starts in it.

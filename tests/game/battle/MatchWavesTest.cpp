@@ -65,6 +65,24 @@ TEST_F(MatchWavesTest, ThreeWavesWonHandTheLastIndexAndTheAlliesLostOnce) {
     EXPECT_EQ(Events(trace), (Trace{"pre-spawn", "spawned", "cleared", "pre-spawn", "spawned", "ended"}));
 }
 
+// The line-up and each wave join the list of all cars as a whole, once they have spawned: the
+// list is sorted once for them, not again for every car created.
+TEST_F(MatchWavesTest, EachSpawnJoinsTheListOfAllCarsOnceItIsWhole) {
+    BuildBattle(3, {{4}, {2}});
+    std::vector<std::size_t> seen;
+    EventDispatcher::Instance()->OnCarCreated.Add([&](Car*) { seen.push_back(match->AllCars().size()); });
+    ASSERT_TRUE(RunUntilReleased());
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 0, 0, 3, 3, 3, 3}));
+    std::vector<int> ids;
+    for (const Car* car : match->AllCars()) ids.push_back(car->CarID());
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    KillAll(false);
+    seen.clear();
+    ASSERT_TRUE(RunUntilReleased());
+    EXPECT_EQ(seen, (std::vector<std::size_t>{3, 3}));
+    EXPECT_EQ(match->AllCars().size(), 5u);
+}
+
 TEST_F(MatchWavesTest, LosingOnTheSecondWaveHandsThatIndexAndEveryAllyLost) {
     BuildBattle(2, {{1}, {2}});
     ASSERT_TRUE(RunUntilReleased());

@@ -380,9 +380,9 @@ const FaultCase kFaults[] = {
     {"ChaptersSharingAnOrder", "Meta/Campaign/Chapters/Chapter_Quarry", [](nlohmann::json& j) { j["fields"]["order"] = 1; },
      
      "Meta/Campaign/Stages/Stage_Outskirts2: stageNumber: the Normal stage cannot be reached from the first stage through the unlock chain"},
-    {"StageNumberGap", "Meta/Campaign/Stages/Stage_Quarry4", [](nlohmann::json& j) { j["fields"]["stageNumber"] = 11; },
-     
-     "Meta/Campaign/Chapters/Chapter_Quarry: stages: the Normal stages are numbered [1,2,3,5,6,7,8,9,10,11], not 1 to 10"},
+    {"HardStageMissing", "Meta/Campaign/Stages/Stage_QuarryHard10", [](nlohmann::json& j) { j = nullptr; },
+     "Meta/Campaign/Chapters/Chapter_Quarry: stages: the Hard stages [1,2,3,4,5,6,7,8,9] are not the Normal stages "
+     "[1,2,3,4,5,6,7,8,9,10]"},
     {"FourWaves", "Meta/Campaign/Stages/Stage_Wastes10",
      [](nlohmann::json& j) { j["fields"]["waves"].push_back("Wave_Wastes9_1"); }, 
      "Meta/Campaign/Stages/Stage_Wastes10: waves: 4 waves, a stage has 1 to 3"},
@@ -407,10 +407,10 @@ const FaultCase kFaults[] = {
     {"WaveLargerThanATeam", "Meta/Campaign/Waves/Wave_Outskirts6_1",
      [](nlohmann::json& j) {
          for (const char* field : {"enemies", "enemyLevels", "enemyStars", "enemyTiers", "enemyEnergies"})
-             for (int i = 0; i < 3; ++i) j["fields"][field].push_back(j["fields"][field][0]);
+             j["fields"][field].push_back(j["fields"][field][0]);
      },
      
-     "Meta/Campaign/Waves/Wave_Outskirts6_1: enemies: 8 enemies, a wave has 1 to 5"},
+     "Meta/Campaign/Waves/Wave_Outskirts6_1: enemies: 6 enemies, a wave has 1 to 5"},
     {"StageWeakerThanTheOneBefore", "Meta/Campaign/Waves/Wave_Quarry5_1",
      [](nlohmann::json& j) { j["fields"]["enemyLevels"] = std::vector<int>(5, 1); }, 
      "Meta/Campaign/Stages/Stage_Quarry5: waves: the enemies' might 6365 is below the 7415 of Stage_Quarry4 before it"},

@@ -52,6 +52,40 @@ TEST_F(MetaPlayerViewTest, BindingSetsBarAndLevelAtOnceAndRefusesAnythingButAPla
     EXPECT_EQ(view->GetObject(), MetaPlayer::local());
 }
 
+// A name of 10,000 letters (a locale's initial name, say) is fitted with a few measures of the
+// text, not one per letter cut off: shrunk, then cut with an ellipsis at the longest run of
+// whole letters that fits, never inside a letter's UTF-8 bytes.
+TEST_F(MetaPlayerViewTest, AVeryLongNameIsFittedWithAFewMeasuresAndCutBetweenWholeLetters) {
+    Build();
+    int measures = 0;
+    Engine::RichTextLabel::SetTextMeasurer([&measures](const Engine::RichTextLabel& label) {
+        ++measures;
+        float letters = 0.0f;
+        for (char c : label.LaidOutText()) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return Engine::Vector2(letters * label.FontSize() * 0.5f, 1.2f * label.FontSize());
+    });
+    Engine::RichTextLabel* label = view->m_nameText.Get();
+    label->GetRectTransform()->SetSizeDelta({201.0f, 40.0f});
+    label->SetFontSize(20.0f);
+    std::string name;
+    for (int i = 0; i < 10000; ++i) name += i % 2 ? "a" : "\u00e9";
+    MetaPlayer::local()->SetPlayerName(name);
+    measures = 0;
+    Step();
+    const std::string shown = label->Text();
+    const float room = label->GetRectTransform()->GetRect().width;
+    Engine::RichTextLabel::SetTextMeasurer(nullptr);
+    EXPECT_LE(measures, 64) << "one measure per letter cut would be thousands";
+    ASSERT_TRUE(shown.ends_with("\u2026")) << shown;
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_TRUE(name.starts_with(kept));
+    EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << "cut inside a letter";
+    // Shrunk to 14: seven units a letter; 201 units hold 27 letters and the ellipsis, not 28.
+    EXPECT_FLOAT_EQ(label->FontSize(), 14.0f);
+    EXPECT_FLOAT_EQ(room, 201.0f);
+    EXPECT_EQ(kept, name.substr(0, 41)) << "27 letters, every other one two bytes long";
+}
+
 // The badge's own picture is a tinted star; a chosen avatar's picture (here a car's portrait)
 // is drawn as it is, and choosing none brings the star back.
 TEST_F(MetaPlayerViewTest, TheBadgeShowsTheChosenAvatarsPictureUntinted) {

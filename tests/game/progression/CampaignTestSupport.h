@@ -106,6 +106,7 @@ protected:
         WriteMeta("Chapter_Desert", "MetaLocation", {{"order", 2}});
         WriteMeta("Wave_One", "MetaWave", {{"enemies", {"Car_Alpha", "Car_Beta"}}, {"enemyLevels", {5, 1}}, {"enemyTiers", {2}}});
         WriteMeta("Wave_Empty", "MetaWave", nlohmann::json::object());
+        WriteMeta("Chunk_Road", "MetaChunk", {{"sceneName", "RoadChunks_Country"}});
         WriteMeta("Wave_Two", "MetaWave", {{"approach", "Front"}, {"enemies", {"Car_Alpha"}}, {"enemyLevels", {7}}, {"enemyTiers", {1}}});
         WriteStage("Stage_Forest1", "Chapter_Forest", 1, "Normal",
                    {{"expReward", 20},
@@ -137,8 +138,9 @@ protected:
         fields["chapter"] = chapter;
         fields["stageNumber"] = number;
         fields["difficulty"] = difficulty;
-        // Every stage sends a wave; one of no cars when the test gives none.
+        // Every stage sends a wave, one of no cars when the test gives none, on a road.
         if (!fields.contains("waves")) fields["waves"] = {"Wave_Empty"};
+        if (!fields.contains("chunks")) fields["chunks"] = {"Chunk_Road"};
         WriteMeta(name, "MetaStage", fields);
     }
 

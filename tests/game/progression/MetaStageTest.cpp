@@ -347,10 +347,10 @@ TEST_F(CampaignTest, AStageWithoutAChapterRefusesTheStart) {
 }
 
 TEST_F(CampaignTest, TheDataCheckRefusesNegativeRewardsAndTotalsBeyondAWholeNumber) {
-    WriteStage("Stage_Broken", "Chapter_Forest", 9, "Normal",
+    WriteStage("Stage_Broken", "Chapter_Forest", 4, "Normal",
                {{"unitExpReward", -1}, {"goldReward", 2147483647}, {"goldToPick", 1}, {"expReward", 2000000000},
                 {"expToPick", 2000000000}});
-    WriteStage("Stage_Meagre", "Chapter_Forest", 10, "Normal", {{"expToPick", -3}});
+    WriteStage("Stage_Meagre", "Chapter_Forest", 5, "Normal", {{"expToPick", -3}});
     LoadCampaign();
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{
@@ -364,7 +364,7 @@ TEST_F(CampaignTest, TheDataCheckRefusesNegativeRewardsAndTotalsBeyondAWholeNumb
 // The rewards screen has a slot per chest: a stage with another number of chests could not be
 // shown after a win, so the game refuses to start with it.
 TEST_F(CampaignTest, TheDataCheckRefusesAChestCountTheRewardsScreenCannotShow) {
-    WriteStage("Stage_TwoChests", "Chapter_Forest", 9, "Normal", {{"slotLoots", {"Loot_Gold", "Loot_Gold"}}});
+    WriteStage("Stage_TwoChests", "Chapter_Forest", 4, "Normal", {{"slotLoots", {"Loot_Gold", "Loot_Gold"}}});
     LoadCampaign();
     EXPECT_EQ(log.Errors(),
               (std::vector<std::string>{"Stage_TwoChests: slotLoots: must hold 0 or 3 chests, holds 2"}));

@@ -30,7 +30,11 @@ protected:
         WriteMeta("Wave_A", "MetaWave", {{"enemies", {"Car_Scout"}}, {"enemyLevels", {2}}});
         WriteMeta("Wave_B", "MetaWave", {{"approach", "Front"}, {"enemies", {"Car_Scout"}}});
         WriteMeta("Stage_Forest1", "MetaStage",
-                  {{"chapter", "Chapter_Forest"}, {"stageNumber", 1}, {"goldReward", 50}, {"waves", {"Wave_A", "Wave_B"}}});
+                  {{"chapter", "Chapter_Forest"},
+                   {"stageNumber", 1},
+                   {"goldReward", 50},
+                   {"waves", {"Wave_A", "Wave_B"}},
+                   {"chunks", {"Chunk_Country1"}}});
     }
 
     // A car template (outside every scene, so it outlives the switches): the container, the car

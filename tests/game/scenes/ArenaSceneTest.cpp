@@ -95,7 +95,8 @@ TEST_F(ArenaSceneTest, ARealBattleCountsItsWavesPausesAndDarkensTheRoadForASpeci
               {{"chapter", "Chapter_Forest"},
                {"stageNumber", 1},
                {"goldReward", 50},
-               {"waves", {"Wave_A", "Wave_B", "Wave_A", "Wave_B", "Wave_A"}}});
+               {"waves", {"Wave_A", "Wave_B", "Wave_A", "Wave_B", "Wave_A"}},
+               {"chunks", {"Chunk_Country1"}}});
     ASSERT_NO_FATAL_FAILURE(FightWithTheScout());
     MatchManager* match = MatchManager::Instance();
     ASSERT_NE(match, nullptr);

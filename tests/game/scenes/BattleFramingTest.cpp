@@ -21,7 +21,11 @@ protected:
         WriteMeta("Wave_Ahead", "MetaWave",
                   {{"approach", "Front"}, {"enemies", {"Car_Catapult", "Car_Ballista", "Car_Catapult"}}});
         WriteMeta("Stage_Ahead", "MetaStage",
-                  {{"chapter", "Chapter_Forest"}, {"stageNumber", 2}, {"goldReward", 50}, {"waves", {"Wave_Ahead"}}});
+                  {{"chapter", "Chapter_Forest"},
+                   {"stageNumber", 2},
+                   {"goldReward", 50},
+                   {"waves", {"Wave_Ahead"}},
+                   {"chunks", {"Chunk_Country1"}}});
     }
     void TearDown() override {
         Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
