@@ -11,7 +11,9 @@ void Window::CloseWindow(std::any returnValue, bool animate) {
 }
 
 void Window::OnFadeClicked() {
-    if (m_AllowCloseOnFade) CloseWindow(GetCancelContext(), true);
+    // A tap while the window still opens or already closes asks nothing of it: the tap is let
+    // go, where a close asked for in code is refused with the manager's error.
+    if (m_AllowCloseOnFade && m_state == State::Opened) CloseWindow(GetCancelContext(), true);
 }
 
 bool Window::OnCancel() {

@@ -51,7 +51,8 @@ public:
     // none in the base.
     virtual std::any GetCancelContext() { return {}; }
     // A tap on the fade while this is the top window: closes it, animated, with
-    // GetCancelContext() when allowCloseOnFade.
+    // GetCancelContext() when allowCloseOnFade and the window is opened; a tap while it still
+    // opens or already closes is ignored, without an error.
     virtual void OnFadeClicked();
     // The back key: closes the window, animated, with no value, and takes the key, also when the
     // close is refused because the window is not opened.

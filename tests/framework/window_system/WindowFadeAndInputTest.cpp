@@ -100,6 +100,38 @@ TEST_F(WindowFadeTest, ATapOnTheFadeRaisesFadeClickedAndClosesTheTopWindowWhenIt
     EXPECT_EQ(manager->OpenWindowCount(), 0);
 }
 
+// Fast taps on the fade while the top window still opens or already closes ask nothing of it: the
+// window goes on as it was, no close is refused with an error, and FadeClicked is raised all the
+// same.
+TEST_F(WindowFadeTest, ATapOnTheFadeWhileTheTopWindowOpensOrClosesIsLetGoWithoutAnError) {
+    Build();
+    int clicks = 0;
+    manager->FadeClicked().Add([&] { ++clicks; });
+    templateA->openSeconds = 0.2f;
+    templateA->closeSeconds = 0.2f;
+    templateA->cancelContext = std::string("cancel-a");
+    WindowA* a = Open<WindowA>();
+    ASSERT_EQ(a->state(), State::Opening);
+    trace.Clear();
+    Tap();
+    Tap();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(a->state(), State::Opening);
+    StepSeconds(0.3f);
+    EXPECT_EQ(a->state(), State::Opened);
+    EXPECT_THAT(trace.Take(), ElementsAre("A:Opened", "A:cb-opened"));
+
+    a->CloseWindow();
+    ASSERT_EQ(a->state(), State::Closing);
+    trace.Clear();
+    Tap();
+    Tap();
+    EXPECT_EQ(clicks, 4);
+    StepSeconds(0.3f);
+    EXPECT_THAT(trace.Take(), ElementsAre("A:Closed", "A:cb-closed(null)")) << "closed once, as asked";
+    EXPECT_THAT(log.Errors(), IsEmpty());
+}
+
 TEST_F(WindowFadeTest, WithoutAFadeWindowsStillOpenAndSort) {
     Build(false);
     EXPECT_EQ(manager->Fade(), nullptr);

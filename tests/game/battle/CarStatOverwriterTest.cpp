@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "game/battle/CarContainer.h"
 #include "game/battle/CarStatOverwriter.h"
 #include "game/progression/MetaItem.h"
 #include "tests/game/support/ArenaFixture.h"
@@ -18,8 +21,11 @@ protected:
         int32_t Range() const override { return 1; }
         // The list of part objects the last call was given; none when it was given no list.
         mutable std::optional<std::vector<const Engine::Object*>> items;
+        // Whether the stats were ever computed.
+        mutable bool asked = false;
         std::shared_ptr<MetaCarStats> CalculateStats(std::optional<int32_t> l, std::optional<int32_t>, std::optional<int32_t>,
                                                      bool withItems, const PartItemList* list) const override {
+            asked = true;
             items.reset();
             if (list) {
                 items.emplace();
@@ -101,6 +107,43 @@ TEST_F(CarStatOverwriterTest, TheOverwriteItemsReplaceTheCarsOwnWithoutTheirEmpt
     tool->m_overwriteItems.clear();
     tool->OverwriteStats();
     EXPECT_FALSE(source.items.has_value());
+}
+
+// A target the tool cannot work on is named in its warning, and the car's data stay as they were:
+// a car template (outside every loaded scene) keeps its stats, levels and progression car, and a
+// container without a car says so.
+TEST_F(CarStatOverwriterTest, ATargetOutsideALoadedSceneOrWithoutACarWarnsAndChangesNothing) {
+    meta.initialized = true;
+    tool->m_meta = &source;
+    tool->m_level = 8;
+    tool->m_starLevel = 2;
+    tool->m_tierLevel = 3;
+    struct Case {
+        const char* name;
+        std::function<CarContainer*()> target;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a car template", [this] { return MakeCarTemplate(CarSetup{}); }, "Can only overwrite stats for cars on loaded scenes."},
+        {"a container without a car",
+         [] { return Engine::GameObject::Create("Empty")->AddComponent<CarContainer>(); }, "Target has unassigned Car property."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarContainer* target = c.target();
+        ASSERT_NE(target, nullptr);
+        tool->m_target = target;
+        Car* car = target->GetCar();
+        const int levels = car ? car->CarLevel() * 100 + car->StarLevel() * 10 + car->TierLevel() : 0;
+        log.Clear();
+        tool->OverwriteStats();
+        EXPECT_EQ(log.Warnings(), (std::vector<std::string>{c.warning}));
+        EXPECT_FALSE(source.asked) << "the stats were not computed";
+        if (!car) continue;
+        EXPECT_FALSE(car->HasMetaData());
+        EXPECT_EQ(car->CarLevel() * 100 + car->StarLevel() * 10 + car->TierLevel(), levels);
+        EXPECT_EQ(car->MetaCar(), nullptr);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "ProgressionTestSupport.h"
 
 namespace ProgressionTests {
@@ -100,6 +103,13 @@ TEST_F(MetaItemTest, SetStatParamSetsASnapshotNumberByNameIgnoringCase) {
         {"level", "level", 12.0f, true, 12, 50.0f},
         {"a level takes no fraction", "Level", 2.5f, false, 3, 50.0f},
         {"a level takes no number beyond an int", "Level", 3e9f, false, 3, 50.0f},
+        // 2^31 is the first float past the largest int; the float just below it and -2^31 fit.
+        {"a level takes no 2^31", "Level", 2147483648.0f, false, 3, 50.0f},
+        {"the largest float below 2^31", "Level", 2147483520.0f, true, 2147483520, 50.0f},
+        {"the smallest int", "Level", -2147483648.0f, true, INT32_MIN, 50.0f},
+        {"a level takes nothing below the smallest int", "Level", -2147483904.0f, false, 3, 50.0f},
+        {"a level takes no infinity", "Level", std::numeric_limits<float>::infinity(), false, 3, 50.0f},
+        {"a level takes no NaN", "Level", std::numeric_limits<float>::quiet_NaN(), false, 3, 50.0f},
         {"empty name", "", 1.0f, false, 3, 50.0f},
         {"white space", " \t", 1.0f, false, 3, 50.0f},
         {"no such field", "Armor", 1.0f, false, 3, 50.0f},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "framework/window_system/WindowManager.h"
 #include "game/meta_ui/QuestionWindow.h"
 #include "game/progression/MetaFight.h"
@@ -31,8 +32,10 @@ TEST_F(ScreenPicturesTest, AFreshDataFolderOpensTheNamedScreenAndKeepsTheTutoria
 }
 
 // `--screen QuestionWindow` pictures the quit question over the hub, although the entry opens
-// while the loading screen may still show (when the back key is left alone).
-TEST_F(ScreenPicturesTest, TheQuestionWindowEntryShowsTheQuitQuestion) {
+// while the loading screen may still show (when the back key is left alone). It opens without
+// its animation, as every picture entry does: a picture taken in the frame it opened shows the
+// whole window, not the first step of its scaling in.
+TEST_F(ScreenPicturesTest, TheQuestionWindowEntryShowsTheQuitQuestionWithoutItsAnimation) {
     RegisterScenes();
     ASSERT_TRUE(ScreenPictures::OpenWhenReady("QuestionWindow"));
     Boot();
@@ -41,12 +44,16 @@ TEST_F(ScreenPicturesTest, TheQuestionWindowEntryShowsTheQuitQuestion) {
          ++i)
         Step();
     ASSERT_EQ(Engine::GameObject::Find("ScreenPictureOpener"), nullptr) << "the entry was opened";
-    for (int i = 0; i < 60; ++i) Step();
     ASSERT_TRUE(VL::WindowSystem::WindowManager::Initialized());
-    const QuestionWindow* question = VL::WindowSystem::WindowManager::Instance()->GetOpenWindow<QuestionWindow>();
+    QuestionWindow* question = VL::WindowSystem::WindowManager::Instance()->GetOpenWindow<QuestionWindow>();
     ASSERT_NE(question, nullptr) << "the question is open";
-    EXPECT_EQ(question->state(), VL::WindowSystem::Window::State::Opened);
-    EXPECT_TRUE(question->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(question->state(), VL::WindowSystem::Window::State::Opened) << "opened in the frame of the entry";
+    EXPECT_EQ(question->GetTransform()->LocalScale(), Engine::Vector3(1.0f, 1.0f, 1.0f));
+    const Engine::Handle<QuestionWindow> held(question);
+    for (int i = 0; i < 60; ++i) Step();
+    ASSERT_TRUE(held) << "the question stays";
+    EXPECT_EQ(held->state(), VL::WindowSystem::Window::State::Opened);
+    EXPECT_TRUE(held->GetGameObject()->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Pointer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "framework/window_system/WindowManager.h"
@@ -206,6 +207,30 @@ TEST_F(DialogueWindowTest, TheBoxKeepsToTheBottomOfTheScreenAtEveryWindowSize) {
         EXPECT_FALSE(handle);
     }
     Engine::Screen::SetSize(Engine::Screen::kDefaultWidth, Engine::Screen::kDefaultHeight);
+}
+
+// A player tapping fast, by turns near a corner and in the middle of the screen, from the frame
+// the window is asked for until it has gone: while the window scales in or out, the taps that miss
+// it land on the fade and are let go without an error; the others advance the conversation, which
+// shows every line and closes through its last advance.
+TEST_F(DialogueWindowTest, FastTapsWhileTheWindowOpensOrClosesAreIgnoredWithoutAnError) {
+    DialogueWindow* window = Open({Line(a, "A1"), Line(b, "B2")});
+    ASSERT_NE(window, nullptr);
+    const Engine::Handle<DialogueWindow> handle(window);
+    const Engine::Vector2 corner(Engine::Screen::Width() * 0.04f, Engine::Screen::Height() * 0.06f);
+    const Engine::Vector2 middle(Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f);
+    int taps = 0;
+    for (; taps < 200 && handle; ++taps) {
+        const Engine::Vector2 at = taps % 2 == 0 ? corner : middle;
+        Engine::Pointer::Down(at);
+        Step();
+        Engine::Pointer::Up(at);
+        Step();
+    }
+    EXPECT_FALSE(handle) << "the window closed";
+    EXPECT_GT(taps, 8) << "taps reached the window while it opened and closed";
+    EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+    EXPECT_EQ(events, (std::vector<std::string>{"A1", "B2", "none"}));
 }
 
 TEST_F(DialogueWindowTest, OverlayInputNeedsAnOpenedWindowWithADialogue) {
