@@ -73,6 +73,8 @@ void CombatText::OnDisable() {
     m_initialized = false;
     m_stackRow = 0;
     m_layoutShift = Engine::Vector2{0.0f, 0.0f};
+    SetLayoutScale(1.0f);
+    SetHeld(false);
     if (Engine::RectTransform* rect = LabelRect(m_text)) {
         rect->SetAnchoredPosition({0.0f, 0.0f});
         rect->SetLocalScale({1.0f, 1.0f, 1.0f});
@@ -138,14 +140,32 @@ void CombatText::SetLayoutShift(Engine::Vector2 shift) {
     if (m_layoutRect) m_layoutRect->SetAnchoredPosition(m_placeOverCar + m_layoutShift);
 }
 
+void CombatText::SetLayoutScale(float scale) {
+    if (scale == m_layoutScale) return;
+    m_layoutScale = scale;
+    GetTransform()->SetLocalScale(m_restScale * scale);
+}
+
+void CombatText::SetHeld(bool held) {
+    m_held = held;
+    if (m_text && m_text->Enabled() == held) m_text->SetEnabled(!held);
+}
+
 std::optional<Engine::Rect> CombatText::ShownRect() const {
+    if (m_held) return std::nullopt;
+    return ExtentAt(m_layoutShift, m_layoutScale);
+}
+
+std::optional<Engine::Rect> CombatText::ExtentAt(Engine::Vector2 shift, float scale) const {
     const Engine::RectTransform* label = LabelRect(m_text);
     if (!label || !m_layoutRect) return std::nullopt;
-    const Engine::Vector3 scale = label->LocalScale();
+    // The label sits in the text's own space, which the text's scale sizes on the container.
+    const float own = std::abs(m_restScale.x) * scale;
+    const Engine::Vector3 labelScale = label->LocalScale();
     const Engine::Vector2 preferred = m_text->PreferredSize();
-    const float width = preferred.x * std::abs(scale.x);
-    const float height = preferred.y * std::abs(scale.y);
-    const Engine::Vector2 centre = m_layoutRect->AnchoredPosition() + label->AnchoredPosition();
+    const float width = preferred.x * std::abs(labelScale.x) * own;
+    const float height = preferred.y * std::abs(labelScale.y) * own;
+    const Engine::Vector2 centre = m_layoutRect->AnchoredPosition() - m_layoutShift + shift + label->AnchoredPosition() * own;
     return Engine::Rect{centre.x - 0.5f * width, centre.y - 0.5f * height, width, height};
 }
 

@@ -67,12 +67,23 @@ public:
     // The label's height plus the room its random offset may take above and below it.
     float RowHeight() const;
     // Where the text is drawn: the label's extent (its text's size at its present scale and
-    // rise) in the container's space, whose origin is the canvas's centre; none without a label.
+    // rise) in the container's space, whose origin is the canvas's centre; none without a label
+    // or while the layout holds the text back.
     std::optional<Engine::Rect> ShownRect() const;
+    // The extent the label would have with the given layout shift and size, held back or not.
+    std::optional<Engine::Rect> ExtentAt(Engine::Vector2 shift, float scale) const;
     // The shift the manager's layout added to the place over the car (zero until it moves the
     // text), and the move itself: the text is drawn at its place over the car plus the shift.
     Engine::Vector2 LayoutShift() const { return m_layoutShift; }
     void SetLayoutShift(Engine::Vector2 shift);
+    // The size the layout gives the text, a share of its own (1 until the layout shrinks it to
+    // fit beside its car); it goes back to 1 in the pool.
+    float LayoutScale() const { return m_layoutScale; }
+    void SetLayoutScale(float scale);
+    // A text the layout finds no clear place for near its car is held back: it is not drawn
+    // until a later frame finds it one. It is released in the pool.
+    bool IsHeld() const { return m_held; }
+    void SetHeld(bool held);
     float TextAlpha() const;
     void SetTextAlpha(float alpha);
     float TimeSinceSpawn() const;
@@ -119,6 +130,8 @@ protected:
     // The anchored position over the car that UpdatePosition last found, and the layout's shift.
     Engine::Vector2 m_placeOverCar{0.0f, 0.0f};
     Engine::Vector2 m_layoutShift{0.0f, 0.0f};
+    float m_layoutScale = 1.0f;
+    bool m_held = false;
 };
 
 // A number that adds up the notifications of its kind while it is live.

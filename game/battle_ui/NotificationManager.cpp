@@ -9,17 +9,29 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldFrame.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/CameraManager.h"
+#include "game/battle/CarContainer.h"
 #include "game/battle/GameSettingsManager.h"
-#include "game/battle_ui/HudWaits.h"
+#include "game/battle/LaneManager.h"
+#include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/CombatText.h"
+#include "game/battle_ui/HudWaits.h"
+#include "game/battle_ui/StatBar.h"
 
 NotificationManager::NotificationManager(const NotificationManager& other)
     : VL::Utils::SceneSingleton<NotificationManager>(other),
       m_notificationContainer(other.m_notificationContainer),
       m_bottomBar(other.m_bottomBar),
       m_topBar(other.m_topBar),
+      m_keptClear(other.m_keptClear),
       m_physicalTemplate(other.m_physicalTemplate),
       m_physicalCritTemplate(other.m_physicalCritTemplate),
       m_specialTemplate(other.m_specialTemplate),
@@ -62,6 +74,34 @@ float IntoRange(float min, float max, float low, float high) {
 
 Engine::Rect Moved(const Engine::Rect& r, Engine::Vector2 by) { return {r.x + by.x, r.y + by.y, r.width, r.height}; }
 
+// The rect grown to take in a point.
+Engine::Rect Around(const Engine::Rect& r, Engine::Vector2 p) {
+    const float x0 = std::min(r.x, p.x), y0 = std::min(r.y, p.y);
+    return {x0, y0, std::max(r.XMax(), p.x) - x0, std::max(r.YMax(), p.y) - y0};
+}
+
+// The box around four corners (a rect transform's, in world space).
+Engine::Rect Corners(const std::array<Engine::Vector3, 4>& corners) {
+    Engine::Rect r{corners[0].x, corners[0].y, 0.0f, 0.0f};
+    for (const Engine::Vector3& c : corners) r = Around(r, {c.x, c.y});
+    return r;
+}
+
+// A rect of the screen (the canvases' world space) in the area's own space.
+Engine::Rect Local(const Engine::RectTransform& area, const Engine::Rect& screen) {
+    const Engine::Vector3 a = area.InverseTransformPoint({screen.x, screen.y, 0.0f});
+    const Engine::Vector3 b = area.InverseTransformPoint({screen.XMax(), screen.YMax(), 0.0f});
+    return Around(Engine::Rect{a.x, a.y, 0.0f, 0.0f}, {b.x, b.y});
+}
+
+// How far apart two rects are: the larger of the gaps between them along the two axes, 0 when
+// they meet.
+float Apart(const Engine::Rect& a, const Engine::Rect& b) {
+    const float gapX = std::max({a.x - b.XMax(), b.x - a.XMax(), 0.0f});
+    const float gapY = std::max({a.y - b.YMax(), b.y - a.YMax(), 0.0f});
+    return std::max(gapX, gapY);
+}
+
 // The shifts tried around a text's place, nearest first, for texts of one size: most texts of a
 // battle share a size, so the sorted list is kept for the last steps asked (main thread only).
 const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
@@ -87,59 +127,160 @@ const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
 
 }  // namespace
 
+std::optional<Engine::Rect> NotificationManager::BodyOnScreen(const Engine::Camera& camera, const Car& car) {
+    const CarContainer* container = car.Container();
+    const Engine::GameObject* body = container ? container->GetGameObject() : car.GetGameObject();
+    std::optional<Engine::Rect> out;
+    for (const Engine::MeshRenderer* r : body->GetComponentsInChildren<Engine::MeshRenderer>()) {
+        const Engine::Material* material = r->SharedMaterial();
+        if (!r->IsActiveAndEnabled() || (material && material->RenderQueue() > Engine::WorldFrame::kLastOpaqueQueue)) continue;
+        const Engine::Bounds b = r->GetBounds();
+        for (int i = 0; i < 8; ++i) {
+            const Engine::Vector3 p = camera.WorldToScreenPoint(
+                {i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y, i & 4 ? b.Max().z : b.Min().z});
+            out = out ? Around(*out, {p.x, p.y}) : Engine::Rect{p.x, p.y, 0.0f, 0.0f};
+        }
+    }
+    return out;
+}
+
+std::vector<NotificationManager::CarOnScreen> NotificationManager::LayOutBars(const Engine::Camera* camera,
+                                                                              std::optional<float> ceiling) const {
+    std::vector<CarOnScreen> cars;
+    IMatchDirector* director = BattleServices::Director();
+    if (!director) return cars;
+    for (const std::vector<Car*>* team : {&director->AllyCars(), &director->EnemyCars()})
+        for (Car* car : *team) {
+            if (!car || !car->IsAlive() || !car->GetGameObject()->ActiveInHierarchy()) continue;
+            CarOnScreen seen{car, camera ? BodyOnScreen(*camera, *car) : std::nullopt, nullptr};
+            auto* hud = dynamic_cast<CarHUD*>(car->HUD());
+            auto* bar = hud ? dynamic_cast<SliderStatBar*>(hud->HealthBar()) : nullptr;
+            const CarContainer* container = car->Container();
+            const Engine::Transform* model = container ? container->Model() : nullptr;
+            if (bar && bar->IsVisible() && bar->GetGameObject()->ActiveInHierarchy() && model) seen.bar = bar;
+            cars.push_back(seen);
+            if (!seen.bar || !camera) continue;
+            // The car's HUD placed the bar before the camera moved this frame.
+            const Engine::Vector3 at = model->Position();
+            bar->SetPosition(at);
+            const float units = bar->Canvas() ? bar->Canvas()->ScaleFactor() : 1.0f;
+            if (LaneManager::Initialized()) {
+                // Two cars side by side in a lane stand half its width apart.
+                const Engine::Vector3 half(LaneManager::Instance()->LaneWidth() * 0.25f, 0.0f, 0.0f);
+                const float apart = std::abs(camera->WorldToScreenPoint(at + half).x - camera->WorldToScreenPoint(at - half).x);
+                bar->FitWidth(apart / units - kBarGap);
+            }
+            const std::optional<Engine::Rect> rect = bar->ScreenRect();
+            if (!rect || !ceiling || !seen.body || seen.body->YMax() > *ceiling) continue;
+            const float over = rect->YMax() - (*ceiling - kBarGap * units);
+            if (over > 0.0f) bar->GetTransform()->SetPosition(bar->GetTransform()->Position() - Engine::Vector3(0.0f, over, 0.0f));
+        }
+    // Bars that still meet (cars passing each other) narrow to the room between their middles.
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        for (std::size_t j = i + 1; j < cars.size() && cars[i].bar; ++j) {
+            if (!cars[j].bar) continue;
+            const std::optional<Engine::Rect> a = cars[i].bar->ScreenRect(), b = cars[j].bar->ScreenRect();
+            if (!a || !b || !a->Overlaps(*b)) continue;
+            const float units = cars[i].bar->Canvas() ? cars[i].bar->Canvas()->ScaleFactor() : 1.0f;
+            const float room = std::abs(a->Center().x - b->Center().x) / units - kBarGap;
+            for (SliderStatBar* bar : {cars[i].bar, cars[j].bar}) bar->FitWidth(room);
+        }
+    return cars;
+}
+
+std::vector<Engine::Rect> NotificationManager::KeptClearRects(const Engine::RectTransform& area) const {
+    std::vector<Engine::Rect> out;
+    const Engine::GameObject* bubble = m_keptClear.Get();
+    const Engine::Canvas* canvas = bubble ? bubble->GetComponent<Engine::Canvas>() : nullptr;
+    if (!canvas || !canvas->IsActiveAndEnabled()) return out;
+    if (const auto* group = bubble->GetComponent<Engine::CanvasGroup>(); group && group->Alpha() <= 0.0f) return out;
+    for (const Engine::Graphic* graphic : bubble->GetComponentsInChildren<Engine::Graphic>()) {
+        const auto* rect = Engine::CachedCast<const Engine::RectTransform>(graphic->GetTransform());
+        if (!rect || !graphic->IsActiveAndEnabled() || graphic->GetColor().a <= 0.0f) continue;
+        out.push_back(Local(area, Corners(rect->GetWorldCorners())));
+    }
+    return out;
+}
+
 void NotificationManager::LayOutTexts() {
     const Engine::Transform* container = m_notificationContainer ? m_notificationContainer->GetTransform() : nullptr;
     const auto* area = container ? Engine::CachedCast<const Engine::RectTransform>(container) : nullptr;
     if (!area) return;
     const Engine::Rect canvas = area->GetRect();
     const float left = canvas.x, right = canvas.XMax();
-    // The bars' edges in the container's space (they may move or scale with the interface).
-    auto edge = [area](const Engine::RectTransform* bar, bool upper) {
-        const auto corners = bar->GetWorldCorners();
-        float y = area->InverseTransformPoint(corners[0]).y;
-        for (const Engine::Vector3& c : corners) {
-            const float local = area->InverseTransformPoint(c).y;
-            y = upper ? std::max(y, local) : std::min(y, local);
-        }
-        return y;
-    };
     const Engine::RectTransform* lowBar = m_bottomBar.Get();
     const Engine::RectTransform* highBar = m_topBar.Get();
-    const float bottom = lowBar && lowBar->GetGameObject()->ActiveInHierarchy() ? edge(lowBar, true) : canvas.y;
-    const float top = highBar && highBar->GetGameObject()->ActiveInHierarchy() ? edge(highBar, false) : canvas.YMax();
+    const bool low = lowBar && lowBar->GetGameObject()->ActiveInHierarchy();
+    const bool high = highBar && highBar->GetGameObject()->ActiveInHierarchy();
+    // The bars' edges in the container's space (they may move or scale with the interface).
+    const float bottom = low ? Local(*area, Corners(lowBar->GetWorldCorners())).YMax() : canvas.y;
+    const float top = high ? Local(*area, Corners(highBar->GetWorldCorners())).y : canvas.YMax();
+    const Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
+    const std::vector<CarOnScreen> cars =
+        LayOutBars(camera, high ? std::optional<float>(Corners(highBar->GetWorldCorners()).y) : std::nullopt);
+
+    // What no text may cover, in the container's space: the cars' pictures, their bars and what
+    // the kept-clear canvas shows; and for each car the box around its picture and bar, which its texts
+    // keep near.
+    std::vector<Engine::Rect> obstacles = KeptClearRects(*area);
+    std::vector<std::pair<const Car*, Engine::Rect>> reach;
+    for (const CarOnScreen& seen : cars) {
+        std::optional<Engine::Rect> around;
+        if (seen.body) around = Local(*area, *seen.body);
+        if (seen.bar)
+            if (const std::optional<Engine::Rect> bar = seen.bar->ScreenRect()) {
+                const Engine::Rect local = Local(*area, *bar);
+                obstacles.push_back(local);
+                around = around ? Around(Around(*around, {local.x, local.y}), {local.XMax(), local.YMax()}) : local;
+            }
+        if (seen.body) obstacles.push_back(Local(*area, *seen.body));
+        if (around) reach.emplace_back(seen.car, *around);
+    }
+
     std::vector<Engine::Rect> placed;
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
         const Engine::GameObject* child = container->GetChild(i)->GetGameObject();
         auto* text = child->ActiveSelf() ? child->GetComponent<CombatText>() : nullptr;
         if (!text || !text->IsInitialized()) continue;
-        const std::optional<Engine::Rect> shown = text->ShownRect();
-        if (!shown || shown->width <= 0.0f || shown->height <= 0.0f) continue;
-        // The rect at the text's place over the car, without the shift it has now.
-        const Engine::Rect home = Moved(*shown, text->LayoutShift() * -1.0f);
-        auto inside = [&](Engine::Vector2 shift) {
+        const std::optional<Engine::Rect> natural = text->ExtentAt({0.0f, 0.0f}, 1.0f);
+        if (!natural || natural->width <= 0.0f || natural->height <= 0.0f) continue;
+        const Car* owner = text->Owner();
+        const auto mine = std::find_if(reach.begin(), reach.end(), [owner](const auto& r) { return r.first == owner; });
+        const std::optional<Engine::Rect> own = mine == reach.end() ? std::nullopt : std::optional<Engine::Rect>(mine->second);
+        // The shift that brings a rect at the given shift inside the free part of the canvas.
+        auto inside = [&](const Engine::Rect& home, Engine::Vector2 shift) {
             const Engine::Rect r = Moved(home, shift);
             return shift + Engine::Vector2{IntoRange(r.x, r.XMax(), left, right), IntoRange(r.y, r.YMax(), bottom, top)};
         };
-        auto clear = [&](Engine::Vector2 shift) {
-            const Engine::Rect r = Moved(home, shift);
+        auto clear = [&](const Engine::Rect& r) {
             const Engine::Rect padded{r.x - kTextGap, r.y - kTextGap, r.width + 2.0f * kTextGap, r.height + 2.0f * kTextGap};
-            return std::none_of(placed.begin(), placed.end(), [&](const Engine::Rect& o) { return padded.Overlaps(o); });
+            if (own && Apart(r, *own) > kNearReach) return false;
+            if (r.y < bottom || r.YMax() > top || r.x < left || r.XMax() > right) return false;
+            return std::none_of(placed.begin(), placed.end(), [&](const Engine::Rect& o) { return padded.Overlaps(o); }) &&
+                   std::none_of(obstacles.begin(), obstacles.end(), [&](const Engine::Rect& o) { return r.Overlaps(o); });
         };
-        Engine::Vector2 chosen = inside(text->LayoutShift());
-        if (!clear(chosen)) {
-            // Places around the one over the car in half a text's height and a whole text's
-            // width, nearest first (up before down, then left before right, at equal distance).
-            const float stepY = (home.height + kTextGap) * 0.5f, stepX = home.width + kTextGap;
-            const std::vector<Engine::Vector2>& tries = TriesFor(stepX, stepY);
-            // Around the place over the car brought inside the free part of the canvas.
-            const Engine::Vector2 base = inside({0.0f, 0.0f});
-            chosen = base;
-            for (const Engine::Vector2 t : tries)
-                if (const Engine::Vector2 s = inside(base + t); clear(s)) {
-                    chosen = s;
+        auto homeAt = [&](float scale) { return scale == 1.0f ? *natural : text->ExtentAt({0.0f, 0.0f}, scale).value_or(*natural); };
+        float scale = text->LayoutScale();
+        Engine::Rect home = homeAt(scale);
+        Engine::Vector2 chosen = inside(home, text->LayoutShift());
+        bool found = !text->IsHeld() && clear(Moved(home, chosen));
+        for (std::size_t s = 0; s < kTextScales.size() && !found; ++s) {
+            scale = kTextScales[s];
+            home = homeAt(scale);
+            // Places around the one over the car in half a text's height and half its width,
+            // nearest first (up before down, then left before right, at equal distance).
+            const float stepY = (home.height + kTextGap) * 0.5f, stepX = (home.width + kTextGap) * 0.5f;
+            const Engine::Vector2 base = inside(home, {0.0f, 0.0f});
+            for (const Engine::Vector2 t : TriesFor(stepX, stepY))
+                if (const Engine::Vector2 shift = inside(home, base + t); clear(Moved(home, shift))) {
+                    chosen = shift;
+                    found = true;
                     break;
                 }
         }
+        text->SetHeld(!found);
+        if (!found) continue;
+        text->SetLayoutScale(scale);
         if (chosen.x != text->LayoutShift().x || chosen.y != text->LayoutShift().y) text->SetLayoutShift(chosen);
         placed.push_back(Moved(home, chosen));
     }

@@ -1,15 +1,21 @@
 #pragma once
 #include <any>
+#include <array>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/math/Rect.h"
 #include "framework/utils/Singleton.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle_ui/CombatText.h"
 
 class Car;
 class CombatText;
+class SliderStatBar;
 namespace Engine {
+class Camera;
 class GameObject;
 class RectTransform;
 class Transform;
@@ -18,6 +24,8 @@ class Transform;
 // The arena's combat texts: each notification becomes a pooled text over its car, at most one
 // live text per car and kind. A number text that is notified again while live adds the value;
 // any other kind shows once per showing. It is the battle's combat-text service once initialised.
+// Since the texts are laid out around the cars' health bars, it places those bars too, once a
+// frame: inside the free band of the screen and clear of each other.
 class NotificationManager : public VL::Utils::SceneSingleton<NotificationManager>, public ICombatTexts {
 public:
     using TextMap = std::unordered_map<Car*, Engine::Handle<CombatText>>;
@@ -30,12 +38,23 @@ public:
     // below the top of the first nor above the bottom of the second. Either may be unset.
     Engine::Handle<Engine::RectTransform> m_bottomBar;
     Engine::Handle<Engine::RectTransform> m_topBar;
+    // A canvas over the fight (the battle tutorial's tap bubble) whose shown graphics no text
+    // covers while the canvas is enabled; may be unset.
+    Engine::Handle<Engine::GameObject> m_keptClear;
     // The least room between two texts, in canvas units.
     static constexpr float kTextGap = 4.0f;
     // How far the layout looks for a clear place: rows of half a text's height above and below,
-    // columns of a text's width to each side.
+    // columns of half a text's width to each side.
     static constexpr int kRowTries = 10;
-    static constexpr int kSideTries = 2;
+    static constexpr int kSideTries = 4;
+    // A text stays near its car: no farther than this from the car's picture or its bar, in
+    // canvas units.
+    static constexpr float kNearReach = 24.0f;
+    // The sizes a text tries, its own first, when no place near its car is clear.
+    static constexpr std::array<float, 3> kTextScales{1.0f, 0.8f, 0.65f};
+    // The least room between a health bar and the wave counter above it, and between the bars of
+    // two cars side by side, in canvas units.
+    static constexpr float kBarGap = 4.0f;
     Engine::Handle<CombatText> m_physicalTemplate, m_physicalCritTemplate, m_specialTemplate, m_specialCritTemplate,
         m_healTemplate, m_physicalMissTemplate, m_specialMissTemplate, m_stunTemplate, m_charmTemplate,
         m_immuneTemplate;
@@ -64,12 +83,24 @@ public:
     // The live text of a car in a map, or null.
     CombatText* LiveText(Car* car, const TextMap& map) const;
 
-    // Moves the shown texts (live or fading, oldest first) so that each stays inside the canvas
-    // outside the covered bands and covers none placed before it: a text keeps its shift of the
-    // last frame while that is clear, else takes the nearest clear place above or below its
-    // place over the car, else beside it. Runs once a frame before the interface's layout, and
-    // when a new text is shown.
+    // Places the cars' health bars, then moves the shown texts (live or fading, oldest first) so
+    // that each stays inside the canvas outside the covered bands, near its car, and covers no
+    // text placed before it, no car's picture, no health bar and nothing the kept-clear canvas
+    // shows: a text keeps its place of the last frame while that is clear, else takes
+    // the nearest clear place around its place over the car at its own size, else at a smaller
+    // size; with none it is held back (not drawn) until a later frame finds one. Runs once a
+    // frame before the interface's layout, and when a new text is shown.
     void LayOutTexts();
+
+    // A car's picture (the screen bounds of its opaque meshes) and its shown slider bar, as the
+    // layout last saw them, in screen pixels.
+    struct CarOnScreen {
+        Car* car = nullptr;
+        std::optional<Engine::Rect> body;
+        SliderStatBar* bar = nullptr;
+    };
+    // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bar).
+    static std::optional<Engine::Rect> BodyOnScreen(const Engine::Camera& camera, const Car& car);
 
     const TextMap& Physical() const { return m_physical; }
     const TextMap& PhysicalCrit() const { return m_physicalCrit; }
@@ -82,6 +113,13 @@ protected:
     void OnFinalize() override;
 
 private:
+    // The living cars of the battle with their pictures and bars, each bar placed over its car
+    // with this frame's camera, as wide as the cars beside it leave room for, and moved down
+    // under the wave counter (whose lowest screen y is ceiling) while its car is in view.
+    std::vector<CarOnScreen> LayOutBars(const Engine::Camera* camera, std::optional<float> ceiling) const;
+    // What the kept-clear canvas draws while it shows, in the container's space.
+    std::vector<Engine::Rect> KeptClearRects(const Engine::RectTransform& area) const;
+
     // The lowest row that none of the car's shown texts (live or fading) under the container
     // holds, `except` aside.
     int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;

@@ -55,6 +55,26 @@ void SliderStatBar::Awake() {
     if (!m_foreground) m_foreground = ChildImageNamed(GetGameObject(), "Fill");
     if (m_foreground) m_visible = m_background && m_background->IsActiveAndEnabled();
     if (!m_canvas) m_canvas = GetGameObject()->GetComponentInParent<Engine::Canvas>(true);
+    if (const auto* rect = Engine::CachedCast<const Engine::RectTransform>(GetTransform())) m_restWidth = rect->SizeDelta().x;
+}
+
+void SliderStatBar::FitWidth(float maxWidth) {
+    auto* rect = Engine::CachedCast<Engine::RectTransform>(GetTransform());
+    if (!rect || m_restWidth <= 0.0f) return;
+    const float width = std::clamp(maxWidth, m_restWidth / 3.0f, m_restWidth);
+    if (rect->SizeDelta().x != width) rect->SetSizeDelta({width, rect->SizeDelta().y});
+}
+
+std::optional<Engine::Rect> SliderStatBar::ScreenRect() const {
+    const auto* rect = Engine::CachedCast<const Engine::RectTransform>(GetTransform());
+    if (!rect) return std::nullopt;
+    const auto corners = rect->GetWorldCorners();
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const Engine::Vector3& c : corners) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    return Engine::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void SliderStatBar::SetVisible(bool visible) {

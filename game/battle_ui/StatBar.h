@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -61,7 +64,17 @@ public:
     void SetPositionCanvas(Engine::Vector3 canvasPos) override;
     void SetColor(Engine::Color colour) override;
 
+    // The width the bar was made with, and the width it shows: its own, or less while maxWidth
+    // (in canvas units, never below a third of its own) is less.
+    float RestWidth() const { return m_restWidth; }
+    void FitWidth(float maxWidth);
+    // Where the bar is drawn, in the canvas's world space (screen pixels); none without a rect.
+    std::optional<Engine::Rect> ScreenRect() const;
+
     void Awake() override;
+
+private:
+    float m_restWidth = 0.0f;
 };
 
 // A radial fill in the world under the car's model, optionally turned towards the camera.

@@ -5,8 +5,10 @@
 #include "game/battle/ChunkManager.h"
 #include "game/battle/RoadChunkScenes.h"
 #include "game/battle/TimeManager.h"
+#include "game/battle_ui/NotificationManager.h"
 #include "game/scenes/ArenaScene.h"
 #include "game/tutorial/TutorialScript.h"
+#include "game/tutorial/TutorialStepHighlightSkill.h"
 #include "game/tutorial/TutorialTemplates.h"
 
 void TutorialScene::Build(Engine::Scene& scene) {
@@ -22,6 +24,10 @@ void TutorialScene::BuildStage(Engine::Scene& scene) {
     if (Engine::GameObject* road = Engine::GameObject::Find("ChunkManager"))
         if (auto* chunks = road->GetComponent<ChunkManager>()) chunks->m_overrideMetaChunks = Road();
     TutorialTemplates::BuildSceneInterface();
+    // The combat texts keep off the special's tap bubble.
+    if (Engine::GameObject* notes = Engine::GameObject::Find("NotificationManager"))
+        if (auto* manager = notes->GetComponent<NotificationManager>())
+            manager->m_keptClear = Engine::GameObject::Find(TutorialStepHighlightSkill::s_tapAbilityCanvasNamedObject);
 }
 
 std::vector<MetaChunkData> TutorialScene::Road() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Car.h"
@@ -77,6 +78,26 @@ Engine::GameObject* BuildCar() {
     return parts.root;
 }
 
+// The raid's bomber as the camera sees it passing overhead: an olive airframe, nose along +z,
+// with wings, engines, a tailplane and a fin. It spans exactly the 9 x 1.2 x 6 box the raid's
+// timing was made with (the plane leaves once that box is out of view).
+Engine::Mesh* BomberMesh() {
+    const Engine::Color hull(0.33f, 0.39f, 0.27f, 1.0f), wing(0.38f, 0.44f, 0.3f, 1.0f), dark(0.18f, 0.2f, 0.18f, 1.0f),
+        glass(0.3f, 0.42f, 0.5f, 1.0f);
+    Engine::MeshBuilder b;
+    // The fuselage and the wings, centred, give the box's extent exactly; the rest lies inside.
+    b.SetColor(hull);
+    b.AddBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.2f, 6.0f});
+    b.SetColor(wing);
+    b.AddBox({0.0f, 0.0f, 0.75f}, {9.0f, 0.25f, 1.5f});
+    b.AddBox({0.0f, 0.25f, -2.5f}, {3.5f, 0.125f, 0.75f});
+    b.SetColor(dark);
+    for (float side : {-1.0f, 1.0f}) b.AddBox({side * 2.25f, -0.25f, 1.0f}, {0.5f, 0.5f, 1.5f});
+    b.SetColor(glass);
+    b.AddBox({0.0f, 0.375f, 2.0f}, {1.125f, 0.25f, 0.75f});
+    return b.Build("Bomblin Bomber");
+}
+
 Engine::GameObject* BuildSpecial() {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate(SpecialName);
     auto* raid = t->AddComponent<AbilityBomblinSpecial>();
@@ -90,7 +111,7 @@ Engine::GameObject* BuildSpecial() {
     raid->m_preparationChain = {start, takeOff};
 
     Engine::GameObject* plane = Engine::GameObject::CreateTemplate("BomblinRaidPlane");
-    KitContent::DrawBox(plane, {9.0f, 1.2f, 6.0f}, Engine::Color(0.35f, 0.4f, 0.3f, 1.0f));
+    KitContent::Draw(plane, BomberMesh());
     auto* planeReturn = plane->AddComponent<DelayedDestroy>();
     planeReturn->m_activateOnStart = false;
     planeReturn->m_destroyTime = 0.1f;

@@ -68,14 +68,22 @@ protected:
         ASSERT_EQ(ActiveScene(), "Meta");
     }
 
-    // Starts the game, and from the meta scene the shipped first stage (or the named one, whose
-    // enemies are of the same cars) with the team a new game starts with (filled into team).
-    void FightTheShippedFirstStage(std::vector<MetaCar*>& team, const std::string& stageName = "Stage_Outskirts1") {
+    // Starts the game, and from the meta scene the shipped first stage (or the named one) with
+    // the team a new game starts with, or the cars named, unlocked for it (filled into team).
+    void FightTheShippedFirstStage(std::vector<MetaCar*>& team, const std::string& stageName = "Stage_Outskirts1",
+                                   const std::vector<std::string>& teamIds = {}) {
         ASSERT_NO_FATAL_FAILURE(StartInTheMetaScene());
         auto* stage = dynamic_cast<MetaStage*>(VL::MetaSystem::Meta::Instance()->FindObject(stageName));
         ASSERT_NE(stage, nullptr);
-        for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
-            if (car->inLastTeam()) team.push_back(car);
+        for (const std::string& id : teamIds) {
+            auto* car = dynamic_cast<MetaCar*>(VL::MetaSystem::Meta::Instance()->FindObject(id));
+            ASSERT_NE(car, nullptr) << id;
+            car->SetUnlocked(true);
+            team.push_back(car);
+        }
+        if (teamIds.empty())
+            for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
+                if (car->inLastTeam()) team.push_back(car);
         ASSERT_FALSE(team.empty());
         // A car whose kit does not exist yet fights with the common body of its model, bound here
         // as the kit would bind its own template.

@@ -20,7 +20,9 @@
 #include "game/battle/CarContainer.h"
 #include "game/battle/CarMovement.h"
 #include "game/battle/MatchManager.h"
+#include "game/battle_ui/CarHUD.h"
 #include "game/battle_ui/CarHUDPortrait.h"
+#include "game/battle_ui/StatBar.h"
 #include "game/battle_ui/CombatText.h"
 #include "game/battle_ui/NotificationManager.h"
 #include "game/scenes/ArenaScene.h"
@@ -31,9 +33,11 @@ namespace ShellTests {
 
 // Watches, frame by frame, the battle as the player sees it:
 // - every living car that has once reached its place on the lane grid keeps its whole picture
-//   (the screen bounds of its opaque meshes) between the top of the portrait bar and the bottom
-//   of the wave counter at the screen's top;
-// - no two shown combat texts cross, and none reaches into those bars or past the screen's sides;
+//   (the screen bounds of its opaque meshes) and its health bar between the top of the portrait
+//   bar and the bottom of the wave counter at the screen's top, and the bars of such cars never
+//   cross one another;
+// - no two shown combat texts cross, none reaches into those bars or past the screen's sides,
+//   and none crosses a living car's picture or a shown health bar;
 // - no piece of the road or the scenery is drawn over a car: the world's draws are collected as
 //   the window's renderer draws them, and a road or scenery draw that comes after a car's and
 //   is blended (or follows a car drawn without depth) must not cover it on the screen.
@@ -56,6 +60,11 @@ public:
         if (!m_released) return;
         const float bottom = Top(*bar), top = Bottom(*header);
         ++frames;
+        const bool enemies = std::any_of(match.EnemyCars().begin(), match.EnemyCars().end(),
+                                         [](const Car* car) { return car && car->IsAlive(); });
+        if (enemies && !m_enemiesAlive) ++wavesSeen;
+        m_enemiesAlive = enemies;
+        std::vector<std::pair<const Car*, Engine::Rect>> placedBars;
         for (Car* car : match.AllCars()) {
             if (!car || !car->IsAlive()) continue;
             CarMovement* movement = CarMovement::Of(car);
@@ -65,6 +74,16 @@ public:
                 m_arrived.emplace_back(car);
             }
             ++looks;
+            if (const std::optional<Engine::Rect> bar = BarRectOf(*car)) {
+                placedBars.emplace_back(car, *bar);
+                if (bar->y < bottom - 0.5f || bar->YMax() > top + 0.5f) {
+                    std::ostringstream text;
+                    text << "frame " << frames << ": the bar of " << car->ToString() << " at lane position "
+                         << movement->LanePosition() << " spans y " << bar->y << ".." << bar->YMax() << ", outside "
+                         << bottom << ".." << top;
+                    if (++barsOutside == 1) firstBarFault = text.str();
+                }
+            }
             const std::optional<Engine::Rect> shown = ScreenRectOf(*camera, *car);
             if (!shown) continue;
             if (shown->y > bottom && shown->YMax() < top) continue;
@@ -74,8 +93,33 @@ public:
             if (++outside == 1) firstOutside = text.str();
             lastOutside = text.str();
         }
-        LookAtTexts(bottom, top);
+        for (std::size_t i = 0; i < placedBars.size(); ++i)
+            for (std::size_t j = i + 1; j < placedBars.size(); ++j) {
+                if (!Crossing(placedBars[i].second, placedBars[j].second)) continue;
+                if (++barsCrossing == 1)
+                    firstBarFault += "frame " + std::to_string(frames) + ": the bars of " + placedBars[i].first->ToString() +
+                                     " and " + placedBars[j].first->ToString() + " cross; ";
+            }
+        LookAtTexts(bottom, top, Obstacles(*camera, match));
         LookAtDraws(*camera, match);
+    }
+
+    // The screen rect of the car's health bar while it is shown; none without one.
+    static std::optional<Engine::Rect> BarRectOf(const Car& car) {
+        const CarHUD* hud = car.GetGameObject()->GetComponent<CarHUD>();
+        const StatBar* bar = hud ? hud->HealthBar() : nullptr;
+        if (!bar || !bar->IsVisible() || !bar->GetGameObject()->ActiveInHierarchy()) return std::nullopt;
+        const auto* rect = dynamic_cast<const Engine::RectTransform*>(bar->GetTransform());
+        if (!rect) return std::nullopt;
+        const auto corners = rect->GetWorldCorners();
+        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const Engine::Vector3& c : corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+        return Engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // Two rects that share more than half a pixel of rounding each way.
+    static bool Crossing(const Engine::Rect& a, const Engine::Rect& b) {
+        return a.XMax() > b.x + 1.0f && b.XMax() > a.x + 1.0f && a.YMax() > b.y + 1.0f && b.YMax() > a.y + 1.0f;
     }
 
     // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bars).
@@ -105,11 +149,19 @@ public:
     int looks = 0;
     int outside = 0;
     std::string firstOutside, lastOutside;
-    // Frames with two texts crossing, texts in the bars or off the screen's sides; texts seen.
+    // Frames with two texts crossing, texts in the bars or off the screen's sides, texts on a car
+    // or a health bar; texts seen.
     int textsCrossing = 0;
     int textsOutside = 0;
+    int textsOnCars = 0;
     int textsSeen = 0;
     std::string firstTextFault;
+    // Looks at placed cars whose bar was under the interface's bars, bars of placed cars crossing.
+    int barsOutside = 0;
+    int barsCrossing = 0;
+    std::string firstBarFault;
+    // The waves of enemies seen: each time living enemies come after none.
+    int wavesSeen = 0;
     // Road or scenery draws over a car; car draws looked at.
     int drawnOver = 0;
     int carDraws = 0;
@@ -136,14 +188,32 @@ private:
         return out;
     }
 
-    void LookAtTexts(float bottom, float top) {
+    // What no text may cross: every living car's picture and every shown health bar, named.
+    static std::vector<std::pair<std::string, Engine::Rect>> Obstacles(const Engine::Camera& camera, MatchManager& match) {
+        std::vector<std::pair<std::string, Engine::Rect>> out;
+        for (Car* car : match.AllCars()) {
+            if (!car || !car->IsAlive()) continue;
+            if (const std::optional<Engine::Rect> body = ScreenRectOf(camera, *car)) out.emplace_back(car->ToString(), *body);
+            if (const std::optional<Engine::Rect> bar = BarRectOf(*car)) out.emplace_back("the bar of " + car->ToString(), *bar);
+        }
+        return out;
+    }
+
+    void LookAtTexts(float bottom, float top, const std::vector<std::pair<std::string, Engine::Rect>>& obstacles) {
         const auto texts = ShownTexts();
         textsSeen += static_cast<int>(texts.size());
         const float width = static_cast<float>(Engine::Screen::Width());
-        bool crossing = false, out = false;
+        bool crossing = false, out = false, onCar = false;
         std::ostringstream fault;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const Engine::Rect& r = texts[i].second;
+            for (const auto& [name, o] : obstacles)
+                if (Crossing(r, o)) {
+                    if (!onCar)
+                        fault << "a text at " << r.x << ".." << r.XMax() << " x " << r.y << ".." << r.YMax() << " crosses " << name
+                              << " at " << o.x << ".." << o.XMax() << " x " << o.y << ".." << o.YMax() << "; ";
+                    onCar = true;
+                }
             // Half a pixel of rounding either way.
             if (r.y < bottom - 0.5f || r.YMax() > top + 0.5f || r.x < -0.5f || r.XMax() > width + 0.5f) {
                 if (!out)
@@ -162,7 +232,8 @@ private:
         }
         textsCrossing += crossing ? 1 : 0;
         textsOutside += out ? 1 : 0;
-        if ((crossing || out) && firstTextFault.empty()) firstTextFault = "frame " + std::to_string(frames) + ": " + fault.str();
+        textsOnCars += onCar ? 1 : 0;
+        if ((crossing || out || onCar) && firstTextFault.empty()) firstTextFault = "frame " + std::to_string(frames) + ": " + fault.str();
     }
 
     static bool Under(const Engine::Transform* t, const Engine::Transform* root) {
@@ -271,6 +342,7 @@ private:
     // The cars that have reached their places, held by handle: a destroyed car drops out.
     std::vector<Engine::Handle<Car>> m_arrived;
     bool m_released = false;
+    bool m_enemiesAlive = false;
 };
 
 }  // namespace ShellTests

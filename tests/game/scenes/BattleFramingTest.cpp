@@ -13,7 +13,8 @@ namespace ShellTests {
 namespace {
 
 // The shipped first stage, whose enemies come from behind, or a stage of the same enemies coming
-// from ahead, fought by the starting team on a window of the given size.
+// from ahead, fought by the starting team on a window of the given size; or the shipped sixth
+// stage, five enemies from behind, fought by a team of five.
 class BattleFramingTest : public ArenaSceneTest, public ::testing::WithParamInterface<std::tuple<int, int, std::string>> {
 protected:
     void SetUp() override {
@@ -37,7 +38,8 @@ TEST_P(BattleFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOtherF
     const auto& [width, height, stage] = GetParam();
     Engine::Screen::SetSize(width, height);
     std::vector<MetaCar*> team;
-    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team, stage));
+    const std::vector<std::string> five{"Car_Ironstride", "Car_Tanking", "Car_VoduZired", "Car_Bomblin", "Car_Reradaduvuv"};
+    ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team, stage, stage == "Stage_Outskirts6" ? five : std::vector<std::string>{}));
     MatchManager* match = MatchManager::Instance();
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->CurrentWaveApproach(), stage == "Stage_Ahead" ? ApproachDirection::Front : ApproachDirection::Back);
@@ -53,6 +55,9 @@ TEST_P(BattleFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOtherF
     EXPECT_GT(watch.textsSeen, 0) << "the fight showed combat texts";
     EXPECT_EQ(watch.textsCrossing, 0) << watch.firstTextFault;
     EXPECT_EQ(watch.textsOutside, 0) << watch.firstTextFault;
+    EXPECT_EQ(watch.textsOnCars, 0) << watch.firstTextFault;
+    EXPECT_EQ(watch.barsOutside, 0) << watch.firstBarFault;
+    EXPECT_EQ(watch.barsCrossing, 0) << watch.firstBarFault;
     EXPECT_GT(watch.carDraws, 0);
     EXPECT_EQ(watch.drawnOver, 0) << watch.firstDrawnOver;
 }
@@ -62,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, BattleFramingTest,
                                            std::tuple{1920, 1080, std::string("Stage_Outskirts1")},
                                            std::tuple{3840, 2160, std::string("Stage_Outskirts1")},
                                            std::tuple{1280, 720, std::string("Stage_Ahead")},
-                                           std::tuple{1920, 1080, std::string("Stage_Ahead")}),
+                                           std::tuple{1920, 1080, std::string("Stage_Ahead")},
+                                           std::tuple{1024, 576, std::string("Stage_Outskirts6")},
+                                           std::tuple{1280, 720, std::string("Stage_Outskirts6")},
+                                           std::tuple{1920, 1080, std::string("Stage_Outskirts6")},
+                                           std::tuple{3840, 2160, std::string("Stage_Outskirts6")}),
                          [](const auto& info) {
                              return std::to_string(std::get<0>(info.param)) + "x" + std::to_string(std::get<1>(info.param)) +
                                     "_" + std::get<2>(info.param);

@@ -23,7 +23,8 @@ protected:
     }
 };
 
-// In the first wave the enemies come from behind and line up below the allies on the screen.
+// In the first wave the enemies come from behind and line up below the allies on the screen; in
+// the second they come from ahead.
 TEST_P(TutorialFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOther) {
     Engine::Screen::SetSize(GetParam().first, GetParam().second);
     StartTutorial(nullptr);
@@ -32,8 +33,8 @@ TEST_P(TutorialFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOthe
     ASSERT_TRUE(RunUntil([&watch] { return watch.Ready() && MatchManager::Initialized(); }, 10.0f));
     MatchManager* match = MatchManager::Instance();
     TutorialPlayer player([this] { Step(); });
-    // A minute and a half of the tutorial: its first wave and what follows, or all of it if it ends before.
-    for (int frame = 0; frame < 90 * 60 && ActiveScene() == GameScenes::TutorialScene && MatchManager::Initialized(); ++frame) {
+    // Four minutes of the tutorial: both its waves, or all of it if it ends before.
+    for (int frame = 0; frame < 240 * 60 && ActiveScene() == GameScenes::TutorialScene && MatchManager::Initialized(); ++frame) {
         player.Play();
         if (!MatchManager::Initialized()) break;
         watch.Look(*match);
@@ -43,6 +44,10 @@ TEST_P(TutorialFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOthe
     EXPECT_GT(watch.textsSeen, 0) << "the fight showed combat texts";
     EXPECT_EQ(watch.textsCrossing, 0) << watch.firstTextFault;
     EXPECT_EQ(watch.textsOutside, 0) << watch.firstTextFault;
+    EXPECT_EQ(watch.textsOnCars, 0) << watch.firstTextFault;
+    EXPECT_GE(watch.wavesSeen, 2) << "the tutorial's second wave was watched";
+    EXPECT_EQ(watch.barsOutside, 0) << watch.firstBarFault;
+    EXPECT_EQ(watch.barsCrossing, 0) << watch.firstBarFault;
     EXPECT_GT(watch.carDraws, 0);
     EXPECT_EQ(watch.drawnOver, 0) << watch.firstDrawnOver;
 }

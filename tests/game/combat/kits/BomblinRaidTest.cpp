@@ -6,6 +6,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/battle/CarAnimation.h"
 #include "game/progression/MetaAbility.h"
@@ -289,6 +291,41 @@ TEST_F(BomblinRaidTest, TheClipEventsTakeTheCarOffTheFieldAndBackOnIt) {
     EXPECT_TRUE(raid->CanInterrupt());
     EXPECT_FLOAT_EQ(AbilityBomblinSpecial::LandedAttackCooldown, weapons->AttackCooldown());
     EXPECT_EQ(0, weapons->CurrentSequenceAttackNumber());
+}
+
+// The raid's plane passes between the camera and the road, filling the road's width on the
+// screen: it has the outline of a bomber (fuselage, wings, tailplane), not a slab over the road,
+// and keeps the extent of the 9 x 1.2 x 6 box whose leaving the view ends the raid.
+TEST_F(BomblinRaidTest, TheRaidsPlaneIsShapedLikeABomberWithinTheBoxItsTimingUses) {
+    Build();
+    ASSERT_NE(nullptr, raid);
+    DelayedDestroy* plane = raid->m_planeShadowTemplate.Get();
+    ASSERT_NE(nullptr, plane);
+    const auto* renderer = plane->GetGameObject()->GetComponentInChildren<Engine::MeshRenderer>(true);
+    ASSERT_TRUE(renderer && renderer->Mesh());
+    const Engine::Mesh& mesh = *renderer->Mesh();
+    EXPECT_EQ(mesh.GetBounds().Min(), Engine::Vector3(-4.5f, -0.6f, -3.0f));
+    EXPECT_EQ(mesh.GetBounds().Max(), Engine::Vector3(4.5f, 0.6f, 3.0f));
+    // Seen from above, the share of the box's footprint its triangles cover.
+    const auto& vertices = mesh.Vertices();
+    const auto& triangles = mesh.GetTriangles(0);
+    auto covered = [&](float x, float z) {
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Engine::Vector3 a = vertices[triangles[t]], b = vertices[triangles[t + 1]], c = vertices[triangles[t + 2]];
+            auto cross = [&](Engine::Vector3 p, Engine::Vector3 q) { return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x); };
+            const float d0 = cross(a, b), d1 = cross(b, c), d2 = cross(c, a);
+            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+        }
+        return false;
+    };
+    int inside = 0, samples = 0;
+    for (float x = -4.45f; x < 4.5f; x += 0.1f)
+        for (float z = -2.95f; z < 3.0f; z += 0.1f, ++samples) inside += covered(x, z) ? 1 : 0;
+    EXPECT_LT(inside, samples / 2) << "the plane's outline fills most of its box";
+    EXPECT_TRUE(covered(0.0f, 2.9f)) << "the nose";
+    EXPECT_TRUE(covered(4.4f, 0.75f) && covered(-4.4f, 0.75f)) << "the wing tips";
+    EXPECT_TRUE(covered(1.5f, -2.5f)) << "the tailplane";
+    EXPECT_FALSE(covered(4.0f, -2.5f)) << "no slab behind the wings";
 }
 
 }  // namespace
