@@ -485,8 +485,8 @@ void MetaFight::ReadSavedRewards() {
             const std::pair<const MetaObject*, const MetaField*> key{object, &field};
             auto at = std::find_if(reached.begin(), reached.end(), [&](const auto& entry) { return entry.first == key; });
             if (at == reached.end()) {
-                const int32_t* current = field.get(*object).Int32();
-                at = reached.insert(reached.end(), {key, current ? *current : 0});
+                const MetaValue current = field.get(*object);
+                at = reached.insert(reached.end(), {key, current.Int32() ? *current.Int32() : 0});
             }
             const MetaIntRange range = field.mark->RangeOf()(*object);
             const int32_t given = *amount < 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(range.max - at->second, 0, *amount));

@@ -17,8 +17,9 @@ using Action = MetaFight::Action;
 
 class MetaFightTest : public CampaignTest {
 protected:
-    // A fight of Alpha and Beta on Stage_Forest1.
+    // A fight of Alpha and Beta on Stage_Forest1, owned as every car the line-up sends is.
     void RunForest(bool canExit = true) {
+        for (const char* car : {"Car_Alpha", "Car_Beta"}) Car(car)->SetUnlocked(true);
         fight->Run(Stage("Stage_Forest1"), {Car("Car_Alpha"), Car("Car_Beta")}, canExit);
     }
     std::vector<std::vector<std::string>> ShownChests() {

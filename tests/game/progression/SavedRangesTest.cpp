@@ -497,7 +497,7 @@ TEST_F(SavedFightTest, SavedRewardsAreReadUnderTheRulesOfTheValuesTheyRaise) {
                                                   link("Car_Alpha", "[\"carLevel\",1000]"),
                                                   link("Car_Alpha", "[\"experience\",5],[\"carLevel\",2]"),
                                                   link("Resource_Exp", "[\"count\",20],[\"spent\",3],[\"Label\",\"x\"]")})) +
-                  Owned({"Car_Alpha"}) + Element("object", "Car_Alpha", Field("_carLevel", {"2"})));
+                  Element("object", "Car_Alpha", Field("_carLevel", {"2"}) + Field("_unlocked", {"True"})));
     LoadCampaign();
     EXPECT_EQ(Describe(fight->Rewards()), (std::vector<std::string>{"Resource_Gold count=0", "Car_Alpha carLevel=3",
                                                                     "Car_Alpha experience=5 carLevel=0",
