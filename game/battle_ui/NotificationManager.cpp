@@ -102,15 +102,25 @@ float Apart(const Engine::Rect& a, const Engine::Rect& b) {
     return std::max(gapX, gapY);
 }
 
-// The shifts tried around a text's place, nearest first, for texts of one size: most texts of a
-// battle share a size, so the sorted list is kept for the last steps asked (main thread only).
+// The shifts tried around a text's place, nearest first, for texts of one size. A battle's texts
+// come in a few sizes (their kinds times the sizes they try), so the sorted lists of the sizes
+// asked last are kept (main thread only).
 const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
-    static std::vector<Engine::Vector2> tries;
-    static float lastX = 0.0f, lastY = 0.0f;
-    if (!tries.empty() && std::bit_cast<uint32_t>(stepX) == std::bit_cast<uint32_t>(lastX) &&
-        std::bit_cast<uint32_t>(stepY) == std::bit_cast<uint32_t>(lastY))
-        return tries;
-    tries.clear();
+    struct Kept {
+        uint32_t x, y;
+        std::vector<Engine::Vector2> tries;
+    };
+    constexpr std::size_t kKept = 32;
+    static std::vector<Kept> kept = [] {
+        std::vector<Kept> none;
+        none.reserve(kKept);
+        return none;
+    }();
+    static std::size_t next = 0;
+    const uint32_t x = std::bit_cast<uint32_t>(stepX), y = std::bit_cast<uint32_t>(stepY);
+    for (const Kept& k : kept)
+        if (k.x == x && k.y == y) return k.tries;
+    std::vector<Engine::Vector2> tries;
     for (int column = -NotificationManager::kSideTries; column <= NotificationManager::kSideTries; ++column)
         for (int row = -NotificationManager::kRowTries; row <= NotificationManager::kRowTries; ++row)
             tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
@@ -120,9 +130,14 @@ const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
         if (a.y != b.y) return a.y > b.y;
         return a.x < b.x;
     });
-    lastX = stepX;
-    lastY = stepY;
-    return tries;
+    if (kept.size() < kKept) {
+        kept.push_back({x, y, std::move(tries)});
+        return kept.back().tries;
+    }
+    Kept& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = {x, y, std::move(tries)};
+    return slot.tries;
 }
 
 }  // namespace
@@ -202,7 +217,9 @@ std::vector<Engine::Rect> NotificationManager::KeptClearRects(const Engine::Rect
     return out;
 }
 
-void NotificationManager::LayOutTexts() {
+void NotificationManager::LayOutTexts() { PlaceTexts(true); }
+
+void NotificationManager::PlaceTexts(bool placeBars) {
     const Engine::Transform* container = m_notificationContainer ? m_notificationContainer->GetTransform() : nullptr;
     const auto* area = container ? Engine::CachedCast<const Engine::RectTransform>(container) : nullptr;
     if (!area) return;
@@ -215,27 +232,32 @@ void NotificationManager::LayOutTexts() {
     // The bars' edges in the container's space (they may move or scale with the interface).
     const float bottom = low ? Local(*area, Corners(lowBar->GetWorldCorners())).YMax() : canvas.y;
     const float top = high ? Local(*area, Corners(highBar->GetWorldCorners())).y : canvas.YMax();
-    const Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
-    const std::vector<CarOnScreen> cars =
-        LayOutBars(camera, high ? std::optional<float>(Corners(highBar->GetWorldCorners()).y) : std::nullopt);
-
-    // What no text may cover, in the container's space: the cars' pictures, their bars and what
-    // the kept-clear canvas shows; and for each car the box around its picture and bar, which its texts
-    // keep near.
-    std::vector<Engine::Rect> obstacles = KeptClearRects(*area);
-    std::vector<std::pair<const Car*, Engine::Rect>> reach;
-    for (const CarOnScreen& seen : cars) {
-        std::optional<Engine::Rect> around;
-        if (seen.body) around = Local(*area, *seen.body);
-        if (seen.bar)
-            if (const std::optional<Engine::Rect> bar = seen.bar->ScreenRect()) {
-                const Engine::Rect local = Local(*area, *bar);
-                obstacles.push_back(local);
-                around = around ? Around(Around(*around, {local.x, local.y}), {local.XMax(), local.YMax()}) : local;
-            }
-        if (seen.body) obstacles.push_back(Local(*area, *seen.body));
-        if (around) reach.emplace_back(seen.car, *around);
+    if (placeBars) {
+        const Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
+        const std::vector<CarOnScreen> cars =
+            LayOutBars(camera, high ? std::optional<float>(Corners(highBar->GetWorldCorners()).y) : std::nullopt);
+        // The cars' pictures and bars, in the container's space; and for each car the box around
+        // its picture and bar, which its texts keep near.
+        m_carRects.clear();
+        m_carReach.clear();
+        for (const CarOnScreen& seen : cars) {
+            std::optional<Engine::Rect> around;
+            if (seen.body) around = Local(*area, *seen.body);
+            if (seen.bar)
+                if (const std::optional<Engine::Rect> bar = seen.bar->ScreenRect()) {
+                    const Engine::Rect local = Local(*area, *bar);
+                    m_carRects.push_back(local);
+                    around = around ? Around(Around(*around, {local.x, local.y}), {local.XMax(), local.YMax()}) : local;
+                }
+            if (seen.body) m_carRects.push_back(Local(*area, *seen.body));
+            if (around) m_carReach.emplace_back(seen.car, *around);
+        }
     }
+
+    // What no text may cover: the cars' pictures, their bars and what the kept-clear canvas shows.
+    std::vector<Engine::Rect> obstacles = KeptClearRects(*area);
+    obstacles.insert(obstacles.end(), m_carRects.begin(), m_carRects.end());
+    const std::vector<std::pair<const Car*, Engine::Rect>>& reach = m_carReach;
 
     std::vector<Engine::Rect> placed;
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
@@ -316,8 +338,8 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
     }
     if (typeid(*text) == typeid(DamageCombatText)) text->AddValue(value);
     // A text shown after this frame's layout (by a late routine) is placed at once, so that it
-    // never shows on another for a frame.
-    if (fresh) LayOutTexts();
+    // never shows on another for a frame; the cars and bars stand where that layout put them.
+    if (fresh) PlaceTexts(m_carReach.empty() && m_carRects.empty());
 }
 
 bool NotificationManager::RemoveFromContainer(Car* car, TextMap* map) {

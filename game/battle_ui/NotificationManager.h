@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -124,6 +125,13 @@ private:
     // holds, `except` aside.
     int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;
 
+    // Moves the shown texts as LayOutTexts says; the cars' bars are placed first when asked,
+    // else the cars' pictures and bars of the last placing stand.
+    void PlaceTexts(bool placeBars);
+    // The cars' pictures and bars, and each car's box around both, as the last placing of the
+    // bars saw them, in the container's space. The cars are only compared, never reached through.
+    std::vector<Engine::Rect> m_carRects;
+    std::vector<std::pair<const Car*, Engine::Rect>> m_carReach;
     int m_layoutHook = 0;
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;

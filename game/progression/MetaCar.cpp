@@ -268,8 +268,8 @@ void MetaCar::MetaStart() {
 }
 
 void MetaCar::ReadSavedItems() {
-    // Without the tables there is no rule to read the slots by.
-    if (!Balance()) return;
+    // Without the tables, or a row for the car's tier in them, there is no rule to read the slots by.
+    if (!Balance() || !requiredItems) return;
     std::vector<std::string> refused;
     for (std::size_t i = 0; i < _installedItems.size(); ++i) {
         const MetaPartItem* part = _installedItems[i].Get();

@@ -66,7 +66,10 @@ TEST_F(MetaPlayerViewTest, AVeryLongNameIsFittedWithAFewMeasuresAndCutBetweenWho
     });
     Engine::RichTextLabel* label = view->m_nameText.Get();
     label->GetRectTransform()->SetSizeDelta({201.0f, 40.0f});
-    label->SetFontSize(20.0f);
+    // The line's own size: the one a name that fits is shown at.
+    MetaPlayer::local()->SetPlayerName("a");
+    Step();
+    const float own = label->FontSize();
     std::string name;
     for (int i = 0; i < 10000; ++i) name += i % 2 ? "a" : "\u00e9";
     MetaPlayer::local()->SetPlayerName(name);
@@ -80,10 +83,15 @@ TEST_F(MetaPlayerViewTest, AVeryLongNameIsFittedWithAFewMeasuresAndCutBetweenWho
     const std::string kept = shown.substr(0, shown.size() - 3);
     EXPECT_TRUE(name.starts_with(kept));
     EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << "cut inside a letter";
-    // Shrunk to 14: seven units a letter; 201 units hold 27 letters and the ellipsis, not 28.
-    EXPECT_FLOAT_EQ(label->FontSize(), 14.0f);
+    // Shrunk as far as the line shrinks, half the size a letter: the most letters that fit with
+    // the ellipsis, every other one (the first) two bytes long.
+    const float size = own * PlayerNameLine::kSmallestShare;
+    EXPECT_FLOAT_EQ(label->FontSize(), size);
     EXPECT_FLOAT_EQ(room, 201.0f);
-    EXPECT_EQ(kept, name.substr(0, 41)) << "27 letters, every other one two bytes long";
+    std::size_t letters = 0;
+    while (static_cast<float>(letters + 2) * size * 0.5f <= room) ++letters;
+    ASSERT_GT(letters, 2u);
+    EXPECT_EQ(kept, name.substr(0, letters + (letters + 1) / 2)) << letters << " letters";
 }
 
 // The badge's own picture is a tinted star; a chosen avatar's picture (here a car's portrait)

@@ -104,7 +104,7 @@ protected:
         WriteMeta("Loot_Empty", "MetaLoot", {{"itemChance", 0.5}});
         WriteMeta("Chapter_Forest", "MetaLocation", {{"order", 1}, {"findIcon", "Icons/Forest"}});
         WriteMeta("Chapter_Desert", "MetaLocation", {{"order", 2}});
-        WriteMeta("Wave_One", "MetaWave", {{"enemies", {"Car_Alpha", "Car_Beta"}}, {"enemyLevels", {5, 1}}, {"enemyTiers", {2}}});
+        WriteMeta("Wave_One", "MetaWave", {{"enemies", {"Car_Alpha", "Car_Beta"}}, {"enemyLevels", {5, 1}}, {"enemyTiers", {2, 1}}});
         WriteMeta("Wave_Empty", "MetaWave", nlohmann::json::object());
         WriteMeta("Chunk_Road", "MetaChunk", {{"sceneName", "RoadChunks_Country"}});
         WriteMeta("Wave_Two", "MetaWave", {{"approach", "Front"}, {"enemies", {"Car_Alpha"}}, {"enemyLevels", {7}}, {"enemyTiers", {1}}});
@@ -116,7 +116,7 @@ protected:
                     {"goldToPick", 31},
                     {"waves", {"Wave_One", "Wave_Two"}},
                     {"slotRewards", {"Car_Alpha", nullptr, "Part_Bolt"}},
-                    {"slotChances", {1.0}},
+                    {"slotChances", {1.0, 0.0, 0.0}},
                     {"slotLoots", {"Loot_Items", "Loot_Gold", "Loot_Empty"}}});
         WriteStage("Stage_Forest2", "Chapter_Forest", 2, "Normal", {{"goldReward", 10}});
         WriteStage("Stage_Forest3", "Chapter_Forest", 3, "Normal", {});

@@ -86,7 +86,10 @@ TEST_P(RestartDecisionTest, TheSavedRecordPicksTheFirstScene) {
     const RestartCase& c = GetParam();
     PlayEarlierSession([&](Engine::Runtime&, MetaFight& fight) {
         fight.SetGameplayTutorialCompleted(c.tutorialCompleted);
-        if (c.fightRunning) fight.Run(Stage(), {Scout()}, false);
+        if (c.fightRunning) {
+            Scout()->SetUnlocked(true);
+            fight.Run(Stage(), {Scout()}, false);
+        }
     });
     Start(c.skipTutorial);
 
