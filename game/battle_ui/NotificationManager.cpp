@@ -217,9 +217,9 @@ std::vector<Engine::Rect> NotificationManager::KeptClearRects(const Engine::Rect
     return out;
 }
 
-void NotificationManager::LayOutTexts() { PlaceTexts(true); }
+void NotificationManager::LayOutTexts() { PlaceTexts(true, nullptr); }
 
-void NotificationManager::PlaceTexts(bool placeBars) {
+void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
     const Engine::Transform* container = m_notificationContainer ? m_notificationContainer->GetTransform() : nullptr;
     const auto* area = container ? Engine::CachedCast<const Engine::RectTransform>(container) : nullptr;
     if (!area) return;
@@ -266,6 +266,11 @@ void NotificationManager::PlaceTexts(bool placeBars) {
         if (!text || !text->IsInitialized()) continue;
         const std::optional<Engine::Rect> natural = text->ExtentAt({0.0f, 0.0f}, 1.0f);
         if (!natural || natural->width <= 0.0f || natural->height <= 0.0f) continue;
+        if (only && text != only) {
+            // The others keep the places this frame's layout gave them.
+            if (!text->IsHeld()) placed.push_back(Moved(text->ExtentAt({0.0f, 0.0f}, text->LayoutScale()).value_or(*natural), text->LayoutShift()));
+            continue;
+        }
         const Car* owner = text->Owner();
         const auto mine = std::find_if(reach.begin(), reach.end(), [owner](const auto& r) { return r.first == owner; });
         const std::optional<Engine::Rect> own = mine == reach.end() ? std::nullopt : std::optional<Engine::Rect>(mine->second);
@@ -339,7 +344,7 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
     if (typeid(*text) == typeid(DamageCombatText)) text->AddValue(value);
     // A text shown after this frame's layout (by a late routine) is placed at once, so that it
     // never shows on another for a frame; the cars and bars stand where that layout put them.
-    if (fresh) PlaceTexts(m_carReach.empty() && m_carRects.empty());
+    if (fresh) PlaceTexts(m_carReach.empty() && m_carRects.empty(), text);
 }
 
 bool NotificationManager::RemoveFromContainer(Car* car, TextMap* map) {

@@ -125,9 +125,10 @@ private:
     // holds, `except` aside.
     int FreeRow(const Car* car, const Engine::Transform* container, const CombatText* except) const;
 
-    // Moves the shown texts as LayOutTexts says; the cars' bars are placed first when asked,
-    // else the cars' pictures and bars of the last placing stand.
-    void PlaceTexts(bool placeBars);
+    // Moves the shown texts as LayOutTexts says, or only the one given, the others standing
+    // where they are; the cars' bars are placed first when asked, else the cars' pictures and
+    // bars of the last placing stand.
+    void PlaceTexts(bool placeBars, const CombatText* only);
     // The cars' pictures and bars, and each car's box around both, as the last placing of the
     // bars saw them, in the container's space. The cars are only compared, never reached through.
     std::vector<Engine::Rect> m_carRects;
