@@ -257,7 +257,7 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
     // What no text may cover: the cars' pictures, their bars and what the kept-clear canvas shows.
     std::vector<Engine::Rect> obstacles = KeptClearRects(*area);
     obstacles.insert(obstacles.end(), m_carRects.begin(), m_carRects.end());
-    const std::vector<std::pair<const Car*, Engine::Rect>>& reach = m_carReach;
+    const auto& reach = m_carReach;
 
     std::vector<Engine::Rect> placed;
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
@@ -268,11 +268,11 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
         if (!natural || natural->width <= 0.0f || natural->height <= 0.0f) continue;
         if (only && text != only) {
             // The others keep the places this frame's layout gave them.
-            if (!text->IsHeld()) placed.push_back(Moved(text->ExtentAt({0.0f, 0.0f}, text->LayoutScale()).value_or(*natural), text->LayoutShift()));
+            if (const std::optional<Engine::Rect> shown = text->ShownRect()) placed.push_back(*shown);
             continue;
         }
         const Car* owner = text->Owner();
-        const auto mine = std::find_if(reach.begin(), reach.end(), [owner](const auto& r) { return r.first == owner; });
+        const auto mine = std::find_if(reach.begin(), reach.end(), [owner](const auto& r) { return owner && r.first.Get() == owner; });
         const std::optional<Engine::Rect> own = mine == reach.end() ? std::nullopt : std::optional<Engine::Rect>(mine->second);
         // The shift that brings a rect at the given shift inside the free part of the canvas.
         auto inside = [&](const Engine::Rect& home, Engine::Vector2 shift) {
@@ -344,7 +344,7 @@ void NotificationManager::ShowText(Car* car, const std::any& value, TextMap* map
     if (typeid(*text) == typeid(DamageCombatText)) text->AddValue(value);
     // A text shown after this frame's layout (by a late routine) is placed at once, so that it
     // never shows on another for a frame; the cars and bars stand where that layout put them.
-    if (fresh) PlaceTexts(m_carReach.empty() && m_carRects.empty(), text);
+    if (fresh) PlaceTexts(m_carRects.empty(), text);
 }
 
 bool NotificationManager::RemoveFromContainer(Car* car, TextMap* map) {

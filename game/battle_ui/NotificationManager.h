@@ -130,9 +130,9 @@ private:
     // bars of the last placing stand.
     void PlaceTexts(bool placeBars, const CombatText* only);
     // The cars' pictures and bars, and each car's box around both, as the last placing of the
-    // bars saw them, in the container's space. The cars are only compared, never reached through.
+    // bars saw them, in the container's space; a car gone since matches no text's owner.
     std::vector<Engine::Rect> m_carRects;
-    std::vector<std::pair<const Car*, Engine::Rect>> m_carReach;
+    std::vector<std::pair<Engine::Handle<Car>, Engine::Rect>> m_carReach;
     int m_layoutHook = 0;
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;

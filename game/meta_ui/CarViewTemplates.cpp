@@ -65,6 +65,17 @@ MetaContainer* List(const char* name, Engine::Transform* parent, Engine::Vector2
     return object->AddComponent<MetaContainer>();
 }
 
+Engine::ScrollRect* VerticalScroll(Engine::RectTransform* view, Engine::RectTransform* content, float notch) {
+    content->GetGameObject()->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
+        Engine::ContentSizeFitter::FitMode::PreferredSize);
+    auto* scroll = view->GetGameObject()->AddComponent<Engine::ScrollRect>();
+    scroll->SetContent(content);
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
+    scroll->SetScrollSensitivity(notch);
+    return scroll;
+}
+
 MetaContainer* ScrollingColumn(const char* name, Engine::Transform* parent, Engine::Vector2 size, Engine::Vector2 position,
                                float rowHeight) {
     Engine::RectTransform* view = Kit::Rect(name, parent, size, position);
@@ -75,13 +86,7 @@ MetaContainer* ScrollingColumn(const char* name, Engine::Transform* parent, Engi
     Engine::RectTransform* content = Engine::RectTransform::Of(column->GetGameObject());
     content->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     content->SetPivot({0.5f, 1.0f});
-    content->GetGameObject()->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-        Engine::ContentSizeFitter::FitMode::PreferredSize);
-    auto* scroll = view->GetGameObject()->AddComponent<Engine::ScrollRect>();
-    scroll->SetContent(content);
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
-    scroll->SetScrollSensitivity(rowHeight + Theme::Space().small);
+    VerticalScroll(view, content, rowHeight + Theme::Space().small);
     return column;
 }
 

@@ -14,6 +14,7 @@ class MetaCarExpView;
 class MetaCarItemsSimpleView;
 class MetaCarTokensView;
 namespace Engine {
+class ScrollRect;
 class Image;
 }
 namespace VL::MetaSystem {
@@ -80,6 +81,9 @@ VL::MetaSystem::MetaContainer* List(const char* name, Engine::Transform* parent,
 // A column of entries of `rowHeight` inside a view of `size` that clips them: a column longer
 // than the view scrolls, by dragging or the wheel (a notch a row). Returns the list on the
 // column's content.
+// Makes `view` scroll `content` (hung from its top, as tall as its rows) up and down, by dragging
+// or the wheel, `notch` units a turn.
+Engine::ScrollRect* VerticalScroll(Engine::RectTransform* view, Engine::RectTransform* content, float notch);
 VL::MetaSystem::MetaContainer* ScrollingColumn(const char* name, Engine::Transform* parent, Engine::Vector2 size,
                                                Engine::Vector2 position, float rowHeight);
 // One frame per rarity over the same place; the views show the one of the rarity.

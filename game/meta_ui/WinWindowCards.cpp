@@ -9,6 +9,7 @@
 #include "framework/meta_system/MetaContainer.h"
 #include "framework/meta_system/MetaContext.h"
 #include "game/battle_ui/BattleWindowTemplates.h"
+#include "game/progression/MetaCar.h"
 #include "game/battle_ui/GameplayWinWindow.h"
 #include "game/meta_ui/SlidePanel.h"
 #include "game/meta_views/MetaCarAnimatedExpView.h"
@@ -22,8 +23,8 @@ namespace {
 
 constexpr Engine::Vector2 CardSize{150.0f, 200.0f};
 constexpr float CardSpacing = 12.0f;
-// A team has five places; the row holds the cards of all of them.
-constexpr int FullTeam = 5;
+// The row holds the cards of a full team.
+constexpr int FullTeam = MetaCar::MaxSelectedCars;
 static_assert(FullTeam * CardSize.x + (FullTeam - 1) * CardSpacing <= BattleWindowTemplates::CardRowWidth,
               "a full team's cards fit the win window's row");
 

@@ -273,7 +273,7 @@ void MetaCar::ReadSavedItems() {
     std::vector<std::string> refused;
     for (std::size_t i = 0; i < _installedItems.size(); ++i) {
         const MetaPartItem* part = _installedItems[i].Get();
-        if (!part || (requiredItems && i < SlotCount && (*requiredItems)[i].Get() == part)) continue;
+        if (!part || (i < SlotCount && (*requiredItems)[i].Get() == part)) continue;
         refused.push_back(part->metaID() + " in slot " + std::to_string(i + 1));
         _installedItems[i] = {};
     }

@@ -2,13 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
-#include "engine/ui/ScrollRect.h"
 #include "framework/meta_system/MetaContainer.h"
 #include "game/meta_tutorial/MetaTutorialScript.h"
 #include "game/meta_ui/CanvasScreenCollection.h"
@@ -85,14 +83,8 @@ CanvasScreen* CollectionScreenTemplate::Build() {
     grid->SetPadding({pad, pad, static_cast<int32_t>(space.medium), pad});
     grid->SetConstraint(Engine::GridLayoutGroup::Constraint::Flexible);
     grid->SetChildAlignment(Engine::TextAnchor::UpperCenter);
-    content->GetGameObject()->AddComponent<Engine::ContentSizeFitter>()->SetVerticalFit(
-        Engine::ContentSizeFitter::FitMode::PreferredSize);
-    auto* scroll = view->GetGameObject()->AddComponent<Engine::ScrollRect>();
-    scroll->SetContent(content);
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(Engine::ScrollRect::MovementType::Elastic);
     // A wheel notch moves the cards by one of their rows.
-    scroll->SetScrollSensitivity(CardSize.y + space.medium);
+    CarViewTemplates::VerticalScroll(view, content, CardSize.y + space.medium);
 
     screen->m_CarContainer = content->GetGameObject()->AddComponent<VL::MetaSystem::MetaContainer>();
     content->GetGameObject()->AddComponent<NamedObject>()->globalName = MetaTutorialScript::CollectionCarsContainer;

@@ -10,6 +10,11 @@ namespace {
 constexpr int kStretchFrames = 256;
 
 float Clean(float v, float low, float high) { return std::isfinite(v) ? std::clamp(v, low, high) : low; }
+
+// The frame a time in seconds falls on, within the clip.
+double FrameOf(float seconds, int frequency, int64_t frames) {
+    return std::clamp(static_cast<double>(Clean(seconds, 0.0f, 1e9f)) * frequency, 0.0, static_cast<double>(frames));
+}
 }  // namespace
 
 std::shared_ptr<const PcmClip> PcmClip::Read(Engine::ISoundFile& file) {
@@ -53,8 +58,7 @@ SoundMixer::VoiceId SoundMixer::Play(std::shared_ptr<const PcmClip> clip, float 
 SoundMixer::VoiceId SoundMixer::Play(std::unique_ptr<Engine::ISoundFile> stream, float volume, float pitch, bool loop,
                                      float startSeconds) {
     if (!stream || stream->Frames() <= 0 || stream->Frequency() <= 0) return 0;
-    const double start = std::clamp(static_cast<double>(Clean(startSeconds, 0.0f, 1e9f)) * stream->Frequency(), 0.0,
-                                    static_cast<double>(stream->Frames()));
+    const double start = FrameOf(startSeconds, stream->Frequency(), stream->Frames());
     auto voice = std::make_unique<Voice>();
     voice->frequency = stream->Frequency();
     voice->frames = stream->Frames();
@@ -73,8 +77,7 @@ SoundMixer::VoiceId SoundMixer::Add(std::unique_ptr<Voice> voice, float volume, 
     voice->pitch = Clean(pitch, 0.0f, 1e6f);
     voice->loop = loop;
     voice->fade = m_rampFrames;
-    voice->position = std::clamp(static_cast<double>(Clean(startSeconds, 0.0f, 1e9f)) * voice->frequency, 0.0,
-                                 static_cast<double>(voice->frames));
+    voice->position = FrameOf(startSeconds, voice->frequency, voice->frames);
     voice->shownPosition = voice->position;
     std::lock_guard lock(m_mutex);
     VoiceId id = m_next++;
@@ -118,8 +121,7 @@ void SoundMixer::SetLoop(VoiceId voice, bool loop) {
 
 void SoundMixer::Seek(VoiceId voice, float seconds) {
     if (Voice* v = Find(voice); v && !v->ended && !v->stopped)
-        v->seekTo = std::clamp(static_cast<double>(Clean(seconds, 0.0f, 1e9f)) * v->frequency, 0.0,
-                               static_cast<double>(v->frames));
+        v->seekTo = FrameOf(seconds, v->frequency, v->frames);
 }
 
 bool SoundMixer::IsPlaying(VoiceId voice) const {
@@ -213,12 +215,8 @@ void SoundMixer::MixVoice(Voice& voice, float* out, int frames) {
     const Block block{voice.volume, voice.pitch, voice.loop, voice.paused || voice.stopped, voice.stopped};
     const float from = voice.mixedVolume;
     voice.mixedVolume = block.volume;
-    if (block.silenced && voice.fade == 0) {
-        // Held still; a voice stopped while silent has nothing to fade.
-        voice.ended = block.stopped;
-        return;
-    }
-    if (block.pitch <= 0.0f) {
+    if ((block.silenced && voice.fade == 0) || block.pitch <= 0.0f) {
+        // Held still (silent, or at no pitch); a voice stopped while silent has nothing to fade.
         voice.ended = block.stopped;
         return;
     }

@@ -32,9 +32,6 @@ public:
     SoundStream(std::unique_ptr<Engine::ISoundFile> file, int64_t startFrame, bool loop);
 
     int Channels() const { return m_channels; }
-    int Frequency() const { return m_frequency; }
-    int64_t Frames() const { return m_frames; }
-    int64_t Capacity() const { return m_capacity; }
 
     // The main thread's: whether the reader goes on past the clip's end into the next lap.
     void SetLoop(bool loop) { m_loop.store(loop, std::memory_order_relaxed); }
