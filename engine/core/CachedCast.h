@@ -24,7 +24,7 @@ inline std::uint64_t Pack(const std::type_info* type, std::int64_t offset) {
 // a From subobject depends on nothing but the complete object's type when From occurs once in
 // it and no class is inherited virtually (true of every class here: an object with two
 // Component or Object subobjects could not be added or referenced at all), so after the first
-// cast of a type the next ones cost a look-up in a small table per target type, where
+// cast of a type the next ones cost a look-up or two in a small table per target type, where
 // dynamic_cast walks the class hierarchy and compares type names. Types whose identity or
 // offset does not fit a slot are cast the plain way every time.
 template <class T, class From>
@@ -35,13 +35,17 @@ T* CachedCast(From* p) {
     } else {
         using namespace CachedCastDetail;
         if (!p) return nullptr;
-        constexpr std::size_t kSlots = 16;
+        // Each type has two places, so that the few types cast to T on one object (its
+        // components, say) do not keep pushing each other out.
+        constexpr std::size_t kSlots = 64;
         static std::atomic<std::uint64_t> slots[kSlots];
         const std::type_info* type = &typeid(*p);
         const std::uintptr_t id = reinterpret_cast<std::uintptr_t>(type);
-        std::atomic<std::uint64_t>& slot = slots[(id >> 4) % kSlots];
-        const std::uint64_t seen = slot.load(std::memory_order_relaxed);
+        std::atomic<std::uint64_t>& first = slots[(id >> 4) % kSlots];
+        std::atomic<std::uint64_t>& second = slots[(id >> 10) % kSlots];
         auto* bytes = reinterpret_cast<char*>(const_cast<std::remove_cv_t<From>*>(p));
+        const std::uint64_t seenFirst = first.load(std::memory_order_relaxed);
+        const std::uint64_t seen = seenFirst != 0 && (seenFirst >> 16) == id ? seenFirst : second.load(std::memory_order_relaxed);
         if (seen != 0 && (seen >> 16) == id) {
             const std::int64_t offset = static_cast<std::int16_t>(seen & kOffsetMask);
             if (offset == kMiss) return nullptr;
@@ -51,7 +55,7 @@ T* CachedCast(From* p) {
         const std::int64_t offset =
             result ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(result)) - bytes : kMiss;
         const bool fits = !result || (offset > kMiss && offset < 32768);
-        if ((id >> 48) == 0 && fits) slot.store(Pack(type, offset), std::memory_order_relaxed);
+        if ((id >> 48) == 0 && fits) (seenFirst == 0 || second.load(std::memory_order_relaxed) != 0 ? first : second).store(Pack(type, offset), std::memory_order_relaxed);
         return result;
     }
 }

@@ -38,6 +38,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         go->m_scene = parent->GetGameObject()->m_scene;
         parent->m_children.push_back(go->m_transform);
         go->m_transform->m_parent = parent;
+        parent->SubtreeChanged();
         go->m_activeInHierarchy = parent->GetGameObject()->m_activeInHierarchy;
         ChangePlaces::MarkMembershipOf(go->m_transform);
     } else {
@@ -90,6 +91,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, Component
     c->m_hooks = hooks;
     c->m_clone = clone;
     m_components.push_back(std::move(component));
+    m_transform->SubtreeChanged();
     if (m_activeInHierarchy) Rt().ComponentBecameActive(c);
 }
 
@@ -111,6 +113,7 @@ void GameObject::AttachTransform(std::unique_ptr<Transform> transform, Component
     old->m_parent = nullptr;
     m_transform = t;
     m_components.front() = std::move(transform);
+    t->SubtreeChanged();
     ChangePlaces::MarkMembershipOf(t);
 }
 
@@ -118,6 +121,7 @@ void GameObject::RemoveComponentEntry(Component* component) {
     ChangePlaces::MarkMembershipOf(m_transform);
     for (auto it = m_components.begin(); it != m_components.end(); ++it) {
         if (it->get() == component) {
+            m_transform->SubtreeChanged();
             m_components.erase(it);
             return;
         }

@@ -24,6 +24,11 @@ void CountPlacement(const Transform* t) {
 
 Transform::Transform(const Transform& other) : Component(other) { CopyPlacementFrom(other); }
 
+void Transform::SubtreeChanged() {
+    const uint64_t version = ++s_subtreeVersions;
+    for (Transform* t = this; t; t = t->m_parent) t->m_subtreeVersion = version;
+}
+
 void Transform::Changed() {
     ++m_version;
     // A world object's move concerns only canvases that live in the world.
@@ -115,6 +120,7 @@ void Transform::DetachFromParentOrScene() {
     else
         ChangePlaces::MarkMoved();
     if (m_parent) {
+        m_parent->SubtreeChanged();
         std::erase(m_parent->m_children, this);
         m_parent = nullptr;
         InvalidateWorld();
@@ -158,6 +164,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->m_children.push_back(this);
         m_parent = parent;
+        parent->SubtreeChanged();
         SetSceneRecursive(parent->GetGameObject()->GetScene());
     } else if (scene) {
         scene->m_roots.push_back(go);

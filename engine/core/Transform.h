@@ -92,6 +92,11 @@ public:
 
     // Counts every change of the local placement; interface layout uses it to find dirty rects.
     uint64_t Version() const { return m_version; }
+    // Changes whenever what this subtree holds changes: an object joins or leaves it, or a
+    // component is added to or removed from one of its objects. What a caller gathered from the
+    // subtree (its renderers, say) still holds while the value is the same. Activity, enabling
+    // and placement do not change it. No two states of any transforms share a value.
+    uint64_t SubtreeVersion() const { return m_subtreeVersion; }
 
 protected:
     // Called after the parent changed (layout rects react to it).
@@ -104,6 +109,8 @@ protected:
     static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
     static bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
     void CopyPlacementFrom(const Transform& other);
+    // A new subtree version here and at every ancestor.
+    void SubtreeChanged();
 
 private:
     friend class GameObject;
@@ -131,6 +138,8 @@ private:
     Quaternion m_localRotation{0.0f, 0.0f, 0.0f, 1.0f};
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     uint64_t m_version = 0;
+    static inline uint64_t s_subtreeVersions = 0;  // main thread only
+    uint64_t m_subtreeVersion = ++s_subtreeVersions;
 
     mutable WorldState m_worldState = WorldState::Stale;
     mutable bool m_inverseValid = false;

@@ -23,11 +23,7 @@ bool Rect::Contains(Vector2 point, bool allowInverse) const {
     return point.x >= r.XMin() && point.x < r.XMax() && point.y >= r.YMin() && point.y < r.YMax();
 }
 
-bool Rect::Overlaps(const Rect& other, bool allowInverse) const {
-    const Rect a = allowInverse ? OrderMinMax(*this) : *this;
-    const Rect b = allowInverse ? OrderMinMax(other) : other;
-    return b.XMax() > a.XMin() && b.XMin() < a.XMax() && b.YMax() > a.YMin() && b.YMin() < a.YMax();
-}
+bool Rect::OverlapsEitherWay(const Rect& other) const { return OrderMinMax(*this).Overlaps(OrderMinMax(other)); }
 
 Vector2 Rect::NormalizedToPoint(Vector2 normalizedCoordinates) const {
     return {Mathf::Lerp(XMin(), XMax(), normalizedCoordinates.x), Mathf::Lerp(YMin(), YMax(), normalizedCoordinates.y)};

@@ -46,12 +46,18 @@ struct Rect {
     // in which case it is treated as its mirror image with positive size.
     bool Contains(Vector2 point, bool allowInverse = false) const;
     // True when the two rectangles share some area (touching edges do not count). Negative
-    // sizes are handled as in Contains.
-    bool Overlaps(const Rect& other, bool allowInverse = false) const;
+    // sizes are handled as in Contains. Inline: layouts ask it in their inner loops.
+    bool Overlaps(const Rect& other, bool allowInverse = false) const {
+        if (allowInverse) return OverlapsEitherWay(other);
+        return other.XMax() > XMin() && other.XMin() < XMax() && other.YMax() > YMin() && other.YMin() < YMax();
+    }
     // The point at the given normalised (0..1) coordinates inside the rectangle.
     Vector2 NormalizedToPoint(Vector2 normalizedCoordinates) const;
     // The normalised coordinates of point, clamped to 0..1; 0 along an axis of zero size.
     Vector2 PointToNormalized(Vector2 point) const;
+
+    // Overlaps with both rectangles' negative sizes mirrored.
+    bool OverlapsEitherWay(const Rect& other) const;
 
     // Exact comparison of all four fields.
     friend constexpr bool operator==(const Rect& a, const Rect& b) {

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 #include "engine/ui/Screen.h"
 
 #include <cmath>
@@ -118,8 +120,36 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 position) const {
     return {x, y, position.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 position) const {
-    return ViewportToScreenPoint(WorldToViewportPoint(position));
+Vector3 Camera::WorldToScreenPoint(Vector3 position) const { return GetScreenProjection().WorldToScreenPoint(position); }
+
+ScreenProjection Camera::GetScreenProjection() const {
+    const ViewportProjection viewport = GetViewportProjection();
+    return {viewport, PixelRect(), viewport.projection * viewport.worldToCamera};
+}
+
+Rect ScreenProjection::BoxOnScreen(const Bounds& box) const {
+    // The clip point of a corner is the low corner's plus the box's edges, each taken or not;
+    // only its x, y and w are read.
+    const float* m = worldToClip.Data();
+    const Vector3 low = box.Min(), size = box.Max() - low;
+    const float lowX = m[0] * low.x + m[4] * low.y + m[8] * low.z + m[12];
+    const float lowY = m[1] * low.x + m[5] * low.y + m[9] * low.z + m[13];
+    const float lowW = m[3] * low.x + m[7] * low.y + m[11] * low.z + m[15];
+    const float edgeX[3] = {m[0] * size.x, m[4] * size.y, m[8] * size.z};
+    const float edgeY[3] = {m[1] * size.x, m[5] * size.y, m[9] * size.z};
+    const float edgeW[3] = {m[3] * size.x, m[7] * size.y, m[11] * size.z};
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        float x = lowX, y = lowY, w = lowW;
+        for (int axis = 0; axis < 3; ++axis)
+            if (i & (1 << axis)) x += edgeX[axis], y += edgeY[axis], w += edgeW[axis];
+        const float half = 0.5f / ViewportProjection::SafeW(w);
+        const float screenX = pixels.x + (x * half + 0.5f) * pixels.width;
+        const float screenY = pixels.y + (y * half + 0.5f) * pixels.height;
+        if (i == 0) x0 = x1 = screenX, y0 = y1 = screenY;
+        x0 = std::min(x0, screenX), y0 = std::min(y0, screenY), x1 = std::max(x1, screenX), y1 = std::max(y1, screenY);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 position) const {

@@ -40,6 +40,22 @@ struct ViewportProjection {
     }
 };
 
+// The same with the camera's pixel rect: it answers exactly as the camera's WorldToScreenPoint
+// did when it was taken.
+struct ScreenProjection {
+    ViewportProjection viewport;
+    Rect pixels;
+    // viewport.projection * viewport.worldToCamera.
+    Matrix4x4 worldToClip;
+    Vector3 WorldToScreenPoint(Vector3 position) const {
+        const Vector3 v = viewport.WorldToViewportPoint(position);
+        return {pixels.x + v.x * pixels.width, pixels.y + v.y * pixels.height, v.z};
+    }
+    // The screen bounds of a world box's eight corners, as WorldToScreenPoint would give them
+    // to rounding, for a fraction of the cost (the corners share one product).
+    Rect BoxOnScreen(const Bounds& box) const;
+};
+
 // What a camera clears before it draws: the sky, a solid colour, only the depth buffer (what
 // is already drawn stays), or nothing.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -119,6 +135,7 @@ public:
     Vector3 WorldToViewportPoint(Vector3 position) const;
     // The conversion above for the camera's present placement, to convert many points at once.
     ViewportProjection GetViewportProjection() const { return {WorldToCameraMatrix(), ProjectionMatrix()}; }
+    ScreenProjection GetScreenProjection() const;
     Vector3 WorldToScreenPoint(Vector3 position) const override;
     Vector3 ViewportToWorldPoint(Vector3 position) const;
     Vector3 ScreenToWorldPoint(Vector3 position) const;

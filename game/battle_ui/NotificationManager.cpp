@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -94,127 +95,135 @@ Engine::Rect Local(const Engine::RectTransform& area, const Engine::Rect& screen
     return Around(Engine::Rect{a.x, a.y, 0.0f, 0.0f}, {b.x, b.y});
 }
 
-// How far apart two rects are: the larger of the gaps between them along the two axes, 0 when
-// they meet.
-float Apart(const Engine::Rect& a, const Engine::Rect& b) {
-    const float gapX = std::max({a.x - b.XMax(), b.x - a.XMax(), 0.0f});
-    const float gapY = std::max({a.y - b.YMax(), b.y - a.YMax(), 0.0f});
-    return std::max(gapX, gapY);
-}
+// The gaps between two rects along each axis, 0 where they meet.
+float GapX(const Engine::Rect& a, const Engine::Rect& b) { return std::max({a.x - b.XMax(), b.x - a.XMax(), 0.0f}); }
+float GapY(const Engine::Rect& a, const Engine::Rect& b) { return std::max({a.y - b.YMax(), b.y - a.YMax(), 0.0f}); }
 
-// The shifts tried around a text's place, nearest first, for texts of one size. A battle's texts
-// come in a few sizes (their kinds times the sizes they try), so the sorted lists of the sizes
-// asked last are kept (main thread only).
-const std::vector<Engine::Vector2>& TriesFor(float stepX, float stepY) {
-    struct Kept {
-        uint32_t x, y;
-        std::vector<Engine::Vector2> tries;
-    };
-    constexpr std::size_t kKept = 32;
-    static std::vector<Kept> kept = [] {
-        std::vector<Kept> none;
-        none.reserve(kKept);
-        return none;
-    }();
-    static std::size_t next = 0;
-    const uint32_t x = std::bit_cast<uint32_t>(stepX), y = std::bit_cast<uint32_t>(stepY);
-    for (const Kept& k : kept)
-        if (k.x == x && k.y == y) return k.tries;
-    std::vector<Engine::Vector2> tries;
+// The places tried around a text's place, nearest first, as columns and rows of steps, for
+// texts of one size. A battle's texts come in a few sizes (their kinds times the sizes they try),
+// so the orders of the sizes asked are kept, up to a bound (main thread only).
+using Try = std::array<int8_t, 2>;
+const std::vector<Try>& TriesFor(float stepX, float stepY) {
+    constexpr std::size_t kKept = 1024;
+    static std::unordered_map<uint64_t, std::vector<Try>> kept;
+    const uint64_t key = uint64_t{std::bit_cast<uint32_t>(stepX)} << 32 | std::bit_cast<uint32_t>(stepY);
+    if (const auto known = kept.find(key); known != kept.end()) return known->second;
+    if (kept.size() >= kKept) kept.clear();
+    std::vector<Try> tries;
+    tries.reserve((2 * NotificationManager::kSideTries + 1) * (2 * NotificationManager::kRowTries + 1));
     for (int column = -NotificationManager::kSideTries; column <= NotificationManager::kSideTries; ++column)
         for (int row = -NotificationManager::kRowTries; row <= NotificationManager::kRowTries; ++row)
-            tries.push_back({stepX * static_cast<float>(column), stepY * static_cast<float>(row)});
-    std::stable_sort(tries.begin(), tries.end(), [](Engine::Vector2 a, Engine::Vector2 b) {
-        const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
-        if (da != db) return da < db;
-        if (a.y != b.y) return a.y > b.y;
-        return a.x < b.x;
+            tries.push_back({static_cast<int8_t>(column), static_cast<int8_t>(row)});
+    std::stable_sort(tries.begin(), tries.end(), [stepX, stepY](Try a, Try b) {
+        const Engine::Vector2 p{stepX * a[0], stepY * a[1]}, q{stepX * b[0], stepY * b[1]};
+        const float dp = p.x * p.x + p.y * p.y, dq = q.x * q.x + q.y * q.y;
+        if (dp != dq) return dp < dq;
+        if (p.y != q.y) return p.y > q.y;
+        return p.x < q.x;
     });
-    if (kept.size() < kKept) {
-        kept.push_back({x, y, std::move(tries)});
-        return kept.back().tries;
-    }
-    Kept& slot = kept[next];
-    next = (next + 1) % kKept;
-    slot = {x, y, std::move(tries)};
-    return slot.tries;
+    return kept.emplace(key, std::move(tries)).first->second;
 }
 
 }  // namespace
 
-std::optional<Engine::Rect> NotificationManager::BodyOnScreen(const Engine::Camera& camera, const Car& car) {
+const std::vector<const Engine::MeshRenderer*>& NotificationManager::MeshesUnder(const Engine::GameObject& body) {
+    const uint64_t version = body.GetTransform()->SubtreeVersion();
+    auto known = std::find_if(m_bodies.begin(), m_bodies.end(), [&body](const BodyMeshes& b) { return b.body.Get() == &body; });
+    if (known == m_bodies.end()) {
+        std::erase_if(m_bodies, [](const BodyMeshes& b) { return !b.body; });
+        known = m_bodies.insert(m_bodies.end(), BodyMeshes{Engine::Handle<const Engine::GameObject>(&body), version + 1, {}});
+    }
+    if (known->version != version) {
+        // Inactive ones too: they are skipped while drawn off, and switching them on or off
+        // does not change what lies under the body.
+        known->meshes.clear();
+        for (const Engine::MeshRenderer* r : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) known->meshes.push_back(r);
+        known->version = version;
+    }
+    return known->meshes;
+}
+
+std::optional<Engine::Rect> NotificationManager::BodyOnScreen(const Engine::ScreenProjection& screen, const Car& car) {
     const CarContainer* container = car.Container();
     const Engine::GameObject* body = container ? container->GetGameObject() : car.GetGameObject();
     std::optional<Engine::Rect> out;
-    for (const Engine::MeshRenderer* r : body->GetComponentsInChildren<Engine::MeshRenderer>()) {
+    for (const Engine::MeshRenderer* r : MeshesUnder(*body)) {
         const Engine::Material* material = r->SharedMaterial();
         if (!r->IsActiveAndEnabled() || (material && material->RenderQueue() > Engine::WorldFrame::kLastOpaqueQueue)) continue;
-        const Engine::Bounds b = r->GetBounds();
-        for (int i = 0; i < 8; ++i) {
-            const Engine::Vector3 p = camera.WorldToScreenPoint(
-                {i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y, i & 4 ? b.Max().z : b.Min().z});
-            out = out ? Around(*out, {p.x, p.y}) : Engine::Rect{p.x, p.y, 0.0f, 0.0f};
-        }
+        const Engine::Rect shown = screen.BoxOnScreen(r->GetBounds());
+        out = out ? Around(Around(*out, {shown.x, shown.y}), {shown.XMax(), shown.YMax()}) : shown;
     }
     return out;
 }
 
-std::vector<NotificationManager::CarOnScreen> NotificationManager::LayOutBars(const Engine::Camera* camera,
-                                                                              std::optional<float> ceiling) const {
-    std::vector<CarOnScreen> cars;
+const std::vector<NotificationManager::CarOnScreen>& NotificationManager::LayOutBars(const Engine::Camera* camera,
+                                                                                     std::optional<float> ceiling) {
+    std::vector<CarOnScreen>& cars = m_cars;
+    cars.clear();
     IMatchDirector* director = BattleServices::Director();
     if (!director) return cars;
+    std::optional<Engine::ScreenProjection> screen;
+    if (camera) screen = camera->GetScreenProjection();
     for (const std::vector<Car*>* team : {&director->AllyCars(), &director->EnemyCars()})
         for (Car* car : *team) {
             if (!car || !car->IsAlive() || !car->GetGameObject()->ActiveInHierarchy()) continue;
-            CarOnScreen seen{car, camera ? BodyOnScreen(*camera, *car) : std::nullopt, nullptr};
-            auto* hud = dynamic_cast<CarHUD*>(car->HUD());
-            auto* bar = hud ? dynamic_cast<SliderStatBar*>(hud->HealthBar()) : nullptr;
+            CarOnScreen seen{car, screen ? BodyOnScreen(*screen, *car) : std::nullopt, nullptr, std::nullopt};
+            auto* hud = Engine::CachedCast<CarHUD>(car->HUD());
+            auto* bar = hud ? Engine::CachedCast<SliderStatBar>(hud->HealthBar()) : nullptr;
             const CarContainer* container = car->Container();
             const Engine::Transform* model = container ? container->Model() : nullptr;
             if (bar && bar->IsVisible() && bar->GetGameObject()->ActiveInHierarchy() && model) seen.bar = bar;
-            cars.push_back(seen);
-            if (!seen.bar || !camera) continue;
+            if (!seen.bar || !screen) {
+                if (seen.bar) seen.barRect = seen.bar->ScreenRect();
+                cars.push_back(seen);
+                continue;
+            }
             // The car's HUD placed the bar before the camera moved this frame.
             const Engine::Vector3 at = model->Position();
-            bar->SetPosition(at);
+            bar->SetPosition(at, *screen);
             const float units = bar->Canvas() ? bar->Canvas()->ScaleFactor() : 1.0f;
             if (LaneManager::Initialized()) {
                 // Two cars side by side in a lane stand half its width apart.
                 const Engine::Vector3 half(LaneManager::Instance()->LaneWidth() * 0.25f, 0.0f, 0.0f);
-                const float apart = std::abs(camera->WorldToScreenPoint(at + half).x - camera->WorldToScreenPoint(at - half).x);
+                const float apart = std::abs(screen->WorldToScreenPoint(at + half).x - screen->WorldToScreenPoint(at - half).x);
                 bar->FitWidth(apart / units - kBarGap);
             }
-            const std::optional<Engine::Rect> rect = bar->ScreenRect();
-            if (!rect || !ceiling || !seen.body || seen.body->YMax() > *ceiling) continue;
-            const float over = rect->YMax() - (*ceiling - kBarGap * units);
-            if (over > 0.0f) bar->GetTransform()->SetPosition(bar->GetTransform()->Position() - Engine::Vector3(0.0f, over, 0.0f));
+            seen.barRect = bar->ScreenRect();
+            if (seen.barRect && ceiling && seen.body && seen.body->YMax() <= *ceiling) {
+                const float over = seen.barRect->YMax() - (*ceiling - kBarGap * units);
+                if (over > 0.0f) {
+                    bar->GetTransform()->SetPosition(bar->GetTransform()->Position() - Engine::Vector3(0.0f, over, 0.0f));
+                    seen.barRect = bar->ScreenRect();
+                }
+            }
+            cars.push_back(seen);
         }
     // Bars that still meet (cars passing each other) narrow to the room between their middles.
     for (std::size_t i = 0; i < cars.size(); ++i)
         for (std::size_t j = i + 1; j < cars.size() && cars[i].bar; ++j) {
             if (!cars[j].bar) continue;
-            const std::optional<Engine::Rect> a = cars[i].bar->ScreenRect(), b = cars[j].bar->ScreenRect();
+            const std::optional<Engine::Rect> a = cars[i].barRect, b = cars[j].barRect;
             if (!a || !b || !a->Overlaps(*b)) continue;
             const float units = cars[i].bar->Canvas() ? cars[i].bar->Canvas()->ScaleFactor() : 1.0f;
             const float room = std::abs(a->Center().x - b->Center().x) / units - kBarGap;
-            for (SliderStatBar* bar : {cars[i].bar, cars[j].bar}) bar->FitWidth(room);
+            for (CarOnScreen* seen : {&cars[i], &cars[j]}) {
+                seen->bar->FitWidth(room);
+                seen->barRect = seen->bar->ScreenRect();
+            }
         }
     return cars;
 }
 
-std::vector<Engine::Rect> NotificationManager::KeptClearRects(const Engine::RectTransform& area) const {
-    std::vector<Engine::Rect> out;
+void NotificationManager::AddKeptClearRects(const Engine::RectTransform& area, std::vector<Engine::Rect>& out) const {
     const Engine::GameObject* bubble = m_keptClear.Get();
     const Engine::Canvas* canvas = bubble ? bubble->GetComponent<Engine::Canvas>() : nullptr;
-    if (!canvas || !canvas->IsActiveAndEnabled()) return out;
-    if (const auto* group = bubble->GetComponent<Engine::CanvasGroup>(); group && group->Alpha() <= 0.0f) return out;
+    if (!canvas || !canvas->IsActiveAndEnabled()) return;
+    if (const auto* group = bubble->GetComponent<Engine::CanvasGroup>(); group && group->Alpha() <= 0.0f) return;
     for (const Engine::Graphic* graphic : bubble->GetComponentsInChildren<Engine::Graphic>()) {
         const auto* rect = Engine::CachedCast<const Engine::RectTransform>(graphic->GetTransform());
         if (!rect || !graphic->IsActiveAndEnabled() || graphic->GetColor().a <= 0.0f) continue;
         out.push_back(Local(area, Corners(rect->GetWorldCorners())));
     }
-    return out;
 }
 
 void NotificationManager::LayOutTexts() { PlaceTexts(true, nullptr); }
@@ -234,32 +243,34 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
     const float top = high ? Local(*area, Corners(highBar->GetWorldCorners())).y : canvas.YMax();
     if (placeBars) {
         const Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
-        const std::vector<CarOnScreen> cars =
+        const std::vector<CarOnScreen>& cars =
             LayOutBars(camera, high ? std::optional<float>(Corners(highBar->GetWorldCorners()).y) : std::nullopt);
         // The cars' pictures and bars, in the container's space; and for each car the box around
         // its picture and bar, which its texts keep near.
         m_carRects.clear();
         m_carReach.clear();
         for (const CarOnScreen& seen : cars) {
-            std::optional<Engine::Rect> around;
-            if (seen.body) around = Local(*area, *seen.body);
-            if (seen.bar)
-                if (const std::optional<Engine::Rect> bar = seen.bar->ScreenRect()) {
-                    const Engine::Rect local = Local(*area, *bar);
-                    m_carRects.push_back(local);
-                    around = around ? Around(Around(*around, {local.x, local.y}), {local.XMax(), local.YMax()}) : local;
-                }
-            if (seen.body) m_carRects.push_back(Local(*area, *seen.body));
+            const std::optional<Engine::Rect> body = seen.body ? std::optional<Engine::Rect>(Local(*area, *seen.body)) : std::nullopt;
+            std::optional<Engine::Rect> around = body;
+            if (seen.barRect) {
+                const Engine::Rect local = Local(*area, *seen.barRect);
+                m_carRects.push_back(local);
+                around = around ? Around(Around(*around, {local.x, local.y}), {local.XMax(), local.YMax()}) : local;
+            }
+            if (body) m_carRects.push_back(*body);
             if (around) m_carReach.emplace_back(seen.car, *around);
         }
     }
 
     // What no text may cover: the cars' pictures, their bars and what the kept-clear canvas shows.
-    std::vector<Engine::Rect> obstacles = KeptClearRects(*area);
+    std::vector<Engine::Rect>& obstacles = m_obstacles;
+    obstacles.clear();
+    AddKeptClearRects(*area, obstacles);
     obstacles.insert(obstacles.end(), m_carRects.begin(), m_carRects.end());
     const auto& reach = m_carReach;
 
-    std::vector<Engine::Rect> placed;
+    std::vector<Engine::Rect>& placed = m_placed;
+    placed.clear();
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
         const Engine::GameObject* child = container->GetChild(i)->GetGameObject();
         auto* text = child->ActiveSelf() ? child->GetComponent<CombatText>() : nullptr;
@@ -280,9 +291,9 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
             return shift + Engine::Vector2{IntoRange(r.x, r.XMax(), left, right), IntoRange(r.y, r.YMax(), bottom, top)};
         };
         auto clear = [&](const Engine::Rect& r) {
-            const Engine::Rect padded{r.x - kTextGap, r.y - kTextGap, r.width + 2.0f * kTextGap, r.height + 2.0f * kTextGap};
-            if (own && Apart(r, *own) > kNearReach) return false;
+            if (own && (GapX(r, *own) > kNearReach || GapY(r, *own) > kNearReach)) return false;
             if (r.y < bottom || r.YMax() > top || r.x < left || r.XMax() > right) return false;
+            const Engine::Rect padded{r.x - kTextGap, r.y - kTextGap, r.width + 2.0f * kTextGap, r.height + 2.0f * kTextGap};
             return std::none_of(placed.begin(), placed.end(), [&](const Engine::Rect& o) { return padded.Overlaps(o); }) &&
                    std::none_of(obstacles.begin(), obstacles.end(), [&](const Engine::Rect& o) { return r.Overlaps(o); });
         };
@@ -298,12 +309,37 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
             // nearest first (up before down, then left before right, at equal distance).
             const float stepY = (home.height + kTextGap) * 0.5f, stepX = (home.width + kTextGap) * 0.5f;
             const Engine::Vector2 base = inside(home, {0.0f, 0.0f});
-            for (const Engine::Vector2 t : TriesFor(stepX, stepY))
-                if (const Engine::Vector2 shift = inside(home, base + t); clear(Moved(home, shift))) {
+            auto shiftFor = [&](Try t) { return inside(home, base + Engine::Vector2{stepX * t[0], stepY * t[1]}); };
+            // The canvas is kept to on each axis apart, so a place's column alone tells whether
+            // it lies within the car's reach across, and its row whether it does up and down:
+            // most places are passed over untried. And as the tries come nearest first, none
+            // lies beyond the farthest near column and row.
+            std::array<bool, 2 * kSideTries + 1> columnNear;
+            std::array<bool, 2 * kRowTries + 1> rowNear;
+            columnNear.fill(!own);
+            rowNear.fill(!own);
+            float farX = stepX * kSideTries, farY = stepY * kRowTries;
+            if (own) {
+                farX = farY = -1.0f;
+                for (int c = -kSideTries; c <= kSideTries; ++c)
+                    if ((columnNear[c + kSideTries] = GapX(Moved(home, shiftFor({static_cast<int8_t>(c), 0})), *own) <= kNearReach))
+                        farX = std::max(farX, std::abs(stepX * static_cast<float>(c)));
+                for (int r = -kRowTries; r <= kRowTries; ++r)
+                    if ((rowNear[r + kRowTries] = GapY(Moved(home, shiftFor({0, static_cast<int8_t>(r)})), *own) <= kNearReach))
+                        farY = std::max(farY, std::abs(stepY * static_cast<float>(r)));
+                if (farX < 0.0f || farY < 0.0f) continue;
+            }
+            const float farthest = farX * farX + farY * farY;
+            for (const Try t : TriesFor(stepX, stepY)) {
+                const Engine::Vector2 step{stepX * t[0], stepY * t[1]};
+                if (step.x * step.x + step.y * step.y > farthest) break;
+                if (!columnNear[t[0] + kSideTries] || !rowNear[t[1] + kRowTries]) continue;
+                if (const Engine::Vector2 shift = shiftFor(t); clear(Moved(home, shift))) {
                     chosen = shift;
                     found = true;
                     break;
                 }
+            }
         }
         text->SetHeld(!found);
         if (!found) continue;

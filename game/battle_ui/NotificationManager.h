@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,8 @@ class SliderStatBar;
 namespace Engine {
 class Camera;
 class GameObject;
+class MeshRenderer;
+struct ScreenProjection;
 class RectTransform;
 class Transform;
 }
@@ -93,16 +96,6 @@ public:
     // frame before the interface's layout, and when a new text is shown.
     void LayOutTexts();
 
-    // A car's picture (the screen bounds of its opaque meshes) and its shown slider bar, as the
-    // layout last saw them, in screen pixels.
-    struct CarOnScreen {
-        Car* car = nullptr;
-        std::optional<Engine::Rect> body;
-        SliderStatBar* bar = nullptr;
-    };
-    // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bar).
-    static std::optional<Engine::Rect> BodyOnScreen(const Engine::Camera& camera, const Car& car);
-
     const TextMap& Physical() const { return m_physical; }
     const TextMap& PhysicalCrit() const { return m_physicalCrit; }
     const TextMap& Stuns() const { return m_stun; }
@@ -114,12 +107,30 @@ protected:
     void OnFinalize() override;
 
 private:
+    // A car's picture (the screen bounds of its opaque meshes) and its shown slider bar with the
+    // bar's screen rect, as the layout last saw them, in screen pixels.
+    struct CarOnScreen {
+        Car* car = nullptr;
+        std::optional<Engine::Rect> body;
+        SliderStatBar* bar = nullptr;
+        std::optional<Engine::Rect> barRect;
+    };
     // The living cars of the battle with their pictures and bars, each bar placed over its car
     // with this frame's camera, as wide as the cars beside it leave room for, and moved down
     // under the wave counter (whose lowest screen y is ceiling) while its car is in view.
-    std::vector<CarOnScreen> LayOutBars(const Engine::Camera* camera, std::optional<float> ceiling) const;
-    // What the kept-clear canvas draws while it shows, in the container's space.
-    std::vector<Engine::Rect> KeptClearRects(const Engine::RectTransform& area) const;
+    const std::vector<CarOnScreen>& LayOutBars(const Engine::Camera* camera, std::optional<float> ceiling);
+    // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bar).
+    std::optional<Engine::Rect> BodyOnScreen(const Engine::ScreenProjection& screen, const Car& car);
+    // The mesh renderers under a car's body, gathered again only when what lies under it changed.
+    const std::vector<const Engine::MeshRenderer*>& MeshesUnder(const Engine::GameObject& body);
+    struct BodyMeshes {
+        Engine::Handle<const Engine::GameObject> body;
+        uint64_t version = 0;
+        std::vector<const Engine::MeshRenderer*> meshes;
+    };
+    std::vector<BodyMeshes> m_bodies;
+    // Adds what the kept-clear canvas draws while it shows, in the container's space.
+    void AddKeptClearRects(const Engine::RectTransform& area, std::vector<Engine::Rect>& out) const;
 
     // The lowest row that none of the car's shown texts (live or fading) under the container
     // holds, `except` aside.
@@ -133,6 +144,9 @@ private:
     // bars saw them, in the container's space; a car gone since matches no text's owner.
     std::vector<Engine::Rect> m_carRects;
     std::vector<std::pair<Engine::Handle<Car>, Engine::Rect>> m_carReach;
+    // Kept between frames so that a frame's layout allocates nothing.
+    std::vector<CarOnScreen> m_cars;
+    std::vector<Engine::Rect> m_obstacles, m_placed;
     int m_layoutHook = 0;
     TextMap m_physical, m_physicalCrit, m_physicalMiss, m_special, m_specialCrit, m_specialMiss, m_heal, m_stun,
         m_charm, m_immune;

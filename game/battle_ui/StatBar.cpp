@@ -1,6 +1,7 @@
 #include "game/battle_ui/StatBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -61,7 +62,8 @@ void SliderStatBar::Awake() {
 void SliderStatBar::FitWidth(float maxWidth) {
     auto* rect = Engine::CachedCast<Engine::RectTransform>(GetTransform());
     if (!rect || m_restWidth <= 0.0f) return;
-    const float width = std::clamp(maxWidth, m_restWidth / 3.0f, m_restWidth);
+    // Whole units: a bar whose room creeps with its car's depth is resized only now and then.
+    const float width = std::clamp(std::floor(maxWidth), m_restWidth / 3.0f, m_restWidth);
     if (rect->SizeDelta().x != width) rect->SetSizeDelta({width, rect->SizeDelta().y});
 }
 
@@ -88,11 +90,14 @@ void SliderStatBar::SetValue(float value) {
 }
 
 void SliderStatBar::SetPosition(Engine::Vector3 worldPos) {
+    Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
+    if (camera) SetPosition(worldPos, camera->GetScreenProjection());
+}
+
+void SliderStatBar::SetPosition(Engine::Vector3 worldPos, const Engine::ScreenProjection& camera) {
     const GameSettingsData* settings = Settings();
     if (settings) worldPos = worldPos + settings->barWorldUnitOffset;
-    Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
-    if (!camera) return;
-    SetPositionCanvas(camera->WorldToScreenPoint(worldPos));
+    SetPositionCanvas(camera.WorldToScreenPoint(worldPos));
 }
 
 void SliderStatBar::SetPositionCanvas(Engine::Vector3 canvasPos) {

@@ -60,12 +60,14 @@ public:
     void SetValue(float value) override;
     // The world point raised by the settings' barWorldUnitOffset, seen by the battle camera.
     void SetPosition(Engine::Vector3 worldPos) override;
+    // The same seen through the battle camera's conversion of this frame.
+    void SetPosition(Engine::Vector3 worldPos, const Engine::ScreenProjection& camera);
     // The screen point plus barScreenUnitOffset times the canvas's scale factor.
     void SetPositionCanvas(Engine::Vector3 canvasPos) override;
     void SetColor(Engine::Color colour) override;
 
     // The width the bar was made with, and the width it shows: its own, or less while maxWidth
-    // (in canvas units, never below a third of its own) is less.
+    // (in canvas units, rounded down to a whole unit, never below a third of its own) is less.
     float RestWidth() const { return m_restWidth; }
     void FitWidth(float maxWidth);
     // Where the bar is drawn, in the canvas's world space (screen pixels); none without a rect.

@@ -11,6 +11,8 @@ namespace {
 // A transform subclass; adding it replaces the object's transform, children included.
 class TaggedTransform : public Transform {};
 
+class Marker : public Component {};
+
 // The world matrix worked out from the local placements up the chain, with nothing cached.
 Matrix4x4 Reference(const Transform* t) {
     Matrix4x4 local = Matrix4x4::TRS(t->LocalPosition(), t->LocalRotation(), t->LocalScale());
@@ -135,6 +137,56 @@ TEST_F(TransformCacheTest, VersionCountsLocalChangesOnly) {
     ReadAll();
     EXPECT_EQ(leaf->Version(), leafVersion);
     EXPECT_EQ(root->Version(), rootVersion + 1);
+}
+
+// What a cache of a branch relies on: every change of what lies under a transform gives it and
+// its ancestors a new subtree version, and nothing else does.
+TEST_F(TransformCacheTest, SubtreeVersionChangesWhenWhatLiesBelowChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(TransformCacheTest&);
+        bool changesRoot;
+        bool changesOther;
+    };
+    const Case cases[] = {
+        {"a child made under the leaf", [](TransformCacheTest& f) { GameObject::Create("New", f.leaf); }, true, false},
+        {"a component added to the leaf", [](TransformCacheTest& f) { f.leaf->GetGameObject()->AddComponent<Marker>(); },
+         true, false},
+        {"a component of the leaf destroyed",
+         [](TransformCacheTest& f) { Object::DestroyImmediate(f.leaf->GetGameObject()->AddComponent<Marker>()); }, true,
+         false},
+        {"the leaf moved to another parent", [](TransformCacheTest& f) { f.leaf->SetParent(f.other); }, true, true},
+        {"the leaf made a root", [](TransformCacheTest& f) { f.leaf->SetParent(nullptr); }, true, false},
+        {"the leaf destroyed", [](TransformCacheTest& f) { Object::DestroyImmediate(f.leaf->GetGameObject()); }, true,
+         false},
+        {"the middle's transform replaced",
+         [](TransformCacheTest& f) { f.middle->GetGameObject()->AddComponent<TaggedTransform>(); }, true, false},
+        {"the leaf moved and turned",
+         [](TransformCacheTest& f) {
+             f.leaf->SetLocalPosition(Vector3(0.0f, 3.0f, 0.0f));
+             f.leaf->Rotate(Vector3(0.0f, 20.0f, 0.0f));
+         },
+         false, false},
+        {"the leaf switched off and on",
+         [](TransformCacheTest& f) {
+             f.leaf->GetGameObject()->SetActive(false);
+             f.leaf->GetGameObject()->SetActive(true);
+         },
+         false, false},
+        {"another root given a child", [](TransformCacheTest& f) { GameObject::Create("Elsewhere", f.other); }, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh branch for each case; the root's transform is never replaced.
+        root = GameObject::Create("Branch")->GetTransform();
+        middle = GameObject::Create("Middle", root)->GetTransform();
+        leaf = GameObject::Create("Leaf", middle)->GetTransform();
+        const uint64_t rootBefore = root->SubtreeVersion(), otherBefore = other->SubtreeVersion();
+        c.change(*this);
+        EXPECT_EQ(root->SubtreeVersion() != rootBefore, c.changesRoot);
+        EXPECT_EQ(other->SubtreeVersion() != otherBefore, c.changesOther);
+    }
 }
 
 }  // namespace

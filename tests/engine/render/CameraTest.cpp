@@ -60,6 +60,52 @@ TEST_F(CameraTest, WorldToScreenAndTheScreenRayBackMeetAtThePoint) {
     }
 }
 
+// A box's screen bounds taken at once match those of its eight corners taken one by one,
+// seen from ahead, from above at an angle and orthographically, into a target's pixels too.
+TEST_F(CameraTest, ABoxOnScreenSpansItsCornersOnScreen) {
+    struct Setup {
+        const char* name;
+        bool orthographic;
+        Vector3 position;
+        Vector3 euler;
+        bool toTexture;
+    };
+    const Setup setups[] = {
+        {"perspective looking ahead", false, {0, 0, 0}, {0, 0, 0}, false},
+        {"perspective looking down the road", false, {3, 12, -15}, {40, 10, 0}, false},
+        {"orthographic turned, into a texture", true, {-2, 5, 1}, {30, -60, 15}, true},
+    };
+    const Bounds boxes[] = {Bounds({0, 0, 10}, {2, 1, 3}), Bounds({-3, 1, 20}, {0.5f, 4, 0.5f}),
+                            Bounds({1, -2, 6}, {0, 0, 0})};
+    RenderTexture* target = RenderTexture::Create(640, 360);
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(s.name);
+        Camera* camera = MakeCamera(s.name, s.position, s.euler);
+        camera->SetOrthographic(s.orthographic);
+        if (s.toTexture) camera->SetTargetTexture(target);
+        const ScreenProjection screen = camera->GetScreenProjection();
+        for (const Bounds& local : boxes) {
+            const Bounds box(camera->GetTransform()->TransformPoint(local.center), local.Size());
+            float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 p = camera->WorldToScreenPoint({i & 1 ? box.Max().x : box.Min().x,
+                                                              i & 2 ? box.Max().y : box.Min().y,
+                                                              i & 4 ? box.Max().z : box.Min().z});
+                EXPECT_EQ(p.x, screen.WorldToScreenPoint({i & 1 ? box.Max().x : box.Min().x, i & 2 ? box.Max().y : box.Min().y,
+                                                          i & 4 ? box.Max().z : box.Min().z})
+                                   .x);
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            const Rect r = screen.BoxOnScreen(box);
+            EXPECT_NEAR(r.x, x0, 1e-3f);
+            EXPECT_NEAR(r.y, y0, 1e-3f);
+            EXPECT_NEAR(r.XMax(), x1, 1e-3f);
+            EXPECT_NEAR(r.YMax(), y1, 1e-3f);
+        }
+        Object::DestroyImmediate(camera->GetGameObject());
+    }
+}
+
 TEST_F(CameraTest, ViewportPointsFollowTheFieldOfViewAndAspect) {
     Camera* camera = MakeCamera("Cam", {0, 0, 0}, {0, 0, 0});
     EXPECT_FLOAT_EQ(camera->Aspect(), 1280.0f / 720.0f) << "the default screen is 1280 x 720";
