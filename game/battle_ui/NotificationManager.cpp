@@ -210,6 +210,16 @@ const std::vector<NotificationManager::CarOnScreen>& NotificationManager::LayOut
                 seen->bar->FitWidth(room);
                 seen->barRect = seen->bar->ScreenRect();
             }
+            // Cars closer than the narrowest bars: the bars stand apart, each moved half the way.
+            const std::optional<Engine::Rect> c = cars[i].barRect, d = cars[j].barRect;
+            if (!c || !d || !c->Overlaps(*d)) continue;
+            const float half = (std::min(c->XMax(), d->XMax()) - std::max(c->x, d->x) + kBarGap * units) * 0.5f;
+            const bool iLeft = c->Center().x <= d->Center().x;
+            for (auto [seen, by] : {std::pair{&cars[i], iLeft ? -half : half}, std::pair{&cars[j], iLeft ? half : -half}}) {
+                Engine::Transform* t = seen->bar->GetTransform();
+                t->SetPosition(t->Position() + Engine::Vector3(by, 0.0f, 0.0f));
+                seen->barRect = seen->bar->ScreenRect();
+            }
         }
     return cars;
 }

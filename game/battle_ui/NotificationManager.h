@@ -116,8 +116,9 @@ private:
         std::optional<Engine::Rect> barRect;
     };
     // The living cars of the battle with their pictures and bars, each bar placed over its car
-    // with this frame's camera, as wide as the cars beside it leave room for, and moved down
-    // under the wave counter (whose lowest screen y is ceiling) while its car is in view.
+    // with this frame's camera, as wide as the cars beside it leave room for (and moved aside
+    // where even its narrowest meets another), and moved down under the wave counter (whose
+    // lowest screen y is ceiling) while its car is in view.
     const std::vector<CarOnScreen>& LayOutBars(const Engine::Camera* camera, std::optional<float> ceiling);
     // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bar).
     std::optional<Engine::Rect> BodyOnScreen(const Engine::ScreenProjection& screen, const Car& car);

@@ -6,6 +6,7 @@
 
 #include "engine/ui/Screen.h"
 #include "game/battle/MatchManager.h"
+#include "harness/StageRunner.h"
 #include "ArenaSceneSupport.h"
 #include "BattleFraming.h"
 
@@ -37,6 +38,9 @@ protected:
 TEST_P(BattleFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOtherForTheWholeFight) {
     const auto& [width, height, stage] = GetParam();
     Engine::Screen::SetSize(width, height);
+    // The same fight on every run. In this one two allies drive closer at 3840x2160 than their
+    // bars are wide at their narrowest.
+    StageRunner::SeedRandomSources(67u);
     std::vector<MetaCar*> team;
     const std::vector<std::string> five{"Car_Ironstride", "Car_Tanking", "Car_VoduZired", "Car_Bomblin", "Car_Reradaduvuv"};
     ASSERT_NO_FATAL_FAILURE(FightTheShippedFirstStage(team, stage, stage == "Stage_Outskirts6" ? five : std::vector<std::string>{}));
