@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Screen.h"
 #include "game/battle/MatchManager.h"
+#include "harness/StageRunner.h"
 #include "tests/game/scenes/BattleFraming.h"
 #include "tests/game/tutorial/TutorialPlayer.h"
 #include "tests/game/tutorial/TutorialTestSupport.h"
@@ -27,6 +28,8 @@ protected:
 // the second they come from ahead.
 TEST_P(TutorialFramingTest, EveryCarAndTextStaysClearOfTheInterfaceAndOfEachOther) {
     Engine::Screen::SetSize(GetParam().first, GetParam().second);
+    // The same fight on every run.
+    StageRunner::SeedRandomSources(7u);
     StartTutorial(nullptr);
     ASSERT_EQ(ActiveScene(), GameScenes::TutorialScene);
     ShellTests::BattleFramingWatch watch;
