@@ -1,5 +1,9 @@
 #include "engine/math/Rect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace Engine {
 namespace {
 
@@ -21,6 +25,23 @@ Rect OrderMinMax(Rect rect) {
 bool Rect::Contains(Vector2 point, bool allowInverse) const {
     const Rect r = allowInverse ? OrderMinMax(*this) : *this;
     return point.x >= r.XMin() && point.x < r.XMax() && point.y >= r.YMin() && point.y < r.YMax();
+}
+
+std::optional<float> Rect::RayEntry(Vector2 from, Vector2 direction) const {
+    float enter = 0.0f, leave = std::numeric_limits<float>::max();
+    const auto slab = [&enter, &leave](float start, float step, float low, float high) {
+        if (std::fabs(step) < 1e-6f) {
+            if (start < low || start > high) leave = -1.0f;
+            return;
+        }
+        const float a = (low - start) / step, b = (high - start) / step;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    };
+    slab(from.x, direction.x, XMin(), XMax());
+    slab(from.y, direction.y, YMin(), YMax());
+    if (enter > leave) return std::nullopt;
+    return enter;
 }
 
 bool Rect::OverlapsEitherWay(const Rect& other) const { return OrderMinMax(*this).Overlaps(OrderMinMax(other)); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/math/Vector2.h"
 
 namespace Engine {
@@ -58,6 +60,16 @@ struct Rect {
 
     // Overlaps with both rectangles' negative sizes mirrored.
     bool OverlapsEitherWay(const Rect& other) const;
+
+    // How far along the ray from `from` in `direction` (in steps of the direction's length) it
+    // enters the rectangle, 0 when it starts inside; none when it misses.
+    std::optional<float> RayEntry(Vector2 from, Vector2 direction) const;
+    // The smallest rectangle holding both (of positive sizes).
+    static Rect Union(const Rect& a, const Rect& b) {
+        const float x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+        const float x1 = a.XMax() > b.XMax() ? a.XMax() : b.XMax(), y1 = a.YMax() > b.YMax() ? a.YMax() : b.YMax();
+        return MinMaxRect(x0, y0, x1, y1);
+    }
 
     // Exact comparison of all four fields.
     friend constexpr bool operator==(const Rect& a, const Rect& b) {

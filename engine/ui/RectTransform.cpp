@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/core/ChangePlaces.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -208,6 +210,16 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     Matrix4x4 m = LocalToWorldMatrix();
     for (auto& c : corners) c = m.MultiplyPoint3x4(c);
     return corners;
+}
+
+Rect RectTransform::GetWorldRect() const {
+    const std::array<Vector3, 4> corners = GetWorldCorners();
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const Vector3& c : corners) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -69,6 +69,8 @@ public:
     // Corners in local and world space: bottom-left, top-left, top-right, bottom-right.
     std::array<Vector3, 4> GetLocalCorners() const;
     std::array<Vector3, 4> GetWorldCorners() const;
+    // The box around the world corners, in world x and y (screen pixels for an overlay canvas).
+    Rect GetWorldRect() const;
 
     // Makes the size along axis equal to size, keeping the anchors.
     void SetSizeWithCurrentAnchors(Axis axis, float size);

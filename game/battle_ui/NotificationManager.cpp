@@ -75,24 +75,11 @@ float IntoRange(float min, float max, float low, float high) {
 
 Engine::Rect Moved(const Engine::Rect& r, Engine::Vector2 by) { return {r.x + by.x, r.y + by.y, r.width, r.height}; }
 
-// The rect grown to take in a point.
-Engine::Rect Around(const Engine::Rect& r, Engine::Vector2 p) {
-    const float x0 = std::min(r.x, p.x), y0 = std::min(r.y, p.y);
-    return {x0, y0, std::max(r.XMax(), p.x) - x0, std::max(r.YMax(), p.y) - y0};
-}
-
-// The box around four corners (a rect transform's, in world space).
-Engine::Rect Corners(const std::array<Engine::Vector3, 4>& corners) {
-    Engine::Rect r{corners[0].x, corners[0].y, 0.0f, 0.0f};
-    for (const Engine::Vector3& c : corners) r = Around(r, {c.x, c.y});
-    return r;
-}
-
 // A rect of the screen (the canvases' world space) in the area's own space.
 Engine::Rect Local(const Engine::RectTransform& area, const Engine::Rect& screen) {
     const Engine::Vector3 a = area.InverseTransformPoint({screen.x, screen.y, 0.0f});
     const Engine::Vector3 b = area.InverseTransformPoint({screen.XMax(), screen.YMax(), 0.0f});
-    return Around(Engine::Rect{a.x, a.y, 0.0f, 0.0f}, {b.x, b.y});
+    return Engine::Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 // The gaps between two rects along each axis, 0 where they meet.
@@ -151,7 +138,7 @@ std::optional<Engine::Rect> NotificationManager::BodyOnScreen(const Engine::Scre
         const Engine::Material* material = r->SharedMaterial();
         if (!r->IsActiveAndEnabled() || (material && material->RenderQueue() > Engine::WorldFrame::kLastOpaqueQueue)) continue;
         const Engine::Rect shown = screen.BoxOnScreen(r->GetBounds());
-        out = out ? Around(Around(*out, {shown.x, shown.y}), {shown.XMax(), shown.YMax()}) : shown;
+        out = out ? Engine::Rect::Union(*out, shown) : shown;
     }
     return out;
 }
@@ -232,7 +219,7 @@ void NotificationManager::AddKeptClearRects(const Engine::RectTransform& area, s
     for (const Engine::Graphic* graphic : bubble->GetComponentsInChildren<Engine::Graphic>()) {
         const auto* rect = Engine::CachedCast<const Engine::RectTransform>(graphic->GetTransform());
         if (!rect || !graphic->IsActiveAndEnabled() || graphic->GetColor().a <= 0.0f) continue;
-        out.push_back(Local(area, Corners(rect->GetWorldCorners())));
+        out.push_back(Local(area, rect->GetWorldRect()));
     }
 }
 
@@ -249,12 +236,12 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
     const bool low = lowBar && lowBar->GetGameObject()->ActiveInHierarchy();
     const bool high = highBar && highBar->GetGameObject()->ActiveInHierarchy();
     // The bars' edges in the container's space (they may move or scale with the interface).
-    const float bottom = low ? Local(*area, Corners(lowBar->GetWorldCorners())).YMax() : canvas.y;
-    const float top = high ? Local(*area, Corners(highBar->GetWorldCorners())).y : canvas.YMax();
+    const float bottom = low ? Local(*area, lowBar->GetWorldRect()).YMax() : canvas.y;
+    const float top = high ? Local(*area, highBar->GetWorldRect()).y : canvas.YMax();
     if (placeBars) {
         const Engine::Camera* camera = CameraManager::Initialized() ? CameraManager::Instance()->MainCamera() : nullptr;
         const std::vector<CarOnScreen>& cars =
-            LayOutBars(camera, high ? std::optional<float>(Corners(highBar->GetWorldCorners()).y) : std::nullopt);
+            LayOutBars(camera, high ? std::optional<float>(highBar->GetWorldRect().y) : std::nullopt);
         // The cars' pictures and bars, in the container's space; and for each car the box around
         // its picture and bar, which its texts keep near.
         m_carRects.clear();
@@ -265,7 +252,7 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
             if (seen.barRect) {
                 const Engine::Rect local = Local(*area, *seen.barRect);
                 m_carRects.push_back(local);
-                around = around ? Around(Around(*around, {local.x, local.y}), {local.XMax(), local.YMax()}) : local;
+                around = around ? Engine::Rect::Union(*around, local) : local;
             }
             if (body) m_carRects.push_back(*body);
             if (around) m_carReach.emplace_back(seen.car, *around);

@@ -70,13 +70,7 @@ void SliderStatBar::FitWidth(float maxWidth) {
 std::optional<Engine::Rect> SliderStatBar::ScreenRect() const {
     const auto* rect = Engine::CachedCast<const Engine::RectTransform>(GetTransform());
     if (!rect) return std::nullopt;
-    const auto corners = rect->GetWorldCorners();
-    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-    for (const Engine::Vector3& c : corners) {
-        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
-        x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
-    }
-    return Engine::Rect{x0, y0, x1 - x0, y1 - y0};
+    return rect->GetWorldRect();
 }
 
 void SliderStatBar::SetVisible(bool visible) {

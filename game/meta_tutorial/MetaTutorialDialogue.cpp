@@ -181,11 +181,10 @@ void MetaTutorialDialogue::SetPosition(Position position, Engine::Vector2 offset
         bool any = false;
         auto widen = [&](const Engine::RectTransform* rect) {
             if (!rect || !rect->GetGameObject()->ActiveInHierarchy()) return;
-            for (const Engine::Vector3& corner : rect->GetWorldCorners()) {
-                minX = any ? std::fmin(minX, corner.x) : corner.x;
-                maxX = any ? std::fmax(maxX, corner.x) : corner.x;
-                any = true;
-            }
+            const Engine::Rect drawn = rect->GetWorldRect();
+            minX = any ? std::fmin(minX, drawn.XMin()) : drawn.XMin();
+            maxX = any ? std::fmax(maxX, drawn.XMax()) : drawn.XMax();
+            any = true;
         };
         widen(box);
         for (auto* child : box->GetGameObject()->GetComponentsInChildren<Engine::RectTransform>(false)) widen(child);

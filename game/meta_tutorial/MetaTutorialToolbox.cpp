@@ -186,13 +186,10 @@ void MetaTutorial::ShowArrow(Engine::RectTransform* element, ARROW_SIDE arrowSid
             const auto drawn = rect->GetWorldCorners();
             const float width = std::hypot(drawn[2].x - drawn[1].x, drawn[2].y - drawn[1].y);
             const float unit = rect->SizeDelta().x > 0.0f ? width / rect->SizeDelta().x : 1.0f;
-            reach = Engine::Rect::MinMaxRect(drawn[0].x, drawn[0].y, drawn[0].x, drawn[0].y);
-            for (const Engine::Vector3& corner : drawn)
-                for (const Engine::Vector2 shift : {Engine::Vector2{0.0f, 0.0f}, bob * unit}) {
-                    const float x = corner.x + shift.x, y = corner.y + shift.y;
-                    reach = Engine::Rect::MinMaxRect(std::fmin(reach->XMin(), x), std::fmin(reach->YMin(), y),
-                                                     std::fmax(reach->XMax(), x), std::fmax(reach->YMax(), y));
-                }
+            // Where it stands and where its bob takes it.
+            const Engine::Rect at = rect->GetWorldRect();
+            const Engine::Vector2 by = bob * unit;
+            reach = Engine::Rect::Union(at, {at.x + by.x, at.y + by.y, at.width, at.height});
         }
         box->PointTailAt(element, reach);
     }

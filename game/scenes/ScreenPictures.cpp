@@ -153,7 +153,7 @@ void OpenTeamWin() {
     if (!VL::MetaSystem::Meta::Initialized() || !VL::WindowSystem::WindowManager::Initialized()) return;
     std::vector<Engine::Handle<MetaCar>> team;
     for (MetaCar* car : VL::MetaSystem::Meta::Instance()->FindObjects<MetaCar>())
-        if (team.size() < 5) team.emplace_back(car);
+        if (team.size() < static_cast<std::size_t>(MetaCar::MaxSelectedCars)) team.emplace_back(car);
     const std::vector<MetaStage*> stages = VL::MetaSystem::Meta::Instance()->FindObjects<MetaStage>();
     if (stages.empty()) return;
     GameplayWinWindow::Context context;

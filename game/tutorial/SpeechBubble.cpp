@@ -33,28 +33,6 @@ float SpeechBubble::TailAngle(Engine::Vector2 direction) {
     return std::atan2(direction.y, direction.x) * 57.29578f;
 }
 
-namespace {
-
-// How far along the ray from `from` in direction `dir` it enters the rect; none when it misses.
-std::optional<float> Entry(Engine::Vector2 from, Engine::Vector2 dir, const Engine::Rect& rect) {
-    float enter = 0.0f, leave = std::numeric_limits<float>::max();
-    const auto slab = [&enter, &leave](float start, float step, float low, float high) {
-        if (std::fabs(step) < 1e-6f) {
-            if (start < low || start > high) leave = -1.0f;
-            return;
-        }
-        const float a = (low - start) / step, b = (high - start) / step;
-        enter = std::max(enter, std::min(a, b));
-        leave = std::min(leave, std::max(a, b));
-    };
-    slab(from.x, dir.x, rect.XMin(), rect.XMax());
-    slab(from.y, dir.y, rect.YMin(), rect.YMax());
-    if (enter > leave) return std::nullopt;
-    return enter;
-}
-
-}  // namespace
-
 SpeechBubble::TailAim SpeechBubble::AimTail(const Engine::Rect& bubble, const Engine::Rect& target, float margin, float gap,
                                             float minLength, const std::optional<Engine::Rect>& keepClear) {
     TailAim aim;
@@ -76,9 +54,9 @@ SpeechBubble::TailAim SpeechBubble::AimTail(const Engine::Rect& bubble, const En
     if (distance <= 0.0f) return aim;
     const Engine::Vector2 dir{d.x / distance, d.y / distance};
     // The ray aims inside the target, so it enters it.
-    float reach = Entry(aim.base, dir, target).value_or(distance);
+    float reach = target.RayEntry(aim.base, dir).value_or(distance);
     if (keepClear)
-        if (const std::optional<float> arrow = Entry(aim.base, dir, *keepClear)) reach = std::min(reach, *arrow);
+        if (const std::optional<float> arrow = keepClear->RayEntry(aim.base, dir)) reach = std::min(reach, *arrow);
     aim.shown = true;
     aim.angle = std::atan2(dir.x, -dir.y) * 57.29578f;
     aim.length = std::max(minLength, reach - gap);

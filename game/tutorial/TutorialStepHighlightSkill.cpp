@@ -294,11 +294,8 @@ std::optional<Engine::Rect> TutorialStepHighlightSkill::ShownBubbleRect() {
     std::optional<Engine::Rect> drawn;
     for (const Engine::RectTransform* rect : {parts.panel, parts.tail}) {
         if (!rect) continue;
-        for (const Engine::Vector3& corner : rect->GetWorldCorners()) {
-            if (!drawn) drawn = Engine::Rect::MinMaxRect(corner.x, corner.y, corner.x, corner.y);
-            drawn = Engine::Rect::MinMaxRect(std::min(drawn->XMin(), corner.x), std::min(drawn->YMin(), corner.y),
-                                             std::max(drawn->XMax(), corner.x), std::max(drawn->YMax(), corner.y));
-        }
+        const Engine::Rect r = rect->GetWorldRect();
+        drawn = drawn ? Engine::Rect::Union(*drawn, r) : r;
     }
     // Scaled to nothing (grown in or shrunk away) it covers nothing.
     if (!drawn || drawn->width <= 0.0f || drawn->height <= 0.0f) return std::nullopt;

@@ -31,11 +31,11 @@ void KitFitText::Refresh() {
     m_fittedHeight = box.height;
     float size = m_fullSize;
     label->SetFontSize(size);
-    if (label->CharacterCount() > 0 && !Fits(*label, box.width, box.height)) {
+    const Engine::Vector2 full = Engine::RichTextLabel::Measure(*label);
+    if (label->CharacterCount() > 0 && (full.x > box.width || full.y > box.height)) {
         // A text grows with its font size about in proportion: start at the proportional size
         // and step down from there to the first that fits.
         const float least = std::min(Theme::Fonts().least, m_fullSize);
-        const Engine::Vector2 full = Engine::RichTextLabel::Measure(*label);
         const float ratio = std::min(full.x > 0.0f ? box.width / full.x : 1.0f, full.y > 0.0f ? box.height / full.y : 1.0f);
         size = std::clamp(std::floor(m_fullSize * ratio), least, m_fullSize);
         label->SetFontSize(size);

@@ -193,21 +193,9 @@ Engine::Vector4 FrameInset(const std::string& sprite) {
     return {2.0f, 2.0f, 2.0f, 2.0f};
 }
 
-Engine::Rect WorldBounds(const Engine::RectTransform& rect) {
-    const auto corners = rect.GetWorldCorners();
-    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-    for (const auto& c : corners) {
-        x0 = std::min(x0, c.x);
-        y0 = std::min(y0, c.y);
-        x1 = std::max(x1, c.x);
-        y1 = std::max(y1, c.y);
-    }
-    return Engine::Rect::MinMaxRect(x0, y0, x1, y1);
-}
-
 // The inside of a framed picture's drawn frame, in the frame's units.
 Engine::Rect InsideOf(const Engine::Image& image, float unit) {
-    const Engine::Rect r = WorldBounds(*Engine::RectTransform::Of(image.GetGameObject()));
+    const Engine::Rect r = Engine::RectTransform::Of(image.GetGameObject())->GetWorldRect();
     const Engine::Vector4 in = FrameInset(image.GetSprite()->name);
     return Engine::Rect::MinMaxRect(r.XMin() + in.x * unit, r.YMin() + in.y * unit, r.XMax() - in.z * unit, r.YMax() - in.w * unit);
 }
@@ -229,7 +217,7 @@ std::optional<Frame> FrameAround(const Engine::GameObject* labelObject, Engine::
             if (!object->ActiveInHierarchy() || !Engine::RectTransform::Of(object)) return;
             const Engine::Image* image = object->GetComponent<Engine::Image>();
             if (!IsFramePicture(image)) return;
-            const Engine::Rect outer = WorldBounds(*Engine::RectTransform::Of(object));
+            const Engine::Rect outer = Engine::RectTransform::Of(object)->GetWorldRect();
             if (!outer.Contains(middle)) return;
             const Engine::Rect inside = InsideOf(*image, unit);
             if (!found || inside.width * inside.height < found->inside.width * found->inside.height) found = Frame{object, inside};
@@ -321,7 +309,7 @@ std::vector<PanelEscape> FindPanelEscapes(Engine::Runtime& runtime) {
         const Engine::GameObject* panel = object ? PanelAround(object) : nullptr;
         const Engine::RectTransform* rect = panel ? Engine::RectTransform::Of(panel) : nullptr;
         if (!rect || rect->GetRect().width <= 0.0f) return;
-        const Engine::Rect box = WorldBounds(*rect);
+        const Engine::Rect box = rect->GetWorldRect();
         const float tolerance = kOverlapTolerance * box.width / rect->GetRect().width;
         PanelEscape escape;
         escape.left = box.XMin() - drawn.XMin();

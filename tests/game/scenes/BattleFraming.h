@@ -111,10 +111,7 @@ public:
         if (!bar || !bar->IsVisible() || !bar->GetGameObject()->ActiveInHierarchy()) return std::nullopt;
         const auto* rect = dynamic_cast<const Engine::RectTransform*>(bar->GetTransform());
         if (!rect) return std::nullopt;
-        const auto corners = rect->GetWorldCorners();
-        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-        for (const Engine::Vector3& c : corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
-        return Engine::Rect{x0, y0, x1 - x0, y1 - y0};
+        return rect->GetWorldRect();
     }
 
     // Two rects that share more than half a pixel of rounding each way.
