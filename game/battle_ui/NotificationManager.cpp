@@ -113,7 +113,7 @@ const std::vector<Try>& TriesFor(float stepX, float stepY) {
 
 }  // namespace
 
-const std::vector<const Engine::MeshRenderer*>& NotificationManager::MeshesUnder(const Engine::GameObject& body) {
+const std::vector<Engine::Handle<const Engine::MeshRenderer>>& NotificationManager::MeshesUnder(const Engine::GameObject& body) {
     const uint64_t version = body.GetTransform()->SubtreeVersion();
     auto known = std::find_if(m_bodies.begin(), m_bodies.end(), [&body](const BodyMeshes& b) { return b.body.Get() == &body; });
     if (known == m_bodies.end()) {
@@ -124,7 +124,7 @@ const std::vector<const Engine::MeshRenderer*>& NotificationManager::MeshesUnder
         // Inactive ones too: they are skipped while drawn off, and switching them on or off
         // does not change what lies under the body.
         known->meshes.clear();
-        for (const Engine::MeshRenderer* r : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) known->meshes.push_back(r);
+        for (const Engine::MeshRenderer* r : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) known->meshes.emplace_back(r);
         known->version = version;
     }
     return known->meshes;
@@ -134,7 +134,9 @@ std::optional<Engine::Rect> NotificationManager::BodyOnScreen(const Engine::Scre
     const CarContainer* container = car.Container();
     const Engine::GameObject* body = container ? container->GetGameObject() : car.GetGameObject();
     std::optional<Engine::Rect> out;
-    for (const Engine::MeshRenderer* r : MeshesUnder(*body)) {
+    for (const Engine::Handle<const Engine::MeshRenderer>& held : MeshesUnder(*body)) {
+        const Engine::MeshRenderer* r = held.Get();
+        if (!r) continue;
         const Engine::Material* material = r->SharedMaterial();
         if (!r->IsActiveAndEnabled() || (material && material->RenderQueue() > Engine::WorldFrame::kLastOpaqueQueue)) continue;
         const Engine::Rect shown = screen.BoxOnScreen(r->GetBounds());
@@ -257,6 +259,7 @@ void NotificationManager::PlaceTexts(bool placeBars, const CombatText* only) {
             if (body) m_carRects.push_back(*body);
             if (around) m_carReach.emplace_back(seen.car, *around);
         }
+        m_cars.clear();
     }
 
     // What no text may cover: the cars' pictures, their bars and what the kept-clear canvas shows.

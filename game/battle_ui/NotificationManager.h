@@ -123,11 +123,11 @@ private:
     // The screen bounds of the car's opaque meshes (its body, not its ring, smoke or bar).
     std::optional<Engine::Rect> BodyOnScreen(const Engine::ScreenProjection& screen, const Car& car);
     // The mesh renderers under a car's body, gathered again only when what lies under it changed.
-    const std::vector<const Engine::MeshRenderer*>& MeshesUnder(const Engine::GameObject& body);
+    const std::vector<Engine::Handle<const Engine::MeshRenderer>>& MeshesUnder(const Engine::GameObject& body);
     struct BodyMeshes {
         Engine::Handle<const Engine::GameObject> body;
         uint64_t version = 0;
-        std::vector<const Engine::MeshRenderer*> meshes;
+        std::vector<Engine::Handle<const Engine::MeshRenderer>> meshes;
     };
     std::vector<BodyMeshes> m_bodies;
     // Adds what the kept-clear canvas draws while it shows, in the container's space.
@@ -145,7 +145,8 @@ private:
     // bars saw them, in the container's space; a car gone since matches no text's owner.
     std::vector<Engine::Rect> m_carRects;
     std::vector<std::pair<Engine::Handle<Car>, Engine::Rect>> m_carReach;
-    // Kept between frames so that a frame's layout allocates nothing.
+    // Kept between frames so that a frame's layout allocates nothing; the cars and bars are
+    // emptied once the frame's texts are placed.
     std::vector<CarOnScreen> m_cars;
     std::vector<Engine::Rect> m_obstacles, m_placed;
     int m_layoutHook = 0;
