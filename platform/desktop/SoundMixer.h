@@ -104,10 +104,13 @@ private:
     };
     // What Mix uses of a voice's handed state during one block.
     struct Block {
-        float volume, pitch;
+        float volume;
+        // Clip frames a mixed frame moves on: the pitch over the output's rate.
+        double step;
         bool loop, silenced, stopped;
     };
-    VoiceId Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, float startSeconds);
+    // startFrame is within the voice's clip.
+    VoiceId Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, double startFrame);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
     void MixVoice(Voice& voice, float* out, int frames);
