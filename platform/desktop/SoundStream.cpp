@@ -143,15 +143,17 @@ void SoundStreamer::Add(const std::shared_ptr<SoundStream>& stream) {
 }
 
 bool SoundStreamer::FillOnce() {
-    std::vector<std::shared_ptr<SoundStream>> streams;
+    std::lock_guard pass(m_passMutex);
     {
         std::lock_guard lock(m_mutex);
         std::erase_if(m_streams, [](const std::weak_ptr<SoundStream>& s) { return s.expired(); });
         for (const std::weak_ptr<SoundStream>& s : m_streams)
-            if (auto stream = s.lock()) streams.push_back(std::move(stream));
+            if (auto stream = s.lock()) m_pass.push_back(std::move(stream));
     }
     bool busy = false;
-    for (const std::shared_ptr<SoundStream>& stream : streams) busy = stream->Fill() || busy;
+    for (const std::shared_ptr<SoundStream>& stream : m_pass) busy = stream->Fill() || busy;
+    // A stream the mixer let go during the pass is closed here, by the last hold on it.
+    m_pass.clear();
     return busy;
 }
 
@@ -161,9 +163,8 @@ void SoundStreamer::Run() {
     constexpr auto kIdle = std::chrono::milliseconds(4);
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
-        const bool any = !m_streams.empty();
         lock.unlock();
-        const bool busy = any && FillOnce();
+        const bool busy = FillOnce();
         lock.lock();
         if (busy) continue;
         if (m_streams.empty())

@@ -104,7 +104,8 @@ public:
 
     // The thread starts at the first stream.
     void Add(const std::shared_ptr<SoundStream>& stream);
-    // One pass over the streams, one stretch each; false when none had anything to do.
+    // One pass over the streams, one stretch each; false when none had anything to do. Passes
+    // take turns: a stream is filled by one thread at a time.
     bool FillOnce();
 
 private:
@@ -113,6 +114,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<std::weak_ptr<SoundStream>> m_streams;
+    // The streams of the pass under way, held while they fill; emptied after it, its room kept.
+    std::mutex m_passMutex;
+    std::vector<std::shared_ptr<SoundStream>> m_pass;
     bool m_stop = false;
     bool m_threaded = false;
     std::thread m_thread;
