@@ -33,7 +33,7 @@ std::shared_ptr<const PcmClip> PcmClip::Read(Engine::ISoundFile& file) {
         clip->samples = std::move(raw);
     } else {
         clip->samples.resize(static_cast<std::size_t>(frames) * clip->channels);
-        Downmix(raw.data(), file.Channels(), frames, clip->samples.data());
+        Downmixer(file.Channels())(raw.data(), frames, clip->samples.data());
     }
     return clip;
 }
