@@ -139,6 +139,10 @@ float SoundMixer::Position(VoiceId voice) const {
 }
 
 void SoundMixer::Collect() {
+    // Only this thread adds and removes voices, so it looks for ended ones without the lock,
+    // and takes it (waiting for a Mix under way) only when there is one to forget.
+    if (std::none_of(m_voices.begin(), m_voices.end(), [](const auto& entry) { return entry.second->ended.load(); }))
+        return;
     // What the voices held is freed outside the lock; a stream's file closes here or on the
     // reading thread, never under Mix.
     std::vector<std::unique_ptr<Voice>> ended;

@@ -36,7 +36,8 @@ struct PcmClip {
 // Every call but Mix comes from one thread, the main thread; Mix from the audio thread. The
 // setters, Stop and the queries take no lock: they hand the voice its new state through atomics
 // that Mix picks up at its next block. Play and Collect, which add and remove voices, share a
-// lock with Mix, which holds it only while it mixes what is at hand.
+// lock with Mix, which holds it only while it mixes what is at hand; Collect (every frame)
+// takes it only when a voice has ended.
 class SoundMixer {
 public:
     using VoiceId = uint32_t;
