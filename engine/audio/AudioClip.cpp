@@ -39,6 +39,15 @@ std::shared_ptr<const AudioClip> FromJson(const nlohmann::json& j, const std::st
     if (!std::isfinite(seconds) || seconds < 0.0 || seconds > 1e7) return error = "\"length\" is out of range", nullptr;
     return std::make_shared<AudioClip>(name, static_cast<float>(seconds), channels, frequency);
 }
+
+std::shared_ptr<const AudioClip> FromFile(const ISoundFile& file, const std::string& name, const std::filesystem::path& path,
+                                          std::string& error) {
+    if (file.Channels() < 1 || file.Channels() > MaxChannels || file.Frequency() < 1 || file.Frequency() > MaxFrequency ||
+        file.Frames() < 0)
+        return error = "it describes no playable sound", nullptr;
+    return std::make_shared<AudioClip>(name, static_cast<float>(double(file.Frames()) / file.Frequency()), file.Channels(),
+                                       file.Frequency(), path);
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string name, float length, int32_t channels, int32_t frequency, std::filesystem::path file)
@@ -61,15 +70,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(wav, ec)) {
         std::string error;
-        const std::unique_ptr<ISoundFile> file = SoundFiles::Open(wav, error);
-        if (file && (file->Channels() < 1 || file->Channels() > MaxChannels || file->Frequency() < 1 ||
-                     file->Frequency() > MaxFrequency || file->Frames() < 0))
-            error = "it describes no playable sound";
-        else if (file)
-            return std::make_shared<AudioClip>(name, static_cast<float>(double(file->Frames()) / file->Frequency()),
-                                               file->Channels(), file->Frequency(), wav);
-        Log::Error("Audio clip \"" + std::string(path) + ".wav\" is damaged: " + error);
-        return nullptr;
+        std::shared_ptr<const AudioClip> clip;
+        if (const std::unique_ptr<ISoundFile> file = SoundFiles::Open(wav, error)) clip = FromFile(*file, name, wav, error);
+        if (!clip) Log::Error("Audio clip \"" + std::string(path) + ".wav\" is damaged: " + error);
+        return clip;
     }
     nlohmann::json j;
     switch (Resources::TryLoadJson(path, j)) {

@@ -33,7 +33,7 @@ std::shared_ptr<const PcmClip> PcmClip::Read(Engine::ISoundFile& file) {
         clip->samples = std::move(raw);
     } else {
         clip->samples.resize(static_cast<std::size_t>(frames) * clip->channels);
-        Downmix(raw.data(), file.Channels(), frames, clip->samples.data());
+        Downmixer(file.Channels())(raw.data(), frames, clip->samples.data());
     }
     return clip;
 }
@@ -52,7 +52,8 @@ SoundMixer::VoiceId SoundMixer::Play(std::shared_ptr<const PcmClip> clip, float 
     voice->frequency = clip->frequency;
     voice->frames = clip->Frames();
     voice->clip = std::move(clip);
-    return Add(std::move(voice), volume, pitch, loop, startSeconds);
+    const double start = FrameOf(startSeconds, voice->frequency, voice->frames);
+    return Add(std::move(voice), volume, pitch, loop, start);
 }
 
 SoundMixer::VoiceId SoundMixer::Play(std::unique_ptr<Engine::ISoundFile> stream, float volume, float pitch, bool loop,
@@ -68,16 +69,16 @@ SoundMixer::VoiceId SoundMixer::Play(std::unique_ptr<Engine::ISoundFile> stream,
     // it from there.
     voice->stream->Fill();
     m_streamer.Add(voice->stream);
-    return Add(std::move(voice), volume, pitch, loop, startSeconds);
+    return Add(std::move(voice), volume, pitch, loop, start);
 }
 
-SoundMixer::VoiceId SoundMixer::Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, float startSeconds) {
+SoundMixer::VoiceId SoundMixer::Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, double startFrame) {
     voice->volume = Clean(volume, 0.0f, 1.0f);
     voice->mixedVolume = voice->volume;
     voice->pitch = Clean(pitch, 0.0f, 1e6f);
     voice->loop = loop;
     voice->fade = m_rampFrames;
-    voice->position = FrameOf(startSeconds, voice->frequency, voice->frames);
+    voice->position = startFrame;
     voice->shownPosition = voice->position;
     std::lock_guard lock(m_mutex);
     VoiceId id = m_next++;
@@ -138,6 +139,10 @@ float SoundMixer::Position(VoiceId voice) const {
 }
 
 void SoundMixer::Collect() {
+    // Only this thread adds and removes voices, so it looks for ended ones without the lock,
+    // and takes it (waiting for a Mix under way) only when there is one to forget.
+    if (std::none_of(m_voices.begin(), m_voices.end(), [](const auto& entry) { return entry.second->ended.load(); }))
+        return;
     // What the voices held is freed outside the lock; a stream's file closes here or on the
     // reading thread, never under Mix.
     std::vector<std::unique_ptr<Voice>> ended;
@@ -164,7 +169,6 @@ void SoundMixer::ReadAhead() {
 template <class FrameAt>
 void SoundMixer::MixStretch(Voice& voice, const Block& block, float* out, int from, int to, int frames, float startVolume,
                             FrameAt frameAt) {
-    const double step = static_cast<double>(block.pitch) * voice.frequency / m_outputFrequency;
     const double end = static_cast<double>(voice.frames);
     const int target = block.silenced ? 0 : m_rampFrames;
     const int right = voice.channels > 1 ? 1 : 0;
@@ -199,7 +203,7 @@ void SoundMixer::MixStretch(Voice& voice, const Block& block, float* out, int fr
             out[2 * i] += (pa[0] + (pb[0] - pa[0]) * t) * gain;
             out[2 * i + 1] += (pa[right] + (pb[right] - pa[right]) * t) * gain;
         }
-        voice.position += step;
+        voice.position += block.step;
     }
     if (voice.position >= end && !block.loop) voice.ended = true;
 }
@@ -212,10 +216,12 @@ void SoundMixer::MixVoice(Voice& voice, float* out, int frames) {
         // A newer jump asked for meanwhile stays for the next block.
         voice.seekTo.compare_exchange_strong(seek, -1.0);
     }
-    const Block block{voice.volume, voice.pitch, voice.loop, voice.paused || voice.stopped, voice.stopped};
+    const float pitch = voice.pitch;
+    const Block block{voice.volume, static_cast<double>(pitch) * voice.frequency / m_outputFrequency, voice.loop,
+                      voice.paused || voice.stopped, voice.stopped};
     const float from = voice.mixedVolume;
     voice.mixedVolume = block.volume;
-    if ((block.silenced && voice.fade == 0) || block.pitch <= 0.0f) {
+    if ((block.silenced && voice.fade == 0) || pitch <= 0.0f) {
         // Held still (silent, or at no pitch); a voice stopped while silent has nothing to fade.
         voice.ended = block.stopped;
         return;
@@ -232,13 +238,12 @@ void SoundMixer::MixVoice(Voice& voice, float* out, int frames) {
 
 void SoundMixer::MixStream(Voice& voice, const Block& block, float* out, int frames, float from) {
     SoundStream& stream = *voice.stream;
-    const double step = static_cast<double>(block.pitch) * voice.frequency / m_outputFrequency;
     bool late = false;
     for (int at = 0; at < frames && !voice.ended && !(block.silenced && voice.fade == 0); at += kStretchFrames) {
         const int n = std::min(kStretchFrames, frames - at);
         const int64_t lapStart = voice.lap * voice.frames;
         const int64_t first = lapStart + static_cast<int64_t>(voice.position);
-        int64_t last = first + static_cast<int64_t>(std::ceil(n * step)) + 1;
+        int64_t last = first + static_cast<int64_t>(std::ceil(n * block.step)) + 1;
         if (!block.loop) last = std::min(last, lapStart + voice.frames - 1);
         switch (stream.Ask(first, std::max(first, last))) {
             case SoundStream::Reach::Ready:

@@ -36,7 +36,8 @@ struct PcmClip {
 // Every call but Mix comes from one thread, the main thread; Mix from the audio thread. The
 // setters, Stop and the queries take no lock: they hand the voice its new state through atomics
 // that Mix picks up at its next block. Play and Collect, which add and remove voices, share a
-// lock with Mix, which holds it only while it mixes what is at hand.
+// lock with Mix, which holds it only while it mixes what is at hand; Collect (every frame)
+// takes it only when a voice has ended.
 class SoundMixer {
 public:
     using VoiceId = uint32_t;
@@ -104,10 +105,13 @@ private:
     };
     // What Mix uses of a voice's handed state during one block.
     struct Block {
-        float volume, pitch;
+        float volume;
+        // Clip frames a mixed frame moves on: the pitch over the output's rate.
+        double step;
         bool loop, silenced, stopped;
     };
-    VoiceId Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, float startSeconds);
+    // startFrame is within the voice's clip.
+    VoiceId Add(std::unique_ptr<Voice> voice, float volume, float pitch, bool loop, double startFrame);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
     void MixVoice(Voice& voice, float* out, int frames);

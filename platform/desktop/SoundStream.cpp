@@ -6,43 +6,38 @@
 namespace Desktop {
 namespace {
 constexpr float kMinus3dB = 0.70710678f;
-
-// Each channel's share of the left and the right side, in the order of WAV's channel mask.
-struct Fold {
-    float left, right;
-};
-constexpr Fold kFront[] = {{1, 0}, {0, 1}};
-constexpr Fold kCentre{kMinus3dB, kMinus3dB}, kLfe{0, 0}, kLeftBack{kMinus3dB, 0}, kRightBack{0, kMinus3dB};
-constexpr Fold kBackCentre{0.5f, 0.5f};
-
-std::vector<Fold> FoldsOf(int channels) {
-    std::vector<Fold> folds(kFront, kFront + 2);
-    switch (channels) {
-        case 3: folds.push_back(kCentre); break;
-        case 4: folds.insert(folds.end(), {kLeftBack, kRightBack}); break;
-        case 5: folds.insert(folds.end(), {kCentre, kLeftBack, kRightBack}); break;
-        case 6: folds.insert(folds.end(), {kCentre, kLfe, kLeftBack, kRightBack}); break;
-        case 7: folds.insert(folds.end(), {kCentre, kLfe, kBackCentre, kLeftBack, kRightBack}); break;
-        case 8: folds.insert(folds.end(), {kCentre, kLfe, kLeftBack, kRightBack, kLeftBack, kRightBack}); break;
-        default:
-            for (int c = 2; c < channels; ++c) folds.push_back(kFront[c % 2]);
-    }
-    float left = 0.0f, right = 0.0f;
-    for (const Fold& f : folds) left += f.left, right += f.right;
-    for (Fold& f : folds) f = {f.left / left, f.right / right};
-    return folds;
-}
 }  // namespace
 
-void Downmix(const float* in, int channels, int64_t frames, float* out) {
-    if (channels <= 2) {
-        std::copy(in, in + frames * channels, out);
+Downmixer::Downmixer(int channels) : m_channels(channels) {
+    if (channels <= 2) return;
+    // Each channel's share, in the order of WAV's channel mask.
+    constexpr Fold kFront[] = {{1, 0}, {0, 1}};
+    constexpr Fold kCentre{kMinus3dB, kMinus3dB}, kLfe{0, 0}, kLeftBack{kMinus3dB, 0}, kRightBack{0, kMinus3dB};
+    constexpr Fold kBackCentre{0.5f, 0.5f};
+    m_folds.assign(kFront, kFront + 2);
+    switch (channels) {
+        case 3: m_folds.push_back(kCentre); break;
+        case 4: m_folds.insert(m_folds.end(), {kLeftBack, kRightBack}); break;
+        case 5: m_folds.insert(m_folds.end(), {kCentre, kLeftBack, kRightBack}); break;
+        case 6: m_folds.insert(m_folds.end(), {kCentre, kLfe, kLeftBack, kRightBack}); break;
+        case 7: m_folds.insert(m_folds.end(), {kCentre, kLfe, kBackCentre, kLeftBack, kRightBack}); break;
+        case 8: m_folds.insert(m_folds.end(), {kCentre, kLfe, kLeftBack, kRightBack, kLeftBack, kRightBack}); break;
+        default:
+            for (int c = 2; c < channels; ++c) m_folds.push_back(kFront[c % 2]);
+    }
+    float left = 0.0f, right = 0.0f;
+    for (const Fold& f : m_folds) left += f.left, right += f.right;
+    for (Fold& f : m_folds) f = {f.left / left, f.right / right};
+}
+
+void Downmixer::operator()(const float* in, int64_t frames, float* out) const {
+    if (m_folds.empty()) {
+        std::copy(in, in + frames * m_channels, out);
         return;
     }
-    const std::vector<Fold> folds = FoldsOf(channels);
-    for (int64_t i = 0; i < frames; ++i, in += channels, out += 2) {
+    for (int64_t i = 0; i < frames; ++i, in += m_channels, out += 2) {
         float left = 0.0f, right = 0.0f;
-        for (int c = 0; c < channels; ++c) left += in[c] * folds[c].left, right += in[c] * folds[c].right;
+        for (int c = 0; c < m_channels; ++c) left += in[c] * m_folds[c].left, right += in[c] * m_folds[c].right;
         out[0] = left;
         out[1] = right;
     }
@@ -52,9 +47,9 @@ SoundStream::SoundStream(std::unique_ptr<Engine::ISoundFile> file, int64_t start
     : m_file(std::move(file)),
       m_fileChannels(m_file->Channels()),
       m_channels(MixedChannels(m_fileChannels)),
-      m_frequency(m_file->Frequency()),
+      m_downmix(m_fileChannels),
       m_frames(m_file->Frames()),
-      m_capacity(std::max<int64_t>(m_frequency, 2 * kChunkFrames)),
+      m_capacity(std::max<int64_t>(m_file->Frequency(), 2 * kChunkFrames)),
       m_ring(static_cast<std::size_t>(m_capacity) * m_channels),
       m_loop(loop),
       m_request(Pack(1, startFrame)),
@@ -115,8 +110,8 @@ bool SoundStream::Fill() {
     // Into the ring, in up to two pieces where it wraps.
     const int64_t slot = at % m_capacity;
     const int64_t firstPiece = std::min(n, m_capacity - slot);
-    Downmix(m_scratch.data(), m_fileChannels, firstPiece, m_ring.data() + slot * m_channels);
-    Downmix(m_scratch.data() + firstPiece * m_fileChannels, m_fileChannels, n - firstPiece, m_ring.data());
+    m_downmix(m_scratch.data(), firstPiece, m_ring.data() + slot * m_channels);
+    m_downmix(m_scratch.data() + firstPiece * m_fileChannels, n - firstPiece, m_ring.data());
     // The audio thread may have moved the reader meanwhile; then this stretch is not wanted.
     if (GenerationOf(m_request.load(std::memory_order_acquire)) != m_fillGeneration) return true;
     m_fillCount += n;
@@ -143,15 +138,17 @@ void SoundStreamer::Add(const std::shared_ptr<SoundStream>& stream) {
 }
 
 bool SoundStreamer::FillOnce() {
-    std::vector<std::shared_ptr<SoundStream>> streams;
+    std::lock_guard pass(m_passMutex);
     {
         std::lock_guard lock(m_mutex);
         std::erase_if(m_streams, [](const std::weak_ptr<SoundStream>& s) { return s.expired(); });
         for (const std::weak_ptr<SoundStream>& s : m_streams)
-            if (auto stream = s.lock()) streams.push_back(std::move(stream));
+            if (auto stream = s.lock()) m_pass.push_back(std::move(stream));
     }
     bool busy = false;
-    for (const std::shared_ptr<SoundStream>& stream : streams) busy = stream->Fill() || busy;
+    for (const std::shared_ptr<SoundStream>& stream : m_pass) busy = stream->Fill() || busy;
+    // A stream the mixer let go during the pass is closed here, by the last hold on it.
+    m_pass.clear();
     return busy;
 }
 
@@ -161,9 +158,8 @@ void SoundStreamer::Run() {
     constexpr auto kIdle = std::chrono::milliseconds(4);
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
-        const bool any = !m_streams.empty();
         lock.unlock();
-        const bool busy = any && FillOnce();
+        const bool busy = FillOnce();
         lock.lock();
         if (busy) continue;
         if (m_streams.empty())

@@ -14,11 +14,25 @@ namespace Desktop {
 // How many channels the mixer keeps of a sound of `channels`: mono stays mono, everything
 // else becomes stereo.
 inline int MixedChannels(int channels) { return channels > 1 ? 2 : 1; }
-// Writes `frames` frames of `channels` interleaved samples as MixedChannels(channels). Beyond
-// stereo the usual layouts fold down: the centre and the surrounds at -3 dB into both or their
-// own side, the low-frequency channel left out, each side scaled so that it cannot exceed full
-// scale; more than eight channels fold even ones left and odd ones right.
-void Downmix(const float* in, int channels, int64_t frames, float* out);
+// Writes frames of a sound's interleaved samples as MixedChannels of them. Beyond stereo the
+// usual layouts fold down: the centre and the surrounds at -3 dB into both or their own side,
+// the low-frequency channel left out, each side scaled so that it cannot exceed full scale;
+// more than eight channels fold even ones left and odd ones right. The shares are worked out
+// once, for a sound of `channels`.
+class Downmixer {
+public:
+    explicit Downmixer(int channels);
+    // Writes `frames` frames of in as MixedChannels(channels) interleaved samples into out.
+    void operator()(const float* in, int64_t frames, float* out) const;
+
+private:
+    // A channel's share of the left and the right side.
+    struct Fold {
+        float left, right;
+    };
+    int m_channels;
+    std::vector<Fold> m_folds;  // none up to stereo, which is copied as it is
+};
 
 // The read-ahead of one streamed clip: a ring of about a second of its frames that a reading
 // thread fills from the file while the audio thread plays from it, neither waiting for the
@@ -68,7 +82,7 @@ private:
     std::unique_ptr<Engine::ISoundFile> m_file;
     int m_fileChannels;
     int m_channels;
-    int m_frequency;
+    Downmixer m_downmix;
     int64_t m_frames;
     int64_t m_capacity;
     std::vector<float> m_ring;
@@ -104,7 +118,8 @@ public:
 
     // The thread starts at the first stream.
     void Add(const std::shared_ptr<SoundStream>& stream);
-    // One pass over the streams, one stretch each; false when none had anything to do.
+    // One pass over the streams, one stretch each; false when none had anything to do. Passes
+    // take turns: a stream is filled by one thread at a time.
     bool FillOnce();
 
 private:
@@ -113,6 +128,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<std::weak_ptr<SoundStream>> m_streams;
+    // The streams of the pass under way, held while they fill; emptied after it, its room kept.
+    std::mutex m_passMutex;
+    std::vector<std::shared_ptr<SoundStream>> m_pass;
     bool m_stop = false;
     bool m_threaded = false;
     std::thread m_thread;

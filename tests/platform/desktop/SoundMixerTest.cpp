@@ -295,7 +295,7 @@ TEST_F(SoundMixerTest, MoreThanTwoChannelsFoldDownToStereo) {
                           Case{6, {1, 1, 1, 1, 1, 1}, 1.0f, 1.0f}, Case{3, {0, 0, 1}, c / (1 + c), c / (1 + c)},
                           Case{10, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0}, 1.0f, 0.0f}}) {
         std::vector<float> out(2);
-        Desktop::Downmix(k.frame.data(), k.channels, 1, out.data());
+        Desktop::Downmixer(k.channels)(k.frame.data(), 1, out.data());
         EXPECT_NEAR(out[0], k.left, 1e-6f) << k.channels;
         if (k.channels > 1) {
             EXPECT_NEAR(out[1], k.right, 1e-6f) << k.channels;
