@@ -1,6 +1,7 @@
 #include "game/progression/MetaFight.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 #include "engine/core/Log.h"
@@ -450,25 +451,26 @@ void MetaFight::ReadSavedTeam() {
 void MetaFight::ReadSavedChests() {
     const MetaStage* stage = Stage();
     const std::size_t given = stage ? static_cast<std::size_t>(stage->ChestCount()) : 0;
-    for (auto [field, size] : {std::pair<const char*, std::size_t>{"m_ChestOpens", m_ChestOpens.size()},
-                               std::pair<const char*, std::size_t>{"m_ChestShuffle", m_ChestShuffle.size()}}) {
-        if (size <= given) continue;
+    bool cut = false;
+    const auto read = [&](const char* field, auto& chests) {
+        if (chests.size() <= given) return;
         MetaSaveDocument::WarnSavedField(*this, field,
-                                         "holds " + std::to_string(size) + " chests, more than the " +
+                                         "holds " + std::to_string(chests.size()) + " chests, more than the " +
                                              std::to_string(given) + " a win " +
                                              (stage ? "on '" + stage->metaID() + "'" : std::string("without a stage")) +
                                              " gives; the first " + std::to_string(given) + " are read");
-    }
-    if (m_ChestOpens.size() <= given && m_ChestShuffle.size() <= given) return;
-    m_ChestOpens.resize(std::min(m_ChestOpens.size(), given));
-    m_ChestShuffle.resize(std::min(m_ChestShuffle.size(), given));
-    RequestSave();
+        chests.resize(given);
+        cut = true;
+    };
+    read("m_ChestOpens", m_ChestOpens);
+    read("m_ChestShuffle", m_ChestShuffle);
+    if (cut) RequestSave();
 }
 
 void MetaFight::ReadSavedRewards() {
     // The value each rewarded field reaches once the pairs before are granted, so that two
     // rewards of one field cannot pass its bound together.
-    std::vector<std::pair<std::pair<const MetaObject*, const MetaField*>, int64_t>> reached;
+    std::map<std::pair<const MetaObject*, const MetaField*>, int64_t> reached;
     std::vector<std::string> changed;
     MetaList<MetaLink> read;
     for (const MetaLink& link : m_Rewards) {
@@ -482,11 +484,10 @@ void MetaFight::ReadSavedRewards() {
                 continue;
             }
             const MetaField& field = *data->Field;
-            const std::pair<const MetaObject*, const MetaField*> key{object, &field};
-            auto at = std::find_if(reached.begin(), reached.end(), [&](const auto& entry) { return entry.first == key; });
-            if (at == reached.end()) {
+            const auto [at, first] = reached.try_emplace({object, &field}, 0);
+            if (first) {
                 const MetaValue current = field.get(*object);
-                at = reached.insert(reached.end(), {key, current.Int32() ? *current.Int32() : 0});
+                at->second = current.Int32() ? *current.Int32() : 0;
             }
             const MetaIntRange range = field.mark->RangeOf()(*object);
             const int32_t given = *amount < 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(range.max - at->second, 0, *amount));

@@ -36,14 +36,16 @@ MetaLink CountLink(MetaObject* object, int32_t count) { return MetaLink(object, 
 // misses a number. A difficulty without stages is not checked.
 std::vector<std::string> NumberingProblems(const std::vector<MetaStage*>& stages) {
     std::vector<std::string> problems;
-    std::vector<const MetaLocation*> chapters;
-    for (const MetaStage* stage : stages)
-        if (const MetaLocation* chapter = stage->chapter.Get(); chapter && std::find(chapters.begin(), chapters.end(), chapter) == chapters.end())
-            chapters.push_back(chapter);
-    for (const MetaLocation* chapter : chapters) {
-        std::map<StageDifficulty, std::set<int32_t>> numbers;
-        for (const MetaStage* stage : stages)
-            if (stage->chapter.Get() == chapter) numbers[stage->difficulty].insert(stage->stageNumber);
+    // Each chapter's numbers by difficulty, the chapters in the order their first stage comes.
+    std::vector<std::pair<const MetaLocation*, std::map<StageDifficulty, std::set<int32_t>>>> chapters;
+    for (const MetaStage* stage : stages) {
+        const MetaLocation* chapter = stage->chapter.Get();
+        if (!chapter) continue;
+        auto at = std::find_if(chapters.begin(), chapters.end(), [&](const auto& entry) { return entry.first == chapter; });
+        if (at == chapters.end()) at = chapters.insert(chapters.end(), {chapter, {}});
+        at->second[stage->difficulty].insert(stage->stageNumber);
+    }
+    for (const auto& [chapter, numbers] : chapters) {
         // A difficulty numbers its stages from 1 without a gap, and a harder stage is a harder
         // version of the easier one of its number: a number missing is a stage file lost.
         int64_t top = 0;

@@ -1,8 +1,8 @@
 #include "game/progression/MetaWave.h"
 
-#include <algorithm>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -64,13 +64,25 @@ std::vector<std::string> WaveProblems(const std::vector<MetaWave*>& waves) {
 // beyond its end fight at the default, which the data allow, but which is more likely an entry
 // lost than meant. One warning per array, naming the stages that send the wave.
 std::vector<std::string> ShortWaveWarnings(const std::vector<MetaWave*>& waves, const std::vector<MetaStage*>& stages) {
+    // The stages that send each wave, in stage order, each once however often it lists the wave.
+    struct Senders {
+        std::string names;
+        const MetaStage* last = nullptr;
+    };
+    std::unordered_map<const MetaWave*, Senders> senders;
+    for (const MetaStage* stage : stages)
+        for (const auto& sent : stage->waves) {
+            if (!sent) continue;
+            Senders& by = senders[sent.Get()];
+            if (by.last == stage) continue;
+            by.names += (by.names.empty() ? "" : ", ") + stage->metaID();
+            by.last = stage;
+        }
     std::vector<std::string> warnings;
     for (const MetaWave* wave : waves) {
-        std::string senders;
-        for (const MetaStage* stage : stages)
-            if (std::any_of(stage->waves.begin(), stage->waves.end(), [&](const auto& w) { return w.Get() == wave; }))
-                senders += (senders.empty() ? "" : ", ") + stage->metaID();
-        const std::string asset = senders.empty() ? wave->metaID() + ": " : senders + ": " + wave->metaID() + ".";
+        const auto sent = senders.find(wave);
+        const std::string asset =
+            sent == senders.end() ? wave->metaID() + ": " : sent->second.names + ": " + wave->metaID() + ".";
         const std::size_t enemies = wave->enemies.size();
         const std::tuple<const char*, std::size_t, const char*> arrays[] = {
             {"enemyLevels", wave->enemyLevels.size(), "level 1"},

@@ -273,6 +273,20 @@ TEST_F(CampaignTest, WaveValuesBeyondTheirArraysAreOneAndEnergyZero) {
     EXPECT_EQ(wave->healthMultiplier, 1.0f);
 }
 
+TEST_F(CampaignTest, AShortWaveArrayIsPlayedWithOneWarningNamingEachStageThatSendsTheWaveOnce) {
+    WriteMeta("Wave_Four", "MetaWave", {{"enemies", {"Car_Alpha", "Car_Beta", "Car_Alpha"}}, {"enemyLevels", {3, 4}}});
+    WriteMeta("Wave_Unsent", "MetaWave", {{"enemies", {"Car_Alpha", "Car_Beta"}}, {"enemyTiers", {2}}});
+    WriteStage("Stage_Forest4", "Chapter_Forest", 4, "Normal", {{"waves", {"Wave_Four", "Wave_One", "Wave_Four"}}});
+    WriteStage("Stage_DesertHard2", "Chapter_Desert", 2, "Hard", {{"waves", {"Wave_Four"}}});
+    LoadCampaign();
+    EXPECT_FALSE(runtime.QuitRequested());
+    EXPECT_EQ(log.Warnings(),
+              (std::vector<std::string>{
+                  "Stage_DesertHard2, Stage_Forest4: Wave_Four.enemyLevels: 2 entries for 3 enemies; the enemies beyond "
+                  "them fight at level 1",
+                  "Wave_Unsent: enemyTiers: 1 entries for 2 enemies; the enemies beyond them fight at tier 1"}));
+}
+
 TEST_F(CampaignTest, RaidsNeedThreeStarsAndABoost) {
     LoadCampaign();
     MetaStage* stage = Stage("Stage_Forest1");
